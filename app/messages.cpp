@@ -1,0 +1,91 @@
+#include "app/messages.h"
+
+#include "app/prompter.h"
+#include "app/versions.h"
+
+#include <array>
+
+namespace zt {
+namespace {
+
+constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCatalogue = {{
+    {"All data will be cleared.", "所有数据将被清空。"},
+    {"Data File", "数据文件"},
+    {"file error.", "文件错误。"},
+    {"Cannot Open Communication Port.", "无法打开通信端口。"},
+    {"Read data from radio.\r\nDo you wish continue?", "从对讲机读取数据。\r\n是否继续？"},
+    {"Write data to radio.\r\nDo you wish continue?", "向对讲机写入数据。\r\n是否继续？"},
+    {"File has been modify,save it now?", "当前文件已被修改，是否现在保存？"},
+    {"file will be Overwrite,Continue?", "文件将被覆盖，是否继续？"},
+    {"Check Connection. Retry or Cancel?", "检测连接。重试或取消？"},
+    {"Read Data Completed.", "读取数据完成。"},
+    {"Write Data Completed.", "写入数据完成。"},
+    {"Please select printing items.", "请选择打印项目。"},
+    {"Model type is wrong.", "机型类型错误。"},
+    {"Version is wrong.", "版本错误。"},
+    {"Frequency band type is wrong.", "频段类型错误。"},
+    {"Frequency band type is no same,Use the radio Frequency band?(Yes or No)", "频段类型不同,使用对讲机的频段？"},
+    {"Firmware version is", "固件版本为"},
+    {"Programming software version is", "写频软件版本为"},
+    {"DataFile version is", "数据文件版本为"},
+    {"&OK", "确定(&O)"},
+    {"&Cancel", "取消(&C)"},
+    {"All frequencys is in of range.", "所有频率正常。"},
+    {"Frequency is out of range.", "频率超出范围。"},
+    {"is not numeric.", "不是有效数据。"},
+    {"Some channel frequency is out of range.Automatically modify?", "部分信道频率超出范围。自动修改？"},
+    // version messages
+    {"Firmware version is", "固件版本为"},
+    {"programming software is", "写频软件版本为"},
+    {"incompatible version. It may cause unknown error.To start the corresponding software version, or not?",
+     "版本不兼容，有可能引起未知错误，是否启动对应版本软件？"},
+    {"Fail to start the software. This version does not exist.", "未能启动，不存在此版本软件！"},
+    {"DataFile version is", "数据文件版本为"},
+    {"Unknown version Of DataFile!", "未能识别的数据版本!"},
+    // built from arguments: the fixed part
+    {"file will be Overwrite,Continue?", "文件将被覆盖，是否继续？"},
+    {"incompatible version. It may cause unknown error.To start the corresponding software version, or not?",
+     "版本不兼容，有可能引起未知错误，是否启动对应版本软件？"},
+    {"Cannot Open Communication Port.", "无法打开通信端口。"},
+    {"Not IsNumeric", "Not IsNumeric"},
+    {"", ""},
+    {"System information is unavailable at this time.", "此时系统信息不可用"},
+    {"The radio differs from the data written, first at address", "对讲机中的数据与写入的数据不同，首个不同地址"},
+    {"Verify Data Completed.", "校验数据完成。"},
+    {"", ""},
+}};
+
+const std::string& arg(const std::vector<std::string>& args, std::size_t i) {
+    static const std::string empty;
+    return i < args.size() ? args[i] : empty;
+}
+
+} // namespace
+
+const Caption& messageCaption(MessageId id) { return kCatalogue.at(static_cast<std::size_t>(id)); }
+
+std::string messageText(MessageId id, Language language, const std::vector<std::string>& args) {
+    const std::string fixed = messageCaption(id).pick(language);
+    switch (id) {
+    case MessageId::OverwriteFile:
+        return "\"" + arg(args, 0) + "\"" + fixed;
+    case MessageId::IncompatibleVersion:
+        return IncompatibleMessage(arg(args, 2).empty() ? "V310" : arg(args, 2), arg(args, 0),
+                                   arg(args, 1) == "1" ? VersionKind::DataFile : VersionKind::Firmware, language);
+    case MessageId::PortErrorWithReason:
+        return arg(args, 0).empty() ? fixed : fixed + "\r\n" + arg(args, 0);
+    case MessageId::ProcedureError:
+        return arg(args, 0);
+    case MessageId::VerifyMismatch:
+        return fixed + " " + arg(args, 0) + (language == Language::Chinese ? "。" : ".");
+    default:
+        return fixed;
+    }
+}
+
+std::string renderPrompt(const Prompt& prompt, Language language) {
+    if (prompt.id == MessageId::Custom) return prompt.custom.pick(language);
+    return messageText(prompt.id, language, prompt.args);
+}
+
+} // namespace zt

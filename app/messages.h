@@ -1,0 +1,96 @@
+#pragma once
+// The bilingual message catalogue. Every message the program shows has an id
+// and an English and a Chinese text; the current language picks one. Window
+// captions live in caption tables beside each window, in the same form.
+#include "app/app_state.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace zt {
+
+/// Entry 1 English, entry 2 Chinese.
+struct Caption {
+    const char* en = "";
+    const char* zh = "";
+    const char* pick(Language l) const { return l == Language::Chinese ? zh : en; }
+};
+
+enum class MessageId {
+    // general catalogue
+    ClearAllData,
+    FileTypeName,
+    FileError,
+    PortError,
+    ConfirmRead,
+    ConfirmWrite,
+    SavePrompt,
+    OverwritePrompt,
+    NoAnswer,
+    ReadDone,
+    WriteDone,
+    PrintSelectionEmpty,
+    WrongModel,
+    WrongVersion,
+    WrongBand,
+    BandDiffers,
+    FirmwareVersionLabel,
+    SoftwareVersionLabel,
+    DataFileVersionLabel,
+    OkButton,
+    CancelButton,
+    AllInRange,
+    OutOfRange,
+    NotNumeric,
+    OfferRepair,
+    // version messages
+    VersionFirmwareLabel,
+    VersionProgramLabel,
+    VersionOffer,
+    NoSuchVersion,
+    VersionDataFileLabel,
+    UnknownDataFileVersion,
+    // messages built from arguments
+    /// args: file name. "\"name\"file will be Overwrite,Continue?"
+    OverwriteFile,
+    /// args: other version, "0" firmware / "1" data file, program version.
+    IncompatibleVersion,
+    /// args: the system's reason. The port error followed by the reason.
+    PortErrorWithReason,
+    /// The literal "Not IsNumeric", the same in both languages.
+    NotIsNumeric,
+    /// args: a procedure name, shown as it is (unexpected error in a window).
+    ProcedureError,
+    /// "此时系统信息不可用" / "System information is unavailable at this time."
+    SystemInfoUnavailable,
+    /// args: address in hex. Verify after write found a difference.
+    VerifyMismatch,
+    /// "Verify Data Completed."
+    VerifyDone,
+    /// Text given by Prompt::custom.
+    Custom,
+    Count_
+};
+
+const Caption& messageCaption(MessageId id);
+/// The message text in a language, built from `args` where the message takes any.
+std::string messageText(MessageId id, Language language, const std::vector<std::string>& args = {});
+
+/// Up to 1001 messages collected by a check that finds several problems,
+/// shown one by one afterwards.
+class MessageQueue {
+public:
+    static constexpr std::size_t kCapacity = 1001;
+    void add(std::string text) {
+        if (m_items.size() < kCapacity) m_items.push_back(std::move(text));
+    }
+    void clear() { m_items.clear(); }
+    const std::vector<std::string>& items() const { return m_items; }
+    std::size_t size() const { return m_items.size(); }
+
+private:
+    std::vector<std::string> m_items;
+};
+
+} // namespace zt

@@ -1,0 +1,62 @@
+#include "app/prompt_dialog.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace zt {
+namespace {
+
+QMessageBox::Icon iconOf(Icon icon) {
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    Answer answer;
+    Caption caption;
+};
+
+std::vector<ButtonSpec> buttonsOf(Buttons buttons) {
+    const ButtonSpec ok{QMessageBox::Ok, Answer::Ok, {"OK", "确定"}};
+    const ButtonSpec cancel{QMessageBox::Cancel, Answer::Cancel, {"Cancel", "取消"}};
+    const ButtonSpec yes{QMessageBox::Yes, Answer::Yes, {"&Yes", "是(&Y)"}};
+    const ButtonSpec no{QMessageBox::No, Answer::No, {"&No", "否(&N)"}};
+    const ButtonSpec retry{QMessageBox::Retry, Answer::Retry, {"&Retry", "重试(&R)"}};
+    switch (buttons) {
+    case Buttons::Ok: return {ok};
+    case Buttons::OkCancel: return {ok, cancel};
+    case Buttons::YesNo: return {yes, no};
+    case Buttons::YesNoCancel: return {yes, no, cancel};
+    case Buttons::RetryCancel: return {retry, cancel};
+    }
+    return {ok};
+}
+
+} // namespace
+
+Answer PromptDialog::ask(const Prompt& prompt) {
+    QMessageBox box(m_parent);
+    box.setWindowTitle(QStringLiteral("ZT_640HN"));
+    box.setIcon(iconOf(prompt.icon));
+    box.setText(QString::fromStdString(renderPrompt(prompt, m_app.language)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const auto specs = buttonsOf(prompt.buttons);
+    QMessageBox::StandardButtons set;
+    for (const auto& s : specs) set |= s.button;
+    box.setStandardButtons(set);
+    for (const auto& s : specs) box.button(s.button)->setText(QString::fromUtf8(s.caption.pick(m_app.language)));
+    const int pressed = box.exec();
+    for (const auto& s : specs)
+        if (pressed == s.button) return s.answer;
+    // Closed with Escape or the window's close box: the last button is the
+    // way out (Cancel or No), except for a plain message.
+    return specs.back().answer;
+}
+
+} // namespace zt

@@ -1,0 +1,39 @@
+#pragma once
+// The only way anything in the program asks or tells the user something.
+// Windows implement it with message boxes, the command line with a policy,
+// tests with a script; core code never shows anything itself.
+#include "app/messages.h"
+
+#include <string>
+#include <vector>
+
+namespace zt {
+
+enum class Icon { None, Information, Warning, Question, Critical };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+struct Prompt {
+    MessageId id = MessageId::Custom;
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+    /// Values the message is built from (a file name, a version, a reason).
+    std::vector<std::string> args = {};
+    /// The two texts of a MessageId::Custom message.
+    Caption custom = {};
+};
+
+/// The message text of a prompt in the given language.
+std::string renderPrompt(const Prompt& prompt, Language language);
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual Answer ask(const Prompt& prompt) = 0;
+
+    void tell(MessageId id, Icon icon = Icon::None, std::vector<std::string> args = {}) {
+        ask(Prompt{id, icon, Buttons::Ok, std::move(args)});
+    }
+};
+
+} // namespace zt

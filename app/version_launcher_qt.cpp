@@ -1,0 +1,21 @@
+#include "app/version_launcher_qt.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace zt {
+
+bool StartProgramFor(const InstallPaths& paths, const VersionTable& table, const std::string& otherVersion,
+                     Prompter& prompter, const QString& programFileName) {
+    const std::string program = ProgramFor(table, otherVersion);
+    if (program.empty()) {
+        prompter.tell(MessageId::NoSuchVersion);
+        return false;
+    }
+    const QString path =
+        QString::fromStdString((paths.root / program).string()) + QLatin1Char('/') + programFileName;
+    if (!QFileInfo(path).isExecutable()) return false;
+    return QProcess::startDetached(path, {});
+}
+
+} // namespace zt

@@ -1,0 +1,80 @@
+// Document commands: new, dump.
+#include "cli/cli_context.h"
+#include "cli/json_forms.h"
+#include "document/band_table.h"
+#include "document/data_file.h"
+#include "document/document_defaults.h"
+
+#include <cstdio>
+
+namespace zt::cli {
+namespace {
+
+std::string frequencyText(const FixedText<8>& f) {
+    const std::string t = f.text();
+    if (t.empty() || t == "FFFFFFFF" || t.size() != 8) return t.empty() ? "-" : t;
+    return t.substr(0, 2) + "." + t.substr(2);
+}
+
+void printDocument(const RadioDocument& doc, const AppState& app) {
+    std::printf("Version %s  Band %s\n", doc.Version.text().c_str(), app.bandText.c_str());
+    for (int g = 0; g < kGroupCount; ++g) {
+        const int count = doc.GroupChannelCount[g];
+        std::printf("Group %c: %d channel%s\n", 'A' + g, count, count == 1 ? "" : "s");
+        for (int s = 1; s <= count; ++s) {
+            const ChannelRecord& c = doc.slot(g, s);
+            std::printf("  %2d  RX %-10s TX %-10s %s busy=%d echo=%d hicut=%d +10k=%d nb=%d rb=%d\n",
+                        c.ChannelNumber, frequencyText(c.RxFrequency).c_str(), frequencyText(c.TxFrequency).c_str(),
+                        c.Scan ? "Add" : "Del", c.Busy, c.Echo, c.HiCut, c.Plus10kHz, c.NbAnl, c.Rb);
+        }
+    }
+    const auto& o = doc.OptionSettings;
+    std::printf("Emergency channels: %d %d %d %d %d %d\n", o.EmergencyChannel[0] + 1, o.EmergencyChannel[1] + 1,
+                o.EmergencyChannel[2] + 1, o.EmergencyChannel[3] + 1, o.EmergencyChannel[4] + 1,
+                o.EmergencyChannel[5] + 1);
+    std::printf("Local information: \"%s\" \"%s\"\n", doc.LocalInformation.Line1.untilNul().c_str(),
+                doc.LocalInformation.Line2.untilNul().c_str());
+    std::printf("Serial %s  Version text %s  Backlight %d\n", doc.ModelInfo.SerialNumber.text().c_str(),
+                doc.ModelInfo.VersionText.text().c_str(), doc.BacklightColor);
+}
+
+} // namespace
+
+int cmdNew(Context& ctx) {
+    if (ctx.options.output.isEmpty() || !ctx.args.isEmpty()) return ctx.usage("usage: new [--band 0|1] -o FILE");
+    Session& s = ctx.session;
+    applyBand(s.app, BandTextOf(ctx.options.band));
+    NewDocument(s.ws, s.app, s.paths, todayAsSerial());
+    if (!SaveDataFile(ctx.options.output.toStdString(), s.ws, s.app, ctx.prompter)) {
+        ctx.error(MessageId::FileError);
+        return kExitFileError;
+    }
+    return kExitOk;
+}
+
+int cmdDump(Context& ctx) {
+    if (ctx.args.size() != 1) return ctx.usage("usage: dump FILE");
+    Session& s = ctx.session;
+    const OpenResult r = OpenDataFile(ctx.args[0].toStdString(), s.ws, s.app, s.versions, ctx.prompter);
+    switch (r.outcome) {
+    case OpenOutcome::Opened:
+        break;
+    case OpenOutcome::UnknownVersion:
+        ctx.error(MessageId::UnknownDataFileVersion);
+        return kExitFileError;
+    case OpenOutcome::Incompatible:
+        ctx.error(MessageId::IncompatibleVersion, {r.fileVersion, "1", s.app.programVersion});
+        return kExitFileError;
+    case OpenOutcome::WrongSize:
+        ctx.error(MessageId::NoSuchVersion);
+        return kExitFileError;
+    case OpenOutcome::FileError:
+        ctx.error(MessageId::FileError);
+        return kExitFileError;
+    }
+    if (ctx.options.json) std::printf("%s\n", jsonText(documentJson(s.ws.doc, s.app)).c_str());
+    else printDocument(s.ws.doc, s.app);
+    return kExitOk;
+}
+
+} // namespace zt::cli

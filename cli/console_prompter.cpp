@@ -1,0 +1,49 @@
+#include "cli/console_prompter.h"
+
+#include <cstdio>
+
+namespace zt::cli {
+
+std::string oneLine(std::string text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += ' ';
+            ++i;
+        } else if (text[i] == '\n' || text[i] == '\r') {
+            out += ' ';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+Answer ConsolePrompter::ask(const Prompt& prompt) {
+    m_history.push_back(prompt);
+    switch (prompt.buttons) {
+    case Buttons::Ok:
+        // Plain messages are the command's to report; they are not printed here
+        // so that each error appears once.
+        return Answer::Ok;
+    case Buttons::OkCancel:
+    case Buttons::RetryCancel:
+        if (prompt.id == MessageId::NoAnswer) {
+            if (m_retriesLeft > 0) {
+                --m_retriesLeft;
+                if (!m_quiet)
+                    std::fprintf(stderr, "%s\n", oneLine(renderPrompt(prompt, m_app.language)).c_str());
+                return prompt.buttons == Buttons::OkCancel ? Answer::Ok : Answer::Retry;
+            }
+            return Answer::Cancel;
+        }
+        // The read and write confirmations: the command line was asked to do it.
+        return Answer::Ok;
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel:
+        return m_yes ? Answer::Yes : Answer::No;
+    }
+    return Answer::Cancel;
+}
+
+} // namespace zt::cli

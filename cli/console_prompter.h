@@ -1,0 +1,28 @@
+#pragma once
+// Answers the program's questions by policy and prints its messages as one
+// line each on standard error.
+#include "app/prompter.h"
+
+namespace zt::cli {
+
+class ConsolePrompter : public Prompter {
+public:
+    ConsolePrompter(const AppState& app, bool yes, int retries) : m_app(app), m_yes(yes), m_retriesLeft(retries) {}
+    Answer ask(const Prompt& prompt) override;
+
+    /// Every prompt asked so far, in order (what a command reports on).
+    const std::vector<Prompt>& history() const { return m_history; }
+    void setQuiet(bool quiet) { m_quiet = quiet; }
+
+private:
+    const AppState& m_app;
+    bool m_yes;
+    int m_retriesLeft;
+    bool m_quiet = false;
+    std::vector<Prompt> m_history;
+};
+
+/// The message text on one line (line breaks become spaces).
+std::string oneLine(std::string text);
+
+} // namespace zt::cli

@@ -1,0 +1,18 @@
+#pragma once
+// JSON forms printed by the command line.
+#include "app/app_state.h"
+#include "document/radio_document.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace zt::cli {
+
+using Json = nlohmann::ordered_json;
+
+/// Every field by its name; channels as the used slots of each group.
+Json documentJson(const RadioDocument& doc, const AppState& app);
+/// Pretty-printed, bytes that are not UTF-8 replaced.
+std::string jsonText(const Json& j);
+
+} // namespace zt::cli

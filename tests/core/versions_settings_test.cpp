@@ -1,0 +1,134 @@
+// The version table, the settings file and the message catalogue.
+#include "app/messages.h"
+#include "app/startup_settings.h"
+#include "app/versions.h"
+
+#include <gtest/gtest.h>
+
+namespace zt {
+namespace {
+
+MemoryIniStore versionIni(std::initializer_list<std::tuple<const char*, const char*, const char*>> entries) {
+    MemoryIniStore ini;
+    for (const auto& [s, k, v] : entries) ini.write(s, k, v);
+    return ini;
+}
+
+TEST(Versions, TableRules) {
+    const auto ini = versionIni({{"Version", "CurrentVersion", "V310  "},
+                                 {"Version", "SoftVersionCount", "2"},
+                                 {"Version", "FirmVersionCount", "5"},
+                                 {"Soft", "Version0", "V310"},
+                                 {"Soft", "Version1", "V300"},
+                                 {"Firm", "Firm0", "V310V310"},
+                                 {"Firm", "Firm1", "V300V290"},
+                                 {"Firm", "Firm2", "V310V290"},
+                                 {"Firm", "Firm3", "garbage!"},
+                                 {"Firm", "Firm4", "V310V2"}});
+    const VersionTable t = loadVersionTable(ini);
+    EXPECT_EQ(t.currentVersion, "V310");
+    EXPECT_EQ(t.programVersions, (std::vector<std::string>{"V310", "V300"}));
+    ASSERT_EQ(t.pairs.size(), 3u);
+    EXPECT_TRUE(IsCompatible(t, "V310", "V310"));
+    EXPECT_FALSE(IsCompatible(t, "V310", "V300"));
+    EXPECT_EQ(ProgramFor(t, "V290"), "V300"); // the first pair decides
+    EXPECT_EQ(ProgramFor(t, "V999"), "");
+}
+
+TEST(Versions, CountsOutsideTheirRangeCountAsMissing) {
+    for (const char* count : {"-1", "1001", "lots", ""}) {
+        const auto ini = versionIni({{"Version", "SoftVersionCount", count},
+                                     {"Version", "FirmVersionCount", "1"},
+                                     {"Firm", "Firm0", "V310V310"}});
+        const VersionTable t = loadVersionTable(ini);
+        EXPECT_TRUE(t.pairs.empty()) << count;
+        EXPECT_FALSE(IsCompatible(t, "V310", "V310")) << count;
+    }
+    // Numbered keys carry no leading zeros: Firm10 is the eleventh pair.
+    MemoryIniStore many;
+    many.write("Version", "SoftVersionCount", "0");
+    many.write("Version", "FirmVersionCount", "11");
+    many.write("Firm", "Firm10", "V310V310");
+    EXPECT_TRUE(IsCompatible(loadVersionTable(many), "V310", "V310"));
+}
+
+TEST(Versions, TextsAndMessages) {
+    for (const char* good : {"V310", "V000"}) EXPECT_TRUE(IsValidVersionText(good)) << good;
+    for (const char* bad : {"X310", "V31", "V3100", "V3.1", "v310", ""}) EXPECT_FALSE(IsValidVersionText(bad)) << bad;
+    EXPECT_EQ(displayVersion("V310"), "V3.10");
+    EXPECT_EQ(IncompatibleMessage("V310", "V301", VersionKind::Firmware, Language::Chinese),
+              "版本不兼容，有可能引起未知错误，是否启动对应版本软件？\r\n固件版本为 V3.01\r\n写频软件版本为 V3.10");
+}
+
+TEST(Settings, FirstRunOnAnEnglishSystem) {
+    MemoryIniStore ini;
+    ini.write("language", "IsFirstRun", "1");
+    ini.write("language", "comPort", "3");
+    ini.write("language", "CurrentLanguage", "2");
+    AppState app;
+    loadStartupSettings(app, ini, Language::English);
+    EXPECT_EQ(app.language, Language::English);
+    EXPECT_EQ(app.comPort, 3);
+    EXPECT_EQ(ini.read("language", "IsFirstRun"), "0");
+    EXPECT_EQ(ini.read("language", "CurrentLanguage"), "1");
+    EXPECT_EQ(ini.read("language", "comPort"), "3");
+}
+
+TEST(Settings, LaterRunTakesTheStoredLanguage) {
+    MemoryIniStore ini;
+    for (auto [k, v] : {std::pair{"IsFirstRun", "0"}, {"comPort", "12"}, {"Handshaking", "2"}, {"StopBit", "2"},
+                        {"CurrentLanguage", "2"}})
+        ini.write("language", k, v);
+    AppState app;
+    loadStartupSettings(app, ini, Language::English);
+    EXPECT_EQ(app.language, Language::Chinese);
+    EXPECT_EQ(app.languageShown, Language::English);
+    EXPECT_EQ(app.localeLanguage, Language::English);
+    EXPECT_EQ(app.comPort, 12);
+    EXPECT_EQ(app.handshaking, 2);
+    EXPECT_EQ(app.stopBit, 2);
+}
+
+TEST(Settings, MissingOrGarbageFallsBackAndIsWritten) {
+    MemoryIniStore ini;
+    ini.write("language", "IsFirstRun", "0");
+    ini.write("language", "comPort", "COM3");
+    ini.write("language", "Handshaking", "9");
+    ini.write("language", "StopBit", "x");
+    ini.write("language", "CurrentLanguage", "7");
+    AppState app;
+    loadStartupSettings(app, ini, Language::Chinese);
+    EXPECT_EQ(app.comPort, 1);
+    EXPECT_EQ(app.handshaking, 0);
+    EXPECT_EQ(app.stopBit, 1);
+    EXPECT_EQ(app.language, Language::Chinese);
+    EXPECT_EQ(ini.read("language", "comPort"), "1");
+    EXPECT_EQ(ini.read("language", "Handshaking"), "0");
+    EXPECT_EQ(ini.read("language", "StopBit"), "1");
+    EXPECT_EQ(ini.read("language", "CurrentLanguage"), "2");
+
+    MemoryIniStore empty;
+    AppState fresh;
+    loadStartupSettings(fresh, empty, Language::English);
+    EXPECT_EQ(empty.read("language", "IsFirstRun"), "0");
+    EXPECT_EQ(fresh.comPort, 1);
+}
+
+TEST(Messages, EveryMessageHasBothTexts) {
+    for (int i = 0; i < static_cast<int>(MessageId::Count_); ++i) {
+        const auto id = static_cast<MessageId>(i);
+        if (id == MessageId::Custom || id == MessageId::ProcedureError) continue;
+        const Caption& c = messageCaption(id);
+        EXPECT_STRNE(c.en, "") << i;
+        EXPECT_STRNE(c.zh, "") << i;
+    }
+    EXPECT_EQ(messageText(MessageId::OverwriteFile, Language::English, {"a.dat"}),
+              "\"a.dat\"file will be Overwrite,Continue?");
+    EXPECT_EQ(messageText(MessageId::ConfirmRead, Language::Chinese), "从对讲机读取数据。\r\n是否继续？");
+    MessageQueue q;
+    for (int i = 0; i < 2000; ++i) q.add("m");
+    EXPECT_EQ(q.size(), 1001u);
+}
+
+} // namespace
+} // namespace zt
