@@ -65,6 +65,7 @@ int cmdWrite(Context& ctx);
 int cmdInfo(Context& ctx);
 int cmdBand(Context& ctx);
 int cmdPorts(Context& ctx);
+// cmd_image.cpp
 int cmdImagePack(Context& ctx);
 int cmdImageUnpack(Context& ctx);
 

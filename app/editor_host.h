@@ -1,0 +1,39 @@
+#pragma once
+// What an editor window needs from the main window, so that editors do not
+// depend on the main window's class. The main window implements it.
+#include "app/session.h"
+
+namespace zt {
+
+class Prompter;
+
+enum class EditorKind { ChannelTable, ChannelEdit, OptionFeatures, LocalInformation };
+
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+    virtual Session& session() = 0;
+    virtual Prompter& prompter() = 0;
+    /// ShowEditor: brings the editor to the front, or opens it and cascades.
+    virtual void showEditor(EditorKind kind) = 0;
+    virtual void closeEditor(EditorKind kind) = 0;
+    /// LoadNewDoc_: loads the band's new-document template 200 ms from now,
+    /// once the caller's own event has finished.
+    virtual void loadNewDocDeferred() = 0;
+    /// Starts the band check of the radio (no-op while a transfer runs).
+    virtual void startBandCheck() = 0;
+    /// True while a radio transfer runs (radio commands are disabled).
+    virtual bool transferRunning() const = 0;
+    /// The title bar and status bar follow the session (band, file, port).
+    virtual void refreshTitle() = 0;
+};
+
+/// Implemented by editor windows that hold an entry not yet stored: a write
+/// to the radio first asks every open editor to commit it.
+class PendingEditCommitter {
+public:
+    virtual ~PendingEditCommitter() = default;
+    virtual void commitPendingEdit() = 0;
+};
+
+} // namespace zt
