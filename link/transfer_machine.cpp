@@ -178,7 +178,7 @@ void TransferMachine::nextWriteBlock() {
     }
     m_sendBuffer.clear();
     frames::appendBlockFrame(m_sendBuffer, static_cast<std::uint16_t>(m_address),
-                             std::span<const std::uint8_t>(m_d.image).subspan(m_address, m_blockLength));
+                             std::span<const std::uint8_t>(m_d.image.data(), m_d.image.size()).subspan(m_address, m_blockLength));
     updateProgress();
     sendBuffered(1);
 }

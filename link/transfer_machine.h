@@ -17,6 +17,7 @@
 #include "app/prompter.h"
 #include "app/session.h"
 #include "link/frame_codec.h"
+#include "link/radio_image.h"
 #include "link/serial_settings.h"
 #include "settings/embedded_message.h"
 
@@ -30,8 +31,6 @@ namespace zt::link {
 
 /// Every frame gets this long for its complete reply.
 inline constexpr std::chrono::milliseconds kReplyTimeout{300};
-inline constexpr std::size_t kImageSize = 8192;
-using ImageBytes = std::span<std::uint8_t, kImageSize>;
 
 enum class TransferKind : std::int16_t {
     Idle = 0,
@@ -83,12 +82,12 @@ public:
 class DocumentOps {
 public:
     virtual ~DocumentOps() = default;
-    virtual void blank(ImageBytes image) = 0;
+    virtual void blank(RadioImage& image) = 0;
     /// Packs the document; `bandCode` goes to 0x1D87.
-    virtual void pack(ImageBytes image, Session& session, int bandCode) = 0;
+    virtual void pack(RadioImage& image, Session& session, int bandCode) = 0;
     /// Unpacks the image into the document (band and model follow it).
-    virtual void unpack(ImageBytes image, Session& session) = 0;
-    virtual void decodeInformation(ImageBytes image, RmgRecord& record) = 0;
+    virtual void unpack(RadioImage& image, Session& session) = 0;
+    virtual void decodeInformation(RadioImage& image, RmgRecord& record) = 0;
     virtual bool anyChannelOutOfRange(const Session& session) = 0;
     virtual void fixChannelFrequencies(Session& session) = 0;
 };
@@ -155,7 +154,7 @@ public:
         TransferHost& host;
         DocumentOps& ops;
         Session& session;
-        ImageBytes image;
+        RadioImage& image;
         RmgRecord& information;
     };
 

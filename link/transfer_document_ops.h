@@ -1,0 +1,18 @@
+#pragma once
+// The document conversions a transfer uses: the radio image mapping and the
+// channel repair offered after the band check adopts the radio's band.
+#include "link/transfer_machine.h"
+
+namespace zt::link {
+
+class StandardDocumentOps : public DocumentOps {
+public:
+    void blank(RadioImage& image) override;
+    void pack(RadioImage& image, Session& session, int bandCode) override;
+    void unpack(RadioImage& image, Session& session) override;
+    void decodeInformation(RadioImage& image, RmgRecord& record) override;
+    bool anyChannelOutOfRange(const Session& session) override;
+    void fixChannelFrequencies(Session& session) override;
+};
+
+} // namespace zt::link

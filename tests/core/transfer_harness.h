@@ -1,0 +1,211 @@
+#pragma once
+// Runs the transfer machine in-process against a scripted radio: a fake line
+// that hands each frame to the radio and queues its reply, a fake timer that
+// fires only when nothing else is pending, and answers from a script.
+#include "document/document_defaults.h"
+#include "link/frame_codec.h"
+#include "link/transfer_document_ops.h"
+#include "link/transfer_machine.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace zt::test {
+
+using frames::Bytes;
+using link::SerialSettings;
+using link::TransferKind;
+
+/// A radio of this model in memory. Frames are numbered from 1 in the order
+/// the radio receives them.
+struct ScriptedRadio {
+    RadioImage memory{};
+    std::string model = "6351";
+    std::string firmware = "V310";
+    bool silent = false;
+    std::set<int> drop;    ///< no reply to these frames
+    std::set<int> corrupt; ///< wrong checksum in the reply to these frames
+    /// When set, the radio answers only on a port opened with these settings.
+    std::optional<SerialSettings> onlyOn;
+    int frameCount = 0;
+
+    ScriptedRadio() {
+        for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        setBand(0);
+    }
+    void setBand(std::uint8_t band) { memory[0x1D87] = band; }
+
+    std::optional<Bytes> handle(std::span<const std::uint8_t> frame) {
+        const frames::Request req = frames::parseRequest(frame);
+        ++frameCount;
+        if (silent || drop.count(frameCount)) return std::nullopt;
+        Bytes out;
+        switch (req.kind) {
+        case frames::RequestKind::Program:
+        case frames::RequestKind::Ack:
+        case frames::RequestKind::Leave: out = frames::ackFrame(); break;
+        case frames::RequestKind::IdentRequest: out = frames::identificationReply(model, firmware); break;
+        case frames::RequestKind::ReadBlock:
+            out = frames::blockFrame(req.address, std::span<const std::uint8_t>(memory).subspan(req.address, req.length));
+            break;
+        case frames::RequestKind::WriteBlock:
+            std::copy(req.data.begin(), req.data.end(), memory.begin() + req.address);
+            out = frames::ackFrame();
+            break;
+        default: return std::nullopt;
+        }
+        if (corrupt.count(frameCount)) out.back() ^= 0x5A;
+        return out;
+    }
+};
+
+class FakeLine : public link::SerialLine {
+public:
+    ScriptedRadio* radio = nullptr;
+    std::vector<std::int16_t> ports{1};
+    std::set<std::int16_t> unopenable;
+    std::vector<SerialSettings> opens;
+    std::vector<Bytes> sent;
+    std::deque<Bytes> inbox;
+    std::size_t threshold = 0;
+    int clears = 0;
+
+    bool open(const SerialSettings& s, std::string& reason) override {
+        m_open = false;
+        if (unopenable.count(s.portNumber)) {
+            reason = "No such file or directory";
+            return false;
+        }
+        m_open = true;
+        m_at = s;
+        opens.push_back(s);
+        return true;
+    }
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    void clear() override {
+        inbox.clear();
+        ++clears;
+    }
+    void write(std::span<const std::uint8_t> frame) override {
+        sent.emplace_back(frame.begin(), frame.end());
+        if (!m_open || !radio) return;
+        if (radio->onlyOn && !(*radio->onlyOn == m_at)) return;
+        if (auto reply = radio->handle(frame)) inbox.push_back(std::move(*reply));
+    }
+    void setReceiveThreshold(std::size_t count) override { threshold = count; }
+    std::vector<std::int16_t> portNumbers() override { return ports; }
+
+private:
+    bool m_open = false;
+    SerialSettings m_at;
+};
+
+class FakeTimer : public link::ReplyTimer {
+public:
+    bool running = false;
+    void start(std::chrono::milliseconds interval) override {
+        running = true;
+        last = interval;
+    }
+    void stop() override { running = false; }
+    std::chrono::milliseconds last{0};
+};
+
+struct TransferHarness : link::TransferHost, link::QuestionAsker {
+    Session session;
+    RadioImage image{};
+    RmgRecord information;
+    ScriptedRadio radio;
+    FakeLine line;
+    FakeTimer timer;
+    link::StandardDocumentOps ops;
+    link::TransferMachine machine{{line, timer, *this, *this, ops, session, image, information}};
+
+    SerialSettings settings{1, 0, 1, {}};
+    std::vector<Prompt> asked;
+    std::optional<Prompt> openQuestion;
+    std::map<MessageId, std::deque<Answer>> answers;
+    std::vector<int> progressShown;
+    std::vector<SerialSettings> settingsFound;
+    std::optional<link::TransferResult> result;
+    int timeouts = 0;
+
+    TransferHarness() {
+        line.radio = &radio;
+        session.versions.pairs.push_back({"V310", "V310"});
+        applyNewDocumentDefaults(session.ws.doc, session.app, "20260101");
+        session.ws.snapshot = session.ws.doc;
+    }
+
+    void ask(const Prompt& p) override {
+        asked.push_back(p);
+        openQuestion = p;
+    }
+    void progress(int percent) override { progressShown.push_back(percent); }
+    void serialSettingsFound(const SerialSettings& s) override { settingsFound.push_back(s); }
+    void transferFinished(const link::TransferResult& r) override { result = r; }
+
+    /// Scripted answer, else: confirmations and messages OK, retry questions
+    /// Cancel, Yes/No questions No.
+    Answer answerFor(const Prompt& p) {
+        if (auto it = answers.find(p.id); it != answers.end() && !it->second.empty()) {
+            const Answer a = it->second.front();
+            it->second.pop_front();
+            return a;
+        }
+        if (p.id == MessageId::NoAnswer) return Answer::Cancel;
+        if (p.buttons == Buttons::YesNo) return Answer::No;
+        return Answer::Ok;
+    }
+
+    /// Delivers replies, then answers, then timeouts, until the transfer ends.
+    void drive() {
+        for (int guard = 0; guard < 1000000 && machine.busy(); ++guard) {
+            if (!line.inbox.empty()) {
+                const Bytes reply = std::move(line.inbox.front());
+                line.inbox.pop_front();
+                machine.onBytes(reply);
+            } else if (openQuestion) {
+                const Prompt p = *openQuestion;
+                openQuestion.reset();
+                machine.answer(answerFor(p));
+            } else if (timer.running) {
+                timer.running = false;
+                ++timeouts;
+                machine.onTimeout();
+            } else {
+                break;
+            }
+        }
+    }
+
+    link::TransferResult run(TransferKind kind) {
+        result.reset();
+        machine.start(kind, settings);
+        drive();
+        return result.value_or(link::TransferResult{});
+    }
+
+    std::vector<MessageId> askedIds() const {
+        std::vector<MessageId> ids;
+        for (const auto& p : asked) ids.push_back(p.id);
+        return ids;
+    }
+
+    /// Addresses of the frames sent that start with `marker` ('R' or 'W').
+    std::vector<int> addressesSent(std::uint8_t marker) const {
+        std::vector<int> out;
+        for (const auto& f : line.sent)
+            if (f.size() >= 4 && f[0] == marker) out.push_back(f[1] << 8 | f[2]);
+        return out;
+    }
+    int countSent(const Bytes& frame) const {
+        return static_cast<int>(std::count(line.sent.begin(), line.sent.end(), frame));
+    }
+};
+
+} // namespace zt::test

@@ -1,0 +1,90 @@
+// The port search that runs when the radio does not answer.
+#include "tests/core/transfer_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace zt::test {
+namespace {
+
+using link::TransferOutcome;
+
+TEST(TransferSearch, SilentRadioTriesEveryPortAndCombinationThenAsks) {
+    TransferHarness h;
+    h.radio.silent = true;
+    h.line.ports = {3, 4, 7};
+    h.line.unopenable = {4};
+    const auto r = h.run(TransferKind::ReadAll);
+
+    EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+    // Twice on the settings' port, then three tries on each of eight
+    // combinations of every port that opens.
+    EXPECT_EQ(h.countSent(frames::programFrame()), 2 + 2 * 8 * 3);
+    std::vector<SerialSettings> expected{h.settings};
+    for (std::int16_t port : {3, 7})
+        for (std::int16_t stop : {1, 2})
+            for (std::int16_t hs = 0; hs < 4; ++hs) expected.push_back({port, hs, stop, {}});
+    EXPECT_EQ(h.line.opens, expected);
+    EXPECT_EQ(h.askedIds(), (std::vector{MessageId::ConfirmRead, MessageId::NoAnswer}));
+    EXPECT_TRUE(h.settingsFound.empty());
+    EXPECT_TRUE(h.line.sent.size() == static_cast<std::size_t>(h.countSent(frames::programFrame())));
+}
+
+TEST(TransferSearch, WithoutPortsOrSearchTheRetryQuestionComesAtOnce) {
+    for (bool searchEnabled : {true, false}) {
+        TransferHarness h;
+        h.radio.silent = true;
+        h.line.ports = {};
+        if (!searchEnabled) h.line.ports = {2, 3};
+        h.machine.setSearchEnabled(searchEnabled);
+        const auto r = h.run(TransferKind::WriteAll);
+        EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+        EXPECT_EQ(h.countSent(frames::programFrame()), 2);
+        EXPECT_EQ(h.askedIds(), (std::vector{MessageId::ConfirmWrite, MessageId::NoAnswer}));
+    }
+}
+
+TEST(TransferSearch, FoundRadioTakesOverTheSettingsAndAWriteReadsItsBand) {
+    TransferHarness h;
+    const SerialSettings there{5, 1, 2, {}};
+    h.radio.onlyOn = there;
+    h.line.ports = {2, 5};
+    const auto r = h.run(TransferKind::WriteAll);
+
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(h.settingsFound, std::vector{there});
+    EXPECT_EQ(h.machine.settings(), there);
+    EXPECT_EQ(h.addressesSent('R'), std::vector<int>{0x1D80});
+    EXPECT_EQ(h.addressesSent('W').size(), 477u);
+    EXPECT_EQ(h.radio.memory[0x1D87], 0);
+}
+
+TEST(TransferSearch, RadioOfAnotherModelEndsWithWrongModelOnItsPort) {
+    TransferHarness h;
+    const SerialSettings there{4, 2, 1, {}};
+    h.radio.onlyOn = there;
+    h.radio.model = "9999";
+    h.line.ports = {4, 6};
+    const auto r = h.run(TransferKind::ReadAll);
+
+    EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+    EXPECT_EQ(r.messages, std::vector{MessageId::WrongModel});
+    EXPECT_EQ(h.settingsFound, std::vector{there});
+    EXPECT_EQ(h.line.opens.back(), there);
+    EXPECT_EQ(h.line.sent.back(), frames::leaveFrame());
+    EXPECT_TRUE(h.addressesSent('R').empty());
+}
+
+TEST(TransferSearch, RetryAfterAnExhaustedSearchReopensTheSavedPort) {
+    TransferHarness h;
+    h.radio.silent = true;
+    h.line.ports = {8};
+    h.answers[MessageId::NoAnswer] = {Answer::Ok};
+    h.run(TransferKind::ReadAll);
+    // Second round: PROGRAM on the settings' port again, not on port 8.
+    const auto firstRetryOpen = std::find(h.line.opens.begin() + 1, h.line.opens.end(), h.settings);
+    ASSERT_NE(firstRetryOpen, h.line.opens.end());
+    EXPECT_EQ(firstRetryOpen - h.line.opens.begin(), 1 + 8);
+}
+
+} // namespace
+} // namespace zt::test
