@@ -1,12 +1,188 @@
 // Radio commands: read, write, info, band, ports.
 #include "cli/cli_context.h"
+#include "cli/json_forms.h"
+#include "document/band_table.h"
+#include "document/data_file.h"
+#include "link/transfer_runner_qt.h"
+
+#include <QEventLoop>
+
+#include <cstdio>
 
 namespace zt::cli {
+namespace {
 
-int cmdRead(Context& ctx) { return ctx.usage("read: not available yet"); }
-int cmdWrite(Context& ctx) { return ctx.usage("write: not available yet"); }
-int cmdInfo(Context& ctx) { return ctx.usage("info: not available yet"); }
-int cmdBand(Context& ctx) { return ctx.usage("band: not available yet"); }
-int cmdPorts(Context& ctx) { return ctx.usage("ports: not available yet"); }
+using link::TransferKind;
+using link::TransferOutcome;
+using link::TransferResult;
+
+struct RadioRun {
+    RadioImage image{};
+    RmgRecord information;
+    TransferResult result;
+    std::int16_t bandCode = 0;
+};
+
+/// Runs one transfer to its end on a local event loop. False (after a usage
+/// line) when the options cannot be used.
+bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) {
+    link::TransferRunnerQt runner(ctx.session, run.image, run.information, ctx.prompter);
+    if (!ctx.options.port.isEmpty()) {
+        const auto port = link::parsePortArgument(ctx.options.port);
+        if (!port) {
+            ctx.usage("--port takes a device path, COMn or a port number");
+            return false;
+        }
+        if (port->device.isEmpty()) ctx.session.app.comPort = port->number;
+        else runner.setDevice(port->device);
+    }
+    runner.setSearchEnabled(!ctx.options.noSearch);
+    if (!ctx.options.quiet) {
+        QObject::connect(&runner, &link::TransferRunnerQt::progressChanged, [](int percent) {
+            std::fprintf(stderr, "%d%%\n", percent);
+            std::fflush(stderr);
+        });
+    }
+    QEventLoop loop;
+    QObject::connect(&runner, &link::TransferRunnerQt::finished, &loop, &QEventLoop::quit);
+    if (runner.start(kind) && runner.busy()) loop.exec();
+    run.result = runner.lastResult();
+    run.bandCode = runner.machine().radioBandCode();
+    return true;
+}
+
+/// The one error line of a transfer that did not complete.
+int reportFailure(Context& ctx, const TransferResult& r) {
+    if (r.outcome == TransferOutcome::PortError) {
+        ctx.error(MessageId::PortErrorWithReason, {r.portError});
+    } else if (!r.messages.empty()) {
+        ctx.error(r.messages.front());
+    } else {
+        // The version offer or the retry question ended it.
+        const auto& asked = ctx.prompter.history();
+        const auto version = std::find_if(asked.rbegin(), asked.rend(),
+                                          [](const Prompt& p) { return p.id == MessageId::IncompatibleVersion; });
+        if (version != asked.rend()) ctx.error(renderPrompt(*version, ctx.session.app.language));
+        else ctx.error(MessageId::NoAnswer);
+    }
+    return kExitTransferFailed;
+}
+
+std::string trimmed(std::string text) {
+    if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+int reportOpenFailure(Context& ctx, const OpenResult& r) {
+    switch (r.outcome) {
+    case OpenOutcome::Opened: return kExitOk;
+    case OpenOutcome::UnknownVersion: ctx.error(MessageId::UnknownDataFileVersion); break;
+    case OpenOutcome::Incompatible:
+        ctx.error(MessageId::IncompatibleVersion, {r.fileVersion, "1", ctx.session.app.programVersion});
+        break;
+    case OpenOutcome::WrongSize: ctx.error(MessageId::NoSuchVersion); break;
+    case OpenOutcome::FileError: ctx.error(MessageId::FileError); break;
+    }
+    return kExitFileError;
+}
+
+void printCompleted(Context& ctx, MessageId id) {
+    if (!ctx.options.json) std::printf("%s\n", messageText(id, ctx.session.app.language).c_str());
+}
+
+} // namespace
+
+int cmdRead(Context& ctx) {
+    if (ctx.options.output.isEmpty() || !ctx.args.isEmpty()) return ctx.usage("usage: read -o FILE");
+    RadioRun run;
+    if (!runTransfer(ctx, TransferKind::ReadAll, run)) return kExitUsage;
+    if (!run.result.ok()) return reportFailure(ctx, run.result);
+    // The file is written (through a temporary file) only now that the whole
+    // radio has been read.
+    if (!SaveDataFile(ctx.options.output.toStdString(), ctx.session.ws, ctx.session.app, ctx.prompter)) {
+        ctx.error(MessageId::FileError);
+        return kExitFileError;
+    }
+    printCompleted(ctx, MessageId::ReadDone);
+    return kExitOk;
+}
+
+int cmdWrite(Context& ctx) {
+    if (ctx.args.size() != 1) return ctx.usage("usage: write FILE");
+    Session& s = ctx.session;
+    const OpenResult opened = OpenDataFile(ctx.args[0].toStdString(), s.ws, s.app, s.versions, ctx.prompter);
+    if (opened.outcome != OpenOutcome::Opened) return reportOpenFailure(ctx, opened);
+    RadioRun run;
+    if (!runTransfer(ctx, TransferKind::WriteAll, run)) return kExitUsage;
+    if (!run.result.ok()) return reportFailure(ctx, run.result);
+    printCompleted(ctx, MessageId::WriteDone);
+    return kExitOk;
+}
+
+int cmdInfo(Context& ctx) {
+    if (!ctx.args.isEmpty()) return ctx.usage("usage: info");
+    RadioRun run;
+    if (!runTransfer(ctx, TransferKind::ReadInformation, run)) return kExitUsage;
+    if (!run.result.ok()) return reportFailure(ctx, run.result);
+    const RmgRecord& r = run.information;
+    const std::pair<const char*, std::string> fields[] = {
+        {"AreaCode", trimmed(r.AreaCode)},
+        {"SerialNumber", trimmed(r.SerialNumber.untilNul())},
+        {"ProductionDate", trimmed(r.ProductionDate.untilNul())},
+        {"MaintenanceDate", trimmed(r.MaintenanceDate.untilNul())},
+        {"MaintenanceReason", trimmed(r.MaintenanceReason.untilNul())},
+        {"ManufactureCode", trimmed(r.ManufactureCode.untilNul())},
+        {"UserCode", trimmed(r.UserCode.untilNul())},
+        {"DealerCode", trimmed(r.DealerCode.untilNul())},
+        {"StockDate", trimmed(r.StockDate.untilNul())},
+        {"SellDate", trimmed(r.SellDate.untilNul())},
+        {"Seller", trimmed(r.Seller.untilNul())},
+        {"RadioModelCode", trimmed(r.RadioType)},
+        {"FirmwareVersion", trimmed(r.FirmwareVersion)},
+    };
+    if (ctx.options.json) {
+        Json j = Json::object();
+        for (const auto& [key, value] : fields) j[key] = value;
+        std::printf("%s\n", jsonText(j).c_str());
+    } else {
+        for (const auto& [key, value] : fields) std::printf("%s: %s\n", key, value.c_str());
+    }
+    return kExitOk;
+}
+
+int cmdBand(Context& ctx) {
+    if (!ctx.args.isEmpty()) return ctx.usage("usage: band");
+    RadioRun run;
+    if (!runTransfer(ctx, TransferKind::BandCheck, run)) return kExitUsage;
+    if (!run.result.ok()) return reportFailure(ctx, run.result);
+    const std::string text = BandTextOf(run.bandCode);
+    if (ctx.options.json) {
+        Json j = Json::object();
+        j["BandCode"] = run.bandCode;
+        j["Band"] = text;
+        j["Adopted"] = run.result.bandAdopted;
+        j["ChannelsFixed"] = run.result.channelsFixed;
+        std::printf("%s\n", jsonText(j).c_str());
+    } else {
+        std::printf("%s\n", text.c_str());
+    }
+    return kExitOk;
+}
+
+int cmdPorts(Context& ctx) {
+    if (!ctx.args.isEmpty()) return ctx.usage("usage: ports");
+    const link::PortListQt list(QString::fromStdString(ctx.session.paths.settingsIni().string()));
+    const auto ports = list.ports();
+    if (ctx.options.json) {
+        Json j = Json::array();
+        for (const auto& p : ports)
+            j.push_back({{"Number", p.number}, {"Device", p.device.toStdString()}, {"Name", p.stableName.toStdString()}});
+        std::printf("%s\n", jsonText(j).c_str());
+    } else {
+        for (const auto& p : ports) std::printf("%d %s\n", p.number, qPrintable(p.device));
+    }
+    return kExitOk;
+}
 
 } // namespace zt::cli

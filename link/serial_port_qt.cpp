@@ -1,0 +1,89 @@
+#include "link/serial_port_qt.h"
+
+namespace zt::link {
+
+QSerialPort::FlowControl flowControlFor(std::int16_t handshaking) {
+    switch (handshaking) {
+    case 1: return QSerialPort::SoftwareControl;
+    case 2:
+    case 3: return QSerialPort::HardwareControl;
+    default: return QSerialPort::NoFlowControl;
+    }
+}
+
+SerialPortQt::SerialPortQt(const PortListQt& ports, QObject* parent) : QObject(parent), m_ports(ports) {
+    m_buffer.reserve(1024);
+    connect(&m_port, &QSerialPort::readyRead, this, &SerialPortQt::onReadyRead);
+    // A line that went away (adapter unplugged, peer hung up) is closed so
+    // that it does not keep signalling; the reply timer then decides.
+    connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        if (e == QSerialPort::ResourceError && m_port.isOpen()) m_port.close();
+    });
+}
+
+SerialPortQt::~SerialPortQt() = default;
+
+bool SerialPortQt::open(const SerialSettings& s, std::string& reason) {
+    close();
+    QString device = QString::fromStdString(s.device);
+    if (device.isEmpty()) {
+        const auto found = m_ports.deviceFor(s.portNumber);
+        if (!found) {
+            reason = "no serial port with the number " + std::to_string(s.portNumber);
+            return false;
+        }
+        device = *found;
+    }
+    m_port.setPortName(device);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        reason = m_port.errorString().toStdString();
+        return false;
+    }
+    const bool set = m_port.setBaudRate(kBaudRate) && m_port.setDataBits(QSerialPort::Data8) &&
+                     m_port.setParity(QSerialPort::NoParity) &&
+                     m_port.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
+                     m_port.setFlowControl(flowControlFor(s.handshaking));
+    if (!set) {
+        reason = m_port.errorString().toStdString();
+        m_port.close();
+        return false;
+    }
+    m_threshold = 1;
+    m_port.clear();
+    return true;
+}
+
+void SerialPortQt::close() {
+    if (m_port.isOpen()) m_port.close();
+}
+
+bool SerialPortQt::isOpen() const { return m_port.isOpen(); }
+
+void SerialPortQt::clear() {
+    if (m_port.isOpen()) m_port.clear(QSerialPort::AllDirections);
+}
+
+void SerialPortQt::write(std::span<const std::uint8_t> frame) {
+    if (!m_port.isOpen()) return;
+    m_port.write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
+}
+
+void SerialPortQt::setReceiveThreshold(std::size_t count) { m_threshold = count == 0 ? 1 : count; }
+
+std::vector<std::int16_t> SerialPortQt::portNumbers() {
+    std::vector<std::int16_t> out;
+    for (const PortEntry& p : m_ports.ports()) out.push_back(p.number);
+    return out;
+}
+
+void SerialPortQt::onReadyRead() {
+    const qint64 available = m_port.bytesAvailable();
+    if (available < static_cast<qint64>(m_threshold)) return;
+    m_buffer.resize(static_cast<std::size_t>(available));
+    const qint64 got = m_port.read(reinterpret_cast<char*>(m_buffer.data()), available);
+    if (got <= 0) return;
+    m_buffer.resize(static_cast<std::size_t>(got));
+    if (m_receiver) m_receiver(m_buffer);
+}
+
+} // namespace zt::link

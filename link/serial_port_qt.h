@@ -1,0 +1,50 @@
+#pragma once
+// The serial line of a transfer on QSerialPort: 9600 baud, 8 data bits, no
+// parity, 1 or 2 stop bits, one of the four handshaking modes, raw bytes.
+// Received bytes are handed over from readyRead as soon as the awaited reply
+// length is buffered; nothing polls.
+#include "link/port_list_qt.h"
+#include "link/transfer_machine.h"
+
+#include <QObject>
+#include <QSerialPort>
+
+#include <functional>
+
+namespace zt::link {
+
+class SerialPortQt : public QObject, public SerialLine {
+    Q_OBJECT
+public:
+    using Receiver = std::function<void(std::span<const std::uint8_t>)>;
+
+    SerialPortQt(const PortListQt& ports, QObject* parent = nullptr);
+    ~SerialPortQt() override;
+
+    void setReceiver(Receiver receiver) { m_receiver = std::move(receiver); }
+
+    bool open(const SerialSettings& settings, std::string& reason) override;
+    void close() override;
+    bool isOpen() const override;
+    void clear() override;
+    void write(std::span<const std::uint8_t> frame) override;
+    void setReceiveThreshold(std::size_t count) override;
+    std::vector<std::int16_t> portNumbers() override;
+
+    QSerialPort& port() { return m_port; }
+
+private:
+    void onReadyRead();
+
+    const PortListQt& m_ports;
+    QSerialPort m_port;
+    Receiver m_receiver;
+    std::size_t m_threshold = 1;
+    std::vector<std::uint8_t> m_buffer;
+};
+
+/// Qt's flow control for a handshaking mode. Qt has no combined mode, so
+/// RTS/CTS with XON/XOFF (3) runs as RTS/CTS.
+QSerialPort::FlowControl flowControlFor(std::int16_t handshaking);
+
+} // namespace zt::link

@@ -1,0 +1,60 @@
+#include "link/transfer_runner_qt.h"
+
+#include "app/ini_settings_qt.h"
+#include "app/startup_settings.h"
+
+namespace zt::link {
+
+TransferRunnerQt::TransferRunnerQt(Session& session, RadioImage& image, RmgRecord& information, Prompter& prompter,
+                                   QObject* parent)
+    : QObject(parent),
+      m_session(session),
+      m_prompter(prompter),
+      m_ports(QString::fromStdString(session.paths.settingsIni().string())),
+      m_line(m_ports),
+      m_machine({m_line, m_timerAdapter, *this, *this, m_ops, session, image, information}) {
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] { m_machine.onTimeout(); });
+    m_line.setReceiver([this](std::span<const std::uint8_t> bytes) { m_machine.onBytes(bytes); });
+}
+
+TransferRunnerQt::~TransferRunnerQt() = default;
+
+bool TransferRunnerQt::start(TransferKind kind) {
+    if (m_machine.busy()) return false;
+    const AppState& app = m_session.app;
+    SerialSettings settings{app.comPort, app.handshaking, app.stopBit, m_device.toStdString()};
+    return m_machine.start(kind, settings);
+}
+
+void TransferRunnerQt::serialSettingsFound(const SerialSettings& s) {
+    AppState& app = m_session.app;
+    app.comPort = s.portNumber;
+    app.handshaking = s.handshaking;
+    app.stopBit = s.stopBits;
+    // The search found the radio on a numbered port: the device given for
+    // this run no longer applies.
+    m_device.clear();
+    QtIniStore ini(QString::fromStdString(m_session.paths.settingsIni().string()));
+    saveSerialSettings(app, ini);
+    emit serialSettingsChanged();
+}
+
+void TransferRunnerQt::transferFinished(const TransferResult& result) {
+    m_result = result;
+    emit finished();
+}
+
+void TransferRunnerQt::ask(const Prompt& prompt) {
+    // The box is shown once the current serial or timer callback has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this, prompt] {
+            const Answer a = m_prompter.ask(prompt);
+            m_machine.answer(a);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace zt::link

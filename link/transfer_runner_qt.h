@@ -1,0 +1,95 @@
+#pragma once
+// Runs radio transfers on the Qt event loop: owns the serial port and the
+// reply timer, feeds readyRead and the timeout into the TransferMachine, asks
+// its questions through a Prompter by a queued call (so a modal box never
+// runs inside a serial callback) and feeds the answer back. The desktop and
+// the command line both use it.
+//
+//   runner.start(TransferKind::ReadAll);   // returns at once
+//   ... progressChanged(int), searchingChanged(bool), serialSettingsChanged() ...
+//   finished()  ->  runner.lastResult()
+#include "app/prompter.h"
+#include "app/session.h"
+#include "link/port_list_qt.h"
+#include "link/serial_port_qt.h"
+#include "link/transfer_document_ops.h"
+#include "link/transfer_machine.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace zt::link {
+
+class TransferRunnerQt : public QObject, private TransferHost, private QuestionAsker {
+    Q_OBJECT
+public:
+    /// `image` and `information` are the process-wide radio image and
+    /// information record; `prompter` answers every question and message.
+    TransferRunnerQt(Session& session, RadioImage& image, RmgRecord& information, Prompter& prompter,
+                     QObject* parent = nullptr);
+    ~TransferRunnerQt() override;
+
+    /// A device path used instead of the settings' port number for this run
+    /// (a pseudo-terminal, `--port /dev/...`). Empty: the settings' port.
+    void setDevice(const QString& device) { m_device = device; }
+    void setSearchEnabled(bool enabled) { m_machine.setSearchEnabled(enabled); }
+
+    /// Starts a read-all, write-all, information read or band check with the
+    /// port settings of the session. False when a transfer is under way.
+    bool start(TransferKind kind);
+    bool busy() const { return m_machine.busy(); }
+    TransferKind kind() const { return m_machine.kind(); }
+    const TransferResult& lastResult() const { return m_result; }
+    const TransferMachine& machine() const { return m_machine; }
+    const PortListQt& ports() const { return m_ports; }
+
+signals:
+    /// A read-all or write-all is under way: show the progress window at 0%.
+    void transferStarted(int kind);
+    void progressChanged(int percent);
+    /// The port search runs (true: show its caption) or is over (false).
+    void searchingChanged(bool active);
+    /// The search settled on other settings; they are saved already.
+    void serialSettingsChanged();
+    /// The port is closed: close the progress window. Queued messages follow.
+    void transferClosing(int kind);
+    /// Emitted right before the document is replaced or repaired (close the editors).
+    void documentAboutToChange();
+    /// The transfer is over; see lastResult().
+    void finished();
+
+private:
+    // TransferHost
+    void transferRunning(TransferKind kind) override { emit transferStarted(static_cast<int>(kind)); }
+    void progress(int percent) override { emit progressChanged(percent); }
+    void searching(bool active) override { emit searchingChanged(active); }
+    void serialSettingsFound(const SerialSettings& s) override;
+    void transferEnding(TransferKind kind) override { emit transferClosing(static_cast<int>(kind)); }
+    void documentWillChange() override { emit documentAboutToChange(); }
+    void transferFinished(const TransferResult& result) override;
+    // QuestionAsker
+    void ask(const Prompt& prompt) override;
+
+    class Timer : public ReplyTimer {
+    public:
+        explicit Timer(QTimer& t) : m_t(t) {}
+        void start(std::chrono::milliseconds interval) override { m_t.start(interval); }
+        void stop() override { m_t.stop(); }
+
+    private:
+        QTimer& m_t;
+    };
+
+    Session& m_session;
+    Prompter& m_prompter;
+    PortListQt m_ports;
+    SerialPortQt m_line;
+    QTimer m_timer;
+    Timer m_timerAdapter{m_timer};
+    StandardDocumentOps m_ops;
+    TransferMachine m_machine;
+    QString m_device;
+    TransferResult m_result;
+};
+
+} // namespace zt::link

@@ -1,0 +1,217 @@
+// The serial adapter, the port numbering and the runner on a real
+// pseudo-terminal, with a scripted radio on the master side.
+#include "link/port_list_qt.h"
+#include "link/serial_port_qt.h"
+#include "link/transfer_runner_qt.h"
+#include "tests/core/transfer_harness.h"
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/temp_dir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace zt::test {
+namespace {
+
+QCoreApplication& app() {
+    static int argc = 1;
+    static char name[] = "qtio_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication a(argc, argv);
+    return a;
+}
+
+/// The radio end of a pseudo-terminal: requests are parsed as they arrive
+/// and answered by a ScriptedRadio; each reply is written in two pieces so
+/// that the receiving side sees it split.
+class PtyRadio {
+public:
+    ScriptedRadio radio;
+
+    PtyRadio() {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(m_master);
+        unlockpt(m_master);
+        m_device = QString::fromLocal8Bit(ptsname(m_master));
+        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { onReadable(); });
+    }
+    ~PtyRadio() {
+        m_notifier.reset();
+        ::close(m_master);
+    }
+    const QString& device() const { return m_device; }
+
+private:
+    void onReadable() {
+        std::uint8_t chunk[512];
+        const ssize_t n = ::read(m_master, chunk, sizeof chunk);
+        if (n <= 0) return;
+        m_buffer.insert(m_buffer.end(), chunk, chunk + n);
+        for (;;) {
+            const frames::Request req = frames::parseRequest(m_buffer);
+            if (req.kind == frames::RequestKind::Incomplete) break;
+            const Bytes frame(m_buffer.begin(), m_buffer.begin() + req.consumed);
+            m_buffer.erase(m_buffer.begin(), m_buffer.begin() + req.consumed);
+            if (auto reply = radio.handle(frame)) {
+                const std::size_t half = reply->size() / 2;
+                ::write(m_master, reply->data(), half);
+                ::write(m_master, reply->data() + half, reply->size() - half);
+            }
+        }
+    }
+
+    int m_master = -1;
+    QString m_device;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    Bytes m_buffer;
+};
+
+struct RunnerFixture {
+    TempDir dir;
+    Session session;
+    RadioImage image{};
+    RmgRecord information;
+    ScriptedPrompter prompter;
+
+    RunnerFixture() {
+        app();
+        session.paths.root = dir.path();
+        session.versions.pairs.push_back({"V310", "V310"});
+        applyNewDocumentDefaults(session.ws.doc, session.app, "20260101");
+    }
+
+    link::TransferResult run(link::TransferRunnerQt& runner, link::TransferKind kind) {
+        QEventLoop loop;
+        QObject::connect(&runner, &link::TransferRunnerQt::finished, &loop, &QEventLoop::quit);
+        if (runner.start(kind)) loop.exec();
+        return runner.lastResult();
+    }
+};
+
+TEST(TransferRunner, ReadsAndWritesARadioOnAPseudoTerminal) {
+    RunnerFixture f;
+    PtyRadio radio;
+    link::TransferRunnerQt runner(f.session, f.image, f.information, f.prompter);
+    runner.setDevice(radio.device());
+    std::vector<int> progress;
+    QObject::connect(&runner, &link::TransferRunnerQt::progressChanged, [&](int p) { progress.push_back(p); });
+
+    f.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
+    f.prompter.expect(MessageId::ReadDone);
+    ASSERT_TRUE(f.run(runner, link::TransferKind::ReadAll).ok()) << f.prompter.problems();
+    EXPECT_TRUE(std::equal(f.image.begin(), f.image.begin() + 0x1E00, radio.radio.memory.begin()));
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_EQ(f.session.app.operation, 0);
+
+    f.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
+    f.prompter.expect(MessageId::WriteDone);
+    ASSERT_TRUE(f.run(runner, link::TransferKind::WriteAll).ok()) << f.prompter.problems();
+    EXPECT_TRUE(std::equal(f.image.begin() + 0x10, f.image.begin() + 0x1DE0, radio.radio.memory.begin() + 0x10));
+    EXPECT_EQ(f.prompter.problems(), "");
+}
+
+TEST(TransferRunner, SilentRadioEndsInTheRetryQuestionAndFails) {
+    RunnerFixture f;
+    PtyRadio radio;
+    radio.radio.silent = true;
+    link::TransferRunnerQt runner(f.session, f.image, f.information, f.prompter);
+    runner.setDevice(radio.device());
+    runner.setSearchEnabled(false);
+    f.prompter.expect(MessageId::NoAnswer, Answer::Cancel);
+    const auto r = f.run(runner, link::TransferKind::BandCheck);
+    EXPECT_EQ(r.outcome, link::TransferOutcome::Failed);
+    EXPECT_EQ(f.prompter.problems(), "");
+}
+
+TEST(TransferRunner, PortThatCannotOpenCarriesTheSystemsReason) {
+    RunnerFixture f;
+    link::TransferRunnerQt runner(f.session, f.image, f.information, f.prompter);
+    runner.setDevice(QString::fromStdString((f.dir.path() / "no-such-tty").string()));
+    f.prompter.expect(MessageId::PortErrorWithReason);
+    const auto r = f.run(runner, link::TransferKind::ReadInformation);
+    EXPECT_EQ(r.outcome, link::TransferOutcome::PortError);
+    EXPECT_FALSE(r.portError.empty());
+    ASSERT_EQ(f.prompter.asked().size(), 1u);
+    EXPECT_EQ(f.prompter.asked()[0].args.at(0), r.portError);
+}
+
+TEST(PortList, NumbersStayWithTheirDevicesAcrossRuns) {
+    app();
+    TempDir dir;
+    const QString ini = QString::fromStdString((dir.path() / "mysetup.ini").string());
+    const QString byId = QString::fromStdString((dir.path() / "by-id").string());
+    QDir().mkpath(byId);
+    auto device = [&](const char* name) {
+        const QString path = QString::fromStdString((dir.path() / name).string());
+        QFile(path).open(QIODevice::WriteOnly);
+        return path;
+    };
+    const QString usbA = device("ttyUSB0"), usbB = device("ttyUSB1"), plain = device("ttyS0");
+    QFile::link(usbA, byId + "/usb-Maker_Cable_A-if00-port0");
+    QFile::link(usbB, byId + "/usb-Maker_Cable_B-if00-port0");
+
+    auto numbers = [&](QStringList devices) {
+        link::PortListQt list(ini, byId);
+        list.setSystemEnumeration(false);
+        for (const auto& d : devices) list.addExtraDevice(d);
+        std::map<QString, int> out;
+        QStringList order;
+        for (const auto& p : list.ports()) {
+            out[p.stableName] = p.number;
+            order << p.stableName;
+        }
+        return std::pair{out, order};
+    };
+    const auto first = numbers({usbB, plain, usbA}).first;
+    EXPECT_EQ(first.at("usb-Maker_Cable_B-if00-port0"), 1);
+    EXPECT_EQ(first.at("ttyS0"), 2);
+    EXPECT_EQ(first.at("usb-Maker_Cable_A-if00-port0"), 3);
+
+    // Cable B now shows up under another device node, cable A is gone, and
+    // a new device gets the smallest number nobody holds.
+    QFile::remove(byId + "/usb-Maker_Cable_B-if00-port0");
+    const QString moved = device("ttyUSB7");
+    QFile::link(moved, byId + "/usb-Maker_Cable_B-if00-port0");
+    const QString fresh = device("ttyACM0");
+    const auto [second, order] = numbers({fresh, plain, moved});
+    EXPECT_EQ(second.at("usb-Maker_Cable_B-if00-port0"), 1);
+    EXPECT_EQ(second.at("ttyS0"), 2);
+    EXPECT_EQ(second.at("ttyACM0"), 4);
+    EXPECT_EQ(order, (QStringList{"usb-Maker_Cable_B-if00-port0", "ttyS0", "ttyACM0"}));
+}
+
+TEST(PortList, PortArgumentsAndFlowControl) {
+    struct Case {
+        const char* text;
+        bool valid;
+        int number;
+        const char* device;
+    };
+    const Case cases[] = {{"COM3", true, 3, ""},        {"com12", true, 12, ""}, {"7", true, 7, ""},
+                          {"/dev/pts/4", true, 0, "/dev/pts/4"}, {"", false, 0, ""},  {"300", false, 0, ""}};
+    for (const auto& c : cases) {
+        const auto p = link::parsePortArgument(c.text);
+        ASSERT_EQ(p.has_value(), c.valid) << c.text;
+        if (!p) continue;
+        EXPECT_EQ(p->number, c.number) << c.text;
+        EXPECT_EQ(p->device, QString(c.device)) << c.text;
+    }
+    EXPECT_EQ(link::flowControlFor(0), QSerialPort::NoFlowControl);
+    EXPECT_EQ(link::flowControlFor(1), QSerialPort::SoftwareControl);
+    EXPECT_EQ(link::flowControlFor(2), QSerialPort::HardwareControl);
+    EXPECT_EQ(link::flowControlFor(3), QSerialPort::HardwareControl);
+}
+
+} // namespace
+} // namespace zt::test
