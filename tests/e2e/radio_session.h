@@ -1,0 +1,122 @@
+#pragma once
+// End-to-end support: the virtual radio on a pseudo-terminal, the command
+// line run against it, and a private copy of the installation root.
+#include "tests/support/temp_dir.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zt::test {
+
+inline QCoreApplication& e2eApp() {
+    static int argc = 1;
+    static char name[] = "e2e_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication a(argc, argv);
+    return a;
+}
+
+inline QString programPath(const char* name) { return QStringLiteral(ZT_PROGRAM_DIR "/") + name; }
+
+/// Version.ini, language/ and the program's Init/ of the built installation,
+/// copied so that a test may write the settings file.
+inline void copyInstallation(const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    const fs::path root = ZT_ROOT_DIR;
+    fs::create_directories(to / "language");
+    fs::create_directories(to / "V310");
+    fs::copy_file(root / "Version.ini", to / "Version.ini");
+    if (fs::exists(root / "language" / "mysetup.ini"))
+        fs::copy_file(root / "language" / "mysetup.ini", to / "language" / "mysetup.ini");
+    fs::copy(root / "V310" / "Init", to / "V310" / "Init", fs::copy_options::recursive);
+}
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+/// The virtual radio, served on a pseudo-terminal until the object goes.
+class RadioProcess {
+public:
+    explicit RadioProcess(const QStringList& options, const std::filesystem::path& log) {
+        e2eApp();
+        m_process.setProgram(programPath("zt640hn-radio"));
+        m_process.setArguments(QStringList{"--pty", "--log", QString::fromStdString(log.string())} + options);
+        m_process.start();
+        m_process.waitForStarted();
+        while (!m_process.canReadLine() && m_process.state() == QProcess::Running) m_process.waitForReadyRead(100);
+        m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    }
+    ~RadioProcess() { stop(); }
+    void stop() {
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) m_process.kill();
+        m_process.waitForFinished();
+    }
+    const QString& device() const { return m_device; }
+
+private:
+    QProcess m_process;
+    QString m_device;
+};
+
+/// One radio, one installation root, one log per test.
+class RadioBench {
+public:
+    TempDir dir;
+
+    explicit RadioBench(const QStringList& radioOptions = {}) : m_radio(radioOptions, dir / "frames.log") {
+        copyInstallation(dir / "root");
+    }
+    RadioProcess& radio() { return m_radio; }
+    std::filesystem::path file(const std::string& name) const { return dir / name; }
+    QString path(const std::string& name) const { return QString::fromStdString(file(name).string()); }
+
+    /// Runs zt640hn-cli with this root and, unless told otherwise, the radio's port.
+    CliRun cli(QStringList args, bool withPort = true) {
+        QStringList all{"--root", path("root")};
+        if (withPort) all << "--port" << m_radio.device();
+        all << args;
+        QProcess p;
+        p.start(programPath("zt640hn-cli"), all);
+        p.waitForFinished(-1);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),
+                p.readAllStandardError().toStdString()};
+    }
+
+    /// Addresses of the frames the radio received that start with `marker`
+    /// ("52" read, "57" write), from its frame log.
+    std::vector<int> loggedAddresses(const std::string& marker) {
+        std::vector<int> out;
+        std::ifstream log(file("frames.log"));
+        std::string stamp, direction, first, hi, lo;
+        std::string line;
+        while (std::getline(log, line)) {
+            std::istringstream in(line);
+            if (!(in >> stamp >> direction >> first) || direction != "RX" || first != marker) continue;
+            if (in >> hi >> lo) out.push_back(std::stoi(hi, nullptr, 16) << 8 | std::stoi(lo, nullptr, 16));
+        }
+        return out;
+    }
+
+private:
+    RadioProcess m_radio;
+};
+
+inline std::vector<std::uint8_t> fileBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace zt::test
