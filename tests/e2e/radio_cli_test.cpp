@@ -101,17 +101,19 @@ TEST(RadioCli, SilentOrHungUpRadioFailsWithoutAFile) {
         const char* name;
         QStringList radio;
         QStringList options;
+        const char* message;
     };
     const Case cases[] = {
-        {"silent", {"--fault", "silent"}, {"--retries", "0", "--no-search"}},
-        {"hang-up", {"--fault", "hangup:12"}, {"--retries", "1", "--no-search"}},
+        {"silent", {"--fault", "silent"}, {"--retries", "0", "--no-search"}, "Check Connection. Retry or Cancel?"},
+        // The retry opens the port again, and the line is gone.
+        {"hang-up", {"--fault", "hangup:12"}, {"--retries", "1", "--no-search"}, "Cannot Open Communication Port."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RadioBench bench(c.radio);
         const CliRun r = bench.cli(c.options + QStringList{"--quiet", "read", "-o", bench.path("out.dat")});
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_NE(r.err.find("Check Connection. Retry or Cancel?"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(bench.file("out.dat")));
     }
 }
@@ -121,7 +123,7 @@ TEST(RadioCli, CorruptedAndDroppedRepliesAreRetried) {
     ASSERT_EQ(clean.cli({"--quiet", "read", "-o", clean.path("clean.dat")}).exitCode, 0);
 
     RadioBench bench({"--fault", "corrupt:20", "--fault", "drop:41", "--fault", "garbage:60"});
-    const CliRun r = bench.cli({"--quiet", "--no-search", "--retries", "3", "read", "-o", bench.path("out.dat")});
+    const CliRun r = bench.cli({"--no-search", "--retries", "3", "read", "-o", bench.path("out.dat")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("Check Connection"), std::string::npos);
     EXPECT_EQ(radioPart(bench, "out.dat"), radioPart(clean, "clean.dat"));
