@@ -66,6 +66,9 @@ void SerialPortQt::clear() {
 void SerialPortQt::write(std::span<const std::uint8_t> frame) {
     if (!m_port.isOpen()) return;
     m_port.write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
+    // Hand the frame to the driver now rather than on the next turn of the
+    // event loop: every exchange waits on it.
+    m_port.flush();
 }
 
 void SerialPortQt::setReceiveThreshold(std::size_t count) { m_threshold = count == 0 ? 1 : count; }
