@@ -215,7 +215,7 @@ void TransferMachine::onBytes(std::span<const std::uint8_t> bytes) {
     if (!busy() || m_ending || questionOpen()) return;
     const frames::Reply reply = frames::classifyReply(bytes);
     if (m_kind == TransferKind::PortSearch) {
-        advanceSearch(reply);
+        advanceSearch(reply, bytes);
         return;
     }
     // A reply of another form than the step waits for is ignored like noise;
@@ -462,7 +462,7 @@ void TransferMachine::searchTimeout() {
     nextCombination();
 }
 
-void TransferMachine::advanceSearch(const frames::Reply& reply) {
+void TransferMachine::advanceSearch(const frames::Reply& reply, std::span<const std::uint8_t> raw) {
     if (m_readStep == kStepProgram && reply.kind == frames::ReplyKind::Ack) {
         m_d.timer.stop();
         m_readStep = kStepIdent;
@@ -471,6 +471,7 @@ void TransferMachine::advanceSearch(const frames::Reply& reply) {
         m_d.timer.stop();
         m_radioModelCode = reply.modelCode;
         m_radioFirmware = reply.firmwareVersion;
+        std::copy(raw.begin(), raw.end(), m_d.image.begin() + kIdentAddress);
         m_readStep = kStepAckAfterIdent;
         sendAck();
     } else if (m_readStep == kStepAckAfterIdent && reply.kind == frames::ReplyKind::Ack) {
@@ -597,6 +598,15 @@ void TransferMachine::answer(Answer a) {
     case Question::None:
         return;
     }
+}
+
+void TransferMachine::cancel() {
+    if (!busy() || m_ending || questionOpen()) return;
+    if (m_kind == TransferKind::PortSearch) {
+        m_kind = m_interrupted;
+        m_d.host.searching(false);
+    }
+    endTransfer(false);
 }
 
 // --- ending ------------------------------------------------------------------------

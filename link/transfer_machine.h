@@ -162,8 +162,12 @@ public:
 
     /// Starts a transfer of kind 1, 2, 3 or 6 with the given port settings
     /// (those of the settings file, or a device for this run). False when a
-    /// transfer is already under way.
+    /// transfer is already under way. Otherwise its end, also a port that
+    /// does not open, comes through TransferHost::transferFinished.
     bool start(TransferKind kind, const SerialSettings& settings);
+    /// The user gave up (closed the progress window): the transfer ends as
+    /// failed at once. Ignored while a question is open or the end runs.
+    void cancel();
 
     // The three inputs.
     void onBytes(std::span<const std::uint8_t> bytes);
@@ -194,7 +198,7 @@ private:
     void storeReply(const frames::Reply& reply, std::span<const std::uint8_t> raw);
     void advance();
     void runCheckThen(std::int16_t passStep);
-    void advanceSearch(const frames::Reply& reply);
+    void advanceSearch(const frames::Reply& reply, std::span<const std::uint8_t> raw);
     void searchTimeout();
     void sendProgram();
     void sendIdentRequest();

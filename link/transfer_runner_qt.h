@@ -37,6 +37,8 @@ public:
     /// Starts a read-all, write-all, information read or band check with the
     /// port settings of the session. False when a transfer is under way.
     bool start(TransferKind kind);
+    /// Ends the running transfer as failed (the progress window was closed).
+    void cancel() { m_machine.cancel(); }
     bool busy() const { return m_machine.busy(); }
     TransferKind kind() const { return m_machine.kind(); }
     const TransferResult& lastResult() const { return m_result; }

@@ -253,6 +253,27 @@ TEST(TransferMachine, AnOpenQuestionFreezesTheTransfer) {
     EXPECT_EQ(h.image[0], 0xFF);
 }
 
+TEST(TransferMachine, CancelMidwayEndsFailedAndKeepsTheDocument) {
+    TransferHarness h;
+    const RadioDocument before = h.session.ws.doc;
+    h.machine.start(TransferKind::ReadAll, h.settings);
+    h.openQuestion.reset();
+    h.machine.answer(Answer::Ok);
+    for (int i = 0; i < 20; ++i) {
+        auto b = h.line.inbox.front();
+        h.line.inbox.pop_front();
+        h.machine.onBytes(b);
+    }
+    h.machine.cancel();
+    h.drive();
+    ASSERT_TRUE(h.result);
+    EXPECT_EQ(h.result->outcome, TransferOutcome::Failed);
+    EXPECT_FALSE(h.line.isOpen());
+    EXPECT_FALSE(h.timer.running);
+    EXPECT_EQ(toBytes(before), toBytes(h.session.ws.doc));
+    EXPECT_FALSE(h.machine.busy());
+}
+
 TEST(TransferMachine, PortThatDoesNotOpenSendsNothing) {
     TransferHarness h;
     h.line.unopenable = {1};
