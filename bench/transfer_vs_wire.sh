@@ -4,7 +4,10 @@
 # directions one after the other). Prints one line per transfer:
 #   read   wire 9.375 s   run 9.41 s (ratio 1.004)   exchange 9.39 s (ratio 1.002)
 # "run" is the whole command line program, start-up included; "exchange" is
-# the first frame received to the last reply sent, from the radio's log.
+# the first frame received to the last reply sent, from the radio's log;
+# "programmer" is the wire time plus only the programmer's own reaction
+# times (end of a reply to the start of the next frame), leaving out the
+# virtual radio's.
 # Usage: bench/transfer_vs_wire.sh [BUILD_DIR]
 set -euo pipefail
 
@@ -48,13 +51,15 @@ report() {
     awk -v name="$1" -v t0="$3" -v t1="$4" '
         { bytes += NF - 2
           if (first == "") first = $1
+          if ($2 == "RX" && prevDir == "TX") react += ($1 - prevTime) / 1e6
+          prevDir = $2; prevTime = $1
           last = $1; lastBytes = NF - 2 }
         END {
           wire = bytes * 10 / 9600
           run = t1 - t0
           exchange = (last - first) / 1e6 + lastBytes * 10 / 9600
-          printf "%-6s bytes %d   wire %.3f s   run %.3f s (ratio %.4f)   exchange %.3f s (ratio %.4f)\n",
-                 name, bytes, wire, run, run / wire, exchange, exchange / wire
+          printf "%-6s bytes %d   wire %.3f s   run %.3f s (ratio %.4f)   exchange %.3f s (ratio %.4f)   programmer ratio %.4f\n",
+                 name, bytes, wire, run, run / wire, exchange, exchange / wire, (wire + react) / wire
         }' "$2"
 }
 

@@ -131,3 +131,25 @@ TEST(RadioCli, CorruptedAndDroppedRepliesAreRetried) {
 
 } // namespace
 } // namespace zt::test
+
+namespace zt::test {
+namespace {
+
+TEST(RadioCli, PortsKeepTheirNumbersBetweenRuns) {
+    RadioBench bench;
+    const CliRun first = bench.cli({"ports"}, false);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const CliRun second = bench.cli({"ports"}, false);
+    EXPECT_EQ(first.out, second.out);
+    // "NUMBER DEVICE" lines in rising number order.
+    std::istringstream lines(first.out);
+    int previous = 0, number = 0;
+    std::string device;
+    while (lines >> number >> device) {
+        EXPECT_GT(number, previous);
+        previous = number;
+    }
+}
+
+} // namespace
+} // namespace zt::test
