@@ -1,5 +1,6 @@
 #include "link/transfer_document_ops.h"
 
+#include "channels/frequency_rules.h"
 #include "link/information_block.h"
 
 namespace zt::link {
@@ -22,10 +23,12 @@ void StandardDocumentOps::decodeInformation(RadioImage& image, RmgRecord& record
     DecodeInformationBlock(image, record);
 }
 
-// HOOK(channels): the whole-document frequency check and its repair belong to
-// the channel rules; until they are available no channel counts as out of
-// range and the repair question is not asked.
-bool StandardDocumentOps::anyChannelOutOfRange(const Session&) { return false; }
-void StandardDocumentOps::fixChannelFrequencies(Session&) {}
+bool StandardDocumentOps::anyChannelOutOfRange(const Session& session) {
+    return AnyChannelOutOfRange(session.ws.doc, session.app, m_prompter);
+}
+
+void StandardDocumentOps::fixChannelFrequencies(Session& session) {
+    FixChannelFrequencies(session.ws.doc, session.app, m_prompter);
+}
 
 } // namespace zt::link

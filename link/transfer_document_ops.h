@@ -7,12 +7,20 @@ namespace zt::link {
 
 class StandardDocumentOps : public DocumentOps {
 public:
+    /// `prompter` takes whatever the frequency rules report while checking;
+    /// it is only used from an answer to a question, never from a serial
+    /// callback.
+    explicit StandardDocumentOps(Prompter& prompter) : m_prompter(prompter) {}
+
     void blank(RadioImage& image) override;
     void pack(RadioImage& image, Session& session, int bandCode) override;
     void unpack(RadioImage& image, Session& session) override;
     void decodeInformation(RadioImage& image, RmgRecord& record) override;
     bool anyChannelOutOfRange(const Session& session) override;
     void fixChannelFrequencies(Session& session) override;
+
+private:
+    Prompter& m_prompter;
 };
 
 } // namespace zt::link

@@ -88,7 +88,7 @@ private:
     SerialPortQt m_line;
     QTimer m_timer;
     Timer m_timerAdapter{m_timer};
-    StandardDocumentOps m_ops;
+    StandardDocumentOps m_ops{m_prompter};
     TransferMachine m_machine;
     QString m_device;
     TransferResult m_result;

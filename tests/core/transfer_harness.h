@@ -6,6 +6,7 @@
 #include "link/frame_codec.h"
 #include "link/transfer_document_ops.h"
 #include "link/transfer_machine.h"
+#include "tests/support/scripted_prompter.h"
 
 #include <algorithm>
 #include <deque>
@@ -122,7 +123,8 @@ struct TransferHarness : link::TransferHost, link::QuestionAsker {
     ScriptedRadio radio;
     FakeLine line;
     FakeTimer timer;
-    link::StandardDocumentOps ops;
+    ScriptedPrompter rules; ///< what the frequency rules report (nothing expected)
+    link::StandardDocumentOps ops{rules};
     link::TransferMachine machine{{line, timer, *this, *this, ops, session, image, information}};
 
     SerialSettings settings{1, 0, 1, {}};

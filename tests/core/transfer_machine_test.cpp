@@ -216,6 +216,20 @@ TEST(TransferMachine, BandCheckOffersTheRadiosBand) {
     TransferHarness same;
     EXPECT_TRUE(same.run(TransferKind::BandCheck).ok());
     EXPECT_TRUE(same.asked.empty());
+
+    // Taking over the narrower band leaves a channel outside it: repair offered.
+    TransferHarness narrow;
+    applyBand(narrow.session.app, BandTextOf(1));
+    narrow.session.ws.doc.slot(0, 1).RxFrequency.setPadded("26000000");
+    narrow.answers[MessageId::BandDiffers] = {Answer::Yes};
+    narrow.answers[MessageId::OfferRepair] = {Answer::Yes};
+    const auto fixed = narrow.run(TransferKind::BandCheck);
+    ASSERT_TRUE(fixed.ok());
+    EXPECT_TRUE(fixed.channelsFixed);
+    EXPECT_EQ(narrow.askedIds(), (std::vector{MessageId::BandDiffers, MessageId::OfferRepair}));
+    EXPECT_EQ(narrow.session.app.bandText, BandTextOf(0));
+    EXPECT_NE(narrow.session.ws.doc.slot(0, 1).RxFrequency.untilNul(), "26000000");
+    EXPECT_EQ(narrow.rules.problems(), "");
 }
 
 TEST(TransferMachine, AnOpenQuestionFreezesTheTransfer) {
