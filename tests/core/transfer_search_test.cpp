@@ -64,6 +64,9 @@ TEST(TransferSearch, RadioOfAnotherModelEndsWithWrongModelOnItsPort) {
     h.radio.onlyOn = there;
     h.radio.model = "9999";
     h.line.ports = {4, 6};
+    // Frames 1-3 reach it during the search; the first PROGRAM after the
+    // hand-back (frame 4) gets no answer and is simply sent again.
+    h.radio.drop = {4};
     const auto r = h.run(TransferKind::ReadAll);
 
     EXPECT_EQ(r.outcome, TransferOutcome::Failed);
