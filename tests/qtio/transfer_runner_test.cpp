@@ -46,6 +46,10 @@ public:
         m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { onReadable(); });
     }
+    int master() const { return m_master; }
+    /// Only the scripted radio answers when this is on.
+    bool answering = true;
+
     ~PtyRadio() {
         m_notifier.reset();
         ::close(m_master);
@@ -56,7 +60,7 @@ private:
     void onReadable() {
         std::uint8_t chunk[512];
         const ssize_t n = ::read(m_master, chunk, sizeof chunk);
-        if (n <= 0) return;
+        if (n <= 0 || !answering) return;
         m_buffer.insert(m_buffer.end(), chunk, chunk + n);
         for (;;) {
             const frames::Request req = frames::parseRequest(m_buffer);
@@ -119,6 +123,44 @@ TEST(TransferRunner, ReadsAndWritesARadioOnAPseudoTerminal) {
     ASSERT_TRUE(f.run(runner, link::TransferKind::WriteAll).ok()) << f.prompter.problems();
     EXPECT_TRUE(std::equal(f.image.begin() + 0x10, f.image.begin() + 0x1DE0, radio.radio.memory.begin() + 0x10));
     EXPECT_EQ(f.prompter.problems(), "");
+}
+
+TEST(SerialPort, HandsOverOnlyOnceTheAwaitedLengthIsThere) {
+    app();
+    PtyRadio radio;
+    radio.answering = false;
+    link::PortListQt ports(QString{});
+    link::SerialPortQt line(ports);
+    std::vector<Bytes> delivered;
+    line.setReceiver([&](std::span<const std::uint8_t> b) { delivered.emplace_back(b.begin(), b.end()); });
+    std::string reason;
+    ASSERT_TRUE(line.open({0, 0, 2, radio.device().toStdString()}, reason)) << reason;
+    EXPECT_EQ(line.port().stopBits(), QSerialPort::TwoStop);
+    EXPECT_EQ(line.port().baudRate(), 9600);
+    line.setReceiveThreshold(5);
+
+    auto waitFor = [](auto done) {
+        while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    const std::uint8_t head[] = {'W', 0x1F, 0x00}, tail[] = {0x00, 0x1F};
+    ASSERT_EQ(::write(radio.master(), head, 3), 3);
+    waitFor([&] { return line.port().bytesAvailable() >= 3; });
+    EXPECT_TRUE(delivered.empty());
+    ASSERT_EQ(::write(radio.master(), tail, 2), 2);
+    waitFor([&] { return !delivered.empty(); });
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0], (Bytes{'W', 0x1F, 0x00, 0x00, 0x1F}));
+
+    // Written frames reach the other end as they are.
+    const Bytes frame = frames::readBlockFrame(0x1D80, 64);
+    line.write(frame);
+    Bytes got(frame.size());
+    std::size_t have = 0;
+    while (have < got.size()) {
+        const ssize_t n = ::read(radio.master(), got.data() + have, got.size() - have);
+        if (n > 0) have += static_cast<std::size_t>(n);
+    }
+    EXPECT_EQ(got, frame);
 }
 
 TEST(TransferRunner, SilentRadioEndsInTheRetryQuestionAndFails) {
