@@ -87,8 +87,8 @@ FrmEMG::FrmEMG(const AppState& app, QWidget* parent) : QDialog(parent), m_app(ap
         dealer->addWidget(addBox(id, m_dealer), r, 1, Qt::AlignLeft);
         ++r;
     }
-    dealer->setColumnStretch(0, 1);
-    top->setColumnStretch(0, 1);
+    dealer->setColumnStretch(2, 1);
+    top->setColumnStretch(2, 1);
 
     m_close = new QPushButton(this);
     m_close->setObjectName("closeButton");
@@ -116,6 +116,29 @@ void FrmEMG::applyCaptions() {
         if (m_labels[i]) m_labels[i]->setText(qs(rmgCaption(static_cast<RmgCaptionId>(i), l)));
     m_dealer->setTitle(qs(rmgCaption(RmgCaptionId::DealerFrame, l)));
     m_close->setText(qs(kClose.pick(l)));
+}
+
+void FrmEMG::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    alignColumns();
+}
+
+// The dealer boxes line up under the boxes above the frame: whichever label
+// column is narrower is widened by the difference (positions are known once
+// the view is laid out for showing).
+void FrmEMG::alignColumns() {
+    QLabel* topLabel = m_labels[static_cast<int>(RmgCaptionId::AreaCode)];
+    QLabel* dealerLabel = m_labels[static_cast<int>(RmgCaptionId::DealerCode)];
+    topLabel->setMinimumWidth(0);
+    dealerLabel->setMinimumWidth(0);
+    layout()->activate();
+    const int dx = box(RmgCaptionId::AreaCode)->mapTo(this, QPoint()).x() -
+                   box(RmgCaptionId::DealerCode)->mapTo(this, QPoint()).x();
+    if (dx > 0)
+        dealerLabel->setMinimumWidth(dealerLabel->width() + dx);
+    else if (dx < 0)
+        topLabel->setMinimumWidth(topLabel->width() - dx);
+    layout()->activate();
 }
 
 void FrmEMG::ShowByData(const RmgRecord& record) {

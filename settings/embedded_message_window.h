@@ -33,8 +33,12 @@ public:
     QGroupBox* dealerFrame() const { return m_dealer; }
     QPushButton* closeButton() const { return m_close; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void applyCaptions();
+    void alignColumns();
 
     const AppState& m_app;
     std::array<QLabel*, static_cast<int>(RmgCaptionId::Count_)> m_labels{};

@@ -367,6 +367,8 @@ private slots:
             app.language = l;
             FrmEMG v(app);
             v.ShowByData(r);
+            v.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&v));
             QVERIFY(v.isModal());
             QCOMPARE(v.box(RmgCaptionId::AreaCode)->text(), QString("EU"));
             QCOMPARE(v.box(RmgCaptionId::SerialNumber)->text(), QString("SN12345"));
@@ -381,6 +383,8 @@ private slots:
             QCOMPARE(v.frequencyList()->currentText(), QString("25.615000 - 30.105000 MHz"));
             QVERIFY(v.box(RmgCaptionId::DealerCode)->isReadOnly() && v.reasonBox()->isReadOnly());
             QVERIFY(v.captionLabel(RmgCaptionId::Seller)->alignment() & Qt::AlignRight);
+            QCOMPARE(v.box(RmgCaptionId::Seller)->mapTo(&v, QPoint()).x(),
+                     v.box(RmgCaptionId::AreaCode)->mapTo(&v, QPoint()).x());
             if (l == Language::English) {
                 QCOMPARE(v.windowTitle(), QString("Embedded Message"));
                 QCOMPARE(v.captionLabel(RmgCaptionId::MaintenanceReason)->text(), QString("Maintained\nDescription"));
