@@ -119,6 +119,15 @@ FrmEmbMsg::FrmEmbMsg(EditorHost& host, QWidget* parent) : QWidget(parent), m_hos
     ReShowData();
 }
 
+// A box that still has the focus reports editingFinished while the base
+// class tears the window down: its text is committed here, while the window
+// is whole, and the boxes no longer talk to it.
+FrmEmbMsg::~FrmEmbMsg() {
+    commitPendingEdit();
+    m_line1->disconnect(this);
+    m_line2->disconnect(this);
+}
+
 void FrmEmbMsg::ReShowData() {
     const LocalInformation& info = m_host.session().ws.doc.LocalInformation;
     m_line1->setText(QString::fromLatin1(shownLocalLine(info.Line1)));

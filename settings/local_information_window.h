@@ -30,6 +30,7 @@ class FrmEmbMsg : public QWidget, public PendingEditCommitter {
     Q_OBJECT
 public:
     explicit FrmEmbMsg(EditorHost& host, QWidget* parent = nullptr);
+    ~FrmEmbMsg() override;
 
     /// Shows both lines of the document again.
     void ReShowData();

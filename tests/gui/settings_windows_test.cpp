@@ -324,6 +324,18 @@ private slots:
         QVERIFY(doc() == before);
     }
 
+    void closingTheWindowCommitsTheLineBeingTyped() {
+        newDocument();
+        {
+            FrmEmbMsg w(*m_host);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            typeInto(w, w.lineBox(2), "abc");
+            QVERIFY(w.lineBox(2)->hasFocus());
+        }
+        QCOMPARE(doc().LocalInformation.Line2.untilNul(), std::string("abc"));
+    }
+
     void localInformationSurvivesASaveAndOpen() {
         newDocument(Language::Chinese);
         {
