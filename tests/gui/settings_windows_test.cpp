@@ -18,6 +18,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -353,6 +356,26 @@ private slots:
         m_host->s.app.language = Language::English;
         FrmEmbMsg en(*m_host);
         shot(en, "local_information_en");
+    }
+
+    // --- as children of the main window -------------------------------------
+
+    void factoriesGiveCommittingChildWindowsThatCloseTheirFrame() {
+        newDocument();
+        QMdiArea area;
+        area.show();
+        QWidget* windows[] = {createOptionFeaturesWindow(*m_host, nullptr), createLocalInformationWindow(*m_host, nullptr)};
+        for (QWidget* w : windows) {
+            QVERIFY(dynamic_cast<PendingEditCommitter*>(w) != nullptr);
+            QMdiSubWindow* sub = area.addSubWindow(w);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->show();
+            QPointer<QMdiSubWindow> guard(sub);
+            w->findChild<QPushButton*>("closeButton")->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(guard.isNull());
+        }
+        QVERIFY(area.subWindowList().isEmpty());
     }
 
     // --- embedded message ----------------------------------------------------
