@@ -13,7 +13,11 @@ struct LineOptions {
     int fd = -1;              ///< the line (a pty master or a tty), non-blocking
     int keepAliveFd = -1;     ///< a pty slave held open so clients may come and go; -1: none
     int baud = 0;             ///< 10 bits a byte at this rate in both directions; 0: no pacing
-    std::FILE* log = nullptr; ///< "<microseconds> RX|TX <hex bytes>" lines; nullptr: no log
+    /// One line a frame: "<microseconds> RX|TX <hex bytes>" on the monotonic
+    /// clock. RX is stamped when the frame's first byte came off the line, TX
+    /// when the reply's last byte went out, so the gap from a TX to the next
+    /// RX is the PC's turnaround. nullptr: no log.
+    std::FILE* log = nullptr;
     std::filesystem::path memoryFile; ///< saved on leave-programming and on exit; empty: none
 };
 
