@@ -88,7 +88,9 @@ int reportOpenFailure(Context& ctx, const OpenResult& r) {
 }
 
 void printCompleted(Context& ctx, MessageId id) {
-    if (!ctx.options.json) std::printf("%s\n", messageText(id, ctx.session.app.language).c_str());
+    const std::string text = messageText(id, ctx.session.app.language);
+    if (ctx.options.json) std::printf("%s\n", jsonText(Json{{"Completed", true}, {"Message", text}}).c_str());
+    else std::printf("%s\n", text.c_str());
 }
 
 } // namespace
