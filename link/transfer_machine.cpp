@@ -8,6 +8,10 @@
 namespace zt::link {
 namespace {
 
+// "PROGRAM" as one array: begin and end of a string_view constant may be
+// taken from two copies of its literal by some compilers with sanitizers.
+constexpr std::uint8_t kProgramBytes[] = {'P', 'R', 'O', 'G', 'R', 'A', 'M'};
+static_assert(sizeof kProgramBytes == frames::kProgram.size());
 constexpr std::uint16_t kBandBlock = 0x1D80;
 constexpr std::size_t kBandByteInBlock = 0x1D87 - kBandBlock;
 constexpr std::size_t kBandAddress = 0x1D87;
@@ -135,7 +139,7 @@ void TransferMachine::sendBuffered(std::size_t replyLength) {
 
 void TransferMachine::sendProgram() {
     step() = kStepProgram;
-    m_sendBuffer.assign(frames::kProgram.begin(), frames::kProgram.end());
+    m_sendBuffer.assign(std::begin(kProgramBytes), std::end(kProgramBytes));
     sendBuffered(1);
 }
 
