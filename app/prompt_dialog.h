@@ -1,6 +1,7 @@
 #pragma once
 // Prompter on QMessageBox: the caption "ZT_640HN", the text in the current
 // language, the icon and buttons the caller names.
+#include "app/file_commands.h"
 #include "app/prompter.h"
 
 class QWidget;
@@ -14,6 +15,17 @@ public:
 
 private:
     const AppState& m_app;
+    QWidget* m_parent;
+};
+
+/// FileDialogs on QFileDialog; a name typed without an extension gets ".dat".
+class QtFileDialogs : public FileDialogs {
+public:
+    explicit QtFileDialogs(QWidget* parent) : m_parent(parent) {}
+    std::optional<std::string> openFile(const std::string& filter) override;
+    std::optional<std::string> saveFile(const std::string& proposedPath, const std::string& filter) override;
+
+private:
     QWidget* m_parent;
 };
 
