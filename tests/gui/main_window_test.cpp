@@ -80,10 +80,11 @@ struct Shell {
     int ended = 0;
     std::unique_ptr<MainWindow> w;
 
-    explicit Shell(Language language = Language::English) {
+    explicit Shell(Language language = Language::English, std::optional<Language> shown = std::nullopt) {
         s.paths = InstallPaths{ZT_ROOT_DIR, "V310"};
         s.versions.pairs = {{"V310", "V310"}};
-        s.app.language = s.app.languageShown = language;
+        s.app.language = language;
+        s.app.languageShown = shown.value_or(language);
         NewDocument(s.ws, s.app, s.paths, "20261212");
         ShellServices services;
         services.prompter = &prompter;
@@ -142,6 +143,7 @@ private slots:
     void saveOfAnUntitledDocumentGoesToSaveAs();
     void openThenNewKeepsTheFileName();
     void languageChangeClosesEditorsAndRecaptions();
+    void languageOfTheSettingsFileTakesOverOnActivation();
     void closingAsksToSaveAndStoresThePlacement_data();
     void closingAsksToSaveAndStoresThePlacement();
     void writeCommitsPendingEntriesAndResizeLeavesTheRadioAlone();
@@ -348,6 +350,18 @@ void MainWindowTest::languageChangeClosesEditorsAndRecaptions() {
     shell.windows.onLanguage = nullptr;
     shell.item(MainCaption::LanguageSetup)->trigger();
     QCOMPARE(shell.editorTitles().size(), 2);
+}
+
+void MainWindowTest::languageOfTheSettingsFileTakesOverOnActivation() {
+    // "CurrentLanguage" = 2 on an English system: the window comes up in
+    // Chinese while LanguageShown still holds the locale's language.
+    Shell shell(Language::Chinese, Language::English);
+    QCOMPARE(shell.item(MainCaption::MenuFile)->text(), QStringLiteral("文件&F"));
+    shell.item(MainCaption::OptionFeatures)->trigger();
+    shell.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell.w.get()));
+    QCOMPARE(shell.s.app.languageShown, Language::Chinese);
+    QCOMPARE(shell.editorTitles(), QStringList{"信道信息"});
 }
 
 void MainWindowTest::closingAsksToSaveAndStoresThePlacement_data() {
