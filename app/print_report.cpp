@@ -29,7 +29,9 @@ public:
 
     void heading(const std::string& text) { m_out += "<h2>" + escape(text) + "</h2>\n"; }
     void tableStart(const std::vector<std::string>& headers) {
-        m_out += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>";
+        m_out += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n";
+        if (headers.empty()) return;
+        m_out += "<tr>";
         for (const auto& h : headers) m_out += "<th>" + escape(h) + "</th>";
         m_out += "</tr>\n";
     }
@@ -155,7 +157,7 @@ std::string frequencyForReport(const std::string& stored) {
 std::string buildReportHtml(const Session& session, const PrintSelection& selection, const RmgRecord* message,
                             Language language) {
     Html html(language);
-    html.raw("<html><head><meta charset=\"utf-8\"></head><body>\n");
+    html.raw("<html><head><meta charset=\"utf-8\"><style>td, th { white-space: nowrap; }</style></head><body>\n");
     html.raw("<h1>" + escape(html.text(ReportCaption::Title)) + "</h1>\n");
     html.raw("<p>" + escape(html.text(ReportCaption::FileNameLabel)) + ": " + escape(fileNameOf(session.app.filePath)) +
              "<br>" + escape(session.app.modelName + "[" + session.app.bandText + "]") + "</p>\n");
