@@ -458,6 +458,7 @@ void MainWindow::showEditor(EditorKind kind) {
     QWidget* editor = createEditor(kind, *this, nullptr);
     QMdiSubWindow* sub = m_mdi->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     m_editors[kind] = sub;
     sub->show();
     cascade();
