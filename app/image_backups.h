@@ -1,0 +1,20 @@
+#pragma once
+// Every read of the whole radio keeps the raw image it read, so that a radio
+// can always be restored to what it held (image-unpack turns one into a data
+// file). Files are named <date>-<time>.img; the newest 50 are kept.
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <span>
+
+namespace zt {
+
+inline constexpr std::size_t kBackupsKept = 50;
+
+/// Writes `image` into `dir` (created when missing) as YYYYMMDD-HHMMSS.img
+/// (a suffix -2, -3, ... when that name exists) and removes the oldest files
+/// beyond kBackupsKept. Returns the file written, or an empty path on failure.
+std::filesystem::path saveImageBackup(const std::filesystem::path& dir, std::span<const std::uint8_t> image,
+                                      const std::tm& now);
+
+} // namespace zt

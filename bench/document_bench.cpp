@@ -1,0 +1,62 @@
+// Opening and saving a data file.
+#include "document/data_file.h"
+#include "document/document_defaults.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+struct Quiet : zt::Prompter {
+    zt::Answer ask(const zt::Prompt&) override { return zt::Answer::Ok; }
+};
+
+std::filesystem::path benchFile() {
+    return std::filesystem::temp_directory_path() / ("zt-bench-" + std::to_string(getpid()) + ".dat");
+}
+
+void BM_SaveDataFile(benchmark::State& state) {
+    zt::AppState app;
+    zt::Workspace ws;
+    zt::applyNewDocumentDefaults(ws.doc, app, "20261212");
+    Quiet prompter;
+    const auto file = benchFile();
+    for (auto _ : state) benchmark::DoNotOptimize(zt::SaveDataFile(file, ws, app, prompter));
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_SaveDataFile);
+
+void BM_OpenDataFile(benchmark::State& state) {
+    zt::AppState app;
+    zt::Workspace ws;
+    zt::applyNewDocumentDefaults(ws.doc, app, "20261212");
+    Quiet prompter;
+    const auto file = benchFile();
+    zt::SaveDataFile(file, ws, app, prompter);
+    zt::VersionTable versions;
+    versions.pairs.push_back({"V310", "V310"});
+    for (auto _ : state) benchmark::DoNotOptimize(zt::OpenDataFile(file, ws, app, versions, prompter).outcome);
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_OpenDataFile);
+
+void BM_DocumentToBytesAndBack(benchmark::State& state) {
+    zt::AppState app;
+    zt::RadioDocument doc;
+    zt::applyNewDocumentDefaults(doc, app, "20261212");
+    for (auto _ : state) benchmark::DoNotOptimize(zt::fromBytes(zt::toBytes(doc)));
+}
+BENCHMARK(BM_DocumentToBytesAndBack);
+
+void BM_IsUnchanged(benchmark::State& state) {
+    zt::AppState app;
+    zt::Workspace ws;
+    zt::applyNewDocumentDefaults(ws.doc, app, "20261212");
+    ws.snapshot = ws.doc;
+    for (auto _ : state) benchmark::DoNotOptimize(zt::IsUnchanged(ws));
+}
+BENCHMARK(BM_IsUnchanged);
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "link/port_settings_dialog.h"
+
+#include "app/messages.h"
+#include "app/startup_settings.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zt {
+namespace {
+
+constexpr Caption kTitle{"Communication Port", "通信端口"};
+constexpr Caption kPortPrefix{"COM", "通信口"};
+
+} // namespace
+
+PortSettingsDialog::PortSettingsDialog(const AppState& app, PortEnumerator enumerate, QWidget* parent)
+    : QDialog(parent), m_enumerate(std::move(enumerate)) {
+    setWindowTitle(QString::fromUtf8(kTitle.pick(app.language)));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    m_list = new QComboBox(this);
+    m_list->setMinimumWidth(280);
+    form->addRow(new QLabel(QString::fromUtf8(kPortPrefix.pick(app.language)), this), m_list);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(messageCaption(MessageId::OkButton).pick(app.language)));
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(QString::fromUtf8(messageCaption(MessageId::CancelButton).pick(app.language)));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_list, &QComboBox::activated, this, [this](int index) {
+        m_selectedPort = index < 0 ? 0 : m_list->itemData(index).toInt();
+    });
+    connect(this, &QDialog::finished, &m_timer, &QTimer::stop);
+
+    fill(m_enumerate(), app.comPort);
+    m_timer.setInterval(kRefreshMs);
+    connect(&m_timer, &QTimer::timeout, this, &PortSettingsDialog::refresh);
+    m_timer.start();
+}
+
+void PortSettingsDialog::refresh() { fill(m_enumerate(), m_selectedPort); }
+
+void PortSettingsDialog::fill(const std::vector<PortEntry>& ports, int keep) {
+    m_list->clear();
+    int select = -1;
+    for (const PortEntry& p : ports) {
+        QString text = QStringLiteral("COM") + QString::number(p.number);
+        if (!p.name.isEmpty()) text += QStringLiteral("  (") + p.name + QLatin1Char(')');
+        m_list->addItem(text, p.number);
+        if (p.number == keep) select = m_list->count() - 1;
+    }
+    if (m_list->count() == 0) {
+        m_selectedPort = 0;
+        return;
+    }
+    if (select < 0) select = 0;
+    m_list->setCurrentIndex(select);
+    m_selectedPort = m_list->itemData(select).toInt();
+}
+
+} // namespace zt
+
+namespace zt {
+
+void PortSettingsDialog::applyTo(AppState& app, IniStore& settings) const {
+    if (m_list->count() == 0 || m_list->currentIndex() < 0) {
+        app.comPort = 0;
+        return;
+    }
+    app.comPort = static_cast<std::int16_t>(m_selectedPort);
+    settings.write(kSettingsSection, "comPort", std::to_string(m_selectedPort));
+}
+
+} // namespace zt

@@ -1,0 +1,48 @@
+#pragma once
+// The Communication Port window: pick the port every transfer uses. The list
+// follows adapters being plugged in and out (refreshed every second).
+#include "app/app_state.h"
+#include "app/ini_store.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+class QComboBox;
+
+namespace zt {
+
+struct PortEntry {
+    int number = 0;  ///< the port's stable number (COMn)
+    QString name;    ///< the device's own name, shown beside the number
+};
+
+using PortEnumerator = std::function<std::vector<PortEntry>()>;
+
+class PortSettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kRefreshMs = 1000;
+
+    PortSettingsDialog(const AppState& app, PortEnumerator enumerate, QWidget* parent = nullptr);
+
+    /// The number of the selected port, 0 when none.
+    int selectedPort() const { return m_selectedPort; }
+    /// Refills the list from the enumerator (the timer calls it every second).
+    void refresh();
+    QComboBox* portList() const { return m_list; }
+    /// What OK does: with no port listed the port becomes 0 and nothing is
+    /// written; otherwise the selected port is taken and "comPort" written.
+    void applyTo(AppState& app, IniStore& settings) const;
+
+private:
+    void fill(const std::vector<PortEntry>& ports, int keep);
+    PortEnumerator m_enumerate;
+    QComboBox* m_list = nullptr;
+    QTimer m_timer;
+    int m_selectedPort = 0;
+};
+
+} // namespace zt

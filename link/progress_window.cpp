@@ -1,0 +1,60 @@
+#include "link/progress_window.h"
+
+#include "app/messages.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace zt {
+namespace {
+
+constexpr Caption kReadCaption{"Read data from radio", "从对讲机读取数据"};
+constexpr Caption kWriteCaption{"Write data to radio", "向对讲机写入数据"};
+constexpr Caption kLabel{"Completion percentage:", "完成进度:"};
+constexpr Caption kSearching{"Search for communication setting,please wait for a few minutes...",
+                             "正在匹配串口配置，可能需要几分钟，请等待。。。"};
+
+} // namespace
+
+ProgressWindow::ProgressWindow(ProgressKind kind, Language language, QWidget* parent)
+    : QDialog(parent), m_language(language) {
+    setModal(true);
+    m_caption = QString::fromUtf8((kind == ProgressKind::Read ? kReadCaption : kWriteCaption).pick(language));
+    setWindowTitle(m_caption);
+    auto* layout = new QVBoxLayout(this);
+    m_title = new QLabel(m_caption, this);
+    m_title->setWordWrap(true);
+    layout->addWidget(m_title);
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QString::fromUtf8(kLabel.pick(language)), this);
+    m_percent = new QLabel(QStringLiteral("0%"), this);
+    m_percent->setMinimumWidth(40);
+    row->addStretch(1);
+    row->addWidget(label);
+    row->addSpacing(10);
+    row->addWidget(m_percent);
+    layout->addLayout(row);
+    m_bar = new QProgressBar(this);
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_bar->setTextVisible(false);
+    layout->addWidget(m_bar);
+    setMinimumWidth(420);
+}
+
+void ProgressWindow::setPercent(int percent) {
+    m_bar->setValue(percent);
+    m_percent->setText(QString::number(percent) + QLatin1Char('%'));
+}
+
+void ProgressWindow::setSearching(bool searching) {
+    const QString text = searching ? QString::fromUtf8(kSearching.pick(m_language)) : m_caption;
+    setWindowTitle(searching ? text : m_caption);
+    m_title->setText(text);
+}
+
+void ProgressWindow::reject() { emit cancelRequested(); }
+
+} // namespace zt

@@ -1,0 +1,53 @@
+// The Communication Port window follows the system's ports.
+#include "link/port_settings_dialog.h"
+
+#include <QComboBox>
+#include <QtTest>
+
+using namespace zt;
+
+class PortSettingsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void selectsTheStoredPortOrTheFirst() {
+        std::vector<PortEntry> ports{{1, "ttyS0"}, {4, "ttyUSB0"}};
+        AppState app;
+        struct Case {
+            int stored;
+            int expected;
+        };
+        for (const Case c : {Case{3, 1}, Case{4, 4}, Case{12, 1}}) {
+            app.comPort = static_cast<std::int16_t>(c.stored);
+            PortSettingsDialog dialog(app, [&] { return ports; });
+            QCOMPARE(dialog.selectedPort(), c.expected);
+            MemoryIniStore ini;
+            dialog.applyTo(app, ini);
+            QCOMPARE(app.comPort, c.expected);
+            QCOMPARE(ini.read("language", "comPort").value_or(""), std::to_string(c.expected));
+        }
+    }
+
+    void followsPortsThatComeAndGo() {
+        std::vector<PortEntry> ports{{2, "ttyUSB0"}, {5, "ttyUSB1"}};
+        AppState app;
+        app.comPort = 5;
+        PortSettingsDialog dialog(app, [&] { return ports; });
+        QCOMPARE(dialog.selectedPort(), 5);
+        QVERIFY(dialog.portList()->itemText(1).contains(QStringLiteral("ttyUSB1")));
+        ports.pop_back(); // the selected adapter is unplugged
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.selectedPort(), 2, 3000);
+        ports.push_back({7, "ttyACM0"}); // a new one appears; the selection stays
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.portList()->count(), 2, 3000);
+        QCOMPARE(dialog.selectedPort(), 2);
+        ports.clear();
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.portList()->count(), 0, 3000);
+        QCOMPARE(dialog.selectedPort(), 0);
+        MemoryIniStore ini;
+        dialog.applyTo(app, ini);
+        QCOMPARE(app.comPort, 0);
+        QVERIFY(!ini.read("language", "comPort").has_value());
+    }
+};
+
+QTEST_MAIN(PortSettingsTest)
+#include "port_settings_test.moc"
