@@ -2,6 +2,7 @@
 
 #include "app/ini_store.h"
 #include "app/main_captions.h"
+#include "app/prompt_dialog.h"
 #include "app/startup_settings.h"
 
 #include <QComboBox>
@@ -26,8 +27,9 @@ LanguageDialog::LanguageDialog(AppState& app, IniStore& settings, QWidget* paren
     m_box->setCurrentText(QString::fromStdString(languageName(l, l)));
     m_box->installEventFilter(this);
     if (m_box->lineEdit()) m_box->lineEdit()->installEventFilter(this);
-    m_ok = new QPushButton(text(MainCaption::OkButton), this);
-    m_cancel = new QPushButton(text(MainCaption::CancelButton), this);
+    m_ok = new QPushButton(this);
+    m_cancel = new QPushButton(this);
+    captionOkCancel(m_ok, m_cancel, l);
     m_ok->setAutoDefault(false);
     m_cancel->setAutoDefault(false);
     connect(m_ok, &QPushButton::clicked, this, &LanguageDialog::accept);

@@ -170,13 +170,13 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
     m_renewTimer.setInterval(kRenewDelayMs);
     connect(&m_renewTimer, &QTimer::timeout, this, [this] {
         m_renewTimer.stop();
-        loadNewDoc();
+        guarded(QStringLiteral("TimerReNew_Timer"), [this] { loadNewDoc(); });
     });
     m_writeTimer.setSingleShot(true);
     m_writeTimer.setInterval(kWriteDelayMs);
     connect(&m_writeTimer, &QTimer::timeout, this, [this] {
         m_writeTimer.stop();
-        m_radio->writeToRadio();
+        guarded(QStringLiteral("TimerWrite_Timer"), [this] { m_radio->writeToRadio(); });
     });
 
     m_mdi = new QMdiArea(this);
@@ -208,10 +208,24 @@ MainWindow::~MainWindow() {
 
 // --- building ---------------------------------------------------------------
 
+void MainWindow::guarded(const QString& name, const std::function<void()>& run) {
+    // An unexpected error in a command ends that command, names it in a
+    // message and leaves the program running.
+    try {
+        run();
+    } catch (const std::exception&) {
+        m_prompter->tell(MessageId::ProcedureError, Icon::Critical,
+                         {QStringLiteral("frmMain_%1_Error").arg(name).toStdString()});
+    }
+}
+
 QAction* MainWindow::addItem(QMenu* menu, MainCaption id, std::function<void()> run) {
     QAction* a = menu->addAction(QString());
-    a->setObjectName(QStringLiteral("item%1").arg(static_cast<int>(id)));
-    connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    QString name = QStringLiteral("mnu");
+    for (QChar c : QString::fromStdString(withoutAccelerator(mainCaption(id).en)))
+        if (c.isLetterOrNumber()) name += c;
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, [this, name, run = std::move(run)] { guarded(name + "_Click", run); });
     m_actions[static_cast<std::size_t>(id)] = a;
     return a;
 }
@@ -340,7 +354,8 @@ void MainWindow::buildToolbar() {
         for (; position < b.position; ++position) m_toolbar->addSeparator();
         QAction* a = m_toolbar->addAction(b.icon, QString());
         a->setObjectName(QString::fromUtf8(b.key));
-        connect(a, &QAction::triggered, this, b.run);
+        connect(a, &QAction::triggered, this,
+                [this, key = QString::fromUtf8(b.key), run = b.run] { guarded("Toolbar_" + key, run); });
         m_toolButtons[a->objectName()] = a;
         ++position;
     }
@@ -373,7 +388,8 @@ void MainWindow::buildTreePane() {
     m_tree = new QTreeWidget(m_treePane);
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { onTreeItem(item); });
+    connect(m_tree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { guarded(QStringLiteral("TreeView_NodeClick"), [=] { onTreeItem(item); }); });
     layout->addWidget(m_tree);
 }
 

@@ -132,6 +132,7 @@ private:
     void writeToRadio();
     void runWriteTimer();
     QAction* addItem(QMenu* menu, MainCaption id, std::function<void()> run);
+    void guarded(const QString& name, const std::function<void()>& run);
 
     Session& m_s;
     ShellServices m_services;

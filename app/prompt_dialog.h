@@ -4,6 +4,7 @@
 #include "app/file_commands.h"
 #include "app/prompter.h"
 
+class QAbstractButton;
 class QWidget;
 
 namespace zt {
@@ -17,6 +18,11 @@ private:
     const AppState& m_app;
     QWidget* m_parent;
 };
+
+/// CaptionOkCancel: "&OK" / "确定(&O)" and "&Cancel" / "取消(&C)".
+void captionOkCancel(QAbstractButton* ok, QAbstractButton* cancel, Language language);
+/// CaptionCloseHelp: "&Close" / "关闭(&C)" and "&Help" / "帮助(&H)"; either may be null.
+void captionCloseHelp(QAbstractButton* close, QAbstractButton* help, Language language);
 
 /// FileDialogs on QFileDialog; a name typed without an extension gets ".dat".
 class QtFileDialogs : public FileDialogs {

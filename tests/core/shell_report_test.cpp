@@ -1,6 +1,8 @@
 // Captions of the main window, the language choice and the printed report.
 #include "app/main_captions.h"
 #include "app/print_report.h"
+#include "app/prompter.h"
+#include "tests/support/scripted_prompter.h"
 #include "document/document_defaults.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,21 @@ TEST(ShellCaptions, LanguageChoices) {
     EXPECT_EQ(languageFromName("中文", L::English), std::nullopt);
     EXPECT_EQ(languageFromName("Klingon", L::English), std::nullopt);
     EXPECT_EQ(languageFromName("", L::Chinese), std::nullopt);
+}
+
+TEST(ShellMessages, CollectedMessagesShowInOrder) {
+    MessageQueue collected;
+    collected.add("Group A channel 3: Frequency is out of range.");
+    collected.add("Group B channel 9: Frequency is out of range.");
+    test::ScriptedPrompter prompter;
+    prompter.expect(MessageId::Custom);
+    prompter.expect(MessageId::Custom);
+    showCollectedMessages(collected, prompter);
+    EXPECT_EQ(prompter.problems(), "");
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_EQ(prompter.asked()[1].buttons, Buttons::Ok);
+    EXPECT_EQ(renderPrompt(prompter.asked()[0], Language::Chinese), "Group A channel 3: Frequency is out of range.");
+    EXPECT_EQ(renderPrompt(prompter.asked()[1], Language::English), "Group B channel 9: Frequency is out of range.");
 }
 
 TEST(PrintReport, FrequencyTexts) {

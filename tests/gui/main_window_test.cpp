@@ -45,7 +45,11 @@ struct FakeRadio : RadioCommands {
     void readFromRadio() override { calls << "read"; }
     void writeToRadio() override { calls << "write"; }
     void checkRadioBand() override { calls << "band"; }
-    void readInformation() override { calls << "info"; }
+    bool fail = false;
+    void readInformation() override {
+        if (fail) throw std::runtime_error("no port");
+        calls << "info";
+    }
     void communicationPort() override { calls << "port"; }
 };
 
@@ -414,6 +418,13 @@ void MainWindowTest::writeCommitsPendingEntriesAndResizeLeavesTheRadioAlone() {
     shell.item(MainCaption::CheckRadioBand)->trigger();
     shell.tool("CommSet")->trigger();
     QCOMPARE(shell.radio.calls, (QStringList{"write", "read", "band", "port"}));
+
+    // An unexpected error ends the command with a message naming it.
+    shell.radio.fail = true;
+    shell.prompter.expect(MessageId::ProcedureError);
+    shell.item(MainCaption::EmbeddedMessage)->trigger();
+    QCOMPARE(shell.prompter.asked().back().args, std::vector<std::string>{"frmMain_mnuEmbeddedMessage_Click_Error"});
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
 }
 
 void MainWindowTest::anotherProgramVersionStartsOnlyAfterTheSaveQuestion() {
