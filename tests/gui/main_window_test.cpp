@@ -257,6 +257,12 @@ void MainWindowTest::newWithAndWithoutTheQuestion() {
     QCOMPARE(shell.prompter.asked().at(0).icon, Icon::Warning);
     QCOMPARE(shell.prompter.asked().at(0).buttons, Buttons::OkCancel);
     QCOMPARE(shell.editorTitles(), QStringList{"Channel Information"});
+
+    // LoadNewDoc_ lets the caller's own event finish first.
+    shell.modify();
+    shell.w->loadNewDocDeferred();
+    QCOMPARE(shell.line1(), std::string("edited"));
+    QTRY_COMPARE(shell.line1(), std::string());
     QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
 }
 
