@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -28,6 +29,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -98,6 +100,23 @@ QIcon drawIcon(Picture picture) {
     }
     }
     return QIcon(pixmap);
+}
+
+/// Qt's own dialogs (file, print, page setup) speak the interface language
+/// when the system has Qt's translations installed.
+void useQtTranslations(Language language) {
+    static QTranslator* translator = nullptr;
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    }
+    if (language != Language::Chinese) return;
+    auto next = std::make_unique<QTranslator>();
+    if (next->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        translator = next.release();
+        QCoreApplication::installTranslator(translator);
+    }
 }
 
 /// Tree nodes and the editor each opens.
@@ -425,6 +444,7 @@ void MainWindow::buildStatusBar() {
 
 void MainWindow::changeLanguage() {
     const Language l = m_s.app.language;
+    useQtTranslations(l);
     for (std::size_t i = 0; i < m_actions.size(); ++i)
         if (m_actions[i]) m_actions[i]->setText(qs(mainText(static_cast<MainCaption>(i), l)));
     auto tip = [l](MainCaption id) { return qs(withoutAccelerator(mainText(id, l))); };
