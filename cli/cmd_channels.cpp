@@ -1,10 +1,147 @@
 // Channel commands: check, export-csv, import-csv.
+#include "channels/channel_csv.h"
+#include "channels/frequency_rules.h"
 #include "cli/cli_context.h"
+#include "document/data_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 
 namespace zt::cli {
+namespace {
 
-int cmdCheck(Context& ctx) { return ctx.usage("check: not available yet"); }
-int cmdExportCsv(Context& ctx) { return ctx.usage("export-csv: not available yet"); }
-int cmdImportCsv(Context& ctx) { return ctx.usage("import-csv: not available yet"); }
+/// Opens a data file as the desktop Open does; on refusal prints the reason
+/// and gives the exit code, else 0.
+int openDocument(Context& ctx, const QString& file) {
+    Session& s = ctx.session;
+    const OpenResult r = OpenDataFile(file.toStdString(), s.ws, s.app, s.versions, ctx.prompter);
+    switch (r.outcome) {
+    case OpenOutcome::Opened:
+        return kExitOk;
+    case OpenOutcome::UnknownVersion:
+        ctx.error(MessageId::UnknownDataFileVersion);
+        return kExitFileError;
+    case OpenOutcome::Incompatible:
+        ctx.error(MessageId::IncompatibleVersion, {r.fileVersion, "1", s.app.programVersion});
+        return kExitFileError;
+    case OpenOutcome::WrongSize:
+        ctx.error(MessageId::NoSuchVersion);
+        return kExitFileError;
+    case OpenOutcome::FileError:
+        ctx.error(MessageId::FileError);
+        return kExitFileError;
+    }
+    return kExitFileError;
+}
+
+int save(Context& ctx, const QString& path) {
+    if (!SaveDataFile(path.toStdString(), ctx.session.ws, ctx.session.app, ctx.prompter)) {
+        ctx.error(MessageId::FileError);
+        return kExitFileError;
+    }
+    return kExitOk;
+}
+
+std::string channelLabel(int g, int n) {
+    return std::string(1, static_cast<char>('A' + g)) + (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+std::string shownOrNone(const std::string& s) { return s.empty() ? "(none)" : s; }
+
+} // namespace
+
+int cmdCheck(Context& ctx) {
+    if (ctx.args.size() != 1) return ctx.usage("usage: check FILE [--fix] [-o OUT]");
+    if (const int rc = openDocument(ctx, ctx.args[0])) return rc;
+    Session& s = ctx.session;
+
+    std::vector<FrequencyFault> faults;
+    findFrequencyFaults(s.ws.doc, s.app, ctx.prompter, [&](const FrequencyFault& f) {
+        faults.push_back(f);
+        return true;
+    });
+    const bool fix = ctx.options.fix && !faults.empty();
+    if (fix) FixChannelFrequencies(s.ws.doc, s.app, ctx.prompter);
+
+    if (ctx.options.json) {
+        nlohmann::ordered_json out;
+        out["OutOfRange"] = nlohmann::ordered_json::array();
+        for (const auto& f : faults) {
+            out["OutOfRange"].push_back({{"Group", std::string(1, static_cast<char>('A' + f.group))},
+                                         {"Channel", f.channelNumber},
+                                         {"Field", f.transmit ? "TxFrequency" : "RxFrequency"},
+                                         {"Stored", f.stored},
+                                         {"Repaired", f.repaired}});
+        }
+        out["Fixed"] = fix;
+        std::printf("%s\n", out.dump(2).c_str());
+    } else if (faults.empty()) {
+        std::printf("%s\n", messageText(MessageId::AllInRange, s.app.language).c_str());
+    } else {
+        for (const auto& f : faults) {
+            std::printf("%s %s %s -> %s\n", channelLabel(f.group, f.channelNumber).c_str(), f.transmit ? "TX" : "RX",
+                        f.stored.empty() ? "(none)" : f.stored.c_str(), shownOrNone(f.repaired).c_str());
+        }
+    }
+    if (fix) return save(ctx, ctx.options.output.isEmpty() ? ctx.args[0] : ctx.options.output);
+    if (!ctx.options.output.isEmpty() && ctx.options.fix) return save(ctx, ctx.options.output);
+    return faults.empty() ? kExitOk : kExitOutOfRange;
+}
+
+int cmdExportCsv(Context& ctx) {
+    if (ctx.args.size() != 1) return ctx.usage("usage: export-csv FILE [-o CSV]");
+    if (const int rc = openDocument(ctx, ctx.args[0])) return rc;
+    const std::string csv = exportChannelsCsv(ctx.session.ws.doc, ctx.session.app, ctx.prompter);
+    if (ctx.options.output.isEmpty()) {
+        std::fwrite(csv.data(), 1, csv.size(), stdout);
+        return kExitOk;
+    }
+    std::ofstream out(ctx.options.output.toStdString(), std::ios::binary | std::ios::trunc);
+    out.write(csv.data(), static_cast<std::streamsize>(csv.size()));
+    out.close();
+    if (!out) {
+        ctx.error(MessageId::FileError);
+        return kExitFileError;
+    }
+    return kExitOk;
+}
+
+int cmdImportCsv(Context& ctx) {
+    if (ctx.args.size() != 1 || ctx.options.into.isEmpty())
+        return ctx.usage("usage: import-csv CSV --into FILE [-o OUT] [--group A..F]");
+    int defaultGroup = 0;
+    if (!ctx.options.group.isEmpty()) {
+        const QString g = ctx.options.group.toUpper();
+        if (g.size() != 1 || g[0] < QChar('A') || g[0] > QChar('F')) return ctx.usage("--group takes A..F");
+        defaultGroup = g[0].unicode() - 'A';
+    }
+    std::ifstream in(ctx.args[0].toStdString(), std::ios::binary);
+    if (!in) {
+        ctx.error(ctx.args[0].toStdString() + ": " + messageText(MessageId::FileError, ctx.session.app.language));
+        return kExitFileError;
+    }
+    const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (const int rc = openDocument(ctx, ctx.options.into)) return rc;
+
+    Session& s = ctx.session;
+    const CsvImportResult r = importChannelsCsv(csv, s.ws.doc, s.app, defaultGroup);
+    if (!r.usable) {
+        ctx.error(ctx.args[0].toStdString() + ": " + r.error);
+        return kExitFileError;
+    }
+    if (!r.unknownColumns.empty()) {
+        std::string names;
+        for (const auto& n : r.unknownColumns) names += (names.empty() ? "" : ", ") + n;
+        ctx.error("columns ignored: " + names);
+    }
+    for (const auto& rej : r.rejected) std::printf("line %d: %s\n", rej.line, rej.text.c_str());
+    for (int g : r.groupsKept)
+        std::printf("group %c: no row could be taken; its channels are kept\n", 'A' + g);
+    if (!ctx.options.quiet)
+        for (const auto& a : r.adjusted) std::fprintf(stderr, "line %d: %s\n", a.line, a.text.c_str());
+    return save(ctx, ctx.options.output.isEmpty() ? ctx.options.into : ctx.options.output);
+}
 
 } // namespace zt::cli

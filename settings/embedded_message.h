@@ -1,9 +1,12 @@
 #pragma once
 // The identity, production and dealer record a radio keeps about itself
 // (its information block), as decoded after an information read.
+#include "app/app_state.h"
 #include "document/fixed_text.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zt {
 
@@ -23,5 +26,38 @@ struct RmgRecord {
     std::string RadioType;          ///< model code the radio reported in this read
     bool valid = false;             ///< filled by a completed information read
 };
+
+/// The captions of the embedded message view, top to bottom.
+enum class RmgCaptionId {
+    AreaCode,
+    ManufactureCode,
+    UserCode,
+    RadioType,
+    Frequency,
+    SerialNumber,
+    ProductionDate,
+    MaintenanceDate,
+    Version,
+    MaintenanceReason,      ///< two lines: "Maintained" and below it "Description"
+    DealerFrame,            ///< the frame around the dealer fields (untitled in Chinese)
+    DealerCode,
+    StockDate,
+    SellDate,
+    Seller,
+    Title,
+    Count_
+};
+
+std::string rmgCaption(RmgCaptionId id, Language language);
+
+/// The text the view shows for each field: the area code right-trimmed and
+/// cut at its first NUL, fixed-width fields up to their first NUL.
+std::string shownAreaCode(const RmgRecord& record);
+template <std::size_t N> std::string shownRmgText(const FixedText<N>& field) { return field.untilNul(); }
+
+/// Every field as (caption, shown text) in the view's order; `bandText` is
+/// what the "Frequency" list shows. Captions are single-line.
+std::vector<std::pair<std::string, std::string>> embeddedMessageReport(const RmgRecord& record, const std::string& bandText,
+                                                                       Language language);
 
 } // namespace zt

@@ -1,0 +1,67 @@
+#pragma once
+// Channel lists as CSV, in the generic column layout that multi-radio
+// programmers exchange, followed by the columns only this radio has:
+//
+//   Location,Name,Frequency,Duplex,Offset,Skip,Comment,Group,Channel,Busy,Echo,HiCut,Plus10kHz,NbAnl,Rb
+//   2,A02,28.015000,,0.000000,,,A,2,0,1,0,0,0,0
+//   67,B07,28.500000,+,0.100000,S,,B,7,0,1,0,0,0,0
+//
+// Location is 60 x group index + channel number, so the six groups form one
+// flat list. UTF-8 without byte-order mark, CRLF line ends, fields quoted only
+// when they hold a comma, a quote or a line break.
+#include "document/radio_document.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zt {
+
+struct AppState;
+class Prompter;
+
+inline constexpr std::string_view kCsvHeader =
+    "Location,Name,Frequency,Duplex,Offset,Skip,Comment,Group,Channel,Busy,Echo,HiCut,Plus10kHz,NbAnl,Rb";
+
+/// Every used channel of the six groups, group by group in slot order.
+std::string exportChannelsCsv(const RadioDocument& doc, const AppState& app, Prompter& prompter);
+
+struct CsvLineReport {
+    int line = 0; ///< 1-based line of the file where the row starts; 0 for the whole file
+    std::string text;
+};
+
+struct CsvImportResult {
+    /// False when the file cannot be used at all (no header, a required
+    /// column missing); the document is then untouched.
+    bool usable = false;
+    std::string error;
+    std::vector<std::string> unknownColumns;
+    /// Rows left out, with the reason.
+    std::vector<CsvLineReport> rejected;
+    /// Rows taken with a change: frequency put onto the grid, transmit moved
+    /// to a band limit, transmit off stored as transmit = receive.
+    std::vector<CsvLineReport> adjusted;
+    /// Groups named by the rows that kept their previous channels because
+    /// no row of theirs could be taken.
+    std::vector<int> groupsKept;
+    std::vector<int> groupsRebuilt;
+};
+
+/// Rebuilds every group named by the rows from them, in row order, through
+/// SetChannelField, so every channel rule applies. Locations 1..60 without
+/// Group/Channel columns go into `defaultGroup`. The document changes only
+/// as a whole: rejected rows are left out, an empty group is kept as it was.
+CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, const AppState& app, int defaultGroup);
+
+/// Splits CSV text into records of fields; each record remembers the line it
+/// starts on. Quoted fields may hold commas, doubled quotes and line breaks.
+struct CsvRecord {
+    int line = 0;
+    std::vector<std::string> fields;
+    /// An unterminated quote, or text after a closing quote.
+    bool malformed = false;
+};
+std::vector<CsvRecord> parseCsv(std::string_view text);
+
+} // namespace zt

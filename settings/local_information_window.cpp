@@ -1,0 +1,161 @@
+#include "settings/local_information_window.h"
+
+#include "app/messages.h"
+#include "settings/local_information.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zt {
+
+namespace {
+
+const Caption kTitle{"Local Information", "本机信息"};
+const Caption kClose{"&Close", "关闭(&C)"};
+constexpr int kBoxWidth = 409;
+
+bool isTypedAscii(const QString& text) {
+    for (QChar c : text)
+        if (!isLocalLineChar(c.unicode())) return false;
+    return true;
+}
+
+} // namespace
+
+LocalLineEdit::LocalLineEdit(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(static_cast<int>(kLocalLineLength));
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setDragEnabled(false);
+    setAcceptDrops(false);
+}
+
+void LocalLineEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
+        event->matches(QKeySequence::Paste)) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        focusNextChild();
+        return;
+    }
+    // Editing keys carry control characters and go through; a key that
+    // would insert anything above code 127 is dropped.
+    for (QChar c : event->text())
+        if (c.unicode() > 127) {
+            event->accept();
+            return;
+        }
+    QLineEdit::keyPressEvent(event);
+}
+
+void LocalLineEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (isTypedAscii(event->commitString())) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QString kept;
+    for (QChar c : event->commitString())
+        if (isLocalLineChar(c.unicode())) kept += c;
+    QInputMethodEvent filtered(QString(), {});
+    filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
+}
+
+void LocalLineEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button would paste the selection clipboard.
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void LocalLineEdit::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+void LocalLineEdit::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
+void LocalLineEdit::dropEvent(QDropEvent* event) { event->ignore(); }
+
+FrmEmbMsg::FrmEmbMsg(EditorHost& host, QWidget* parent) : QWidget(parent), m_host(host) {
+    setObjectName("FrmEmbMsg");
+    const Language l = m_host.session().app.language;
+    setWindowTitle(QString::fromUtf8(kTitle.pick(l)));
+
+    m_line1 = new LocalLineEdit(this);
+    m_line2 = new LocalLineEdit(this);
+    m_line1->setObjectName("line1");
+    m_line2->setObjectName("line2");
+    m_close = new QPushButton(QString::fromUtf8(kClose.pick(l)), this);
+    m_close->setObjectName("closeButton");
+
+    auto* v = new QVBoxLayout(this);
+    for (LocalLineEdit* box : {m_line1, m_line2}) {
+        box->setFixedWidth(kBoxWidth);
+        v->addWidget(box);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_close);
+    v->addSpacing(6);
+    v->addLayout(buttons);
+    v->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_line1, &QLineEdit::editingFinished, this, [this] { commitLine(1); });
+    connect(m_line2, &QLineEdit::editingFinished, this, [this] { commitLine(2); });
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
+    ReShowData();
+}
+
+// A box that still has the focus reports editingFinished while the base
+// class tears the window down: its text is committed here, while the window
+// is whole, and the boxes no longer talk to it.
+FrmEmbMsg::~FrmEmbMsg() {
+    commitPendingEdit();
+    m_line1->disconnect(this);
+    m_line2->disconnect(this);
+}
+
+void FrmEmbMsg::ReShowData() {
+    const LocalInformation& info = m_host.session().ws.doc.LocalInformation;
+    m_line1->setText(QString::fromLatin1(shownLocalLine(info.Line1)));
+    m_line2->setText(QString::fromLatin1(shownLocalLine(info.Line2)));
+}
+
+void FrmEmbMsg::commitLine(int line) {
+    LocalInformation& info = m_host.session().ws.doc.LocalInformation;
+    FixedText<kLocalLineLength>& stored = line == 1 ? info.Line1 : info.Line2;
+    LocalLineEdit* box = line == 1 ? m_line1 : m_line2;
+    const QByteArray text = box->text().toLatin1();
+    const std::string typed(text.constData(), static_cast<std::size_t>(text.size()));
+    // A box left as it was shown keeps the stored bytes as they are, so
+    // looking at a line read from a radio never rewrites it.
+    if (typed == shownLocalLine(stored)) return;
+    storeLocalLine(stored, typed);
+    const QString shown = QString::fromLatin1(shownLocalLine(stored));
+    if (box->text() != shown) box->setText(shown);
+}
+
+void FrmEmbMsg::commitPendingEdit() {
+    commitLine(1);
+    commitLine(2);
+}
+
+void FrmEmbMsg::hideEvent(QHideEvent* event) {
+    commitPendingEdit();
+    QWidget::hideEvent(event);
+}
+
+} // namespace zt

@@ -1,0 +1,19 @@
+#include "settings/settings_windows.h"
+
+#include "settings/embedded_message_window.h"
+#include "settings/local_information_window.h"
+#include "settings/option_features_window.h"
+
+namespace zt {
+
+QWidget* createOptionFeaturesWindow(EditorHost& host, QWidget* parent) { return new FrmOptFeatures(host, parent); }
+
+QWidget* createLocalInformationWindow(EditorHost& host, QWidget* parent) { return new FrmEmbMsg(host, parent); }
+
+void showEmbeddedMessage(const RmgRecord& record, const AppState& app, QWidget* parent) {
+    FrmEMG view(app, parent);
+    view.ShowByData(record);
+    view.exec();
+}
+
+} // namespace zt

@@ -1,0 +1,18 @@
+#pragma once
+// How the main window opens the settings windows.
+#include "app/editor_host.h"
+#include "settings/embedded_message.h"
+
+class QWidget;
+
+namespace zt {
+
+/// The optional features window (also a PendingEditCommitter).
+QWidget* createOptionFeaturesWindow(EditorHost& host, QWidget* parent);
+/// The local information window (also a PendingEditCommitter).
+QWidget* createLocalInformationWindow(EditorHost& host, QWidget* parent);
+/// Shows the embedded message view for a record, modally, and returns when
+/// it is closed.
+void showEmbeddedMessage(const RmgRecord& record, const AppState& app, QWidget* parent);
+
+} // namespace zt

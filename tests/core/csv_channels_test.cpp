@@ -1,0 +1,147 @@
+// Channel lists as CSV: export and import agree, the generic column set
+// imports into a group, and every faulty row is reported and left out.
+#include "app/app_state.h"
+#include "channels/channel_csv.h"
+#include "channels/channel_store.h"
+#include "document/document_defaults.h"
+#include "tests/support/scripted_prompter.h"
+
+#include <gtest/gtest.h>
+
+namespace zt {
+namespace {
+
+using test::ScriptedPrompter;
+
+class CsvTest : public ::testing::Test {
+protected:
+    void SetUp() override { applyNewDocumentDefaults(doc, app, "20261212"); }
+    void add(int g, int n, const char* rx, const char* tx = nullptr) {
+        doc.CurrentGroup = static_cast<std::int16_t>(g);
+        ASSERT_EQ(SetChannelField(doc, app, prompter, n, kFieldRxFrequency, rx), ChannelChange::Created);
+        if (tx) SetChannelField(doc, app, prompter, n, kFieldTxFrequency, tx);
+        doc.CurrentGroup = 0;
+    }
+    std::string lines(const std::vector<CsvLineReport>& reports) const {
+        std::string out;
+        for (const auto& r : reports) out += std::to_string(r.line) + ": " + r.text + "\n";
+        return out;
+    }
+    AppState app;
+    RadioDocument doc;
+    ScriptedPrompter prompter;
+};
+
+TEST_F(CsvTest, ExportThenImportGivesTheSameChannels) {
+    add(1, 7, "28.5", "28.6");
+    add(1, 3, "29.7", "28.0");
+    add(5, 60, "28.12345");
+    doc.CurrentGroup = 1;
+    SetChannelField(doc, app, prompter, 7, kFieldScan, 0);
+    SetChannelField(doc, app, prompter, 7, kFieldBusy, 1);
+    SetChannelField(doc, app, prompter, 3, kFieldRb, 1);
+    SetChannelField(doc, app, prompter, 1, kFieldEcho, 0);
+    doc.CurrentGroup = 0;
+    SetEmergencyChannel(doc, 1, 7);
+
+    const std::string csv = exportChannelsCsv(doc, app, prompter);
+    EXPECT_TRUE(csv.starts_with(std::string(kCsvHeader) + "\r\n"));
+    EXPECT_NE(csv.find("\r\n67,B07,28.500000,+,0.100000,S,,B,7,1,1,0,0,0,0\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n63,B03,29.700000,-,1.700000,,,B,3,0,1,0,0,0,1\r\n"), std::string::npos) << csv;
+
+    RadioDocument fresh;
+    applyNewDocumentDefaults(fresh, app, "20261212");
+    const CsvImportResult r = importChannelsCsv(csv, fresh, app, 0);
+    EXPECT_TRUE(r.usable);
+    EXPECT_EQ(lines(r.rejected) + lines(r.adjusted), "");
+    EXPECT_EQ(r.groupsRebuilt.size(), 6u);
+    EXPECT_EQ(fresh.GroupChannelCount, doc.GroupChannelCount);
+    for (int g = 0; g < kGroupCount; ++g)
+        for (int s = 1; s <= doc.GroupChannelCount[g]; ++s) EXPECT_EQ(fresh.slot(g, s), doc.slot(g, s)) << g << "/" << s;
+    EXPECT_EQ(fresh.OptionSettings.EmergencyChannel[1], 0); // not part of the list
+    EXPECT_EQ(prompter.problems(), "");
+}
+
+TEST_F(CsvTest, GenericColumnsImportIntoTheChosenGroup) {
+    const RadioDocument before = doc;
+    const std::string csv =
+        "\xEF\xBB\xBF"
+        "Location,Name,Frequency,Duplex,Offset,Skip,Comment\r\n"
+        "# a comment line\r\n"
+        "1,\"Club, net\",28.015,,0.000000,,\r\n"       // 3
+        "2,Relay,29.62,-,0.1,S,\"said \"\"hi\"\"\r\nthere\"\r\n" // 4 (and 5)
+        "3,Low,27.5,,0,,\r\n"                            // 6: out of band
+        "4,Bad,28..5,,0,,\r\n"                           // 7: not a number
+        "5,Grid,28.000015,,0,P,\r\n"                     // 8: snapped
+        "6,Split,28.3,split,29.9,,\r\n"                  // 9: transmit clamped
+        "1,Again,28.4,,0,,\r\n"                          // 10: duplicate
+        "7,Odd,28.4,x,0,,\r\n"                           // 11: bad duplex
+        "8,Short,28.4\r\n"                               // 12: missing columns
+        "9,Empty,,,,,\r\n"                               // 13: empty memory, skipped
+        "400,Far,28.4,,0,,\r\n";                         // 14: no such location
+    const CsvImportResult r = importChannelsCsv(csv, doc, app, 1);
+    ASSERT_TRUE(r.usable) << r.error;
+    EXPECT_TRUE(r.unknownColumns.empty());
+    EXPECT_EQ(lines(r.rejected), "6: Frequency 27.5: Frequency is out of range.\n"
+                                 "7: Frequency \"28..5\" is not a number\n"
+                                 "10: channel B01 is already given on line 3\n"
+                                 "11: Duplex \"x\" is not one of \"\", +, -, split, off\n"
+                                 "12: 3 columns, the header has 7\n"
+                                 "14: Location 400 is outside 1..360\n");
+    EXPECT_EQ(lines(r.adjusted), "8: receive 28.000015 stored as 28.000010\n"
+                                 "9: transmit 29.900000 stored as 29.700000\n");
+    ASSERT_EQ(doc.GroupChannelCount[1], 4);
+    const struct {
+        int n;
+        const char* rx;
+        const char* tx;
+        int scan;
+    } expected[] = {{1, "28015000", "28015000", 1}, {2, "29620000", "29520000", 0}, {5, "28000010", "28000010", 1},
+                    {6, "28300000", "29700000", 1}};
+    for (int s = 1; s <= 4; ++s) {
+        const ChannelRecord& c = doc.slot(1, s);
+        EXPECT_EQ(c.ChannelNumber, expected[s - 1].n);
+        EXPECT_EQ(c.RxFrequency.text(), expected[s - 1].rx);
+        EXPECT_EQ(c.TxFrequency.text(), expected[s - 1].tx);
+        EXPECT_EQ(c.Scan, expected[s - 1].scan);
+        EXPECT_EQ(c.Echo, 1);
+    }
+    for (int g : {0, 2, 3, 4, 5}) EXPECT_EQ(doc.Channels[g], before.Channels[g]);
+}
+
+TEST_F(CsvTest, AGroupWithoutUsableRowsKeepsItsChannels) {
+    add(2, 9, "28.9");
+    const RadioDocument before = doc;
+    const std::string csv = "Location,Frequency,Mode,Group,Channel,Busy,Tone\n"
+                            "1,30.5,FM,C,4,0,\n"   // out of band
+                            "2,28.5,FM,C,5,2,\n"   // bad switch
+                            "1,28.25,FM,D,70,0,\n" // bad channel
+                            "3,28.4,FM,E,3,1,\n";
+    const CsvImportResult r = importChannelsCsv(csv, doc, app, 0);
+    EXPECT_EQ(r.unknownColumns, (std::vector<std::string>{"Mode", "Tone"}));
+    EXPECT_EQ(r.groupsKept, std::vector<int>{2});
+    EXPECT_EQ(r.groupsRebuilt, std::vector<int>{4});
+    EXPECT_EQ(r.rejected.size(), 3u) << lines(r.rejected);
+    EXPECT_EQ(doc.Channels[2], before.Channels[2]);
+    EXPECT_EQ(doc.GroupChannelCount[2], 2);
+    EXPECT_EQ(doc.Channels[3], before.Channels[3]); // named by no taken row: untouched
+    ASSERT_EQ(doc.GroupChannelCount[4], 1);
+    EXPECT_EQ(doc.slot(4, 1).ChannelNumber, 3);
+    EXPECT_EQ(doc.slot(4, 1).Busy, 1);
+}
+
+TEST_F(CsvTest, UnusableFilesChangeNothing) {
+    const RadioDocument before = doc;
+    for (const char* csv : {"", "Location,Name,Comment\r\n1,x,\r\n", "# only a comment\n"}) {
+        const CsvImportResult r = importChannelsCsv(csv, doc, app, 0);
+        EXPECT_FALSE(r.usable) << csv;
+        EXPECT_FALSE(r.error.empty());
+    }
+    EXPECT_EQ(doc, before);
+    const CsvImportResult r = importChannelsCsv("Location,Frequency\n1,\"28.5\n", doc, app, 0);
+    EXPECT_EQ(lines(r.rejected), "2: malformed quoting\n");
+    EXPECT_EQ(r.groupsKept, std::vector<int>{});
+}
+
+} // namespace
+} // namespace zt
