@@ -9,6 +9,7 @@
 #include "app/radio_commands.h"
 #include "app/version_launcher_qt.h"
 #include "app/window_placement_qt.h"
+#include "channels/frequency_rules.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
 
@@ -267,8 +268,7 @@ void MainWindow::buildMenus() {
 
     QMenu* band = menu(C::MenuBand);
     addItem(band, C::CheckRadioBand, [this] { startBandCheck(); });
-    addItem(band, C::CheckAllChannelFrequency, [this] { frequencyCheck(); })
-        ->setEnabled(m_services.anyChannelOutOfRange && m_services.fixChannelFrequencies);
+    addItem(band, C::CheckAllChannelFrequency, [this] { frequencyCheck(); });
 
     QMenu* edit = menu(C::MenuEdit);
     addItem(edit, C::ChannelInformation, [this] { showEditor(EditorKind::ChannelTable); });
@@ -523,6 +523,14 @@ void MainWindow::closeAllEditors() {
 
 void MainWindow::cascade() { m_mdi->cascadeSubWindows(); }
 
+std::vector<EditorKind> MainWindow::openEditors() const {
+    std::vector<EditorKind> kinds;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        for (const auto& [kind, open] : m_editors)
+            if (open == sub) kinds.push_back(kind);
+    return kinds;
+}
+
 // --- document -----------------------------------------------------------------
 
 void MainWindow::loadNewDoc() {
@@ -557,13 +565,8 @@ bool MainWindow::startProgramForVersion(const std::string& version) {
 }
 
 void MainWindow::frequencyCheck() {
-    if (!m_services.anyChannelOutOfRange || !m_services.fixChannelFrequencies) return;
-    if (!m_services.anyChannelOutOfRange(m_s)) {
-        m_prompter->tell(MessageId::AllInRange);
-        return;
-    }
-    if (m_prompter->ask(Prompt{MessageId::OfferRepair, Icon::Question, Buttons::YesNo}) != Answer::Yes) return;
-    m_services.fixChannelFrequencies(m_s);
+    if (!runFrequencyCheck(m_s, *m_prompter, true)) return;
+    // Repaired: the channel window shows the new frequencies.
     closeEditor(EditorKind::ChannelTable);
     showEditor(EditorKind::ChannelTable);
 }

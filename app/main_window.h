@@ -56,10 +56,6 @@ struct ShellServices {
     std::function<bool(const std::string& version)> startProgramFor;
     /// Ends this program at once (after another version started).
     std::function<void()> endProgram;
-    /// The whole-document frequency check and its repair; the menu item stays
-    /// disabled until both are given.
-    std::function<bool(const Session&)> anyChannelOutOfRange;
-    std::function<void(Session&)> fixChannelFrequencies;
 };
 
 class MainWindow final : public QMainWindow, public EditorHost, private FileCommandHost {
@@ -103,6 +99,8 @@ public:
     FileCommands& fileCommands() { return *m_files; }
     RadioCommands& radioCommands() { return *m_radio; }
     QMdiArea* mdiArea() const { return m_mdi; }
+    /// The open editor windows, oldest first.
+    std::vector<EditorKind> openEditors() const;
     /// The menu item or menu title of a caption, for the tests and the lead.
     QAction* action(MainCaption id) const { return m_actions[static_cast<std::size_t>(id)]; }
     /// A toolbar button by its key ("新建", "打开", "保存", "打印", "ReadRadio",

@@ -1,6 +1,7 @@
 #include "app/print_report.h"
 
 #include "app/main_captions.h"
+#include "settings/option_settings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -76,29 +77,11 @@ void channelSection(Html& html, const RadioDocument& doc, int group, ChannelRang
     html.tableEnd();
 }
 
-/// Collects the option values by field name.
-struct OptionRows {
-    std::vector<std::pair<std::string, std::int16_t>> rows;
-    std::string prefix;
-    void field(const char* name, std::int16_t value) {
-        rows.emplace_back(*name ? std::string(name) : prefix, value);
-    }
-    void enter(const char* name, int index) {
-        prefix = std::string(name) + " " + static_cast<char>('A' + index);
-    }
-    void leave() { prefix.clear(); }
-};
-
-void optionsSection(Html& html, const RadioDocument& doc) {
+void optionsSection(Html& html, const RadioDocument& doc, Language language) {
     html.heading(html.text(ReportCaption::OptionsSection));
-    // The option values by field name and stored value. The option window's
-    // own captions and list entries take their place once its caption tables
-    // are available to the report.
-    OptionRows options;
-    visitOptionSettings(doc.OptionSettings, options);
+    // Each option with its caption and the text its window shows for it.
     html.tableStart({});
-    for (const auto& [name, value] : options.rows) html.row({name, std::to_string(value)});
-    html.row({"BacklightColor", std::to_string(doc.BacklightColor)});
+    for (const auto& [caption, shown] : optionReport(doc, language)) html.row({caption, shown});
     html.tableEnd();
 }
 
@@ -163,7 +146,7 @@ std::string buildReportHtml(const Session& session, const PrintSelection& select
              "<br>" + escape(session.app.modelName + "[" + session.app.bandText + "]") + "</p>\n");
     for (int g = 0; g < kGroupCount; ++g)
         if (selection.groups[g]) channelSection(html, session.ws.doc, g, selection.ranges[g]);
-    if (selection.options) optionsSection(html, session.ws.doc);
+    if (selection.options) optionsSection(html, session.ws.doc, language);
     if (selection.localInformation) localSection(html, session.ws.doc);
     if (selection.embeddedMessage && message && message->valid) embeddedSection(html, *message);
     html.raw("</body></html>\n");

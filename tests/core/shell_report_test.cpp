@@ -2,6 +2,7 @@
 #include "app/main_captions.h"
 #include "app/print_report.h"
 #include "app/prompter.h"
+#include "settings/option_settings.h"
 #include "tests/support/scripted_prompter.h"
 #include "document/document_defaults.h"
 
@@ -133,7 +134,9 @@ TEST_F(ReportTest, OtherSectionsInEitherLanguage) {
     sel.options = sel.localInformation = sel.embeddedMessage = true;
     std::string html = buildReportHtml(s, sel, nullptr, Language::English);
     EXPECT_NE(at(html, "Option Features"), std::string::npos);
-    EXPECT_NE(at(html, "TotIndex"), std::string::npos);
+    const auto options = optionReport(s.ws.doc, Language::English);
+    ASSERT_FALSE(options.empty());
+    EXPECT_NE(at(html, "<td>" + options.front().first + "</td><td>" + options.front().second + "</td>"), std::string::npos);
     EXPECT_NE(at(html, "Shop &lt;North&gt;"), std::string::npos);
     EXPECT_EQ(at(html, "Embedded Message"), std::string::npos); // none read yet
 

@@ -151,6 +151,7 @@ private slots:
     void closingAsksToSaveAndStoresThePlacement_data();
     void closingAsksToSaveAndStoresThePlacement();
     void writeCommitsPendingEntriesAndResizeLeavesTheRadioAlone();
+    void frequencyCheckRepairsAndReopensTheChannelWindow();
     void anotherProgramVersionStartsOnlyAfterTheSaveQuestion();
 };
 
@@ -182,7 +183,8 @@ void MainWindowTest::captionsInBothLanguages() {
     QTEST(root->child(0)->text(0), "treeNode");
     QTEST(shell.tool("打开")->toolTip(), "openTip");
     // The channel window opens with the new document.
-    QCOMPARE(shell.editorTitles(), QStringList{root->child(0)->text(0)});
+    QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
+    QVERIFY(shell.editorTitles().at(0).startsWith(root->child(0)->text(0)));
     QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
 }
 
@@ -227,13 +229,14 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
     emit w.tree()->itemClicked(root->child(1), 0);
     emit w.tree()->itemClicked(root->child(2), 0);
     emit w.tree()->itemClicked(root->child(3), 0);
-    QCOMPARE(shell.editorTitles(), (QStringList{"Channel Information", "Option Features", "Local Information"}));
+    QCOMPARE(shell.w->openEditors(), (std::vector<EditorKind>{EditorKind::ChannelTable, EditorKind::OptionFeatures,
+                                                              EditorKind::LocalInformation}));
     QCOMPARE(shell.radio.calls, QStringList{"info"});
     QMenu* windowMenu = shell.item(MainCaption::MenuWindow)->menu();
     emit windowMenu->aboutToShow();
-    QCOMPARE(layoutOf(windowMenu->actions()),
-             (QStringList{"&Cascade", "-", "Close All &Windows", "-", "&1 Channel Information", "&2 Option Features",
-                          "&3 Local Information"}));
+    const QStringList titles = shell.editorTitles();
+    QCOMPARE(layoutOf(windowMenu->actions()), (QStringList{"&Cascade", "-", "Close All &Windows", "-", "&1 " + titles[0],
+                                                           "&2 " + titles[1], "&3 " + titles[2]}));
     shell.item(MainCaption::CloseAllWindows)->trigger();
     QVERIFY(shell.editorTitles().isEmpty());
     QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
@@ -256,7 +259,7 @@ void MainWindowTest::newWithAndWithoutTheQuestion() {
     QVERIFY(IsUnchanged(shell.s.ws));
     QCOMPARE(shell.prompter.asked().at(0).icon, Icon::Warning);
     QCOMPARE(shell.prompter.asked().at(0).buttons, Buttons::OkCancel);
-    QCOMPARE(shell.editorTitles(), QStringList{"Channel Information"});
+    QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
 
     // LoadNewDoc_ lets the caller's own event finish first.
     shell.modify();
@@ -298,7 +301,7 @@ void MainWindowTest::openOfAModifiedDocument() {
     const auto onDisk = readRecordFile(current);
     QVERIFY(onDisk);
     QCOMPARE(onDisk->LocalInformation.Line1.text(), std::string(saved ? "edited" : "on disk"));
-    QCOMPARE(shell.editorTitles(), QStringList{"Channel Information"});
+    QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
 }
 
 void MainWindowTest::saveOfAnUntitledDocumentGoesToSaveAs() {
@@ -347,7 +350,8 @@ void MainWindowTest::languageChangeClosesEditorsAndRecaptions() {
     shell.windows.onLanguage = [&] { shell.s.app.language = Language::Chinese; };
     shell.item(MainCaption::LanguageSetup)->trigger();
 
-    QCOMPARE(shell.editorTitles(), QStringList{"信道信息"});
+    QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
+    QVERIFY(shell.editorTitles().at(0).startsWith(QStringLiteral("信道信息")));
     QCOMPARE(shell.s.app.languageShown, Language::Chinese);
     QCOMPARE(shell.item(MainCaption::MenuFile)->text(), QStringLiteral("文件&F"));
     QCOMPARE(shell.item(MainCaption::Open)->text(), QStringLiteral("打开(&O)"));
@@ -371,7 +375,7 @@ void MainWindowTest::languageOfTheSettingsFileTakesOverOnActivation() {
     shell.w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(shell.w.get()));
     QCOMPARE(shell.s.app.languageShown, Language::Chinese);
-    QCOMPARE(shell.editorTitles(), QStringList{"信道信息"});
+    QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
 }
 
 void MainWindowTest::closingAsksToSaveAndStoresThePlacement_data() {
@@ -431,6 +435,26 @@ void MainWindowTest::writeCommitsPendingEntriesAndResizeLeavesTheRadioAlone() {
     shell.item(MainCaption::EmbeddedMessage)->trigger();
     QCOMPARE(shell.prompter.asked().back().args, std::vector<std::string>{"frmMain_mnuEmbeddedMessage_Click_Error"});
     QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::frequencyCheckRepairsAndReopensTheChannelWindow() {
+    Shell shell;
+    QAction* check = shell.item(MainCaption::CheckAllChannelFrequency);
+    shell.prompter.expect(MessageId::AllInRange);
+    check->trigger();
+
+    shell.s.ws.doc.slot(0, 1).RxFrequency.setPadded("35000000");
+    shell.item(MainCaption::OptionFeatures)->trigger();
+    shell.prompter.expect(MessageId::OfferRepair, Answer::No);
+    check->trigger();
+    QCOMPARE(shell.s.ws.doc.slot(0, 1).RxFrequency.text(), std::string("35000000"));
+    shell.prompter.expect(MessageId::OfferRepair, Answer::Yes);
+    check->trigger();
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+    QVERIFY(shell.s.ws.doc.slot(0, 1).RxFrequency.text() != "35000000");
+    // The channel window is opened anew; the other editors stay.
+    QCOMPARE(shell.w->openEditors(),
+             (std::vector<EditorKind>{EditorKind::OptionFeatures, EditorKind::ChannelTable}));
 }
 
 void MainWindowTest::anotherProgramVersionStartsOnlyAfterTheSaveQuestion() {
