@@ -222,8 +222,10 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
 }
 
 MainWindow::~MainWindow() {
-    // The editors go first: they hold on to this window as their host.
-    qDeleteAll(m_mdi->subWindowList());
+    // The editors go first, also those already closed but not yet deleted:
+    // they hold on to this window as their host.
+    for (const QPointer<QMdiSubWindow>& sub : m_closing) delete sub.data();
+    qDeleteAll(m_mdi->findChildren<QMdiSubWindow*>());
 }
 
 // --- building ---------------------------------------------------------------
@@ -501,24 +503,25 @@ void MainWindow::showEditor(EditorKind kind) {
 }
 
 void MainWindow::closeEditor(EditorKind kind) {
-    if (QMdiSubWindow* open = m_editors[kind]) {
-        m_mdi->removeSubWindow(open);
-        open->hide();
-        open->deleteLater();
-    }
+    QMdiSubWindow* open = m_editors[kind];
     m_editors.erase(kind);
+    if (!open) return;
+    // An editor may close itself from one of its own buttons, so it goes
+    // once that event has finished.
+    m_mdi->removeSubWindow(open);
+    open->hide();
+    open->deleteLater();
+    std::erase_if(m_closing, [](const QPointer<QMdiSubWindow>& p) { return p.isNull(); });
+    m_closing.emplace_back(open);
 }
 
 void MainWindow::closeAllEditors() {
-    // Every child window goes, the editors and any other window shown inside
-    // the main window. They are deleted once the current event has finished,
-    // since the command that closes them may come from one of them.
-    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
-        m_mdi->removeSubWindow(sub);
-        sub->hide();
-        sub->deleteLater();
-    }
+    // Every child window goes at once, the editors and any other window shown
+    // inside the main window: an entry an editor stores on its way out must
+    // reach the document before a command replaces it. Editors never start
+    // this from their own events (they use LoadNewDoc_).
     m_editors.clear();
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) delete sub;
 }
 
 void MainWindow::cascade() { m_mdi->cascadeSubWindows(); }

@@ -83,7 +83,8 @@ public:
     void loadNewDoc() override;
     /// ReadRMGDataFromRadio.
     void readRmgDataFromRadio();
-    /// CloseAllEditors.
+    /// CloseAllEditors: the child windows are deleted at once, so an editor
+    /// must not start it from one of its own events (LoadNewDoc_ is for that).
     void closeAllEditors() override;
     void cascade();
     /// On activation: a language chosen in the language window takes effect.
@@ -151,6 +152,8 @@ private:
     std::map<QString, QAction*> m_toolButtons;
     std::array<QLabel*, 3> m_panels{};
     std::map<EditorKind, QPointer<QMdiSubWindow>> m_editors;
+    /// Editors closed by closeEditor, deleted once the current event is over.
+    std::vector<QPointer<QMdiSubWindow>> m_closing;
     QTimer m_renewTimer;
     QTimer m_writeTimer;
     bool m_ending = false;

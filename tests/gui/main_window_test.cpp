@@ -69,6 +69,13 @@ struct PendingEditor : QWidget, PendingEditCommitter {
     void commitPendingEdit() override { ++commits; }
 };
 
+/// An editor that stores the line being typed when it goes away.
+struct LastWordEditor : QWidget {
+    explicit LastWordEditor(Session& s) : m_s(s) {}
+    ~LastWordEditor() override { m_s.ws.doc.LocalInformation.Line2.setPadded("typed"); }
+    Session& m_s;
+};
+
 /// A main window over a fresh session, with everything it asks answered here.
 struct Shell {
     test::TempDir dir;
@@ -260,6 +267,13 @@ void MainWindowTest::newWithAndWithoutTheQuestion() {
     QCOMPARE(shell.prompter.asked().at(0).icon, Icon::Warning);
     QCOMPARE(shell.prompter.asked().at(0).buttons, Buttons::OkCancel);
     QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
+
+    // An editor's last entry goes into the document being replaced, not
+    // into the new one.
+    shell.w->mdiArea()->addSubWindow(new LastWordEditor(shell.s))->show();
+    shell.tool("新建")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(shell.s.ws.doc.LocalInformation.Line2.text(), std::string());
 
     // LoadNewDoc_ lets the caller's own event finish first.
     shell.modify();
