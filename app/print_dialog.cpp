@@ -4,6 +4,7 @@
 #include "app/prompter.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,6 +51,8 @@ PrintDialog::PrintDialog(const Session& session, Prompter& prompter, const RmgRe
     const Language l = session.app.language;
     auto text = [l](ReportCaption id) { return QString::fromStdString(reportText(id, l)); };
     setWindowTitle(text(ReportCaption::WindowTitle));
+    // A report printed to a file is named after the document.
+    m_printer->setDocName(QFileInfo(QString::fromStdString(fileNameOf(session.app.filePath))).completeBaseName());
 
     auto* items = new QGridLayout;
     for (int g = 0; g < kGroupCount; ++g) {
