@@ -1,9 +1,100 @@
-// Image commands: image-pack, image-unpack.
+// Image commands: image-pack, image-unpack. The radio's memory as a file, so
+// that a configuration can be prepared or inspected without a radio.
 #include "cli/cli_context.h"
+#include "document/band_table.h"
+#include "document/data_file.h"
+#include "link/radio_image.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 namespace zt::cli {
+namespace {
 
-int cmdImagePack(Context& ctx) { return ctx.usage("image-pack: not available yet"); }
-int cmdImageUnpack(Context& ctx) { return ctx.usage("image-unpack: not available yet"); }
+std::optional<RadioImage> readImageFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    RadioImage image;
+    if (in.bad() || bytes.size() != image.size()) return std::nullopt;
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    return image;
+}
+
+bool writeImageFile(const std::filesystem::path& path, const RadioImage& image) {
+    const std::filesystem::path temp = path.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        if (!out.flush()) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+    return !ec;
+}
+
+/// Opens a data file with the desktop Open's checks; prints the refusal and
+/// returns its exit status when the file cannot be used.
+std::optional<int> openChecked(Context& ctx, const QString& file) {
+    Session& s = ctx.session;
+    const OpenResult r = OpenDataFile(file.toStdString(), s.ws, s.app, s.versions, ctx.prompter);
+    switch (r.outcome) {
+    case OpenOutcome::Opened:
+        return std::nullopt;
+    case OpenOutcome::UnknownVersion:
+        ctx.error(MessageId::UnknownDataFileVersion);
+        break;
+    case OpenOutcome::Incompatible:
+        ctx.error(MessageId::IncompatibleVersion, {r.fileVersion, "1", s.app.programVersion});
+        break;
+    case OpenOutcome::WrongSize:
+        ctx.error(MessageId::NoSuchVersion);
+        break;
+    case OpenOutcome::FileError:
+        ctx.error(MessageId::FileError);
+        break;
+    }
+    return kExitFileError;
+}
+
+} // namespace
+
+int cmdImagePack(Context& ctx) {
+    if (ctx.args.size() != 1 || ctx.options.output.isEmpty()) return ctx.usage("usage: image-pack FILE -o IMAGE");
+    if (const auto refused = openChecked(ctx, ctx.args[0])) return *refused;
+    Session& s = ctx.session;
+    RadioImage image;
+    BlankImage(image);
+    PackDocument(s.ws.doc, static_cast<std::int16_t>(BandIndexOf(s.app.bandText)), image);
+    if (!writeImageFile(ctx.options.output.toStdString(), image)) {
+        ctx.error(MessageId::FileError);
+        return kExitFileError;
+    }
+    return kExitOk;
+}
+
+int cmdImageUnpack(Context& ctx) {
+    if (ctx.args.size() != 1 || ctx.options.output.isEmpty()) return ctx.usage("usage: image-unpack IMAGE -o FILE");
+    const auto image = readImageFile(ctx.args[0].toStdString());
+    if (!image) {
+        ctx.error(MessageId::FileError);
+        return kExitFileError;
+    }
+    // The session starts with the start-up document (band 0 and its
+    // template); the image goes over it as a read from the radio would.
+    Session& s = ctx.session;
+    UnpackDocument(*image, s.ws.doc, s.app);
+    s.app.untitled = true;
+    s.app.filePath = "new.dat";
+    if (!SaveDataFile(ctx.options.output.toStdString(), s.ws, s.app, ctx.prompter)) {
+        ctx.error(MessageId::FileError);
+        return kExitFileError;
+    }
+    return kExitOk;
+}
 
 } // namespace zt::cli

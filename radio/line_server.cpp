@@ -1,0 +1,229 @@
+#include "radio/line_server.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <deque>
+#include <fstream>
+#include <poll.h>
+#include <unistd.h>
+
+namespace zt::radio {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using TimePoint = Clock::time_point;
+using std::chrono::nanoseconds;
+
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+
+/// When byte k (from 0) of a run that began at `start` has fully crossed a
+/// line of `baud` (start bit, 8 data bits, stop bit). Computed from the start
+/// of the run so that rounding never accumulates.
+TimePoint byteDone(TimePoint start, std::size_t k, int baud) {
+    if (baud <= 0) return start;
+    return start + nanoseconds(static_cast<long long>((k + 1) * 10) * 1'000'000'000LL / baud);
+}
+
+long long micros(TimePoint t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+
+struct InByte {
+    std::uint8_t value;
+    TimePoint arrived; ///< read from the line
+    TimePoint done;    ///< taken in by the radio
+};
+
+struct OutReply {
+    frames::Bytes bytes;
+    TimePoint ready;
+    bool hangUp = false;
+    bool started = false;
+    TimePoint start;
+    std::size_t written = 0;
+};
+
+class Server {
+public:
+    Server(VirtualRadio& radio, const LineOptions& o) : m_radio(radio), m_o(o) {}
+    int run();
+
+private:
+    void readLine(TimePoint now);
+    void takeIn(TimePoint now);
+    void sendOut(TimePoint now);
+    void logFrame(TimePoint t, const char* direction, const frames::Bytes& bytes);
+    void hangUp();
+    std::optional<TimePoint> nextWake() const;
+
+    VirtualRadio& m_radio;
+    LineOptions m_o;
+    bool m_open = true;
+    std::deque<InByte> m_in;
+    TimePoint m_inStart;
+    std::size_t m_inCount = 0;
+    std::deque<TimePoint> m_fedArrivals; // arrival of each byte the radio holds unparsed
+    std::deque<OutReply> m_out;
+    TimePoint m_lineFreeAt{};
+    bool m_waitWritable = false;
+};
+
+void Server::logFrame(TimePoint t, const char* direction, const frames::Bytes& bytes) {
+    if (!m_o.log) return;
+    std::fprintf(m_o.log, "%lld %s", micros(t), direction);
+    for (std::uint8_t b : bytes) std::fprintf(m_o.log, " %02X", b);
+    std::fputc('\n', m_o.log);
+    std::fflush(m_o.log);
+}
+
+void Server::readLine(TimePoint now) {
+    std::uint8_t buf[512];
+    for (;;) {
+        const ssize_t n = ::read(m_o.fd, buf, sizeof buf);
+        if (n > 0) {
+            for (ssize_t i = 0; i < n; ++i) {
+                if (m_in.empty()) m_inStart = now, m_inCount = 0; // the line was idle
+                m_in.push_back({buf[i], now, byteDone(m_inStart, m_inCount++, m_o.baud)});
+            }
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n < 0 && errno == EINTR) continue;
+        hangUp(); // the line is gone
+        return;
+    }
+}
+
+void Server::takeIn(TimePoint now) {
+    frames::Bytes batch;
+    while (!m_in.empty() && m_in.front().done <= now) {
+        batch.push_back(m_in.front().value);
+        m_fedArrivals.push_back(m_in.front().arrived);
+        m_in.pop_front();
+    }
+    if (batch.empty()) return;
+    for (Exchange& e : m_radio.receive(batch)) {
+        TimePoint first = now;
+        for (std::size_t i = 0; i < e.received.size() && !m_fedArrivals.empty(); ++i) {
+            if (i == 0) first = m_fedArrivals.front();
+            m_fedArrivals.pop_front();
+        }
+        logFrame(first, "RX", e.received);
+        if (e.leftProgramming && !m_o.memoryFile.empty()) saveMemory(m_radio.memory(), m_o.memoryFile);
+        if (!e.reply.empty() || e.hangUp)
+            m_out.push_back({std::move(e.reply), now + m_radio.replyDelay(), e.hangUp});
+    }
+    if (m_radio.hungUp()) m_in.clear(), m_fedArrivals.clear();
+}
+
+void Server::sendOut(TimePoint now) {
+    m_waitWritable = false;
+    while (m_open && !m_out.empty()) {
+        OutReply& r = m_out.front();
+        if (!r.started) {
+            if (r.ready > now) return;
+            r.started = true;
+            r.start = std::max(r.ready, m_lineFreeAt);
+        }
+        std::size_t due = 0;
+        while (due < r.bytes.size() && byteDone(r.start, due, m_o.baud) <= now) ++due;
+        if (due > r.written) {
+            const ssize_t n = ::write(m_o.fd, r.bytes.data() + r.written, due - r.written);
+            if (n < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK) m_waitWritable = true;
+                else if (errno != EINTR) hangUp();
+                return;
+            }
+            r.written += static_cast<std::size_t>(n);
+        }
+        if (r.written < r.bytes.size()) return;
+        if (!r.bytes.empty()) {
+            logFrame(now, "TX", r.bytes);
+            m_lineFreeAt = byteDone(r.start, r.bytes.size() - 1, m_o.baud);
+        }
+        const bool close = r.hangUp;
+        m_out.pop_front();
+        if (close) hangUp();
+    }
+}
+
+void Server::hangUp() {
+    if (!m_open) return;
+    m_open = false;
+    ::close(m_o.fd);
+    if (m_o.keepAliveFd >= 0) ::close(m_o.keepAliveFd);
+    m_in.clear();
+    m_out.clear();
+}
+
+std::optional<TimePoint> Server::nextWake() const {
+    std::optional<TimePoint> wake;
+    auto earliest = [&](TimePoint t) { wake = wake ? std::min(*wake, t) : t; };
+    if (!m_in.empty()) earliest(m_in.front().done);
+    if (!m_out.empty() && !m_waitWritable) {
+        const OutReply& r = m_out.front();
+        earliest(r.started ? byteDone(r.start, r.written, m_o.baud) : std::max(r.ready, m_lineFreeAt));
+    }
+    return wake;
+}
+
+int Server::run() {
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigset_t block, waitMask;
+    sigemptyset(&block);
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) {
+        ::sigaction(s, &sa, nullptr);
+        sigaddset(&block, s);
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    // The signals are let through only while waiting, so none is lost between
+    // the check of the flag and the wait.
+    ::sigprocmask(SIG_BLOCK, &block, &waitMask);
+    sigdelset(&waitMask, SIGTERM);
+    sigdelset(&waitMask, SIGINT);
+    sigdelset(&waitMask, SIGHUP);
+
+    while (!g_stop) {
+        pollfd p{m_o.fd, static_cast<short>(POLLIN | (m_waitWritable ? POLLOUT : 0)), 0};
+        const auto wake = nextWake();
+        timespec timeout{};
+        timespec* timeoutPtr = nullptr;
+        if (wake) {
+            const auto left = std::max(nanoseconds(0), std::chrono::duration_cast<nanoseconds>(*wake - Clock::now()));
+            timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
+            timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
+            timeoutPtr = &timeout;
+        }
+        const int ready = ::ppoll(&p, m_open ? 1 : 0, timeoutPtr, &waitMask);
+        if (ready < 0 && errno != EINTR) break;
+        const TimePoint now = Clock::now();
+        if (m_open && ready > 0 && (p.revents & POLLIN)) readLine(now);
+        if (m_open && ready > 0 && (p.revents & (POLLHUP | POLLERR)) && !(p.revents & POLLIN)) hangUp();
+        if (m_open) takeIn(now);
+        if (m_open) sendOut(now);
+    }
+    if (!m_o.memoryFile.empty() && !saveMemory(m_radio.memory(), m_o.memoryFile)) return 3;
+    return 0;
+}
+
+} // namespace
+
+bool saveMemory(const RadioImage& memory, const std::filesystem::path& path) {
+    const std::filesystem::path temp = path.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
+        if (!out) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    return !ec;
+}
+
+int serveLine(VirtualRadio& radio, const LineOptions& options) { return Server(radio, options).run(); }
+
+} // namespace zt::radio

@@ -1,0 +1,178 @@
+// zt640hn-radio: a radio of this model in software, on a pseudo-terminal or
+// an existing tty.
+#include "link/image_map.h"
+#include "radio/line_server.h"
+#include "radio/virtual_radio.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace zt;
+using namespace zt::radio;
+
+constexpr int kExitUsage = 2;
+constexpr int kExitFile = 3;
+
+const char* const kUsage =
+    "usage: zt640hn-radio (--pty | --device PATH) [--memory FILE] [--model CODE] [--firmware VER]\n"
+    "                     [--band 0|1] [--baud 9600] [--fault FAULT]... [--log FILE]\n"
+    "faults: drop:N corrupt:N garbage:N silent hangup:N delay:MS\n";
+
+struct Arguments {
+    bool pty = false;
+    std::string device;
+    std::string memory;
+    Identity identity;
+    std::optional<int> band;
+    int baud = 0;
+    std::vector<Fault> faults;
+    std::string log;
+};
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "zt640hn-radio: %s\n%s", problem.c_str(), kUsage);
+    return kExitUsage;
+}
+
+std::optional<int> number(const char* text) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!*text || *end || v < 0 || v > 1'000'000) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+/// Parses the arguments; returns an exit status when the run should end.
+std::optional<int> parse(int argc, char** argv, Arguments& a) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string opt = argv[i];
+        if (opt == "--help" || opt == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (opt == "--pty") {
+            a.pty = true;
+            continue;
+        }
+        if (i + 1 >= argc) return usage(opt + " needs a value");
+        const char* value = argv[++i];
+        if (opt == "--device") a.device = value;
+        else if (opt == "--memory") a.memory = value;
+        else if (opt == "--model") a.identity.modelCode = value;
+        else if (opt == "--firmware") a.identity.firmware = value;
+        else if (opt == "--log") a.log = value;
+        else if (opt == "--band") {
+            a.band = number(value);
+            if (!a.band || *a.band > 1) return usage("--band takes 0 or 1");
+        } else if (opt == "--baud") {
+            const auto baud = number(value);
+            if (!baud || *baud == 0) return usage("--baud takes a positive number");
+            a.baud = *baud;
+        } else if (opt == "--fault") {
+            const auto fault = parseFault(value);
+            if (!fault) return usage(std::string("unknown fault: ") + value);
+            a.faults.push_back(*fault);
+        } else {
+            return usage("unknown option: " + opt);
+        }
+    }
+    if (a.pty == !a.device.empty()) return usage("give either --pty or --device PATH");
+    return std::nullopt;
+}
+
+/// The initial memory: the file when it exists (8192 bytes), else the factory
+/// memory of the band.
+std::optional<RadioImage> initialMemory(const Arguments& a) {
+    RadioImage memory;
+    if (!a.memory.empty() && std::filesystem::exists(a.memory)) {
+        std::ifstream in(a.memory, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+        if (!in.is_open() || bytes.size() != memory.size()) return std::nullopt;
+        std::memcpy(memory.data(), bytes.data(), memory.size());
+    } else {
+        memory = factoryMemory(a.band.value_or(0));
+    }
+    if (a.band) memory[image_map::kBandCode] = static_cast<std::uint8_t>(*a.band);
+    return memory;
+}
+
+bool makeRaw(int fd) {
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0) return false;
+    ::cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;
+    ::cfsetispeed(&t, B9600);
+    ::cfsetospeed(&t, B9600);
+    return ::tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+bool setNonBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+/// A new pseudo-terminal: the master for the radio, the slave's path for the
+/// PC. The radio keeps a slave descriptor open itself, so that a client
+/// closing its end is no hang-up of the master.
+bool openPty(LineOptions& line, std::string& path) {
+    line.fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (line.fd < 0 || ::grantpt(line.fd) != 0 || ::unlockpt(line.fd) != 0) return false;
+    char name[256];
+    if (::ptsname_r(line.fd, name, sizeof name) != 0) return false;
+    path = name;
+    line.keepAliveFd = ::open(name, O_RDWR | O_NOCTTY);
+    return line.keepAliveFd >= 0 && makeRaw(line.keepAliveFd) && setNonBlocking(line.fd);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    if (const auto status = parse(argc, argv, args)) return *status;
+    const auto memory = initialMemory(args);
+    if (!memory) {
+        std::fprintf(stderr, "zt640hn-radio: %s is not an 8192-byte memory image\n", args.memory.c_str());
+        return kExitFile;
+    }
+
+    LineOptions line;
+    line.baud = args.baud;
+    line.memoryFile = args.memory;
+    std::string path = args.device;
+    if (args.pty) {
+        if (!openPty(line, path)) {
+            std::fprintf(stderr, "zt640hn-radio: cannot create a pseudo-terminal: %s\n", std::strerror(errno));
+            return kExitFile;
+        }
+    } else {
+        line.fd = ::open(args.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (line.fd < 0 || !makeRaw(line.fd)) {
+            std::fprintf(stderr, "zt640hn-radio: cannot open %s: %s\n", args.device.c_str(), std::strerror(errno));
+            return kExitFile;
+        }
+    }
+    if (!args.log.empty()) {
+        line.log = std::fopen(args.log.c_str(), "w");
+        if (!line.log) {
+            std::fprintf(stderr, "zt640hn-radio: cannot write %s\n", args.log.c_str());
+            return kExitFile;
+        }
+    }
+    std::printf("%s\n", path.c_str());
+    std::fflush(stdout);
+
+    VirtualRadio radio(*memory, args.identity, args.faults);
+    const int status = serveLine(radio, line);
+    if (line.log) std::fclose(line.log);
+    return status;
+}

@@ -1,0 +1,108 @@
+#include "radio/virtual_radio.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace zt::radio {
+
+using frames::Bytes;
+using frames::Request;
+using frames::RequestKind;
+
+std::optional<Fault> parseFault(std::string_view text) {
+    if (text == "silent") return Fault{Fault::Kind::Silent, 0};
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::string_view name = text.substr(0, colon);
+    const std::string_view number = text.substr(colon + 1);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (ec != std::errc{} || end != number.data() + number.size() || value < 0) return std::nullopt;
+    static constexpr std::pair<std::string_view, Fault::Kind> kNames[] = {
+        {"drop", Fault::Kind::Drop},     {"corrupt", Fault::Kind::Corrupt}, {"garbage", Fault::Kind::Garbage},
+        {"hangup", Fault::Kind::Hangup}, {"delay", Fault::Kind::Delay},
+    };
+    for (const auto& [n, kind] : kNames)
+        if (name == n) return Fault{kind, value};
+    return std::nullopt;
+}
+
+VirtualRadio::VirtualRadio(const RadioImage& memory, Identity identity, std::vector<Fault> faults)
+    : m_memory(memory), m_identity(std::move(identity)), m_faults(std::move(faults)) {
+    for (const Fault& f : m_faults)
+        if (f.kind == Fault::Kind::Delay) m_delay += std::chrono::milliseconds(f.value);
+}
+
+bool VirtualRadio::hasFault(Fault::Kind kind, int n) const {
+    return std::any_of(m_faults.begin(), m_faults.end(),
+                       [&](const Fault& f) { return f.kind == kind && (kind == Fault::Kind::Silent || f.value == n); });
+}
+
+std::vector<Exchange> VirtualRadio::receive(std::span<const std::uint8_t> bytes) {
+    std::vector<Exchange> out;
+    if (m_hungUp) return out;
+    m_pending.insert(m_pending.end(), bytes.begin(), bytes.end());
+    std::size_t used = 0;
+    while (used < m_pending.size() && !m_hungUp) {
+        const Request request = frames::parseRequest(std::span(m_pending).subspan(used));
+        if (request.kind == RequestKind::Incomplete) break;
+        const auto first = m_pending.begin() + static_cast<std::ptrdiff_t>(used);
+        const Bytes received(first, first + static_cast<std::ptrdiff_t>(request.consumed));
+        used += request.consumed;
+        if (request.kind == RequestKind::Unknown) {
+            // Line noise: one exchange for the whole run of stray bytes.
+            if (!out.empty() && !out.back().recognised) out.back().received.push_back(received[0]);
+            else out.push_back(Exchange{received, {}, false});
+            continue;
+        }
+        Exchange e{received};
+        ++m_frames;
+        Bytes reply = answer(request, e);
+        if (!reply.empty() && !hasFault(Fault::Kind::Silent, 0) && !hasFault(Fault::Kind::Drop, m_frames)) {
+            ++m_replies;
+            if (hasFault(Fault::Kind::Corrupt, m_replies)) reply.back() = static_cast<std::uint8_t>(~reply.back());
+            if (hasFault(Fault::Kind::Garbage, m_replies)) e.reply.assign(std::begin(kNoise), std::end(kNoise));
+            e.reply.insert(e.reply.end(), reply.begin(), reply.end());
+        }
+        if (hasFault(Fault::Kind::Hangup, m_frames)) e.hangUp = m_hungUp = true;
+        out.push_back(std::move(e));
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(used));
+    return out;
+}
+
+Bytes VirtualRadio::answer(const Request& request, Exchange& exchange) {
+    if (request.kind == RequestKind::Program) {
+        m_programming = true;
+        return frames::ackFrame();
+    }
+    // Outside programming mode the radio listens for "PROGRAM" only.
+    if (!m_programming) return {};
+    switch (request.kind) {
+    case RequestKind::IdentRequest:
+        return frames::identificationReply(m_identity.modelCode, m_identity.firmware);
+    case RequestKind::Ack:
+        return frames::ackFrame();
+    case RequestKind::ReadBlock: {
+        // Addresses beyond the memory read as unprogrammed bytes.
+        Bytes data(request.length, 0xFF);
+        for (std::size_t i = 0; i < data.size() && request.address + i < m_memory.size(); ++i)
+            data[i] = m_memory[request.address + i];
+        return frames::blockFrame(request.address, data);
+    }
+    case RequestKind::WriteBlock:
+        // A damaged frame is neither stored nor answered; the PC times out.
+        if (!request.checksumOk) return {};
+        for (std::size_t i = 0; i < request.data.size() && request.address + i < m_memory.size(); ++i)
+            m_memory[request.address + i] = request.data[i];
+        return frames::ackFrame();
+    case RequestKind::Leave:
+        m_programming = false;
+        exchange.leftProgramming = true;
+        return frames::ackFrame();
+    default:
+        return {};
+    }
+}
+
+} // namespace zt::radio

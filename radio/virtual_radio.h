@@ -1,0 +1,99 @@
+#pragma once
+// A radio of this model in software: it takes the bytes the PC sends, answers
+// them as the radio does and keeps its own 8192-byte memory. Time and the
+// line are the caller's; this class only turns frames into replies.
+//
+//   PC                      radio
+//   "PROGRAM"               06             enters programming
+//   02                      'P' 6351 ... V310 ...
+//   06                      06
+//   'R' 1D 80 40            'W' 1D 80 40 <64 bytes> sum
+//   'W' 00 10 10 <16> sum   06             (stored only with a good checksum)
+//   'E'                     06             leaves programming, memory saved
+#include "link/frame_codec.h"
+#include "link/radio_image.h"
+
+#include <chrono>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zt::radio {
+
+/// Faults to inject. Frames are counted from 1 over every request the radio
+/// recognises; replies are counted from 1 over the replies it actually sends
+/// (so without drop, silent or bad write checksums reply N answers frame N).
+struct Fault {
+    enum class Kind {
+        Drop,    ///< no reply to frame N (the frame itself still takes effect)
+        Corrupt, ///< reply N goes out with its last byte inverted (a block's checksum)
+        Garbage, ///< noise bytes before reply N
+        Silent,  ///< no replies at all
+        Hangup,  ///< the line closes once frame N has been answered
+        Delay,   ///< every reply N milliseconds late
+    };
+    Kind kind;
+    int value = 0; ///< N, or milliseconds for Delay
+    bool operator==(const Fault&) const = default;
+};
+
+/// "drop:3", "corrupt:N", "garbage:N", "silent", "hangup:N", "delay:MS";
+/// nothing for any other text.
+std::optional<Fault> parseFault(std::string_view text);
+
+/// The noise a garbage fault puts before a reply.
+inline constexpr std::uint8_t kNoise[] = {0x00, 0xFF, 0x13, 0x55};
+
+struct Identity {
+    std::string modelCode = "6351";
+    std::string firmware = "V310";
+};
+
+/// What became of one frame, or of a run of bytes that starts no frame.
+struct Exchange {
+    frames::Bytes received;
+    frames::Bytes reply;           ///< to send, noise included; empty: no answer
+    bool recognised = true;        ///< false for bytes that start no request
+    bool leftProgramming = false;  ///< 'E' was taken: the memory is to be saved
+    bool hangUp = false;           ///< close the line after this reply
+};
+
+class VirtualRadio {
+public:
+    VirtualRadio(const RadioImage& memory, Identity identity, std::vector<Fault> faults = {});
+
+    /// Bytes from the line. One Exchange for each complete frame, in order; a
+    /// frame still missing bytes waits for the next call. After a hang-up
+    /// nothing is taken any more.
+    std::vector<Exchange> receive(std::span<const std::uint8_t> bytes);
+
+    const RadioImage& memory() const { return m_memory; }
+    bool programming() const { return m_programming; }
+    bool hungUp() const { return m_hungUp; }
+    int framesReceived() const { return m_frames; }
+    /// How late every reply goes out (the sum of the delay faults).
+    std::chrono::milliseconds replyDelay() const { return m_delay; }
+
+private:
+    frames::Bytes answer(const frames::Request& request, Exchange& exchange);
+    bool hasFault(Fault::Kind kind, int n) const;
+
+    RadioImage m_memory;
+    Identity m_identity;
+    std::vector<Fault> m_faults;
+    std::chrono::milliseconds m_delay{0};
+    frames::Bytes m_pending;
+    bool m_programming = false;
+    bool m_hungUp = false;
+    int m_frames = 0;
+    int m_replies = 0;
+};
+
+/// The memory of a radio fresh from the dealer: channels in every group, the
+/// default options, two local-information lines, the band code and a filled
+/// information block.
+RadioImage factoryMemory(int band);
+
+} // namespace zt::radio

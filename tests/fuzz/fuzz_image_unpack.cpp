@@ -1,0 +1,43 @@
+// Any 8192 bytes as a radio's memory: unpacking and decoding must never
+// index outside the image or the document, and what was unpacked must pack
+// and unpack to the same document.
+#include "document/document_defaults.h"
+#include "link/information_block.h"
+#include "link/radio_image.h"
+#include "settings/embedded_message.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    zt::RadioImage image;
+    image.fill(0xFF);
+    std::copy_n(data, std::min(size, image.size()), image.begin());
+    zt::AppState app;
+    zt::RadioDocument doc;
+    zt::applyNewDocumentDefaults(doc, app, "20260101");
+    const std::int16_t band = zt::UnpackDocument(image, doc, app);
+    if (band != 0 && band != 1) abort();
+    if (!zt::hasUsableContent(doc)) abort();
+    zt::RmgRecord record;
+    zt::DecodeInformationBlock(image, record);
+
+    zt::RadioImage again;
+    zt::BlankImage(again);
+    zt::PackDocument(doc, band, again);
+    zt::RadioDocument doc2 = doc;
+    zt::AppState app2;
+    zt::UnpackDocument(again, doc2, app2);
+    for (int g = 0; g < zt::kGroupCount; ++g) {
+        if (doc2.GroupChannelCount[g] != doc.GroupChannelCount[g]) abort();
+        for (int s = 1; s <= doc.GroupChannelCount[g]; ++s) {
+            const auto& a = doc.slot(g, s);
+            const auto& b = doc2.slot(g, s);
+            if (a.ChannelNumber != b.ChannelNumber || a.RxFrequency != b.RxFrequency || a.Scan != b.Scan ||
+                a.Busy != b.Busy || a.Rb != b.Rb)
+                abort();
+        }
+    }
+    if (!(doc2.OptionSettings == doc.OptionSettings) || doc2.BacklightColor != doc.BacklightColor) abort();
+    return 0;
+}
