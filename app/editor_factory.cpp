@@ -1,9 +1,9 @@
 #include "app/editor_factory.h"
 
 #include "app/main_captions.h"
+#include "channels/channel_windows.h"
+#include "settings/settings_windows.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace zt {
@@ -23,14 +23,13 @@ QString editorTitle(EditorKind kind, Language language) {
 }
 
 QWidget* createEditor(EditorKind kind, EditorHost& host, QWidget* parent) {
-    auto* editor = new QWidget(parent);
-    editor->setWindowTitle(editorTitle(kind, host.session().app.language));
-    auto* layout = new QVBoxLayout(editor);
-    auto* label = new QLabel(editor->windowTitle(), editor);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    editor->setMinimumSize(480, 320);
-    return editor;
+    switch (kind) {
+    case EditorKind::ChannelTable: return createChannelTableWindow(host, parent);
+    case EditorKind::ChannelEdit: return createChannelEditWindow(host, parent);
+    case EditorKind::OptionFeatures: return createOptionFeaturesWindow(host, parent);
+    case EditorKind::LocalInformation: return createLocalInformationWindow(host, parent);
+    }
+    return nullptr;
 }
 
 } // namespace zt
