@@ -1,34 +1,622 @@
 #include "app/main_window.h"
 
-#include "app/prompter.h"
+#include "app/about_dialog.h"
+#include "app/editor_factory.h"
+#include "app/ini_settings_qt.h"
+#include "app/language_dialog.h"
+#include "app/print_dialog.h"
+#include "app/prompt_dialog.h"
+#include "app/radio_commands.h"
+#include "app/version_launcher_qt.h"
+#include "app/window_placement_qt.h"
+#include "channels/frequency_rules.h"
+#include "document/band_table.h"
+#include "document/data_file.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTranslator>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace zt {
+namespace {
 
-MainWindow::MainWindow(Session& session, Prompter& prompter, QWidget* parent)
-    : QMainWindow(parent), m_session(session), m_prompter(prompter) {
-    m_mdi = new QMdiArea(this);
-    setCentralWidget(m_mdi);
-    m_statusModel = new QLabel(this);
-    m_statusPort = new QLabel(this);
-    statusBar()->addWidget(new QLabel(this), 1);
-    statusBar()->addPermanentWidget(m_statusModel);
-    statusBar()->addPermanentWidget(m_statusPort);
-    resize(967, 700);
-    updateTitle();
+constexpr int kRenewDelayMs = 200;
+constexpr int kWriteDelayMs = 20;
+/// The tree pane never gets narrower than 300 twips.
+constexpr int kTreePaneMinTwips = 300;
+constexpr int kTreePaneStartWidth = 190;
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+/// Toolbar pictures that no standard icon covers, drawn at start-up.
+enum class Picture { Printer, ReadRadio, WriteRadio, Port };
+
+QIcon drawIcon(Picture picture) {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1.2));
+    auto arrow = [&p](bool up, QColor colour) {
+        QPainterPath path;
+        if (up) {
+            path.moveTo(18, 2); path.lineTo(23, 8); path.lineTo(20, 8); path.lineTo(20, 13);
+            path.lineTo(16, 13); path.lineTo(16, 8); path.lineTo(13, 8); path.closeSubpath();
+        } else {
+            path.moveTo(18, 14); path.lineTo(23, 8); path.lineTo(20, 8); path.lineTo(20, 2);
+            path.lineTo(16, 2); path.lineTo(16, 8); path.lineTo(13, 8); path.closeSubpath();
+        }
+        p.fillPath(path, colour);
+    };
+    auto radio = [&p] {
+        p.setBrush(QColor(70, 70, 80));
+        p.drawRoundedRect(QRectF(2, 10, 17, 11), 2, 2);
+        p.setBrush(QColor(150, 220, 150));
+        p.drawRect(QRectF(4, 12, 8, 4));
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(5, 10), QPointF(5, 3));
+    };
+    switch (picture) {
+    case Picture::Printer:
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6, 2, 12, 8));
+        p.setBrush(QColor(120, 120, 130));
+        p.drawRoundedRect(QRectF(2, 9, 20, 9), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6, 15, 12, 7));
+        break;
+    case Picture::ReadRadio:
+        radio();
+        arrow(false, QColor(30, 110, 200));
+        break;
+    case Picture::WriteRadio:
+        radio();
+        arrow(true, QColor(200, 70, 30));
+        break;
+    case Picture::Port: {
+        p.setBrush(QColor(90, 120, 160));
+        QPolygonF shell({QPointF(2, 7), QPointF(22, 7), QPointF(19, 17), QPointF(5, 17)});
+        p.drawPolygon(shell);
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 5; ++i) p.drawEllipse(QPointF(6 + i * 3, 10.5), 0.9, 0.9);
+        for (int i = 0; i < 4; ++i) p.drawEllipse(QPointF(7.5 + i * 3, 14), 0.9, 0.9);
+        break;
+    }
+    }
+    return QIcon(pixmap);
 }
 
-void MainWindow::updateTitle() {
-    const AppState& app = m_session.app;
-    const bool zh = app.language == Language::Chinese;
-    const std::string title = app.modelName + "[" + app.bandText + "][" + (zh ? "文件名" : "File Name") + ":" +
-                              fileNameOf(app.filePath) + "]";
-    setWindowTitle(QString::fromStdString(title));
-    m_statusModel->setText(QString::fromStdString(app.modelName + "[" + app.bandText + "]"));
-    m_statusPort->setText(QString::fromUtf8(zh ? "通信口" : "COM") + QString::number(app.comPort));
+/// Qt's own dialogs (file, print, page setup) speak the interface language
+/// when the system has Qt's translations installed.
+void useQtTranslations(Language language) {
+    static QTranslator* translator = nullptr;
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    }
+    if (language != Language::Chinese) return;
+    auto next = std::make_unique<QTranslator>();
+    if (next->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        translator = next.release();
+        QCoreApplication::installTranslator(translator);
+    }
+}
+
+/// Tree nodes and the editor each opens.
+struct TreeNode {
+    const char* key;
+    MainCaption caption;
+};
+constexpr std::array<TreeNode, 4> kTreeNodes = {{
+    {"N1", MainCaption::ChannelInformation},
+    {"N2", MainCaption::OptionFeatures},
+    {"N8", MainCaption::LocalInformation},
+    {"N9", MainCaption::EmbeddedMessage},
+}};
+
+/// The program's own modal windows.
+class DialogWindows final : public ShellWindows {
+public:
+    DialogWindows(MainWindow& window, IniStore& settings) : m_w(window), m_settings(settings) {}
+    void languageSetup() override {
+        LanguageDialog dialog(m_w.session().app, m_settings, &m_w);
+        dialog.exec();
+    }
+    void about() override {
+        AboutDialog dialog(m_w.session().app.language, m_w.prompter(), &m_w);
+        dialog.exec();
+    }
+    void printSelection() override {
+        PrintDialog dialog(m_w.session(), m_w.prompter(), m_w.radioCommands().embeddedMessage(), &m_w);
+        dialog.exec();
+    }
+
+private:
+    MainWindow& m_w;
+    IniStore& m_settings;
+};
+
+template <class T, class... Args> T* own(std::vector<std::shared_ptr<void>>& owned, Args&&... args) {
+    auto p = std::make_shared<T>(std::forward<Args>(args)...);
+    owned.push_back(p);
+    return p.get();
+}
+
+} // namespace
+
+MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent)
+    : QMainWindow(parent), m_s(session), m_services(std::move(services)) {
+    m_prompter = m_services.prompter ? m_services.prompter : own<PromptDialog>(m_owned, m_s.app, this);
+    FileDialogs* dialogs = m_services.fileDialogs ? m_services.fileDialogs : own<QtFileDialogs>(m_owned, this);
+    m_radio = m_services.radio ? m_services.radio : own<RadioCommands>(m_owned);
+    IniStore* settings = m_services.settings
+                             ? m_services.settings
+                             : own<QtIniStore>(m_owned, QString::fromStdString(m_s.paths.settingsIni().string()));
+    m_windows = m_services.windows ? m_services.windows : own<DialogWindows>(m_owned, *this, *settings);
+    m_placement = m_services.placement ? m_services.placement : own<WindowPlacementStore>(m_owned);
+    if (!m_services.startProgramFor) {
+        m_services.startProgramFor = [this](const std::string& version) {
+            const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+            return StartProgramFor(m_s.paths, m_s.versions, version, *m_prompter, program);
+        };
+    }
+    if (!m_services.endProgram) {
+        m_services.endProgram = [this] {
+            close();
+            QCoreApplication::exit(0);
+        };
+    }
+    m_files = std::make_unique<FileCommands>(m_s, *m_prompter, *dialogs, static_cast<FileCommandHost&>(*this));
+
+    m_renewTimer.setSingleShot(true);
+    m_renewTimer.setInterval(kRenewDelayMs);
+    connect(&m_renewTimer, &QTimer::timeout, this, [this] {
+        m_renewTimer.stop();
+        guarded(QStringLiteral("TimerReNew_Timer"), [this] { loadNewDoc(); });
+    });
+    m_writeTimer.setSingleShot(true);
+    m_writeTimer.setInterval(kWriteDelayMs);
+    connect(&m_writeTimer, &QTimer::timeout, this, [this] {
+        m_writeTimer.stop();
+        guarded(QStringLiteral("TimerWrite_Timer"), [this] { m_radio->writeToRadio(); });
+    });
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    buildMenus();
+    buildToolbar();
+    buildTreePane();
+    buildStatusBar();
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->addWidget(m_treePane);
+    m_splitter->addWidget(m_mdi);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({kTreePaneStartWidth, 800});
+    setCentralWidget(m_splitter);
+
+    const QRect placement = m_placement->load();
+    move(placement.topLeft());
+    resize(placement.size().expandedTo(QSize(320, 240)));
+    changeLanguage();
+    loadNewDoc();
+}
+
+MainWindow::~MainWindow() {
+    // The editors go first, also those already closed but not yet deleted:
+    // they hold on to this window as their host.
+    for (const QPointer<QMdiSubWindow>& sub : m_closing) delete sub.data();
+    qDeleteAll(m_mdi->findChildren<QMdiSubWindow*>());
+}
+
+// --- building ---------------------------------------------------------------
+
+void MainWindow::guarded(const QString& name, const std::function<void()>& run) {
+    // An unexpected error in a command ends that command, names it in a
+    // message and leaves the program running.
+    try {
+        run();
+    } catch (const std::exception&) {
+        m_prompter->tell(MessageId::ProcedureError, Icon::Critical,
+                         {QStringLiteral("frmMain_%1_Error").arg(name).toStdString()});
+    }
+}
+
+QAction* MainWindow::addItem(QMenu* menu, MainCaption id, std::function<void()> run) {
+    QAction* a = menu->addAction(QString());
+    QString name = QStringLiteral("mnu");
+    for (QChar c : QString::fromStdString(withoutAccelerator(mainCaption(id).en)))
+        if (c.isLetterOrNumber()) name += c;
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, [this, name, run = std::move(run)] { guarded(name + "_Click", run); });
+    m_actions[static_cast<std::size_t>(id)] = a;
+    return a;
+}
+
+void MainWindow::buildMenus() {
+    using C = MainCaption;
+    auto menu = [this](C id) {
+        QMenu* m = menuBar()->addMenu(QString());
+        m_actions[static_cast<std::size_t>(id)] = m->menuAction();
+        return m;
+    };
+    QMenu* file = menu(C::MenuFile);
+    addItem(file, C::New, [this] { m_files->newFromMenu(); })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    addItem(file, C::Open, [this] { m_files->open(); })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addItem(file, C::Save, [this] { m_files->save(); });
+    addItem(file, C::SaveAs, [this] { m_files->saveAs(); });
+    file->addSeparator();
+    file->addSeparator();
+    addItem(file, C::Exit, [this] { close(); });
+
+    QMenu* band = menu(C::MenuBand);
+    addItem(band, C::CheckRadioBand, [this] { startBandCheck(); });
+    addItem(band, C::CheckAllChannelFrequency, [this] { frequencyCheck(); });
+
+    QMenu* edit = menu(C::MenuEdit);
+    addItem(edit, C::ChannelInformation, [this] { showEditor(EditorKind::ChannelTable); });
+    edit->addSeparator();
+    addItem(edit, C::OptionFeatures, [this] { showEditor(EditorKind::OptionFeatures); });
+    edit->addSeparator();
+    edit->addSeparator();
+    addItem(edit, C::LocalInformation, [this] { showEditor(EditorKind::LocalInformation); });
+    addItem(edit, C::EmbeddedMessage, [this] { readRmgDataFromRadio(); });
+
+    QMenu* program = menu(C::MenuProgram);
+    addItem(program, C::ReadFromRadio, [this] { m_radio->readFromRadio(); });
+    addItem(program, C::WriteToRadio, [this] { writeToRadio(); });
+
+    QMenu* setup = menu(C::MenuSetup);
+    addItem(setup, C::CommunicationPort, [this] {
+        m_radio->communicationPort();
+        refreshTitle();
+    });
+    addItem(setup, C::LanguageSetup, [this] { showLanguageSetup(); });
+    addItem(setup, C::InitialSetting, [this] { m_files->initialSetting(); });
+
+    QMenu* view = menu(C::MenuView);
+    auto toggle = [this, view](C id, std::function<void(bool)> apply) {
+        QAction* a = addItem(view, id, [] {});
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::toggled, this, std::move(apply));
+        return a;
+    };
+    toggle(C::TreeView, [this](bool on) { m_treePane->setVisible(on); });
+    view->addSeparator();
+    toggle(C::Toolbar, [this](bool on) { m_toolbar->setVisible(on); });
+    toggle(C::StatusBar, [this](bool on) { statusBar()->setVisible(on); });
+
+    m_windowMenu = menu(C::MenuWindow);
+    connect(m_windowMenu, &QMenu::aboutToShow, this, [this] { rebuildWindowMenu(); });
+    rebuildWindowMenu();
+
+    QMenu* help = menu(C::MenuHelp);
+    help->addSeparator();
+    addItem(help, C::About, [this] { showAbout(); });
+}
+
+void MainWindow::rebuildWindowMenu() {
+    using C = MainCaption;
+    QAction* cascadeItem = action(C::Cascade);
+    QAction* closeAllItem = action(C::CloseAllWindows);
+    if (!cascadeItem) {
+        cascadeItem = addItem(m_windowMenu, C::Cascade, [this] { cascade(); });
+        closeAllItem = addItem(m_windowMenu, C::CloseAllWindows, [this] { closeAllEditors(); });
+    }
+    for (QAction* a : m_windowMenu->actions())
+        if (a != cascadeItem && a != closeAllItem) {
+            m_windowMenu->removeAction(a);
+            a->deleteLater();
+        }
+    m_windowMenu->insertSeparator(closeAllItem);
+    m_windowMenu->addSeparator();
+    // The open editor windows, the active one checked.
+    const auto windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* sub = windows[i];
+        QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(sub == m_mdi->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (sub) m_mdi->setActiveSubWindow(sub);
+        });
+    }
+}
+
+void MainWindow::buildToolbar() {
+    m_toolbar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setIconSize(QSize(24, 24));
+    QStyle* s = style();
+    struct Button {
+        int position;
+        const char* key;
+        QIcon icon;
+        std::function<void()> run;
+    };
+    const std::vector<Button> buttons = {
+        {1, "新建", s->standardIcon(QStyle::SP_FileIcon), [this] { loadNewDoc(); }},
+        {2, "打开", s->standardIcon(QStyle::SP_DialogOpenButton), [this] { m_files->open(); }},
+        {3, "保存", s->standardIcon(QStyle::SP_DialogSaveButton), [this] { m_files->save(); }},
+        {5, "打印", drawIcon(Picture::Printer), [this] { showPrintSelection(); }},
+        {7, "ReadRadio", drawIcon(Picture::ReadRadio), [this] { m_radio->readFromRadio(); }},
+        {8, "CommSet", drawIcon(Picture::Port),
+         [this] {
+             m_radio->communicationPort();
+             refreshTitle();
+         }},
+        {9, "WriteRadio", drawIcon(Picture::WriteRadio), [this] { writeToRadio(); }},
+        {13, "About", s->standardIcon(QStyle::SP_MessageBoxInformation), [this] { showAbout(); }},
+    };
+    // Positions without a button are separators.
+    int position = 1;
+    for (const Button& b : buttons) {
+        for (; position < b.position; ++position) m_toolbar->addSeparator();
+        QAction* a = m_toolbar->addAction(b.icon, QString());
+        a->setObjectName(QString::fromUtf8(b.key));
+        connect(a, &QAction::triggered, this,
+                [this, key = QString::fromUtf8(b.key), run = b.run] { guarded("Toolbar_" + key, run); });
+        m_toolButtons[a->objectName()] = a;
+        ++position;
+    }
+}
+
+QAction* MainWindow::toolButton(const QString& key) const {
+    const auto it = m_toolButtons.find(key);
+    return it == m_toolButtons.end() ? nullptr : it->second;
+}
+
+void MainWindow::buildTreePane() {
+    m_treePane = new QWidget(this);
+    m_treePane->setObjectName(QStringLiteral("treePane"));
+    m_treePane->setMinimumWidth(kTreePaneMinTwips / kTwipsPerPixel);
+    auto* layout = new QVBoxLayout(m_treePane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The pane's own title bar with its close button.
+    auto* bar = new QToolBar(m_treePane);
+    bar->setObjectName(QStringLiteral("treePaneBar"));
+    bar->setIconSize(QSize(12, 12));
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    QAction* hide = bar->addAction(style()->standardIcon(QStyle::SP_TitleBarCloseButton), QString());
+    hide->setObjectName(QStringLiteral("删除"));
+    connect(hide, &QAction::triggered, this, [this] { action(MainCaption::TreeView)->setChecked(false); });
+    m_toolButtons[hide->objectName()] = hide;
+    layout->addWidget(bar);
+    m_tree = new QTreeWidget(m_treePane);
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+    connect(m_tree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { guarded(QStringLiteral("TreeView_NodeClick"), [=] { onTreeItem(item); }); });
+    layout->addWidget(m_tree);
+}
+
+void MainWindow::rebuildTree() {
+    m_tree->clear();
+    auto* root = new QTreeWidgetItem(m_tree, {qs(m_s.app.modelName)});
+    root->setData(0, Qt::UserRole, QStringLiteral("N0"));
+    for (const TreeNode& node : kTreeNodes) {
+        auto* item = new QTreeWidgetItem(root, {qs(withoutAccelerator(mainText(node.caption, m_s.app.language)))});
+        item->setData(0, Qt::UserRole, QString::fromLatin1(node.key));
+    }
+    root->setExpanded(true);
+}
+
+void MainWindow::onTreeItem(QTreeWidgetItem* item) {
+    const QString key = item->data(0, Qt::UserRole).toString();
+    for (const TreeNode& node : kTreeNodes)
+        if (key == QLatin1String(node.key)) action(node.caption)->trigger();
+}
+
+void MainWindow::buildStatusBar() {
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        m_panels[i] = new QLabel(this);
+        m_panels[i]->setObjectName(QStringLiteral("panel%1").arg(i + 1));
+        m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    }
+    statusBar()->addWidget(m_panels[0], 1);
+    statusBar()->addPermanentWidget(m_panels[1]);
+    statusBar()->addPermanentWidget(m_panels[2]);
+}
+
+// --- captions and title -------------------------------------------------------
+
+void MainWindow::changeLanguage() {
+    const Language l = m_s.app.language;
+    useQtTranslations(l);
+    for (std::size_t i = 0; i < m_actions.size(); ++i)
+        if (m_actions[i]) m_actions[i]->setText(qs(mainText(static_cast<MainCaption>(i), l)));
+    auto tip = [l](MainCaption id) { return qs(withoutAccelerator(mainText(id, l))); };
+    using C = MainCaption;
+    const std::map<QString, MainCaption> tips = {
+        {QStringLiteral("新建"), C::New},         {QStringLiteral("打开"), C::Open},
+        {QStringLiteral("保存"), C::Save},        {QStringLiteral("打印"), C::PrintTooltip},
+        {QStringLiteral("ReadRadio"), C::ReadFromRadio}, {QStringLiteral("CommSet"), C::CommunicationPort},
+        {QStringLiteral("WriteRadio"), C::WriteToRadio}, {QStringLiteral("About"), C::About},
+        {QStringLiteral("删除"), C::TreeView},
+    };
+    for (const auto& [key, id] : tips) toolButton(key)->setToolTip(tip(id));
+    rebuildTree();
+    rebuildWindowMenu();
+    refreshTitle();
+}
+
+void MainWindow::refreshTitle() {
+    setWindowTitle(qs(titleBarText(m_s.app)));
+    m_panels[1]->setText(qs(statusModelText(m_s.app)));
+    m_panels[2]->setText(qs(statusPortText(m_s.app)));
+}
+
+void MainWindow::checkLanguageShown() {
+    if (m_s.app.language == m_s.app.languageShown) return;
+    m_s.app.languageShown = m_s.app.language;
+    changeLanguage();
+    closeAllEditors();
+    showEditor(EditorKind::ChannelTable);
+    cascade();
+}
+
+bool MainWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) checkLanguageShown();
+    return QMainWindow::event(e);
+}
+
+// --- editor windows -----------------------------------------------------------
+
+void MainWindow::showEditor(EditorKind kind) {
+    QMdiSubWindow* open = m_editors[kind];
+    if (open && !open->isHidden()) {
+        m_mdi->setActiveSubWindow(open);
+        open->raise();
+        return;
+    }
+    QWidget* editor = createEditor(kind, *this, nullptr);
+    QMdiSubWindow* sub = m_mdi->addSubWindow(editor);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_editors[kind] = sub;
+    sub->show();
+    cascade();
+}
+
+void MainWindow::closeEditor(EditorKind kind) {
+    QMdiSubWindow* open = m_editors[kind];
+    m_editors.erase(kind);
+    if (!open) return;
+    // An editor may close itself from one of its own buttons, so it goes
+    // once that event has finished.
+    m_mdi->removeSubWindow(open);
+    open->hide();
+    open->deleteLater();
+    std::erase_if(m_closing, [](const QPointer<QMdiSubWindow>& p) { return p.isNull(); });
+    m_closing.emplace_back(open);
+}
+
+void MainWindow::closeAllEditors() {
+    // Every child window goes at once, the editors and any other window shown
+    // inside the main window: an entry an editor stores on its way out must
+    // reach the document before a command replaces it. Editors never start
+    // this from their own events (they use LoadNewDoc_).
+    m_editors.clear();
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) delete sub;
+}
+
+void MainWindow::cascade() { m_mdi->cascadeSubWindows(); }
+
+std::vector<EditorKind> MainWindow::openEditors() const {
+    std::vector<EditorKind> kinds;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        for (const auto& [kind, open] : m_editors)
+            if (open == sub) kinds.push_back(kind);
+    return kinds;
+}
+
+// --- document -----------------------------------------------------------------
+
+void MainWindow::loadNewDoc() {
+    closeAllEditors();
+    if (!LoadTemplate(m_s.paths.templateFile(BandIndexOf(m_s.app.bandText)), m_s.ws, m_s.app))
+        m_s.ws.snapshot = m_s.ws.doc;
+    changeLanguage();
+    showEditor(EditorKind::ChannelTable);
+    refreshTitle();
+    cascade();
+}
+
+void MainWindow::loadNewDocDeferred() { m_renewTimer.start(); }
+
+void MainWindow::documentReplaced() {
+    showEditor(EditorKind::ChannelTable);
+    refreshTitle();
+    changeLanguage();
+    cascade();
+}
+
+bool MainWindow::switchToProgramFor(const std::string& version) {
+    if (!m_services.startProgramFor(version)) return false;
+    m_ending = true;
+    m_services.endProgram();
+    return true;
+}
+
+bool MainWindow::startProgramForVersion(const std::string& version) {
+    if (!m_files->offerSave()) return false;
+    return switchToProgramFor(version);
+}
+
+void MainWindow::frequencyCheck() {
+    if (!runFrequencyCheck(m_s, *m_prompter, true)) return;
+    // Repaired: the channel window shows the new frequencies.
+    closeEditor(EditorKind::ChannelTable);
+    showEditor(EditorKind::ChannelTable);
+}
+
+// --- radio commands -----------------------------------------------------------
+
+void MainWindow::startBandCheck() {
+    if (!transferRunning()) m_radio->checkRadioBand();
+}
+
+bool MainWindow::transferRunning() const { return m_radio->transferRunning() || m_s.app.operation != 0; }
+
+void MainWindow::readRmgDataFromRadio() {
+    if (!transferRunning()) m_radio->readInformation();
+}
+
+void MainWindow::writeToRadio() {
+    // An entry still being typed in an editor reaches the document first.
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        if (auto* pending = dynamic_cast<PendingEditCommitter*>(sub->widget())) pending->commitPendingEdit();
+    m_writeTimer.start();
+}
+
+// --- modal windows ------------------------------------------------------------
+
+void MainWindow::showLanguageSetup() {
+    m_windows->languageSetup();
+    checkLanguageShown();
+}
+
+void MainWindow::showAbout() { m_windows->about(); }
+void MainWindow::showPrintSelection() { m_windows->printSelection(); }
+
+// --- shutdown -----------------------------------------------------------------
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (m_ending) {
+        // Another program version took over: no question, no settings.
+        e->accept();
+        return;
+    }
+    if (!m_files->offerSave()) {
+        e->ignore();
+        return;
+    }
+    if (!isMinimized()) m_placement->save(QRect(pos(), size()));
+    e->accept();
 }
 
 } // namespace zt

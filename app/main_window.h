@@ -1,32 +1,162 @@
 #pragma once
-// The main window: a multiple-document area for the editor windows, menus,
-// toolbar, tree pane and status bar.
-#include "app/session.h"
+// frmMain: the multiple-document main window. Its menus, toolbar and tree
+// pane open the editor windows, run the file commands on the one document and
+// start the radio commands.
+#include "app/editor_host.h"
+#include "app/file_commands.h"
+#include "app/main_captions.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
 
-class QMdiArea;
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
 class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace zt {
 
-class Prompter;
+class IniStore;
+class RadioCommands;
+class WindowPlacementStore;
 
-class MainWindow : public QMainWindow {
+/// The modal windows the main window opens.
+class ShellWindows {
+public:
+    virtual ~ShellWindows() = default;
+    /// Setup > Language Setup.
+    virtual void languageSetup() = 0;
+    /// Help > About.
+    virtual void about() = 0;
+    /// The toolbar's print button.
+    virtual void printSelection() = 0;
+};
+
+/// What the main window works with. Anything left empty gets the real thing:
+/// message boxes, file dialogs, the dialogs of the program, the per-user
+/// placement store, the settings file of the installation.
+struct ShellServices {
+    Prompter* prompter = nullptr;
+    FileDialogs* fileDialogs = nullptr;
+    RadioCommands* radio = nullptr;
+    ShellWindows* windows = nullptr;
+    WindowPlacementStore* placement = nullptr;
+    IniStore* settings = nullptr;
+    /// Starts the program version supporting a version; true when it started.
+    std::function<bool(const std::string& version)> startProgramFor;
+    /// Ends this program at once (after another version started).
+    std::function<void()> endProgram;
+};
+
+class MainWindow final : public QMainWindow, public EditorHost, private FileCommandHost {
     Q_OBJECT
 public:
-    MainWindow(Session& session, Prompter& prompter, QWidget* parent = nullptr);
+    /// Restores the placement, captions the window and loads the new document.
+    MainWindow(Session& session, ShellServices services = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    /// Sets the title bar and status bar texts from the session.
-    void updateTitle();
+    // EditorHost
+    Session& session() override { return m_s; }
+    Prompter& prompter() override { return *m_prompter; }
+    void showEditor(EditorKind kind) override;
+    void closeEditor(EditorKind kind) override;
+    void loadNewDocDeferred() override; // LoadNewDoc_
+    void startBandCheck() override;
+    bool transferRunning() const override;
+    void refreshTitle() override;
+
+    /// Change_Language: menus, toolbar tooltips, status bar and tree in the
+    /// current language.
+    void changeLanguage();
+    /// LoadNewDoc: closes the editors, loads the band's new-document template,
+    /// recaptions, opens the channel window, cascades.
+    void loadNewDoc() override;
+    /// ReadRMGDataFromRadio.
+    void readRmgDataFromRadio();
+    /// CloseAllEditors: the child windows are deleted at once, so an editor
+    /// must not start it from one of its own events (LoadNewDoc_ is for that).
+    void closeAllEditors() override;
+    void cascade();
+    /// On activation: a language chosen in the language window takes effect.
+    void checkLanguageShown();
+    /// A radio of another version: the save question, then the other program
+    /// version; true when it started (this program then ends).
+    bool startProgramForVersion(const std::string& version);
+
+    void showLanguageSetup();
+    void showAbout();
+    void showPrintSelection();
+
+    FileCommands& fileCommands() { return *m_files; }
+    RadioCommands& radioCommands() { return *m_radio; }
     QMdiArea* mdiArea() const { return m_mdi; }
+    /// The open editor windows, oldest first.
+    std::vector<EditorKind> openEditors() const;
+    /// The menu item or menu title of a caption, for the tests and the lead.
+    QAction* action(MainCaption id) const { return m_actions[static_cast<std::size_t>(id)]; }
+    /// A toolbar button by its key ("新建", "打开", "保存", "打印", "ReadRadio",
+    /// "CommSet", "WriteRadio", "About").
+    QAction* toolButton(const QString& key) const;
+    QWidget* treePane() const { return m_treePane; }
+    QTreeWidget* tree() const { return m_tree; }
+    QLabel* statusPanel(int index) const { return m_panels.at(static_cast<std::size_t>(index)); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
-    Session& m_session;
-    Prompter& m_prompter;
+    // FileCommandHost
+    void documentReplaced() override;
+    bool switchToProgramFor(const std::string& version) override;
+
+    void buildMenus();
+    void buildToolbar();
+    void buildTreePane();
+    void buildStatusBar();
+    void rebuildTree();
+    void rebuildWindowMenu();
+    void onTreeItem(QTreeWidgetItem* item);
+    void frequencyCheck();
+    void writeToRadio();
+    void runWriteTimer();
+    QAction* addItem(QMenu* menu, MainCaption id, std::function<void()> run);
+    void guarded(const QString& name, const std::function<void()>& run);
+
+    Session& m_s;
+    ShellServices m_services;
+    std::vector<std::shared_ptr<void>> m_owned;
+    Prompter* m_prompter = nullptr;
+    RadioCommands* m_radio = nullptr;
+    ShellWindows* m_windows = nullptr;
+    WindowPlacementStore* m_placement = nullptr;
+    std::unique_ptr<FileCommands> m_files;
+
     QMdiArea* m_mdi = nullptr;
-    QLabel* m_statusModel = nullptr;
-    QLabel* m_statusPort = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QWidget* m_treePane = nullptr;
+    QTreeWidget* m_tree = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    std::array<QAction*, static_cast<std::size_t>(MainCaption::Count_)> m_actions{};
+    std::map<QString, QAction*> m_toolButtons;
+    std::array<QLabel*, 3> m_panels{};
+    std::map<EditorKind, QPointer<QMdiSubWindow>> m_editors;
+    /// Editors closed by closeEditor, deleted once the current event is over.
+    std::vector<QPointer<QMdiSubWindow>> m_closing;
+    QTimer m_renewTimer;
+    QTimer m_writeTimer;
+    bool m_ending = false;
 };
 
 } // namespace zt

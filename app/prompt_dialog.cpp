@@ -1,5 +1,8 @@
 #include "app/prompt_dialog.h"
 
+#include "app/main_captions.h"
+
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -57,6 +60,33 @@ Answer PromptDialog::ask(const Prompt& prompt) {
     // Closed with Escape or the window's close box: the last button is the
     // way out (Cancel or No), except for a plain message.
     return specs.back().answer;
+}
+
+void captionOkCancel(QAbstractButton* ok, QAbstractButton* cancel, Language language) {
+    if (ok) ok->setText(QString::fromStdString(mainText(MainCaption::OkButton, language)));
+    if (cancel) cancel->setText(QString::fromStdString(mainText(MainCaption::CancelButton, language)));
+}
+
+void captionCloseHelp(QAbstractButton* close, QAbstractButton* help, Language language) {
+    if (close) close->setText(QString::fromStdString(mainText(MainCaption::CloseButton, language)));
+    if (help) help->setText(QString::fromStdString(mainText(MainCaption::HelpButton, language)));
+}
+
+std::optional<std::string> QtFileDialogs::openFile(const std::string& filter) {
+    QFileDialog dialog(m_parent, QString(), QString(), QString::fromStdString(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> QtFileDialogs::saveFile(const std::string& proposedPath, const std::string& filter) {
+    QFileDialog dialog(m_parent, QString(), QString::fromStdString(proposedPath), QString::fromStdString(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("dat"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
 }
 
 } // namespace zt

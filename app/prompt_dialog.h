@@ -1,8 +1,10 @@
 #pragma once
 // Prompter on QMessageBox: the caption "ZT_640HN", the text in the current
 // language, the icon and buttons the caller names.
+#include "app/file_commands.h"
 #include "app/prompter.h"
 
+class QAbstractButton;
 class QWidget;
 
 namespace zt {
@@ -14,6 +16,22 @@ public:
 
 private:
     const AppState& m_app;
+    QWidget* m_parent;
+};
+
+/// CaptionOkCancel: "&OK" / "确定(&O)" and "&Cancel" / "取消(&C)".
+void captionOkCancel(QAbstractButton* ok, QAbstractButton* cancel, Language language);
+/// CaptionCloseHelp: "&Close" / "关闭(&C)" and "&Help" / "帮助(&H)"; either may be null.
+void captionCloseHelp(QAbstractButton* close, QAbstractButton* help, Language language);
+
+/// FileDialogs on QFileDialog; a name typed without an extension gets ".dat".
+class QtFileDialogs : public FileDialogs {
+public:
+    explicit QtFileDialogs(QWidget* parent) : m_parent(parent) {}
+    std::optional<std::string> openFile(const std::string& filter) override;
+    std::optional<std::string> saveFile(const std::string& proposedPath, const std::string& filter) override;
+
+private:
     QWidget* m_parent;
 };
 

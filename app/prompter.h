@@ -36,4 +36,11 @@ public:
     }
 };
 
+/// ShowCollectedMessages: each collected message in order, each with an OK
+/// button. The list stays as it is; a check clears it before collecting.
+inline void showCollectedMessages(const MessageQueue& collected, Prompter& prompter) {
+    for (const std::string& text : collected.items())
+        prompter.ask(Prompt{MessageId::Custom, Icon::None, Buttons::Ok, {}, Caption{text.c_str(), text.c_str()}});
+}
+
 } // namespace zt

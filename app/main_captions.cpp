@@ -1,0 +1,162 @@
+#include "app/main_captions.h"
+
+#include <array>
+
+namespace zt {
+namespace {
+
+constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMain = {{
+    {"&File", "文件&F"},
+    {"&New", "新建(&N)"},
+    {"&Open", "打开(&O)"},
+    {"&Save", "保存(&S)"},
+    {"Save &As", "另存为(&A)"},
+    {"E&xit", "退出(&X)"},
+    {"&Band", "频段(&B)"},
+    {"Check Radio &Band", "检查机器频段(&B)"},
+    {"Check All Channel &Frequency", "有效频率检测(&F)"},
+    {"&Edit", "编辑(&E)"},
+    {"&Channel Information", "信道信息(&C)"},
+    {"&Option Features", "可选功能(&O)"},
+    {"Local &Information", "本机信息(&I)"},
+    {"Embedded &Message", "嵌入信息(&M)"},
+    {"&Program", "编程(&P)"},
+    {"&Read from Radio", "从对讲机读取数据(&R)"},
+    {"&Write to Radio", "向对讲机写入数据(&W)"},
+    {"&Setup", "设置(&S)"},
+    {"&Communication Port", "通讯端口(&C)"},
+    {"&Language Setup", "语言设置(&L)"},
+    {"&Initial Setting", "初始化设置(&I)"},
+    {"&View", "视图(&V)"},
+    {"Tree &View", "树视图(&V)"},
+    {"&Toolbar", "工具栏(&T)"},
+    {"&Status Bar", "状态栏(&S)"},
+    {"&Window", "窗口(&W)"},
+    {"&Cascade", "层叠(&C)"},
+    {"Close All &Windows", "关闭所有窗口(&W)"},
+    {"&Help", "帮助(&H)"},
+    {"&About ZT_640HN", "关于 ZT_640HN(&A)"},
+    // shared
+    {"Communication Port", "通信端口"},
+    {"COM", "通信口"},
+    {"Language Mode", "语言模式"},
+    {"Language Setup", "语言设置"},
+    {"&Close", "关闭(&C)"},
+    {"&Print", "打印(&P)"},
+    {"&Help", "帮助(&H)"},
+    {"File Name", "文件名"},
+    {"&OK", "确定(&O)"},
+    {"&Cancel", "取消(&C)"},
+    {"Print", "打印"},
+    // about
+    {"About ZT_640HN", "About ZT_640HN"},
+    {"关于 ZT_640HN", "关于 ZT_640HN"},
+    {"Version ", "Version "},
+    {"版本 ", "版本 "},
+    {"系统信息(&S)...", "系统信息(&S)..."},
+}};
+
+constexpr std::array<Caption, static_cast<std::size_t>(ReportCaption::Count_)> kReport = {{
+    {"ZT_640HN Radio Programming Information", "ZT_640HN 对讲机编程信息"},
+    {"OFF", "关"},
+    {"ON", "开"},
+    {"File Name", "文件名"},
+    {"Select &All", "选择所有(&A)"},
+    {"&Clear All", "清除所有(&C)"},
+    {"&Set", "设置(&S)"},
+    {"Channel Information Group", "信道信息组"},
+    {"Option Features", "可选功能"},
+    {"Local Information", "本机信息"},
+    {"Embedded Message", "嵌入信息"},
+    {"Start -- End", "开始 -- 结束"},
+    {"Please select printing items.", "请选择打印项目。"},
+    {"Print List", "打印列表"},
+    {"The channel range must lie within 1 to 60, the start not above the end.",
+     "信道范围必须在 1 至 60 之内，且开始不大于结束。"},
+    {"CH", "信道"},
+    {"RX Frequency (MHz)", "接收频率 (MHz)"},
+    {"TX Frequency (MHz)", "发射频率 (MHz)"},
+    {"Scan", "扫描"},
+    {"Busy", "忙锁"},
+    {"Echo", "回音"},
+    {"Hi-Cut", "高切"},
+    {"+10kHz", "+10kHz"},
+    {"NB/ANL", "NB/ANL"},
+    {"RB", "RB"},
+    {"Line 1", "第一行"},
+    {"Line 2", "第二行"},
+    {"Area Code", "区域码"},
+    {"Serial Number", "序列号"},
+    {"Production Date", "生产日期"},
+    {"Maintenance Date", "维修日期"},
+    {"Maintenance Reason", "维修原因"},
+    {"Firmware Version", "固件版本"},
+    {"Manufacture Code", "厂商代码"},
+    {"User Code", "用户代码"},
+    {"Dealer Code", "经销商代码"},
+    {"Stock Date", "入库日期"},
+    {"Sell Date", "销售日期"},
+    {"Seller", "销售商"},
+    {"Radio Type", "机型"},
+}};
+
+// Entries 1..4: the English names, then the Chinese names.
+constexpr std::array<const char*, 4> kLanguageNames = {"English", "Chinese", "英语", "中文"};
+
+const char* nameEntry(Language current, int which) {
+    return kLanguageNames[(static_cast<int>(current) - 1) * 2 + which - 1];
+}
+
+} // namespace
+
+const Caption& mainCaption(MainCaption id) { return kMain.at(static_cast<std::size_t>(id)); }
+const Caption& reportCaption(ReportCaption id) { return kReport.at(static_cast<std::size_t>(id)); }
+std::string mainText(MainCaption id, Language language) { return mainCaption(id).pick(language); }
+std::string reportText(ReportCaption id, Language language) { return reportCaption(id).pick(language); }
+
+std::string withoutAccelerator(const std::string& caption) {
+    std::string out = caption;
+    if (const auto open = out.find("(&"); open != std::string::npos) {
+        const auto close = out.find(')', open);
+        if (close != std::string::npos) out.erase(open, close - open + 1);
+    }
+    std::string plain;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '&' && i + 1 < out.size() && out[i + 1] != '&') continue;
+        plain += out[i];
+    }
+    return plain;
+}
+
+std::string titleBarText(const AppState& app) {
+    return app.modelName + "[" + app.bandText + "][" + mainText(MainCaption::FileNameLabel, app.language) + ":" +
+           fileNameOf(app.filePath) + "]";
+}
+
+std::string statusModelText(const AppState& app) { return app.modelName + "[" + app.bandText + "]"; }
+
+std::string statusPortText(const AppState& app) {
+    return mainText(MainCaption::PortPrefix, app.language) + std::to_string(app.comPort);
+}
+
+std::string dataFileFilter(Language language) {
+    return std::string(messageCaption(MessageId::FileTypeName).pick(language)) + " (*.dat)";
+}
+
+std::vector<std::string> languageChoices(Language current, Language locale) {
+    std::vector<std::string> names{nameEntry(current, 1)};
+    if (locale != Language::English) names.emplace_back(nameEntry(current, 2));
+    return names;
+}
+
+std::string languageName(Language shown, Language current) {
+    return nameEntry(current, static_cast<int>(shown));
+}
+
+std::optional<Language> languageFromName(const std::string& name, Language current) {
+    if (name == nameEntry(current, 1)) return Language::English;
+    if (name == nameEntry(current, 2)) return Language::Chinese;
+    return std::nullopt;
+}
+
+} // namespace zt

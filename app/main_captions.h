@@ -1,0 +1,75 @@
+#pragma once
+// Caption tables of the main window, the windows it opens (language, about,
+// print selection) and the printed report, in both languages. The texts of the
+// title bar and status bar are built here too, so that they can be checked
+// without a window.
+#include "app/app_state.h"
+#include "app/messages.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zt {
+
+enum class MainCaption {
+    // menus and their items
+    MenuFile, New, Open, Save, SaveAs, Exit,
+    MenuBand, CheckRadioBand, CheckAllChannelFrequency,
+    MenuEdit, ChannelInformation, OptionFeatures, LocalInformation, EmbeddedMessage,
+    MenuProgram, ReadFromRadio, WriteToRadio,
+    MenuSetup, CommunicationPort, LanguageSetup, InitialSetting,
+    MenuView, TreeView, Toolbar, StatusBar,
+    MenuWindow, Cascade, CloseAllWindows,
+    MenuHelp, About,
+    // shared captions
+    PortWindowTitle, PortPrefix, LanguageModeLabel, LanguageWindowTitle,
+    CloseButton, PrintButton, HelpButton, FileNameLabel, OkButton, CancelButton,
+    // toolbar tooltip of the print button (no menu item leads there)
+    PrintTooltip,
+    // about windows
+    AboutTitleEnglish, AboutTitleChinese, VersionWordEnglish, VersionWordChinese, SystemInfoButton,
+    Count_
+};
+
+enum class ReportCaption {
+    Title, Off, On, FileNameLabel, SelectAll, ClearAll, PrinterSetup,
+    ChannelSection, OptionsSection, LocalInfoSection, EmbeddedSection, ChannelRange, NothingSelected,
+    WindowTitle, BadRange,
+    // column headers of the channel rows
+    ChannelNumber, RxFrequency, TxFrequency, Scan, Busy, Echo, HiCut, Plus10kHz, NbAnl, Rb,
+    // field labels of the local information and the embedded message
+    Line1, Line2,
+    AreaCode, SerialNumber, ProductionDate, MaintenanceDate, MaintenanceReason, FirmwareVersion,
+    ManufactureCode, UserCode, DealerCode, StockDate, SellDate, Seller, RadioType,
+    Count_
+};
+
+const Caption& mainCaption(MainCaption id);
+const Caption& reportCaption(ReportCaption id);
+std::string mainText(MainCaption id, Language language);
+std::string reportText(ReportCaption id, Language language);
+
+/// A menu caption without its accelerator marker: "Save &As" -> "Save As",
+/// "保存(&S)" -> "保存", "文件&F" -> "文件F".
+std::string withoutAccelerator(const std::string& caption);
+
+/// "ZT-640HN[28.000000 - 29.700000 MHz][File Name:new.dat]"
+std::string titleBarText(const AppState& app);
+/// Status bar panel 2: model and band.
+std::string statusModelText(const AppState& app);
+/// Status bar panel 3: "COM1" / "通信口1".
+std::string statusPortText(const AppState& app);
+/// The open and save dialogs' filter: "Data File (*.dat)".
+std::string dataFileFilter(Language language);
+
+/// The language window's list: the name of English in the current language,
+/// and, when the locale chose Chinese at start-up, the name of Chinese.
+std::vector<std::string> languageChoices(Language current, Language locale);
+/// The name of `shown` in the current language (what the box shows).
+std::string languageName(Language shown, Language current);
+/// The language a chosen name stands for, compared with the two names in the
+/// current language; nothing for any other text.
+std::optional<Language> languageFromName(const std::string& name, Language current);
+
+} // namespace zt

@@ -1,0 +1,30 @@
+#pragma once
+// The radio commands of the main window (Program menu, Setup > Communication
+// Port, Band > Check Radio Band, Edit > Embedded Message). The transfer code
+// implements them; until it is plugged in, the commands do nothing.
+#include "settings/embedded_message.h"
+
+namespace zt {
+
+class RadioCommands {
+public:
+    virtual ~RadioCommands() = default;
+    /// Program > Read from Radio.
+    virtual void readFromRadio() {}
+    /// Program > Write to Radio, after the open editors committed their
+    /// pending entries and the write timer fired.
+    virtual void writeToRadio() {}
+    /// Band > Check Radio Band.
+    virtual void checkRadioBand() {}
+    /// Edit > Embedded Message (ReadRMGDataFromRadio): reads the radio's
+    /// information block and shows it.
+    virtual void readInformation() {}
+    /// Setup > Communication Port: the port window, modal.
+    virtual void communicationPort() {}
+    /// True while a transfer runs.
+    virtual bool transferRunning() const { return false; }
+    /// The information block last read from a radio, or null.
+    virtual const RmgRecord* embeddedMessage() const { return nullptr; }
+};
+
+} // namespace zt

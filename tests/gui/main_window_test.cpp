@@ -1,0 +1,496 @@
+// The main window driven through its menus, toolbar and tree, with the
+// questions answered by a script and the file dialogs by a fake.
+#include "app/main_window.h"
+#include "app/radio_commands.h"
+#include "app/window_placement_qt.h"
+#include "document/data_file.h"
+#include "document/document_defaults.h"
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/temp_dir.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSettings>
+#include <QSplitter>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <deque>
+
+using namespace zt;
+
+namespace {
+
+struct FakeDialogs : FileDialogs {
+    std::deque<std::optional<std::string>> opens, saves;
+    std::vector<std::string> proposed;
+    std::optional<std::string> openFile(const std::string&) override { return take(opens); }
+    std::optional<std::string> saveFile(const std::string& path, const std::string&) override {
+        proposed.push_back(path);
+        return take(saves);
+    }
+    static std::optional<std::string> take(std::deque<std::optional<std::string>>& q) {
+        if (q.empty()) return std::nullopt;
+        auto v = q.front();
+        q.pop_front();
+        return v;
+    }
+};
+
+struct FakeRadio : RadioCommands {
+    QStringList calls;
+    void readFromRadio() override { calls << "read"; }
+    void writeToRadio() override { calls << "write"; }
+    void checkRadioBand() override { calls << "band"; }
+    bool fail = false;
+    void readInformation() override {
+        if (fail) throw std::runtime_error("no port");
+        calls << "info";
+    }
+    void communicationPort() override { calls << "port"; }
+};
+
+struct FakeWindows : ShellWindows {
+    std::function<void()> onLanguage;
+    QStringList opened;
+    void languageSetup() override {
+        opened << "language";
+        if (onLanguage) onLanguage();
+    }
+    void about() override { opened << "about"; }
+    void printSelection() override { opened << "print"; }
+};
+
+struct PendingEditor : QWidget, PendingEditCommitter {
+    int commits = 0;
+    void commitPendingEdit() override { ++commits; }
+};
+
+/// An editor that stores the line being typed when it goes away.
+struct LastWordEditor : QWidget {
+    explicit LastWordEditor(Session& s) : m_s(s) {}
+    ~LastWordEditor() override { m_s.ws.doc.LocalInformation.Line2.setPadded("typed"); }
+    Session& m_s;
+};
+
+/// A main window over a fresh session, with everything it asks answered here.
+struct Shell {
+    test::TempDir dir;
+    Session s;
+    test::ScriptedPrompter prompter;
+    FakeDialogs dialogs;
+    FakeRadio radio;
+    FakeWindows windows;
+    MemoryIniStore settings;
+    WindowPlacementStore placement{QString::fromStdString((dir / "placement.ini").string())};
+    std::vector<std::string> started;
+    bool startSucceeds = true;
+    int ended = 0;
+    std::unique_ptr<MainWindow> w;
+
+    explicit Shell(Language language = Language::English, std::optional<Language> shown = std::nullopt) {
+        s.paths = InstallPaths{ZT_ROOT_DIR, "V310"};
+        s.versions.pairs = {{"V310", "V310"}};
+        s.app.language = language;
+        s.app.languageShown = shown.value_or(language);
+        NewDocument(s.ws, s.app, s.paths, "20261212");
+        ShellServices services;
+        services.prompter = &prompter;
+        services.fileDialogs = &dialogs;
+        services.radio = &radio;
+        services.windows = &windows;
+        services.placement = &placement;
+        services.settings = &settings;
+        services.startProgramFor = [this](const std::string& v) {
+            started.push_back(v);
+            return startSucceeds;
+        };
+        services.endProgram = [this] { ++ended; };
+        w = std::make_unique<MainWindow>(s, services);
+        w->show();
+    }
+    QAction* item(MainCaption id) const { return w->action(id); }
+    QAction* tool(const char* key) const { return w->toolButton(QString::fromUtf8(key)); }
+    void modify(const char* text = "edited") { s.ws.doc.LocalInformation.Line1.setPadded(text); }
+    QString path(const char* name) const { return QString::fromStdString((dir / name).string()); }
+    /// A data file holding the current document with `line1` as its first line.
+    std::string dataFile(const char* name, const char* line1) {
+        RadioDocument d = s.ws.doc;
+        d.LocalInformation.Line1.setPadded(line1);
+        d.Version.setPadded("V310");
+        const std::string p = (dir / name).string();
+        writeRecordFile(p, d);
+        return p;
+    }
+    QStringList editorTitles() const {
+        QStringList titles;
+        for (QMdiSubWindow* sub : w->mdiArea()->subWindowList()) titles << sub->windowTitle();
+        return titles;
+    }
+    std::string line1() const { return s.ws.doc.LocalInformation.Line1.text(); }
+};
+
+/// The items of a menu, "-" for a separator.
+QStringList layoutOf(const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions) out << (a->isSeparator() ? QStringLiteral("-") : a->text().isEmpty() ? a->objectName() : a->text());
+    return out;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void captionsInBothLanguages_data();
+    void captionsInBothLanguages();
+    void menusToolbarAndTreeFollowTheLayout();
+    void newWithAndWithoutTheQuestion();
+    void openOfAModifiedDocument_data();
+    void openOfAModifiedDocument();
+    void saveOfAnUntitledDocumentGoesToSaveAs();
+    void openThenNewKeepsTheFileName();
+    void languageChangeClosesEditorsAndRecaptions();
+    void languageOfTheSettingsFileTakesOverOnActivation();
+    void closingAsksToSaveAndStoresThePlacement_data();
+    void closingAsksToSaveAndStoresThePlacement();
+    void writeCommitsPendingEntriesAndResizeLeavesTheRadioAlone();
+    void frequencyCheckRepairsAndReopensTheChannelWindow();
+    void anotherProgramVersionStartsOnlyAfterTheSaveQuestion();
+};
+
+void MainWindowTest::captionsInBothLanguages_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("fileMenu");
+    QTest::addColumn<QString>("treeNode");
+    QTest::addColumn<QString>("openTip");
+    QTest::newRow("English") << 1 << "ZT-640HN[28.000000 - 29.700000 MHz][File Name:new.dat]" << "COM1" << "&File"
+                             << "Channel Information" << "Open";
+    QTest::newRow("Chinese") << 2 << "ZT-640HN[28.000000 - 29.700000 MHz][文件名:new.dat]" << "通信口1" << "文件&F"
+                             << "信道信息" << "打开";
+}
+
+void MainWindowTest::captionsInBothLanguages() {
+    QFETCH(int, language);
+    Shell shell(static_cast<Language>(language));
+    MainWindow& w = *shell.w;
+    QTEST(w.windowTitle(), "title");
+    QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("ZT-640HN[28.000000 - 29.700000 MHz]"));
+    QTEST(w.statusPanel(2)->text(), "port");
+    QTEST(shell.item(MainCaption::MenuFile)->text(), "fileMenu");
+    QTreeWidgetItem* root = w.tree()->topLevelItem(0);
+    QCOMPARE(root->text(0), QStringLiteral("ZT-640HN"));
+    QVERIFY(root->isExpanded());
+    QCOMPARE(root->childCount(), 4);
+    QTEST(root->child(0)->text(0), "treeNode");
+    QTEST(shell.tool("打开")->toolTip(), "openTip");
+    // The channel window opens with the new document.
+    QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
+    QVERIFY(shell.editorTitles().at(0).startsWith(root->child(0)->text(0)));
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
+    Shell shell;
+    MainWindow& w = *shell.w;
+    auto menuOf = [&](MainCaption id) { return shell.item(id)->menu()->actions(); };
+    QCOMPARE(layoutOf(menuOf(MainCaption::MenuFile)),
+             (QStringList{"&New", "&Open", "&Save", "Save &As", "-", "-", "E&xit"}));
+    QCOMPARE(layoutOf(menuOf(MainCaption::MenuEdit)), (QStringList{"&Channel Information", "-", "&Option Features", "-",
+                                                                  "-", "Local &Information", "Embedded &Message"}));
+    QCOMPARE(layoutOf(menuOf(MainCaption::MenuSetup)),
+             (QStringList{"&Communication Port", "&Language Setup", "&Initial Setting"}));
+    QCOMPARE(layoutOf(menuOf(MainCaption::MenuView)), (QStringList{"Tree &View", "-", "&Toolbar", "&Status Bar"}));
+    QCOMPARE(layoutOf(menuOf(MainCaption::MenuHelp)), (QStringList{"-", "&About ZT_640HN"}));
+    QCOMPARE(shell.item(MainCaption::New)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    QCOMPARE(shell.item(MainCaption::Open)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    for (MainCaption id : {MainCaption::TreeView, MainCaption::Toolbar, MainCaption::StatusBar})
+        QVERIFY(shell.item(id)->isChecked());
+
+    auto* toolbar = w.findChild<QToolBar*>(QStringLiteral("toolbar"));
+    QCOMPARE(layoutOf(toolbar->actions()), (QStringList{"新建", "打开", "保存", "-", "打印", "-", "ReadRadio", "CommSet",
+                                                        "WriteRadio", "-", "-", "-", "About"}));
+    QCOMPARE(shell.tool("About")->toolTip(), QStringLiteral("About ZT_640HN"));
+    shell.tool("打印")->trigger();
+    shell.tool("About")->trigger();
+    QCOMPARE(shell.windows.opened, (QStringList{"print", "about"}));
+
+    // The tree pane: its close button hides it and clears the check mark.
+    QVERIFY(w.treePane()->isVisible());
+    QCOMPARE(w.treePane()->minimumWidth(), 300 / 15);
+    shell.tool("删除")->trigger();
+    QVERIFY(!w.treePane()->isVisible());
+    QVERIFY(!shell.item(MainCaption::TreeView)->isChecked());
+    shell.item(MainCaption::TreeView)->trigger();
+    QVERIFY(w.treePane()->isVisible());
+    shell.item(MainCaption::StatusBar)->trigger();
+    QVERIFY(!w.statusPanel(2)->isVisible());
+
+    // Tree nodes run their menu items; the Window menu lists the editors.
+    QTreeWidgetItem* root = w.tree()->topLevelItem(0);
+    emit w.tree()->itemClicked(root->child(1), 0);
+    emit w.tree()->itemClicked(root->child(2), 0);
+    emit w.tree()->itemClicked(root->child(3), 0);
+    QCOMPARE(shell.w->openEditors(), (std::vector<EditorKind>{EditorKind::ChannelTable, EditorKind::OptionFeatures,
+                                                              EditorKind::LocalInformation}));
+    QCOMPARE(shell.radio.calls, QStringList{"info"});
+    QMenu* windowMenu = shell.item(MainCaption::MenuWindow)->menu();
+    emit windowMenu->aboutToShow();
+    const QStringList titles = shell.editorTitles();
+    QCOMPARE(layoutOf(windowMenu->actions()), (QStringList{"&Cascade", "-", "Close All &Windows", "-", "&1 " + titles[0],
+                                                           "&2 " + titles[1], "&3 " + titles[2]}));
+    shell.item(MainCaption::CloseAllWindows)->trigger();
+    QVERIFY(shell.editorTitles().isEmpty());
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::newWithAndWithoutTheQuestion() {
+    Shell shell;
+    shell.modify();
+    shell.tool("新建")->trigger(); // no question
+    QCOMPARE(shell.line1(), std::string());
+    QVERIFY(IsUnchanged(shell.s.ws));
+
+    shell.modify();
+    shell.prompter.expect(MessageId::ClearAllData, Answer::Cancel);
+    shell.item(MainCaption::New)->trigger();
+    QCOMPARE(shell.line1(), std::string("edited"));
+    shell.prompter.expect(MessageId::ClearAllData, Answer::Ok);
+    shell.item(MainCaption::New)->trigger();
+    QCOMPARE(shell.line1(), std::string());
+    QVERIFY(IsUnchanged(shell.s.ws));
+    QCOMPARE(shell.prompter.asked().at(0).icon, Icon::Warning);
+    QCOMPARE(shell.prompter.asked().at(0).buttons, Buttons::OkCancel);
+    QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
+
+    // An editor's last entry goes into the document being replaced, not
+    // into the new one.
+    shell.w->mdiArea()->addSubWindow(new LastWordEditor(shell.s))->show();
+    shell.tool("新建")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(shell.s.ws.doc.LocalInformation.Line2.text(), std::string());
+
+    // LoadNewDoc_ lets the caller's own event finish first.
+    shell.modify();
+    shell.w->loadNewDocDeferred();
+    QCOMPARE(shell.line1(), std::string("edited"));
+    QTRY_COMPARE(shell.line1(), std::string());
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::openOfAModifiedDocument_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Yes saves, then opens") << static_cast<int>(Answer::Yes) << true << true;
+    QTest::newRow("No opens without saving") << static_cast<int>(Answer::No) << true << false;
+    QTest::newRow("Cancel stops") << static_cast<int>(Answer::Cancel) << false << false;
+}
+
+void MainWindowTest::openOfAModifiedDocument() {
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+    QFETCH(bool, saved);
+    Shell shell;
+    const std::string current = shell.dataFile("current.dat", "on disk");
+    const std::string other = shell.dataFile("other.dat", "other file");
+    shell.s.app.untitled = false;
+    shell.s.app.filePath = current;
+    shell.w->refreshTitle();
+    shell.modify();
+    shell.dialogs.opens = {other};
+    shell.prompter.expect(MessageId::SavePrompt, static_cast<Answer>(answer));
+    shell.tool("打开")->trigger();
+
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+    QCOMPARE(shell.prompter.asked().at(0).icon, Icon::Warning);
+    QCOMPARE(shell.prompter.asked().at(0).buttons, Buttons::YesNoCancel);
+    QCOMPARE(shell.line1(), std::string(opened ? "other file" : "edited"));
+    QVERIFY(shell.w->windowTitle().endsWith(opened ? "[File Name:other.dat]" : "[File Name:current.dat]"));
+    const auto onDisk = readRecordFile(current);
+    QVERIFY(onDisk);
+    QCOMPARE(onDisk->LocalInformation.Line1.text(), std::string(saved ? "edited" : "on disk"));
+    QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
+}
+
+void MainWindowTest::saveOfAnUntitledDocumentGoesToSaveAs() {
+    Shell shell;
+    shell.modify();
+    const std::string target = (shell.dir / "first.dat").string();
+    shell.dialogs.saves = {target};
+    shell.item(MainCaption::Save)->trigger(); // no overwrite question
+    QCOMPARE(shell.dialogs.proposed, std::vector<std::string>{"new.dat"});
+    QVERIFY(readRecordFile(target));
+    QVERIFY(!shell.s.app.untitled);
+    QVERIFY(IsUnchanged(shell.s.ws));
+    QVERIFY(shell.w->windowTitle().endsWith("[File Name:first.dat]"));
+
+    // A cancelled Save As changes nothing.
+    shell.s.app.untitled = true;
+    shell.modify("edited again");
+    shell.item(MainCaption::Save)->trigger();
+    QVERIFY(!IsUnchanged(shell.s.ws));
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::openThenNewKeepsTheFileName() {
+    Shell shell;
+    shell.dialogs.opens = {shell.dataFile("radio.dat", "from file")};
+    shell.item(MainCaption::Open)->trigger();
+    QCOMPARE(shell.line1(), std::string("from file"));
+    QVERIFY(shell.w->windowTitle().endsWith("[File Name:radio.dat]"));
+
+    shell.tool("新建")->trigger();
+    QCOMPARE(shell.line1(), std::string());
+    QVERIFY(shell.w->windowTitle().endsWith("[File Name:radio.dat]"));
+    shell.prompter.expect(MessageId::OverwriteFile, Answer::Ok);
+    shell.tool("保存")->trigger();
+    QCOMPARE(shell.prompter.asked().at(0).args, std::vector<std::string>{"radio.dat"});
+    QCOMPARE(readRecordFile((shell.dir / "radio.dat").string())->LocalInformation.Line1.text(), std::string());
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::languageChangeClosesEditorsAndRecaptions() {
+    Shell shell;
+    shell.item(MainCaption::OptionFeatures)->trigger();
+    shell.item(MainCaption::LocalInformation)->trigger();
+    QCOMPARE(shell.editorTitles().size(), 3);
+    // What the language window's OK does when Chinese is chosen.
+    shell.windows.onLanguage = [&] { shell.s.app.language = Language::Chinese; };
+    shell.item(MainCaption::LanguageSetup)->trigger();
+
+    QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
+    QVERIFY(shell.editorTitles().at(0).startsWith(QStringLiteral("信道信息")));
+    QCOMPARE(shell.s.app.languageShown, Language::Chinese);
+    QCOMPARE(shell.item(MainCaption::MenuFile)->text(), QStringLiteral("文件&F"));
+    QCOMPARE(shell.item(MainCaption::Open)->text(), QStringLiteral("打开(&O)"));
+    QCOMPARE(shell.w->tree()->topLevelItem(0)->child(3)->text(0), QStringLiteral("嵌入信息"));
+    QVERIFY(shell.w->windowTitle().endsWith("[文件名:new.dat]"));
+    QCOMPARE(shell.w->statusPanel(2)->text(), QStringLiteral("通信口1"));
+
+    // Choosing the language already in force changes nothing.
+    shell.item(MainCaption::OptionFeatures)->trigger();
+    shell.windows.onLanguage = nullptr;
+    shell.item(MainCaption::LanguageSetup)->trigger();
+    QCOMPARE(shell.editorTitles().size(), 2);
+}
+
+void MainWindowTest::languageOfTheSettingsFileTakesOverOnActivation() {
+    // "CurrentLanguage" = 2 on an English system: the window comes up in
+    // Chinese while LanguageShown still holds the locale's language.
+    Shell shell(Language::Chinese, Language::English);
+    QCOMPARE(shell.item(MainCaption::MenuFile)->text(), QStringLiteral("文件&F"));
+    shell.item(MainCaption::OptionFeatures)->trigger();
+    shell.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell.w.get()));
+    QCOMPARE(shell.s.app.languageShown, Language::Chinese);
+    QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
+}
+
+void MainWindowTest::closingAsksToSaveAndStoresThePlacement_data() {
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("normal") << false;
+    QTest::newRow("minimised") << true;
+}
+
+void MainWindowTest::closingAsksToSaveAndStoresThePlacement() {
+    QFETCH(bool, minimised);
+    Shell shell;
+    QSettings stored(shell.path("placement.ini"), QSettings::IniFormat);
+    shell.w->resize(800, 600);
+    shell.modify();
+    shell.prompter.expect(MessageId::SavePrompt, Answer::Cancel);
+    QVERIFY(!shell.w->close());
+    shell.prompter.expect(MessageId::SavePrompt, Answer::Yes); // untitled: Save As, cancelled
+    QVERIFY(!shell.w->close());
+    QVERIFY(!stored.contains("Settings/MainWidth"));
+
+    if (minimised) shell.w->showMinimized();
+    shell.prompter.expect(MessageId::SavePrompt, Answer::No);
+    QVERIFY(shell.w->close());
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+    stored.sync();
+    if (minimised) {
+        QVERIFY(!stored.contains("Settings/MainWidth"));
+        return;
+    }
+    QCOMPARE(stored.value("Settings/MainWidth").toInt(), 800 * 15);
+    QCOMPARE(stored.value("Settings/MainHeight").toInt(), 600 * 15);
+    QCOMPARE(shell.placement.load().size(), QSize(800, 600));
+}
+
+void MainWindowTest::writeCommitsPendingEntriesAndResizeLeavesTheRadioAlone() {
+    Shell shell;
+    auto* editor = new PendingEditor;
+    shell.w->mdiArea()->addSubWindow(editor)->show();
+    shell.item(MainCaption::WriteToRadio)->trigger();
+    QCOMPARE(editor->commits, 1);
+    QTRY_COMPARE(shell.radio.calls, QStringList{"write"}); // after the write timer
+
+    shell.w->resize(500, 400);
+    shell.w->showMinimized();
+    shell.w->showNormal();
+    QCoreApplication::processEvents();
+    QCOMPARE(shell.radio.calls, QStringList{"write"});
+
+    shell.item(MainCaption::ReadFromRadio)->trigger();
+    shell.item(MainCaption::CheckRadioBand)->trigger();
+    shell.tool("CommSet")->trigger();
+    QCOMPARE(shell.radio.calls, (QStringList{"write", "read", "band", "port"}));
+
+    // An unexpected error ends the command with a message naming it.
+    shell.radio.fail = true;
+    shell.prompter.expect(MessageId::ProcedureError);
+    shell.item(MainCaption::EmbeddedMessage)->trigger();
+    QCOMPARE(shell.prompter.asked().back().args, std::vector<std::string>{"frmMain_mnuEmbeddedMessage_Click_Error"});
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::frequencyCheckRepairsAndReopensTheChannelWindow() {
+    Shell shell;
+    QAction* check = shell.item(MainCaption::CheckAllChannelFrequency);
+    shell.prompter.expect(MessageId::AllInRange);
+    check->trigger();
+
+    shell.s.ws.doc.slot(0, 1).RxFrequency.setPadded("35000000");
+    shell.item(MainCaption::OptionFeatures)->trigger();
+    shell.prompter.expect(MessageId::OfferRepair, Answer::No);
+    check->trigger();
+    QCOMPARE(shell.s.ws.doc.slot(0, 1).RxFrequency.text(), std::string("35000000"));
+    shell.prompter.expect(MessageId::OfferRepair, Answer::Yes);
+    check->trigger();
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+    QVERIFY(shell.s.ws.doc.slot(0, 1).RxFrequency.text() != "35000000");
+    // The channel window is opened anew; the other editors stay.
+    QCOMPARE(shell.w->openEditors(),
+             (std::vector<EditorKind>{EditorKind::OptionFeatures, EditorKind::ChannelTable}));
+}
+
+void MainWindowTest::anotherProgramVersionStartsOnlyAfterTheSaveQuestion() {
+    Shell shell;
+    shell.modify();
+    shell.prompter.expect(MessageId::SavePrompt, Answer::Cancel);
+    QVERIFY(!shell.w->startProgramForVersion("V300"));
+    QVERIFY(shell.started.empty());
+
+    shell.startSucceeds = false;
+    shell.prompter.expect(MessageId::SavePrompt, Answer::No);
+    QVERIFY(!shell.w->startProgramForVersion("V300"));
+    QCOMPARE(shell.ended, 0); // the other program did not start: this one goes on
+
+    shell.startSucceeds = true;
+    shell.prompter.expect(MessageId::SavePrompt, Answer::No);
+    QVERIFY(shell.w->startProgramForVersion("V300"));
+    QCOMPARE(shell.started, (std::vector<std::string>{"V300", "V300"}));
+    QCOMPARE(shell.ended, 1);
+    QVERIFY(shell.w->close()); // no further question once another version took over
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

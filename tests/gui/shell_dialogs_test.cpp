@@ -1,0 +1,197 @@
+// The language window, the print selection window with its report, and the
+// about windows.
+#include "app/about_dialog.h"
+#include "app/language_dialog.h"
+#include "app/print_dialog.h"
+#include "document/document_defaults.h"
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/temp_dir.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace zt;
+
+namespace {
+
+QStringList itemsOf(const QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+}
+
+} // namespace
+
+class ShellDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void languageWindowListsByLocale_data();
+    void languageWindowListsByLocale();
+    void languageWindowOk_data();
+    void languageWindowOk();
+    void printWindowChecksTheSelection();
+    void printWindowPrintsTheChosenParts();
+    void reportOfANewDocumentAsPdf();
+    void aboutWindows();
+};
+
+void ShellDialogsTest::languageWindowListsByLocale_data() {
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("locale");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English system") << 1 << 1 << QStringList{"English"} << "English" << "Language Setup";
+    QTest::newRow("English system, Chinese interface") << 2 << 1 << QStringList{"英语"} << "中文" << "语言设置";
+    QTest::newRow("Chinese system") << 1 << 2 << QStringList{"English", "Chinese"} << "English" << "Language Setup";
+}
+
+void ShellDialogsTest::languageWindowListsByLocale() {
+    QFETCH(int, current);
+    QFETCH(int, locale);
+    AppState app;
+    app.language = app.languageShown = static_cast<Language>(current);
+    app.localeLanguage = static_cast<Language>(locale);
+    MemoryIniStore ini;
+    LanguageDialog dialog(app, ini);
+    QTEST(itemsOf(dialog.languageBox()), "items");
+    QTEST(dialog.languageBox()->currentText(), "shown");
+    QTEST(dialog.windowTitle(), "title");
+    QCOMPARE(dialog.okButton()->text(), current == 1 ? QStringLiteral("&OK") : QStringLiteral("确定(&O)"));
+    QCOMPARE(dialog.cancelButton()->text(), current == 1 ? QStringLiteral("&Cancel") : QStringLiteral("取消(&C)"));
+}
+
+void ShellDialogsTest::languageWindowOk_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("language"); // afterwards
+    QTest::addColumn<QString>("stored"); // "CurrentLanguage", empty when not written
+    QTest::newRow("another language") << "Chinese" << 2 << "2";
+    QTest::newRow("the same language is still written") << "English" << 1 << "1";
+    QTest::newRow("a name of neither language is Cancel") << "Französisch" << 1 << "";
+}
+
+void ShellDialogsTest::languageWindowOk() {
+    AppState app;
+    app.localeLanguage = Language::Chinese;
+    MemoryIniStore ini;
+    LanguageDialog dialog(app, ini);
+    QFETCH(QString, chosen);
+    dialog.languageBox()->setEditText(chosen);
+    dialog.okButton()->click();
+    QFETCH(QString, stored);
+    QCOMPARE(dialog.result(), stored.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted));
+    QTEST(static_cast<int>(app.language), "language");
+    QCOMPARE(app.languageShown, Language::English); // the main window compares the two on activation
+    QCOMPARE(QString::fromStdString(ini.read("language", "CurrentLanguage").value_or("")), stored);
+}
+
+void ShellDialogsTest::printWindowChecksTheSelection() {
+    Session s;
+    test::ScriptedPrompter prompter;
+    int printed = 0;
+    PrintDialog dialog(s, prompter, nullptr, nullptr, [&](const QString&, QPrinter&, QWidget*) {
+        ++printed;
+        return true;
+    });
+    for (int g = 0; g < kGroupCount; ++g) {
+        QCOMPARE(dialog.startBox(g)->value(), 1);
+        QCOMPARE(dialog.endBox(g)->value(), 60);
+        QCOMPARE(dialog.groupBox(g)->text(), QStringLiteral("Channel Information Group ") + QChar('A' + g));
+    }
+    QVERIFY(!dialog.embeddedBox()->isEnabled()); // no information block read yet
+
+    prompter.expect(MessageId::PrintSelectionEmpty);
+    dialog.okButton()->click();
+    QCOMPARE(printed, 0);
+    QVERIFY(!dialog.result());
+
+    dialog.groupBox(3)->setChecked(true);
+    dialog.startBox(3)->setValue(50);
+    dialog.endBox(3)->setValue(10);
+    prompter.expect(MessageId::Custom);
+    dialog.okButton()->click();
+    QCOMPARE(printed, 0);
+
+    dialog.selectAll();
+    QVERIFY(dialog.optionsBox()->isChecked() && dialog.localBox()->isChecked() && dialog.groupBox(5)->isChecked());
+    QVERIFY(!dialog.embeddedBox()->isChecked());
+    dialog.clearAll();
+    QVERIFY(!dialog.selection().anySelected());
+    QCOMPARE(QString::fromStdString(prompter.problems()), QString());
+    QCOMPARE(QString::fromStdString(renderPrompt(prompter.asked().at(0), Language::English)),
+             QStringLiteral("Please select printing items."));
+}
+
+void ShellDialogsTest::printWindowPrintsTheChosenParts() {
+    Session s;
+    s.app.language = Language::Chinese;
+    applyNewDocumentDefaults(s.ws.doc, s.app, "20261212");
+    RmgRecord message;
+    message.valid = true;
+    message.DealerCode.setPadded("D-42");
+    test::ScriptedPrompter prompter;
+    QString html;
+    PrintDialog dialog(s, prompter, &message, nullptr, [&](const QString& page, QPrinter&, QWidget*) {
+        html = page;
+        return true;
+    });
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("打印列表"));
+    dialog.groupBox(1)->setChecked(true);
+    dialog.embeddedBox()->setChecked(true);
+    dialog.okButton()->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(html.contains(QStringLiteral("ZT_640HN 对讲机编程信息")));
+    QVERIFY(html.contains(QStringLiteral("信道信息组 B")));
+    QVERIFY(!html.contains(QStringLiteral("信道信息组 A")));
+    QVERIFY(html.contains(QStringLiteral("D-42")));
+    QVERIFY(!html.contains(QStringLiteral("可选功能")));
+}
+
+void ShellDialogsTest::reportOfANewDocumentAsPdf() {
+    Session s;
+    applyNewDocumentDefaults(s.ws.doc, s.app, "20261212");
+    PrintSelection all;
+    all.groups.fill(true);
+    all.options = all.localInformation = true;
+    test::TempDir dir;
+    const QString pdf = QString::fromStdString((dir / "report.pdf").string());
+    QVERIFY(writeReportPdf(QString::fromStdString(buildReportHtml(s, all, nullptr, Language::Chinese)), pdf));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.size() > 1000);
+    QCOMPARE(file.read(5), QByteArray("%PDF-"));
+}
+
+void ShellDialogsTest::aboutWindows() {
+    test::ScriptedPrompter prompter;
+    AboutDialog english(Language::English, prompter);
+    QCOMPARE(english.windowTitle(), QStringLiteral("About ZT_640HN"));
+    QCOMPARE(english.versionLine(), QStringLiteral("Version 3.10.0"));
+    QVERIFY(!english.systemInfoButton());
+
+    bool toolFound = false;
+    int launches = 0;
+    AboutDialog chinese(Language::Chinese, prompter, nullptr, [&] {
+        ++launches;
+        return toolFound;
+    });
+    QCOMPARE(chinese.windowTitle(), QStringLiteral("关于 ZT_640HN"));
+    QCOMPARE(chinese.versionLine(), QStringLiteral("版本 3.10.0"));
+    QCOMPARE(chinese.systemInfoButton()->text(), QStringLiteral("系统信息(&S)..."));
+    prompter.expect(MessageId::SystemInfoUnavailable);
+    chinese.systemInfoButton()->click();
+    toolFound = true;
+    chinese.systemInfoButton()->click();
+    QCOMPARE(launches, 2);
+    QCOMPARE(QString::fromStdString(prompter.problems()), QString());
+    QCOMPARE(QString::fromStdString(renderPrompt(prompter.asked().at(0), Language::Chinese)),
+             QStringLiteral("此时系统信息不可用"));
+}
+
+QTEST_MAIN(ShellDialogsTest)
+#include "shell_dialogs_test.moc"
