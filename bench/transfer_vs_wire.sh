@@ -29,7 +29,7 @@ cp -r "$build/root/V310/Init" "$work/root/V310/"
 
 start_radio() { # $1: log file; sets radio_pid and device
     : >"$work/radio.out"
-    "$programs/zt640hn-radio" --pty --baud 9600 --log "$1" >"$work/radio.out" &
+    ${RADIO_PREFIX:-} "$programs/zt640hn-radio" --pty --baud 9600 --log "$1" >"$work/radio.out" &
     radio_pid=$!
     for _ in $(seq 100); do
         [[ -s $work/radio.out ]] && break

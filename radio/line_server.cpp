@@ -6,6 +6,7 @@
 #include <deque>
 #include <fstream>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace zt::radio {
@@ -64,7 +65,11 @@ private:
     std::deque<InByte> m_in;
     TimePoint m_inStart;
     std::size_t m_inCount = 0;
-    std::deque<TimePoint> m_fedArrivals; // arrival of each byte the radio holds unparsed
+    struct Fed {
+        TimePoint arrived;
+        TimePoint done;
+    };
+    std::deque<Fed> m_fed; // each byte the radio holds unparsed
     std::deque<OutReply> m_out;
     TimePoint m_lineFreeAt{};
     bool m_waitWritable = false;
@@ -100,22 +105,27 @@ void Server::takeIn(TimePoint now) {
     frames::Bytes batch;
     while (!m_in.empty() && m_in.front().done <= now) {
         batch.push_back(m_in.front().value);
-        m_fedArrivals.push_back(m_in.front().arrived);
+        m_fed.push_back({m_in.front().arrived, m_in.front().done});
         m_in.pop_front();
     }
     if (batch.empty()) return;
     for (Exchange& e : m_radio.receive(batch)) {
         TimePoint first = now;
-        for (std::size_t i = 0; i < e.received.size() && !m_fedArrivals.empty(); ++i) {
-            if (i == 0) first = m_fedArrivals.front();
-            m_fedArrivals.pop_front();
+        TimePoint last = now;
+        for (std::size_t i = 0; i < e.received.size() && !m_fed.empty(); ++i) {
+            if (i == 0) first = m_fed.front().arrived;
+            last = m_fed.front().done;
+            m_fed.pop_front();
         }
         logFrame(first, "RX", e.received);
         if (e.leftProgramming && !m_o.memoryFile.empty()) saveMemory(m_radio.memory(), m_o.memoryFile);
+        // The reply is timed from the moment the frame's last byte was in,
+        // not from when this process got round to it: a late wake-up here
+        // must not stretch the line's timing.
         if (!e.reply.empty() || e.hangUp)
-            m_out.push_back({std::move(e.reply), now + m_radio.replyDelay(), e.hangUp});
+            m_out.push_back({std::move(e.reply), std::min(last, now) + m_radio.replyDelay(), e.hangUp});
     }
-    if (m_radio.hungUp()) m_in.clear(), m_fedArrivals.clear();
+    if (m_radio.hungUp()) m_in.clear(), m_fed.clear();
 }
 
 void Server::sendOut(TimePoint now) {
@@ -170,6 +180,9 @@ std::optional<TimePoint> Server::nextWake() const {
 }
 
 int Server::run() {
+    // Paced bytes go out on their due time: the default timer slack (50 us)
+    // would make every wake-up late.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
