@@ -16,6 +16,9 @@ using Clock = std::chrono::steady_clock;
 using TimePoint = Clock::time_point;
 using std::chrono::nanoseconds;
 
+/// How long before a reply's last byte is due the radio wakes and spins.
+constexpr std::chrono::microseconds kSpin{250};
+
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
@@ -58,6 +61,7 @@ private:
     void logFrame(TimePoint t, const char* direction, const frames::Bytes& bytes);
     void hangUp();
     std::optional<TimePoint> nextWake() const;
+    bool lastByteOfReplyNext() const;
 
     VirtualRadio& m_radio;
     LineOptions m_o;
@@ -179,6 +183,12 @@ std::optional<TimePoint> Server::nextWake() const {
     return wake;
 }
 
+bool Server::lastByteOfReplyNext() const {
+    if (m_out.empty() || m_waitWritable || m_o.baud <= 0) return false;
+    const OutReply& r = m_out.front();
+    return r.started && r.written + 1 == r.bytes.size();
+}
+
 int Server::run() {
     // Paced bytes go out on their due time: the default timer slack (50 us)
     // would make every wake-up late.
@@ -202,7 +212,19 @@ int Server::run() {
 
     while (!g_stop) {
         pollfd p{m_o.fd, static_cast<short>(POLLIN | (m_waitWritable ? POLLOUT : 0)), 0};
-        const auto wake = nextWake();
+        auto wake = nextWake();
+        // The last byte of a reply ends the radio's turn and the PC waits on
+        // it: a wake-up a little early and a short spin put it on the line on
+        // time rather than after the scheduler's wake-up latency.
+        if (wake && lastByteOfReplyNext()) {
+            if (*wake - Clock::now() <= kSpin) {
+                while (Clock::now() < *wake) {
+                }
+                wake = Clock::now();
+            } else {
+                *wake -= kSpin;
+            }
+        }
         timespec timeout{};
         timespec* timeoutPtr = nullptr;
         if (wake) {
