@@ -15,9 +15,37 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
+
+/// `--exit-after-first-paint`: ends the run once the channel window has been
+/// painted for the first time and prints the wall clock at that moment, so
+/// that a script can time the start-up from before it started the program.
+class FirstPaintExit : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The cells are painted on the grid's viewport.
+        if (event->type() == QEvent::Paint && !m_done && watched->parent() &&
+            watched->parent()->objectName() == QLatin1String("channelGrid")) {
+            m_done = true;
+            // Queued: runs once this paint and the flush of the window are over.
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    const auto now = std::chrono::system_clock::now().time_since_epoch();
+                    std::printf("first paint at %.6f\n", std::chrono::duration<double>(now).count());
+                    std::fflush(stdout);
+                    QApplication::exit(0);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
 
 /// The main window with the modal window open over it, centred.
 QImage windowPicture(QWidget* window) {
@@ -41,32 +69,6 @@ QImage windowPicture(QWidget* window) {
     return picture;
 }
 
-/// Ends the run once the channel window has been painted for the first
-/// time, printing the wall clock at that moment (`--exit-after-first-paint`).
-class FirstPaintExit : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // The cells are painted on the grid's viewport.
-        if (event->type() == QEvent::Paint && !m_done && watched->parent() &&
-            watched->parent()->objectName() == QLatin1String("channelGrid")) {
-            m_done = true;
-            // Queued: runs once this paint and the flush of the window are over.
-            QMetaObject::invokeMethod(this, [] {
-                timespec now{};
-                clock_gettime(CLOCK_REALTIME, &now);
-                std::printf("first paint at %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
-                std::fflush(stdout);
-                QApplication::exit(0);
-            }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    bool m_done = false;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +78,10 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.addHelpOption();
+    const QCommandLineOption firstPaintOption(
+        QStringLiteral("exit-after-first-paint"),
+        QStringLiteral("Exit once the channel window is painted; print the wall clock (seconds) at that moment."));
+    parser.addOption(firstPaintOption);
     const QCommandLineOption rootOption(QStringLiteral("root"), QStringLiteral("Installation root."),
                                         QStringLiteral("DIR"));
     const QCommandLineOption screenshotOption(
@@ -91,10 +97,6 @@ int main(int argc, char** argv) {
     parser.addOption(screenshotOption);
     parser.addOption(langOption);
     parser.addOption(showOption);
-    const QCommandLineOption firstPaintOption(
-        QStringLiteral("exit-after-first-paint"),
-        QStringLiteral("Exit once the channel window is painted; print the wall clock (seconds) at that moment."));
-    parser.addOption(firstPaintOption);
     parser.process(qtApp);
 
     const QString lang = parser.value(langOption);
@@ -120,10 +122,10 @@ int main(int argc, char** argv) {
     // the user's own settings stay untouched.
     QLocale::setDefault(QLocale::c());
 
-    if (parser.isSet(firstPaintOption)) qtApp.installEventFilter(new FirstPaintExit(&qtApp));
     auto* window = new zt::MainWindow(session);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    if (parser.isSet(firstPaintOption)) qtApp.installEventFilter(new FirstPaintExit(&qtApp));
 
     if (parser.isSet(screenshotOption)) {
         const QString file = parser.value(screenshotOption);

@@ -7,7 +7,7 @@
 #            just before starting the program) (goal < 300 ms), and its peak
 #            memory, maximum resident set from /usr/bin/time (goal < 80 MB)
 #   dump     the command line's `dump` of a data file, start to exit, and its
-#            peak memory
+#            peak memory (the same goals)
 #
 # Usage: bench/startup.sh [BUILD_DIR]
 set -euo pipefail
@@ -40,5 +40,7 @@ for _ in $(seq "$runs"); do
     t1=$(now)
     echo "$t0 $t1 $(tail -n1 "$work/rss")" | awk '{ printf "%.1f %d\n", ($2 - $1) * 1000, $3 }' >>"$work/dump"
 done
-printf 'dump whole %.1f ms  peak %.1f MB\n' "$(cut -d' ' -f1 "$work/dump" | median)" \
-    "$(awk -v k="$(cut -d' ' -f2 "$work/dump" | median)" 'BEGIN { print k / 1024 }')"
+dump=$(cut -d' ' -f1 "$work/dump" | median)
+rss=$(cut -d' ' -f2 "$work/dump" | median)
+printf 'dump whole %.1f ms (goal < 300 ms: %s)  peak %.1f MB (goal < 80 MB: %s)\n' \
+    "$dump" "$(verdict "$dump" 299.999)" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$(verdict "$rss" $((80 * 1024 - 1)))"
