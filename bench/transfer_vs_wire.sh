@@ -10,11 +10,11 @@
 #   programmer the wire time plus only the programmer's own reaction times
 #              (end of a reply to the start of the next frame)
 #
-# Each transfer runs RUNS times (default 3); the median ratio is reported.
+# Each transfer runs RUNS times (default 5); the median ratio is reported.
 # Usage: bench/transfer_vs_wire.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build-bench}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 . "$(dirname "$0")/lib.sh"
 
 # ratios LOG START END: prints "bytes wire run/wire exchange/wire programmer/wire"
