@@ -40,10 +40,10 @@ for kind in read write; do
     rss=$(cut -d' ' -f2 "$work/$kind.times" | median)
     med=$(median <"$work/$kind.turnaround")
     p99=$(percentile 99 <"$work/$kind.turnaround")
-    printf '%-6s whole %.3f s (goal < 1 s: %s)  peak %d KB  turnaround median %d us  p99 %d us over %d exchanges\n' \
+    printf '%-6s whole %.3f s (goal < 1 s: %s)  peak %.0f KB  turnaround median %.0f us  p99 %d us over %d exchanges\n' \
         "$kind" "$whole" "$(verdict "$whole" 0.999999)" "$rss" "$med" "$p99" "$(wc -l <"$work/$kind.turnaround")"
 done
 cat "$work/read.turnaround" "$work/write.turnaround" >"$work/all.turnaround"
 med=$(median <"$work/all.turnaround")
 p99=$(percentile 99 <"$work/all.turnaround")
-printf 'turnaround (read and write) median %d us (goal < 500 us: %s)  p99 %d us\n' "$med" "$(verdict "$med" 499.999)" "$p99"
+printf 'turnaround (read and write) median %.0f us (goal < 500 us: %s)  p99 %d us\n' "$med" "$(verdict "$med" 499.999)" "$p99"
