@@ -67,6 +67,10 @@ DesktopRadio::DesktopRadio(Session& session, QObject* parent)
             m_window->refreshTitle();
         }
     });
+    connect(&m_runner, &link::TransferRunnerQt::verifyStarted, this, [this] {
+        // The write went through; the read-back shows as a read from the radio.
+        onStarted(static_cast<int>(TransferKind::ReadAll));
+    });
     connect(&m_runner, &link::TransferRunnerQt::transferClosing, this, &DesktopRadio::onClosing);
     connect(&m_runner, &link::TransferRunnerQt::documentAboutToChange, this, [this] {
         // Editors store what they hold on the way out, before the document changes.
@@ -99,7 +103,7 @@ void DesktopRadio::useDevice(const QString& device, const QString& label) {
     }
 }
 
-void DesktopRadio::setVerifyAfterWrite(bool on) { m_verify = on; }
+void DesktopRadio::setVerifyAfterWrite(bool on) { m_runner.setVerifyAfterWrite(on); }
 
 // --- commands -------------------------------------------------------------------
 

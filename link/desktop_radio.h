@@ -101,7 +101,6 @@ private:
     QPointer<ProgressWindow> m_progress;
     QString m_backupDir;
     QString m_deviceLabel;
-    bool m_verify = false;
     MessageView m_messageView;
     PortSource m_portSource;
 };
