@@ -43,7 +43,7 @@ constexpr int kRenewDelayMs = 200;
 constexpr int kWriteDelayMs = 20;
 /// The tree pane never gets narrower than 300 twips.
 constexpr int kTreePaneMinTwips = 300;
-constexpr int kTreePaneStartWidth = 190;
+constexpr int kTreePaneStartWidth = 176;
 constexpr Caption kVerifyAfterWrite{"&Verify after Write", "写入后校验(&V)"};
 constexpr const char* kVerifyKey = "VerifyAfterWrite";
 
