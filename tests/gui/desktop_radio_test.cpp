@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <fstream>
+#include <optional>
 
 using namespace zt;
 namespace fs = std::filesystem;
@@ -76,7 +77,8 @@ struct Bench {
     std::vector<RmgRecord> shownRecords;
     QList<int> percents;
 
-    explicit Bench(const QStringList& radioOptions = {}) {
+    /// `fill`: the radio's memory holds that byte everywhere instead of its factory memory.
+    explicit Bench(const QStringList& radioOptions = {}, std::optional<std::uint8_t> fill = std::nullopt) {
         fs::create_directories(dir / "root" / "language");
         fs::copy(fs::path(ZT_ROOT_DIR) / "Version.ini", dir / "root" / "Version.ini");
         fs::copy(fs::path(ZT_ROOT_DIR) / "language", dir / "root" / "language", fs::copy_options::recursive);
@@ -85,6 +87,7 @@ struct Bench {
         s.versions.pairs = {{"V310", "V310"}};
         s.app.language = s.app.languageShown = Language::English;
         NewDocument(s.ws, s.app, s.paths, "20261212");
+        if (fill) std::ofstream(memory(), std::ios::binary) << std::string(kImageSize, char(*fill));
         radio = std::make_unique<Radio>(memory(), radioOptions);
 
         commands = new DesktopRadio(s);
@@ -215,6 +218,34 @@ private slots:
             QCOMPARE(QString::fromStdString(inRadio.LocalInformation.Line1.text()).trimmed(), QStringLiteral("BENCH 7"));
             QCOMPARE(inRadio.slot(1, 1).RxFrequency.untilNul(), std::string("29100000"));
         }
+    }
+
+    void verifyReportsTheFirstCellThatKeptItsOldByte() {
+        // The channel bitmaps are written as 00 or a few bits, never 5A.
+        Bench b({"--fault", "stuck:0x1D10"}, 0x5A);
+        b.w->verifyItem()->trigger();
+        QVERIFY(b.w->verifyItem()->isChecked());
+        b.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
+        b.prompter.expect(MessageId::VerifyMismatch, Answer::Ok);
+        b.run(MainCaption::WriteToRadio);
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        QCOMPARE(b.prompter.asked().back().args, std::vector<std::string>{"0x1D10"});
+        QVERIFY(!b.commands->runner().lastResult().ok());
+    }
+
+    void closingTheProgressWindowStopsTheRead() {
+        Bench b({"--baud", "9600"});
+        const RadioDocument before = b.s.ws.doc;
+        b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
+        QObject::connect(&b.commands->runner(), &link::TransferRunnerQt::progressChanged, [&](int p) {
+            if (p == 5 && b.commands->progressWindow()) QTest::keyClick(b.commands->progressWindow(), Qt::Key_Escape);
+        });
+        b.run(MainCaption::ReadFromRadio);
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        QVERIFY(!b.commands->runner().lastResult().ok());
+        QVERIFY(b.s.ws.doc == before);
+        QVERIFY(!b.commands->progressWindow());
+        QVERIFY(!fs::exists(b.dir / "backups"));
     }
 
     void bandCheckOffersTheRadiosBandThenTheRepair() {
