@@ -24,6 +24,7 @@ struct Options {
     int stopBits = 0;     ///< 0: settings file
     int handshaking = -1; ///< -1: settings file
     bool noSearch = false;
+    bool verify = false;  ///< write: read the radio back and compare
     int retries = 2;
     bool yes = false;
     bool json = false;

@@ -37,6 +37,7 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) {
         else runner.setDevice(port->device);
     }
     runner.setSearchEnabled(!ctx.options.noSearch);
+    runner.setVerifyAfterWrite(ctx.options.verify);
     if (!ctx.options.quiet) {
         QObject::connect(&runner, &link::TransferRunnerQt::progressChanged, [](int percent) {
             std::fprintf(stderr, "%d%%\n", percent);
@@ -55,6 +56,8 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) {
 int reportFailure(Context& ctx, const TransferResult& r) {
     if (r.outcome == TransferOutcome::PortError) {
         ctx.error(MessageId::PortErrorWithReason, {r.portError});
+    } else if (!r.messages.empty() && r.messages.front() == MessageId::VerifyMismatch) {
+        ctx.error(MessageId::VerifyMismatch, {link::addressText(r.verifyMismatchAddress)});
     } else if (!r.messages.empty()) {
         ctx.error(r.messages.front());
     } else {
@@ -87,10 +90,20 @@ int reportOpenFailure(Context& ctx, const OpenResult& r) {
     return kExitFileError;
 }
 
-void printCompleted(Context& ctx, MessageId id) {
-    const std::string text = messageText(id, ctx.session.app.language);
-    if (ctx.options.json) std::printf("%s\n", jsonText(Json{{"Completed", true}, {"Message", text}}).c_str());
-    else std::printf("%s\n", text.c_str());
+void printCompleted(Context& ctx, MessageId id, bool verified = false) {
+    const Language lang = ctx.session.app.language;
+    const std::string text = messageText(id, lang);
+    if (ctx.options.json) {
+        Json j{{"Completed", true}, {"Message", text}};
+        if (verified) {
+            j["Verified"] = true;
+            j["VerifyMessage"] = messageText(MessageId::VerifyDone, lang);
+        }
+        std::printf("%s\n", jsonText(j).c_str());
+    } else {
+        std::printf("%s\n", text.c_str());
+        if (verified) std::printf("%s\n", messageText(MessageId::VerifyDone, lang).c_str());
+    }
 }
 
 } // namespace
@@ -118,7 +131,7 @@ int cmdWrite(Context& ctx) {
     RadioRun run;
     if (!runTransfer(ctx, TransferKind::WriteAll, run)) return kExitUsage;
     if (!run.result.ok()) return reportFailure(ctx, run.result);
-    printCompleted(ctx, MessageId::WriteDone);
+    printCompleted(ctx, MessageId::WriteDone, run.result.verified);
     return kExitOk;
 }
 

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption stopBits("stop-bits", "Stop bits, 1 or 2.", "N");
     const QCommandLineOption handshaking("handshaking", "Handshaking 0..3.", "N");
     const QCommandLineOption noSearch("no-search", "Do not search the ports when the radio does not answer.");
+    const QCommandLineOption verify("verify", "After write: read the radio back and compare with what was sent.");
     const QCommandLineOption retries("retries", "Answer a retry question 'retry' N times (default 2).", "N");
     const QCommandLineOption yes("yes", "Answer Yes to band adoption, repair and version questions.");
     const QCommandLineOption lang("lang", "Language of messages: en or zh.", "LANG");
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption fix("fix", "Repair out-of-range frequencies (check).");
     const QCommandLineOption into("into", "Data file to import into (import-csv).", "FILE");
     const QCommandLineOption group("group", "Group for locations 1..60 (import-csv).", "A..F");
-    for (const auto* o : {&root, &port, &stopBits, &handshaking, &noSearch, &retries, &yes, &lang, &json, &quiet,
+    for (const auto* o : {&root, &port, &stopBits, &handshaking, &noSearch, &verify, &retries, &yes, &lang, &json, &quiet,
                           &output, &band, &fix, &into, &group})
         parser.addOption(*o);
     if (!parser.parse(qtApp.arguments())) return usageLine(parser.errorText());
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     o.band = intOption(band, 0, 0, 1);
     if (!ok) return usageLine(QStringLiteral("an option has a value outside its range"));
     o.noSearch = parser.isSet(noSearch);
+    o.verify = parser.isSet(verify);
     o.yes = parser.isSet(yes);
     o.json = parser.isSet(json);
     o.quiet = parser.isSet(quiet);

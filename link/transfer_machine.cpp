@@ -4,6 +4,7 @@
 #include "document/band_table.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace zt::link {
 namespace {
@@ -65,6 +66,18 @@ int progressPercent(int address, int endAddress) {
     return q;
 }
 
+int firstDifference(const RadioImage& sent, const RadioImage& readBack) {
+    const auto end = sent.begin() + kWrittenEnd;
+    const auto [a, b] = std::mismatch(sent.begin() + kWrittenFirst, end, readBack.begin() + kWrittenFirst);
+    return a == end ? -1 : static_cast<int>(a - sent.begin());
+}
+
+std::string addressText(int address) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(address) & 0xFFFFu);
+    return text;
+}
+
 TransferMachine::TransferMachine(Deps deps) : m_d(deps) { m_sendBuffer.reserve(64 + frames::kBlockOverhead); }
 
 std::int16_t& TransferMachine::step() { return m_kind == TransferKind::WriteAll ? m_writeStep : m_readStep; }
@@ -85,6 +98,8 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     m_lastPercent = 0;
     m_pending.clear();
     m_pendingIds.clear();
+    m_pendingArgs.clear();
+    m_verifying = false;
     m_settings = settings;
     m_question = Question::None;
     m_thisModel.clear();
@@ -247,7 +262,7 @@ void TransferMachine::storeReply(const frames::Reply& reply, std::span<const std
         if (m_kind == TransferKind::ReadInformation) return;
         m_radioModelCode = reply.modelCode;
         m_radioFirmware = reply.firmwareVersion;
-        std::copy(raw.begin(), raw.end(), m_d.image.begin() + kIdentAddress);
+        std::copy(raw.begin(), raw.end(), target().begin() + kIdentAddress);
     } else if (reply.kind == frames::ReplyKind::DataBlock) {
         if (m_kind == TransferKind::BandCheck || m_kind == TransferKind::WriteAll) {
             m_radioBandCode = reply.data[kBandByteInBlock];
@@ -255,7 +270,7 @@ void TransferMachine::storeReply(const frames::Reply& reply, std::span<const std
             if (m_kind == TransferKind::WriteAll) m_d.image[kBandAddress] = reply.data[kBandByteInBlock];
             return;
         }
-        std::copy(reply.data.begin(), reply.data.end(), m_d.image.begin() + m_address);
+        std::copy(reply.data.begin(), reply.data.end(), target().begin() + m_address);
         if (m_kind == TransferKind::ReadAll) updateProgress();
     }
 }
@@ -270,7 +285,7 @@ void TransferMachine::advance() {
         case kStepBandRead: s = kStepAckAfterIdent; sendAck(); return;
         case kStepAckAfterIdent: runCheckThen(kStepBlock); return;
         case kStepBlock: nextWriteBlock(); return;
-        case kStepLeaveDone: endTransfer(true); return;
+        case kStepLeaveDone: leaveDone(); return;
         default: endTransfer(false); return;
         }
     }
@@ -297,9 +312,45 @@ void TransferMachine::advance() {
             nextReadBlock();
         }
         return;
-    case kStepLeaveDone: endTransfer(true); return;
+    case kStepLeaveDone: leaveDone(); return;
     default: endTransfer(false); return;
     }
+}
+
+void TransferMachine::leaveDone() {
+    if (m_verifying) return finishVerify();
+    if (m_kind == TransferKind::WriteAll && m_verifyAfterWrite) return startVerify();
+    endTransfer(true);
+}
+
+void TransferMachine::startVerify() {
+    // The radio left programming after the write: the read-back starts over
+    // with PROGRAM on the same port, as a read-all into the scratch image.
+    m_verifying = true;
+    m_kind = TransferKind::ReadAll;
+    const KindLayout layout = layoutOf(m_kind);
+    m_blockLength = layout.blockLength;
+    m_firstBlock = layout.firstBlock;
+    m_endAddress = layout.endAddress;
+    m_address = m_firstBlock - m_blockLength;
+    m_programRetries = m_identRetries = 0;
+    m_lastPercent = 0;
+    m_readBack.fill(0xFF);
+    m_d.host.verifying();
+    m_d.host.progress(0);
+    sendProgram();
+}
+
+void TransferMachine::finishVerify() {
+    const int at = firstDifference(m_d.image, m_readBack);
+    m_result.verifyMismatchAddress = at;
+    if (at >= 0) {
+        queueMessage(MessageId::VerifyMismatch, {addressText(at)});
+        endTransfer(false);
+        return;
+    }
+    m_result.verified = true;
+    endTransfer(true);
 }
 
 void TransferMachine::runCheckThen(std::int16_t passStep) {
@@ -347,7 +398,7 @@ void TransferMachine::onTimeout() {
         return;
     }
     const std::int16_t s = step();
-    if (s == kStepLeaveDone) return endTransfer(true);
+    if (s == kStepLeaveDone) return leaveDone();
     if (s == kStepLeaveFailed) return endTransfer(false);
     switch (m_kind) {
     case TransferKind::ReadAll:
@@ -475,7 +526,7 @@ void TransferMachine::advanceSearch(const frames::Reply& reply, std::span<const 
         m_d.timer.stop();
         m_radioModelCode = reply.modelCode;
         m_radioFirmware = reply.firmwareVersion;
-        std::copy(raw.begin(), raw.end(), m_d.image.begin() + kIdentAddress);
+        std::copy(raw.begin(), raw.end(), target().begin() + kIdentAddress);
         m_readStep = kStepAckAfterIdent;
         sendAck();
     } else if (m_readStep == kStepAckAfterIdent && reply.kind == frames::ReplyKind::Ack) {
@@ -534,10 +585,11 @@ void TransferMachine::ask(Question q, Prompt prompt) {
     m_d.asker.ask(prompt);
 }
 
-void TransferMachine::queueMessage(MessageId id) {
+void TransferMachine::queueMessage(MessageId id, std::vector<std::string> args) {
     if (m_pendingIds.size() >= MessageQueue::kCapacity) return;
     m_pendingIds.push_back(id);
-    m_pending.add(messageText(id, m_d.session.app.language));
+    m_pending.add(messageText(id, m_d.session.app.language, args));
+    m_pendingArgs.push_back(std::move(args));
 }
 
 void TransferMachine::answer(Answer a) {
@@ -616,6 +668,11 @@ void TransferMachine::cancel() {
 // --- ending ------------------------------------------------------------------------
 
 void TransferMachine::endTransfer(bool success) {
+    if (m_verifying) {
+        // The read-back belongs to the write-all: it ends as one.
+        m_verifying = false;
+        m_kind = TransferKind::WriteAll;
+    }
     m_ending = true;
     m_success = success;
     m_endStage = 0;
@@ -631,8 +688,8 @@ void TransferMachine::endTransfer(bool success) {
 void TransferMachine::continueEnding() {
     if (m_endStage == 0) {
         if (m_shown < m_pendingIds.size()) {
-            const MessageId id = m_pendingIds[m_shown++];
-            ask(Question::Message, Prompt{id, Icon::Warning, Buttons::Ok});
+            const std::size_t i = m_shown++;
+            ask(Question::Message, Prompt{m_pendingIds[i], Icon::Warning, Buttons::Ok, m_pendingArgs[i]});
             return;
         }
         m_endStage = 1;
@@ -671,6 +728,10 @@ void TransferMachine::continueEnding() {
             default: break;
             }
         }
+    } else if (m_endStage == 2 && m_success && m_result.verified) {
+        m_endStage = 3;
+        ask(Question::Closing, Prompt{MessageId::VerifyDone, Icon::Information, Buttons::Ok});
+        return;
     }
     finish();
 }
@@ -681,6 +742,7 @@ void TransferMachine::finish() {
     m_kind = TransferKind::Idle;
     m_readStep = m_writeStep = 0;
     m_ending = false;
+    m_verifying = false;
     m_question = Question::None;
     m_d.session.app.operation = 0;
     const TransferResult result = m_result;

@@ -111,6 +111,9 @@ struct TransferResult {
     bool documentReplaced = false; ///< read-all: the document now holds the radio's data
     bool bandAdopted = false;      ///< band check: the radio's band was taken over
     bool channelsFixed = false;    ///< band check: out-of-band channels were corrected
+    bool verified = false;         ///< write-all: the radio read back equal to what was sent
+    /// Write-all with verify: the first address that read back different; -1: none.
+    int verifyMismatchAddress = -1;
     bool ok() const { return outcome == TransferOutcome::Completed; }
 };
 
@@ -130,6 +133,9 @@ public:
     /// The port search settled on new settings: keep them in the settings
     /// file and show them in the status bar.
     virtual void serialSettingsFound(const SerialSettings&) {}
+    /// A write-all went through and the radio is being read back to compare
+    /// (progress starts again at 0).
+    virtual void verifying() {}
     /// The port was closed at the end of a transfer (close the progress window).
     virtual void transferEnding(TransferKind) {}
     /// The document is about to be replaced or changed: close the editors.
@@ -144,6 +150,16 @@ inline constexpr Caption kSearchCaption{"Search for communication setting,please
 
 /// Whole percent of a transfer, rounded half to even, in 32 bits.
 int progressPercent(int address, int endAddress);
+
+/// The range a write-all sends, and so the range a verify compares.
+inline constexpr int kWrittenFirst = 0x0010;
+inline constexpr int kWrittenEnd = 0x1DE0;
+
+/// The first address in the written range where `readBack` differs from
+/// `sent`; -1 when they agree.
+int firstDifference(const RadioImage& sent, const RadioImage& readBack);
+/// An address as shown in the verify message: "0x1D87".
+std::string addressText(int address);
 
 class TransferMachine {
 public:
@@ -176,6 +192,13 @@ public:
 
     /// Without the port search a lost radio goes straight to the retry question.
     void setSearchEnabled(bool enabled) { m_searchEnabled = enabled; }
+    /// After a write-all the radio is read back (into a scratch image; the
+    /// document and the image stay as they are) and compared over the
+    /// written range. A difference fails the transfer with VerifyMismatch.
+    void setVerifyAfterWrite(bool enabled) { m_verifyAfterWrite = enabled; }
+    bool verifyAfterWrite() const { return m_verifyAfterWrite; }
+    /// The read-back of a verify is under way (kind() is ReadAll meanwhile).
+    bool verifying() const { return m_verifying; }
 
     TransferKind kind() const { return m_kind; }
     bool busy() const { return m_kind != TransferKind::Idle; }
@@ -219,7 +242,11 @@ private:
     void handBack(const SerialSettings& found);
 
     void ask(Question q, Prompt prompt);
-    void queueMessage(MessageId id);
+    void queueMessage(MessageId id, std::vector<std::string> args = {});
+    void leaveDone();
+    void startVerify();
+    void finishVerify();
+    RadioImage& target() { return m_verifying ? m_readBack : m_d.image; }
     void retryQuestionA();
     void restartAfterRetryA();
     void endTransfer(bool success);
@@ -229,6 +256,9 @@ private:
 
     Deps m_d;
     bool m_searchEnabled = true;
+    bool m_verifyAfterWrite = false;
+    bool m_verifying = false;
+    RadioImage m_readBack{};
 
     // LinkTransfer
     TransferKind m_kind = TransferKind::Idle;
@@ -246,6 +276,7 @@ private:
     std::int16_t m_radioBandCode = 0;
     MessageQueue m_pending;
     std::vector<MessageId> m_pendingIds;
+    std::vector<std::vector<std::string>> m_pendingArgs;
     frames::Bytes m_sendBuffer;
 
     SerialSettings m_settings;

@@ -33,6 +33,11 @@ public:
     /// (a pseudo-terminal, `--port /dev/...`). Empty: the settings' port.
     void setDevice(const QString& device) { m_device = device; }
     void setSearchEnabled(bool enabled) { m_machine.setSearchEnabled(enabled); }
+    /// Verify after write: every write-all is followed by a read-back into a
+    /// scratch image compared over the written range; a difference fails the
+    /// write with VerifyMismatch (lastResult().verifyMismatchAddress).
+    void setVerifyAfterWrite(bool enabled) { m_machine.setVerifyAfterWrite(enabled); }
+    bool verifyAfterWrite() const { return m_machine.verifyAfterWrite(); }
 
     /// Starts a read-all, write-all, information read or band check with the
     /// port settings of the session. False when a transfer is under way.
@@ -49,6 +54,8 @@ signals:
     /// A read-all or write-all is under way: show the progress window at 0%.
     void transferStarted(int kind);
     void progressChanged(int percent);
+    /// The write went through; the radio is read back to compare (progress from 0).
+    void verifyStarted();
     /// The port search runs (true: show its caption) or is over (false).
     void searchingChanged(bool active);
     /// The search settled on other settings; they are saved already.
@@ -65,6 +72,7 @@ private:
     void transferRunning(TransferKind kind) override { emit transferStarted(static_cast<int>(kind)); }
     void progress(int percent) override { emit progressChanged(percent); }
     void searching(bool active) override { emit searchingChanged(active); }
+    void verifying() override { emit verifyStarted(); }
     void serialSettingsFound(const SerialSettings& s) override;
     void transferEnding(TransferKind kind) override { emit transferClosing(static_cast<int>(kind)); }
     void documentWillChange() override { emit documentAboutToChange(); }

@@ -16,11 +16,13 @@ std::optional<Fault> parseFault(std::string_view text) {
     const std::string_view name = text.substr(0, colon);
     const std::string_view number = text.substr(colon + 1);
     int value = 0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec != std::errc{} || end != number.data() + number.size() || value < 0) return std::nullopt;
+    const bool hex = name == "stuck" && number.size() > 2 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X');
+    const std::string_view digits = hex ? number.substr(2) : number;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+    if (ec != std::errc{} || end != digits.data() + digits.size() || value < 0) return std::nullopt;
     static constexpr std::pair<std::string_view, Fault::Kind> kNames[] = {
         {"drop", Fault::Kind::Drop},     {"corrupt", Fault::Kind::Corrupt}, {"garbage", Fault::Kind::Garbage},
-        {"hangup", Fault::Kind::Hangup}, {"delay", Fault::Kind::Delay},
+        {"hangup", Fault::Kind::Hangup}, {"delay", Fault::Kind::Delay},     {"stuck", Fault::Kind::Stuck},
     };
     for (const auto& [n, kind] : kNames)
         if (name == n) return Fault{kind, value};
@@ -94,7 +96,8 @@ Bytes VirtualRadio::answer(const Request& request, Exchange& exchange) {
         // A damaged frame is neither stored nor answered; the PC times out.
         if (!request.checksumOk) return {};
         for (std::size_t i = 0; i < request.data.size() && request.address + i < m_memory.size(); ++i)
-            m_memory[request.address + i] = request.data[i];
+            if (!hasFault(Fault::Kind::Stuck, static_cast<int>(request.address + i)))
+                m_memory[request.address + i] = request.data[i];
         return frames::ackFrame();
     case RequestKind::Leave:
         m_programming = false;

@@ -33,13 +33,15 @@ struct Fault {
         Silent,  ///< no replies at all
         Hangup,  ///< the line closes once frame N has been answered
         Delay,   ///< every reply N milliseconds late
+        Stuck,   ///< the memory cell at address N keeps its value when written (acked all the same)
     };
     Kind kind;
     int value = 0; ///< N, or milliseconds for Delay
     bool operator==(const Fault&) const = default;
 };
 
-/// "drop:3", "corrupt:N", "garbage:N", "silent", "hangup:N", "delay:MS";
+/// "drop:3", "corrupt:N", "garbage:N", "silent", "hangup:N", "delay:MS",
+/// "stuck:ADDR" (decimal or 0x hex);
 /// nothing for any other text.
 std::optional<Fault> parseFault(std::string_view text);
 

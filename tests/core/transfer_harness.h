@@ -29,6 +29,7 @@ struct ScriptedRadio {
     bool silent = false;
     std::set<int> drop;    ///< no reply to these frames
     std::set<int> corrupt; ///< wrong checksum in the reply to these frames
+    std::set<int> stuck;   ///< memory addresses that keep their byte when written (acked all the same)
     /// When set, the radio answers only on a port opened with these settings.
     std::optional<SerialSettings> onlyOn;
     int frameCount = 0;
@@ -53,7 +54,8 @@ struct ScriptedRadio {
             out = frames::blockFrame(req.address, std::span<const std::uint8_t>(memory).subspan(req.address, req.length));
             break;
         case frames::RequestKind::WriteBlock:
-            std::copy(req.data.begin(), req.data.end(), memory.begin() + req.address);
+            for (std::size_t i = 0; i < req.data.size(); ++i)
+                if (!stuck.count(static_cast<int>(req.address + i))) memory[req.address + i] = req.data[i];
             out = frames::ackFrame();
             break;
         default: return std::nullopt;

@@ -128,7 +128,10 @@ TEST(VirtualRadio, FaultTexts) {
     EXPECT_EQ(parseFault("silent"), (Fault{Fault::Kind::Silent, 0}));
     EXPECT_EQ(parseFault("hangup:40"), (Fault{Fault::Kind::Hangup, 40}));
     EXPECT_EQ(parseFault("delay:250"), (Fault{Fault::Kind::Delay, 250}));
-    for (const char* bad : {"drop", "drop:", "drop:x", "drop:-1", "drop:3x", "loud:1", "silent:1", ""})
+    EXPECT_EQ(parseFault("stuck:0x1D88"), (Fault{Fault::Kind::Stuck, 0x1D88}));
+    EXPECT_EQ(parseFault("stuck:300"), (Fault{Fault::Kind::Stuck, 300}));
+    for (const char* bad : {"drop", "drop:", "drop:x", "drop:-1", "drop:3x", "loud:1", "silent:1", "", "drop:0x10",
+                            "stuck:0x", "stuck:0xZ"})
         EXPECT_FALSE(parseFault(bad)) << bad;
 }
 
