@@ -238,12 +238,8 @@ MainWindow::~MainWindow() {
 void MainWindow::guarded(const QString& name, const std::function<void()>& run) {
     // An unexpected error in a command ends that command, names it in a
     // message and leaves the program running.
-    try {
-        run();
-    } catch (const std::exception&) {
-        m_prompter->tell(MessageId::ProcedureError, Icon::Critical,
-                         {QStringLiteral("frmMain_%1_Error").arg(name).toStdString()});
-    }
+    const std::string procedure = QStringLiteral("frmMain_%1_Error").arg(name).toStdString();
+    runGuarded(*m_prompter, procedure.c_str(), run);
 }
 
 QAction* MainWindow::addItem(QMenu* menu, MainCaption id, std::function<void()> run) {

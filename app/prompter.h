@@ -43,4 +43,14 @@ inline void showCollectedMessages(const MessageQueue& collected, Prompter& promp
         prompter.ask(Prompt{MessageId::Custom, Icon::None, Buttons::Ok, {}, Caption{text.c_str(), text.c_str()}});
 }
 
+/// Runs `f`; an unexpected error inside it is shown under the procedure's
+/// name (a window procedure reports and ends, the program goes on).
+template <class F> void runGuarded(Prompter& prompter, const char* procedure, F&& f) {
+    try {
+        f();
+    } catch (...) {
+        prompter.tell(MessageId::ProcedureError, Icon::Critical, {procedure});
+    }
+}
+
 } // namespace zt

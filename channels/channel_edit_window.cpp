@@ -57,11 +57,7 @@ QStringList toQt(const std::vector<std::string>& items) {
 } // namespace
 
 template <class F> void ChannelEditWindow::guarded(const char* procedure, F&& f) {
-    try {
-        f();
-    } catch (...) {
-        m_prompter.tell(MessageId::ProcedureError, Icon::Critical, {procedure});
-    }
+    runGuarded(m_prompter, procedure, std::forward<F>(f));
 }
 
 ChannelEditWindow::ChannelEditWindow(EditorHost& host, QWidget* parent)

@@ -61,11 +61,7 @@ bool isSwitchColumn(int col) { return col >= kFieldBusy && col <= kFieldRb; }
 } // namespace
 
 template <class F> void ChannelTableWindow::guarded(const char* procedure, F&& f) {
-    try {
-        f();
-    } catch (...) {
-        m_prompter.tell(MessageId::ProcedureError, Icon::Critical, {procedure});
-    }
+    runGuarded(m_prompter, procedure, std::forward<F>(f));
 }
 
 ChannelTableWindow::ChannelTableWindow(EditorHost& host, QWidget* parent)
