@@ -41,7 +41,7 @@ constexpr int kRenewDelayMs = 200;
 constexpr int kWriteDelayMs = 20;
 /// The tree pane never gets narrower than 300 twips.
 constexpr int kTreePaneMinTwips = 300;
-constexpr int kTreePaneStartWidth = 190;
+constexpr int kTreePaneStartWidth = 176;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 

@@ -49,7 +49,7 @@ constexpr std::array<Caption, ChannelTableWindow::kColumns> kColumnCaptions = {{
     {"RB", "RB"},
     {"Scan", "扫描"},
 }};
-constexpr std::array<int, ChannelTableWindow::kColumns> kColumnWidths = {56, 118, 118, 64, 64, 64, 64, 64, 64, 64};
+constexpr std::array<int, ChannelTableWindow::kColumns> kColumnWidths = {52, 112, 112, 56, 56, 60, 60, 60, 56, 56};
 constexpr int kFocusDelayMs = 10;
 constexpr int kScrollDelayMs = 20;
 

@@ -1,5 +1,7 @@
 #include "cli/cli_context.h"
 
+#include "document/data_file.h"
+
 #include <cstdio>
 
 namespace zt::cli {
@@ -13,6 +15,27 @@ void Context::error(const std::string& text) const { std::fprintf(stderr, "%s\n"
 int Context::usage(const std::string& text) const {
     std::fprintf(stderr, "zt640hn-cli: %s\n", text.c_str());
     return kExitUsage;
+}
+
+int Context::openDocument(const QString& file) {
+    const OpenResult r = OpenDataFile(file.toStdString(), session.ws, session.app, session.versions, prompter);
+    switch (r.outcome) {
+    case OpenOutcome::Opened:
+        return kExitOk;
+    case OpenOutcome::UnknownVersion:
+        error(MessageId::UnknownDataFileVersion);
+        break;
+    case OpenOutcome::Incompatible:
+        error(MessageId::IncompatibleVersion, {r.fileVersion, "1", session.app.programVersion});
+        break;
+    case OpenOutcome::WrongSize:
+        error(MessageId::NoSuchVersion);
+        break;
+    case OpenOutcome::FileError:
+        error(MessageId::FileError);
+        break;
+    }
+    return kExitFileError;
 }
 
 } // namespace zt::cli

@@ -49,6 +49,9 @@ struct Context {
     void error(const std::string& text) const;
     /// A usage error: the line, then exit code 2.
     int usage(const std::string& text) const;
+    /// Opens a data file with the checks of the desktop Open; on a refusal
+    /// prints the reason and returns kExitFileError, else kExitOk.
+    int openDocument(const QString& file);
 };
 
 using Command = int (*)(Context&);

@@ -12,30 +12,6 @@
 namespace zt::cli {
 namespace {
 
-/// Opens a data file as the desktop Open does; on refusal prints the reason
-/// and gives the exit code, else 0.
-int openDocument(Context& ctx, const QString& file) {
-    Session& s = ctx.session;
-    const OpenResult r = OpenDataFile(file.toStdString(), s.ws, s.app, s.versions, ctx.prompter);
-    switch (r.outcome) {
-    case OpenOutcome::Opened:
-        return kExitOk;
-    case OpenOutcome::UnknownVersion:
-        ctx.error(MessageId::UnknownDataFileVersion);
-        return kExitFileError;
-    case OpenOutcome::Incompatible:
-        ctx.error(MessageId::IncompatibleVersion, {r.fileVersion, "1", s.app.programVersion});
-        return kExitFileError;
-    case OpenOutcome::WrongSize:
-        ctx.error(MessageId::NoSuchVersion);
-        return kExitFileError;
-    case OpenOutcome::FileError:
-        ctx.error(MessageId::FileError);
-        return kExitFileError;
-    }
-    return kExitFileError;
-}
-
 int save(Context& ctx, const QString& path) {
     if (!SaveDataFile(path.toStdString(), ctx.session.ws, ctx.session.app, ctx.prompter)) {
         ctx.error(MessageId::FileError);
@@ -54,7 +30,7 @@ std::string shownOrNone(const std::string& s) { return s.empty() ? "(none)" : s;
 
 int cmdCheck(Context& ctx) {
     if (ctx.args.size() != 1) return ctx.usage("usage: check FILE [--fix] [-o OUT]");
-    if (const int rc = openDocument(ctx, ctx.args[0])) return rc;
+    if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
     Session& s = ctx.session;
 
     std::vector<FrequencyFault> faults;
@@ -92,7 +68,7 @@ int cmdCheck(Context& ctx) {
 
 int cmdExportCsv(Context& ctx) {
     if (ctx.args.size() != 1) return ctx.usage("usage: export-csv FILE [-o CSV]");
-    if (const int rc = openDocument(ctx, ctx.args[0])) return rc;
+    if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
     const std::string csv = exportChannelsCsv(ctx.session.ws.doc, ctx.session.app, ctx.prompter);
     if (ctx.options.output.isEmpty()) {
         std::fwrite(csv.data(), 1, csv.size(), stdout);
@@ -123,7 +99,7 @@ int cmdImportCsv(Context& ctx) {
         return kExitFileError;
     }
     const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (const int rc = openDocument(ctx, ctx.options.into)) return rc;
+    if (const int rc = ctx.openDocument(ctx.options.into)) return rc;
 
     Session& s = ctx.session;
     const CsvImportResult r = importChannelsCsv(csv, s.ws.doc, s.app, defaultGroup);

@@ -54,24 +54,8 @@ int cmdNew(Context& ctx) {
 
 int cmdDump(Context& ctx) {
     if (ctx.args.size() != 1) return ctx.usage("usage: dump FILE");
+    if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
     Session& s = ctx.session;
-    const OpenResult r = OpenDataFile(ctx.args[0].toStdString(), s.ws, s.app, s.versions, ctx.prompter);
-    switch (r.outcome) {
-    case OpenOutcome::Opened:
-        break;
-    case OpenOutcome::UnknownVersion:
-        ctx.error(MessageId::UnknownDataFileVersion);
-        return kExitFileError;
-    case OpenOutcome::Incompatible:
-        ctx.error(MessageId::IncompatibleVersion, {r.fileVersion, "1", s.app.programVersion});
-        return kExitFileError;
-    case OpenOutcome::WrongSize:
-        ctx.error(MessageId::NoSuchVersion);
-        return kExitFileError;
-    case OpenOutcome::FileError:
-        ctx.error(MessageId::FileError);
-        return kExitFileError;
-    }
     if (ctx.options.json) std::printf("%s\n", jsonText(documentJson(s.ws.doc, s.app)).c_str());
     else printDocument(s.ws.doc, s.app);
     return kExitOk;

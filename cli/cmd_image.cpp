@@ -37,35 +37,11 @@ bool writeImageFile(const std::filesystem::path& path, const RadioImage& image) 
     return !ec;
 }
 
-/// Opens a data file with the desktop Open's checks; prints the refusal and
-/// returns its exit status when the file cannot be used.
-std::optional<int> openChecked(Context& ctx, const QString& file) {
-    Session& s = ctx.session;
-    const OpenResult r = OpenDataFile(file.toStdString(), s.ws, s.app, s.versions, ctx.prompter);
-    switch (r.outcome) {
-    case OpenOutcome::Opened:
-        return std::nullopt;
-    case OpenOutcome::UnknownVersion:
-        ctx.error(MessageId::UnknownDataFileVersion);
-        break;
-    case OpenOutcome::Incompatible:
-        ctx.error(MessageId::IncompatibleVersion, {r.fileVersion, "1", s.app.programVersion});
-        break;
-    case OpenOutcome::WrongSize:
-        ctx.error(MessageId::NoSuchVersion);
-        break;
-    case OpenOutcome::FileError:
-        ctx.error(MessageId::FileError);
-        break;
-    }
-    return kExitFileError;
-}
-
 } // namespace
 
 int cmdImagePack(Context& ctx) {
     if (ctx.args.size() != 1 || ctx.options.output.isEmpty()) return ctx.usage("usage: image-pack FILE -o IMAGE");
-    if (const auto refused = openChecked(ctx, ctx.args[0])) return *refused;
+    if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
     Session& s = ctx.session;
     RadioImage image;
     BlankImage(image);

@@ -11,6 +11,7 @@
 //
 // The checksum is the low byte of the sum of every byte after the first up to
 // the byte before the checksum ('W' itself is not summed).
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,7 +22,7 @@ namespace zt::frames {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline constexpr std::string_view kProgram = "PROGRAM";
+inline constexpr std::array<std::uint8_t, 7> kProgram{'P', 'R', 'O', 'G', 'R', 'A', 'M'};
 inline constexpr std::uint8_t kIdentRequest = 0x02;
 inline constexpr std::uint8_t kAck = 0x06;
 inline constexpr std::uint8_t kRead = 'R';
