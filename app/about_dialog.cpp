@@ -2,8 +2,10 @@
 
 #include "app/main_captions.h"
 #include "app/prompter.h"
+#include "link/desktop_radio.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProcess>
@@ -44,6 +46,12 @@ AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent,
     auto* version = new QLabel(versionLine(), this);
     version->setObjectName(QStringLiteral("versionLine"));
     auto* model = new QLabel(QStringLiteral("ZT-640HN"), this);
+    // Every image read from a radio is kept there.
+    auto* backups = new QLabel((zh ? QStringLiteral("备份: ") : QStringLiteral("Backups: ")) +
+                                   QDir::toNativeSeparators(DesktopRadio::defaultBackupDir()),
+                               this);
+    backups->setObjectName(QStringLiteral("backupsLine"));
+    backups->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* ok = new QPushButton(QString::fromStdString(mainText(MainCaption::OkButton, language)), this);
     ok->setDefault(true);
@@ -53,6 +61,7 @@ AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent,
     texts->addWidget(title);
     texts->addWidget(version);
     texts->addWidget(model);
+    texts->addWidget(backups);
     texts->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);

@@ -4,8 +4,12 @@
 // settings), the first band and the new-document defaults (startSession);
 // then the main window, which restores its placement, captions itself and
 // loads the band's new-document template.
+#include "app/demo_radio_qt.h"
 #include "app/main_window.h"
+#include "app/prompt_dialog.h"
 #include "app/startup_qt.h"
+#include "link/desktop_radio.h"
+#include "link/port_list_qt.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,8 +19,38 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
+
+/// `--exit-after-first-paint`: ends the run once the channel window has been
+/// painted for the first time and prints the wall clock at that moment, so
+/// that a script can time the start-up from before it started the program.
+class FirstPaintExit : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The cells are painted on the grid's viewport.
+        if (event->type() == QEvent::Paint && !m_done && watched->parent() &&
+            watched->parent()->objectName() == QLatin1String("channelGrid")) {
+            m_done = true;
+            // Queued: runs once this paint and the flush of the window are over.
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    const auto now = std::chrono::system_clock::now().time_since_epoch();
+                    std::printf("first paint at %.6f\n", std::chrono::duration<double>(now).count());
+                    std::fflush(stdout);
+                    QApplication::exit(0);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
 
 /// The main window with the modal window open over it, centred.
 QImage windowPicture(QWidget* window) {
@@ -40,6 +74,18 @@ QImage windowPicture(QWidget* window) {
     return picture;
 }
 
+/// `--yes`: every question answered OK or Yes, no message shown (pictures of
+/// the program at work, demonstrations).
+class YesPrompter : public zt::Prompter {
+public:
+    zt::Answer ask(const zt::Prompt& prompt) override {
+        return prompt.buttons == zt::Buttons::YesNo || prompt.buttons == zt::Buttons::YesNoCancel ? zt::Answer::Yes
+                                                                                                  : zt::Answer::Ok;
+    }
+};
+
+const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info"};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +95,10 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.addHelpOption();
+    const QCommandLineOption firstPaintOption(
+        QStringLiteral("exit-after-first-paint"),
+        QStringLiteral("Exit once the channel window is painted; print the wall clock (seconds) at that moment."));
+    parser.addOption(firstPaintOption);
     const QCommandLineOption rootOption(QStringLiteral("root"), QStringLiteral("Installation root."),
                                         QStringLiteral("DIR"));
     const QCommandLineOption screenshotOption(
@@ -57,13 +107,29 @@ int main(int argc, char** argv) {
     const QCommandLineOption langOption(QStringLiteral("lang"),
                                         QStringLiteral("Interface language for this run only: en or zh."),
                                         QStringLiteral("LANG"));
-    const QCommandLineOption showOption(QStringLiteral("show"),
-                                        QStringLiteral("Open a window at start: about, print or language."),
-                                        QStringLiteral("WINDOW"));
+    const QCommandLineOption showOption(
+        QStringLiteral("show"),
+        QStringLiteral("Open a window or run a radio command at start: about, print, language, port, read, write, "
+                       "band or info."),
+        QStringLiteral("WINDOW"));
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                       QStringLiteral("Work with a virtual radio started for this run."));
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Serial port for this run: a device path, COMn or a number."),
+                                        QStringLiteral("DEVICE"));
+    const QCommandLineOption yesOption(QStringLiteral("yes"),
+                                       QStringLiteral("Answer every question with OK or Yes, show no message."));
+    const QCommandLineOption delayOption(QStringLiteral("screenshot-delay"),
+                                         QStringLiteral("Milliseconds before the picture is taken (default 900)."),
+                                         QStringLiteral("MS"), QStringLiteral("900"));
     parser.addOption(rootOption);
     parser.addOption(screenshotOption);
     parser.addOption(langOption);
     parser.addOption(showOption);
+    parser.addOption(demoOption);
+    parser.addOption(portOption);
+    parser.addOption(yesOption);
+    parser.addOption(delayOption);
     parser.process(qtApp);
 
     const QString lang = parser.value(langOption);
@@ -72,9 +138,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString show = parser.value(showOption);
-    if (parser.isSet(showOption) && show != QLatin1String("about") && show != QLatin1String("print") &&
-        show != QLatin1String("language")) {
-        fprintf(stderr, "zt640hn: --show takes about, print or language\n");
+    if (parser.isSet(showOption) && !kShowable.contains(show)) {
+        fprintf(stderr, "zt640hn: --show takes %s\n", qPrintable(kShowable.join(QStringLiteral(", "))));
+        return 2;
+    }
+    std::optional<zt::link::PortArgument> port;
+    if (parser.isSet(portOption)) {
+        port = zt::link::parsePortArgument(parser.value(portOption));
+        if (!port) {
+            fprintf(stderr, "zt640hn: --port takes a device path, COMn or a port number\n");
+            return 2;
+        }
+    }
+    bool delayOk = false;
+    const int screenshotDelay = parser.value(delayOption).toInt(&delayOk);
+    if (!delayOk || screenshotDelay < 0) {
+        fprintf(stderr, "zt640hn: --screenshot-delay takes a number of milliseconds\n");
         return 2;
     }
 
@@ -89,22 +168,55 @@ int main(int argc, char** argv) {
     // the user's own settings stay untouched.
     QLocale::setDefault(QLocale::c());
 
-    auto* window = new zt::MainWindow(session);
+    // The demo radio runs until the program ends (after the window has gone).
+    zt::DemoRadio demo;
+    QString device;
+    QString deviceLabel;
+    if (parser.isSet(demoOption)) {
+        QString error;
+        device = demo.start(QCoreApplication::applicationDirPath(), {}, &error);
+        if (device.isEmpty()) {
+            fprintf(stderr, "zt640hn: the demo radio did not start: %s\n", qPrintable(error));
+            return 1;
+        }
+        deviceLabel = QStringLiteral("demo");
+    } else if (port && !port->device.isEmpty()) {
+        device = deviceLabel = port->device;
+    } else if (port) {
+        session.app.comPort = port->number; // this run only
+    }
+
+    auto* radio = new zt::DesktopRadio(session);
+    radio->setBackupDir(zt::DesktopRadio::defaultBackupDir());
+    radio->useDevice(device, deviceLabel);
+    zt::ShellServices services;
+    services.radio = radio;
+    YesPrompter yes;
+    if (parser.isSet(yesOption)) services.prompter = &yes;
+    auto* window = new zt::MainWindow(session, services);
+    radio->attach(window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    if (parser.isSet(firstPaintOption)) qtApp.installEventFilter(new FirstPaintExit(&qtApp));
 
     if (parser.isSet(screenshotOption)) {
         const QString file = parser.value(screenshotOption);
-        QTimer::singleShot(900, window, [window, file] {
+        QTimer::singleShot(screenshotDelay, window, [window, file] {
             const bool saved = windowPicture(window).save(file);
             QApplication::exit(saved ? 0 : 1);
         });
     }
     if (parser.isSet(showOption)) {
         QTimer::singleShot(300, window, [window, show] {
+            using C = zt::MainCaption;
             if (show == QLatin1String("about")) window->showAbout();
             else if (show == QLatin1String("print")) window->showPrintSelection();
-            else window->showLanguageSetup();
+            else if (show == QLatin1String("language")) window->showLanguageSetup();
+            else if (show == QLatin1String("port")) window->action(C::CommunicationPort)->trigger();
+            else if (show == QLatin1String("read")) window->action(C::ReadFromRadio)->trigger();
+            else if (show == QLatin1String("write")) window->action(C::WriteToRadio)->trigger();
+            else if (show == QLatin1String("band")) window->action(C::CheckRadioBand)->trigger();
+            else window->action(C::EmbeddedMessage)->trigger();
         });
     }
     return qtApp.exec();

@@ -7,6 +7,7 @@
 #include "app/print_dialog.h"
 #include "app/prompt_dialog.h"
 #include "app/radio_commands.h"
+#include "app/startup_settings.h"
 #include "app/version_launcher_qt.h"
 #include "app/window_placement_qt.h"
 #include "channels/frequency_rules.h"
@@ -32,6 +33,7 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace zt {
@@ -42,6 +44,8 @@ constexpr int kWriteDelayMs = 20;
 /// The tree pane never gets narrower than 300 twips.
 constexpr int kTreePaneMinTwips = 300;
 constexpr int kTreePaneStartWidth = 176;
+constexpr Caption kVerifyAfterWrite{"&Verify after Write", "写入后校验(&V)"};
+constexpr const char* kVerifyKey = "VerifyAfterWrite";
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -170,6 +174,7 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
     IniStore* settings = m_services.settings
                              ? m_services.settings
                              : own<QtIniStore>(m_owned, QString::fromStdString(m_s.paths.settingsIni().string()));
+    m_settings = settings;
     m_windows = m_services.windows ? m_services.windows : own<DialogWindows>(m_owned, *this, *settings);
     m_placement = m_services.placement ? m_services.placement : own<WindowPlacementStore>(m_owned);
     if (!m_services.startProgramFor) {
@@ -282,8 +287,20 @@ void MainWindow::buildMenus() {
     addItem(edit, C::EmbeddedMessage, [this] { readRmgDataFromRadio(); });
 
     QMenu* program = menu(C::MenuProgram);
-    addItem(program, C::ReadFromRadio, [this] { m_radio->readFromRadio(); });
+    addItem(program, C::ReadFromRadio, [this] {
+        if (!transferRunning()) m_radio->readFromRadio();
+    });
     addItem(program, C::WriteToRadio, [this] { writeToRadio(); });
+    program->addSeparator();
+    m_verifyItem = program->addAction(QString());
+    m_verifyItem->setObjectName(QStringLiteral("mnuVerifyAfterWrite"));
+    m_verifyItem->setCheckable(true);
+    m_verifyItem->setChecked(m_settings->read(kSettingsSection, kVerifyKey).value_or("0") == "1");
+    m_radio->setVerifyAfterWrite(m_verifyItem->isChecked());
+    connect(m_verifyItem, &QAction::toggled, this, [this](bool on) {
+        m_settings->write(kSettingsSection, kVerifyKey, on ? "1" : "0");
+        m_radio->setVerifyAfterWrite(on);
+    });
 
     QMenu* setup = menu(C::MenuSetup);
     addItem(setup, C::CommunicationPort, [this] {
@@ -360,7 +377,10 @@ void MainWindow::buildToolbar() {
         {2, "打开", s->standardIcon(QStyle::SP_DialogOpenButton), [this] { m_files->open(); }},
         {3, "保存", s->standardIcon(QStyle::SP_DialogSaveButton), [this] { m_files->save(); }},
         {5, "打印", drawIcon(Picture::Printer), [this] { showPrintSelection(); }},
-        {7, "ReadRadio", drawIcon(Picture::ReadRadio), [this] { m_radio->readFromRadio(); }},
+        {7, "ReadRadio", drawIcon(Picture::ReadRadio),
+         [this] {
+             if (!transferRunning()) m_radio->readFromRadio();
+         }},
         {8, "CommSet", drawIcon(Picture::Port),
          [this] {
              m_radio->communicationPort();
@@ -423,6 +443,7 @@ void MainWindow::rebuildTree() {
         item->setData(0, Qt::UserRole, QString::fromLatin1(node.key));
     }
     root->setExpanded(true);
+    applyTransferState();
 }
 
 void MainWindow::onTreeItem(QTreeWidgetItem* item) {
@@ -459,6 +480,7 @@ void MainWindow::changeLanguage() {
         {QStringLiteral("删除"), C::TreeView},
     };
     for (const auto& [key, id] : tips) toolButton(key)->setToolTip(tip(id));
+    m_verifyItem->setText(QString::fromUtf8(kVerifyAfterWrite.pick(l)));
     rebuildTree();
     rebuildWindowMenu();
     refreshTitle();
@@ -467,7 +489,7 @@ void MainWindow::changeLanguage() {
 void MainWindow::refreshTitle() {
     setWindowTitle(qs(titleBarText(m_s.app)));
     m_panels[1]->setText(qs(statusModelText(m_s.app)));
-    m_panels[2]->setText(qs(statusPortText(m_s.app)));
+    m_panels[2]->setText(m_portLabel.isEmpty() ? qs(statusPortText(m_s.app)) : m_portLabel);
 }
 
 void MainWindow::checkLanguageShown() {
@@ -499,6 +521,7 @@ void MainWindow::showEditor(EditorKind kind) {
     sub->setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     m_editors[kind] = sub;
     sub->show();
+    applyTransferState();
     cascade();
 }
 
@@ -586,7 +609,25 @@ void MainWindow::readRmgDataFromRadio() {
     if (!transferRunning()) m_radio->readInformation();
 }
 
+void MainWindow::setTransferUnderWay(bool running) {
+    m_transferUnderWay = running;
+    applyTransferState();
+}
+
+void MainWindow::applyTransferState() {
+    const bool enabled = !m_transferUnderWay;
+    using C = MainCaption;
+    for (C id : {C::CheckRadioBand, C::EmbeddedMessage, C::ReadFromRadio, C::WriteToRadio, C::CommunicationPort})
+        action(id)->setEnabled(enabled);
+    for (const char* key : {"ReadRadio", "WriteRadio", "CommSet"}) toolButton(QString::fromUtf8(key))->setEnabled(enabled);
+    // The tree's embedded-message node reads the radio too.
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("N9")) (*it)->setDisabled(!enabled);
+    for (QWidget* button : m_mdi->findChildren<QWidget*>(QStringLiteral("checkBand"))) button->setEnabled(enabled);
+}
+
 void MainWindow::writeToRadio() {
+    if (transferRunning()) return;
     // An entry still being typed in an editor reaches the document first.
     for (QMdiSubWindow* sub : m_mdi->subWindowList())
         if (auto* pending = dynamic_cast<PendingEditCommitter*>(sub->widget())) pending->commitPendingEdit();
@@ -606,6 +647,8 @@ void MainWindow::showPrintSelection() { m_windows->printSelection(); }
 // --- shutdown -----------------------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+    // A transfer under way ends first: the port is closed before anything else.
+    if (m_radio->transferRunning()) m_radio->endTransfer();
     if (m_ending) {
         // Another program version took over: no question, no settings.
         e->accept();

@@ -110,6 +110,16 @@ public:
     QWidget* treePane() const { return m_treePane; }
     QTreeWidget* tree() const { return m_tree; }
     QLabel* statusPanel(int index) const { return m_panels.at(static_cast<std::size_t>(index)); }
+    /// Program > Verify after Write (checkable, kept in the settings file).
+    QAction* verifyItem() const { return m_verifyItem; }
+
+    /// While a transfer runs, no command that starts another can be used: the
+    /// radio items of the menus, toolbar and tree and the channel window's
+    /// band-check button are disabled.
+    void setTransferUnderWay(bool running);
+    /// What the status bar shows for a port given for this run ("demo", a
+    /// device path) instead of the settings' port; empty: the settings' port.
+    void setPortLabel(const QString& label) { m_portLabel = label; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -132,6 +142,7 @@ private:
     void runWriteTimer();
     QAction* addItem(QMenu* menu, MainCaption id, std::function<void()> run);
     void guarded(const QString& name, const std::function<void()>& run);
+    void applyTransferState();
 
     Session& m_s;
     ShellServices m_services;
@@ -157,6 +168,10 @@ private:
     QTimer m_renewTimer;
     QTimer m_writeTimer;
     bool m_ending = false;
+    bool m_transferUnderWay = false;
+    QString m_portLabel;
+    IniStore* m_settings = nullptr;
+    QAction* m_verifyItem = nullptr;
 };
 
 } // namespace zt

@@ -25,6 +25,10 @@ public:
     virtual bool transferRunning() const { return false; }
     /// The information block last read from a radio, or null.
     virtual const RmgRecord* embeddedMessage() const { return nullptr; }
+    /// Ends a running transfer at once, without questions (the program is closing).
+    virtual void endTransfer() {}
+    /// Program > Verify after Write: a write-all reads the radio back and compares.
+    virtual void setVerifyAfterWrite(bool) {}
 };
 
 } // namespace zt

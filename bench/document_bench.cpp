@@ -37,6 +37,8 @@ void BM_OpenDataFile(benchmark::State& state) {
     zt::SaveDataFile(file, ws, app, prompter);
     zt::VersionTable versions;
     versions.pairs.push_back({"V310", "V310"});
+    if (zt::OpenDataFile(file, ws, app, versions, prompter).outcome != zt::OpenOutcome::Opened)
+        state.SkipWithError("the saved file does not open");
     for (auto _ : state) benchmark::DoNotOptimize(zt::OpenDataFile(file, ws, app, versions, prompter).outcome);
     std::filesystem::remove(file);
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <fstream>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace zt::radio {
@@ -14,6 +15,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using TimePoint = Clock::time_point;
 using std::chrono::nanoseconds;
+
+/// How long before a reply's last byte is due the radio wakes and spins.
+constexpr std::chrono::microseconds kSpin{250};
 
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
@@ -57,6 +61,7 @@ private:
     void logFrame(TimePoint t, const char* direction, const frames::Bytes& bytes);
     void hangUp();
     std::optional<TimePoint> nextWake() const;
+    bool lastByteOfReplyNext() const;
 
     VirtualRadio& m_radio;
     LineOptions m_o;
@@ -64,7 +69,11 @@ private:
     std::deque<InByte> m_in;
     TimePoint m_inStart;
     std::size_t m_inCount = 0;
-    std::deque<TimePoint> m_fedArrivals; // arrival of each byte the radio holds unparsed
+    struct Fed {
+        TimePoint arrived;
+        TimePoint done;
+    };
+    std::deque<Fed> m_fed; // each byte the radio holds unparsed
     std::deque<OutReply> m_out;
     TimePoint m_lineFreeAt{};
     bool m_waitWritable = false;
@@ -100,22 +109,27 @@ void Server::takeIn(TimePoint now) {
     frames::Bytes batch;
     while (!m_in.empty() && m_in.front().done <= now) {
         batch.push_back(m_in.front().value);
-        m_fedArrivals.push_back(m_in.front().arrived);
+        m_fed.push_back({m_in.front().arrived, m_in.front().done});
         m_in.pop_front();
     }
     if (batch.empty()) return;
     for (Exchange& e : m_radio.receive(batch)) {
         TimePoint first = now;
-        for (std::size_t i = 0; i < e.received.size() && !m_fedArrivals.empty(); ++i) {
-            if (i == 0) first = m_fedArrivals.front();
-            m_fedArrivals.pop_front();
+        TimePoint last = now;
+        for (std::size_t i = 0; i < e.received.size() && !m_fed.empty(); ++i) {
+            if (i == 0) first = m_fed.front().arrived;
+            last = m_fed.front().done;
+            m_fed.pop_front();
         }
         logFrame(first, "RX", e.received);
         if (e.leftProgramming && !m_o.memoryFile.empty()) saveMemory(m_radio.memory(), m_o.memoryFile);
+        // The reply is timed from the moment the frame's last byte was in,
+        // not from when this process got round to it: a late wake-up here
+        // must not stretch the line's timing.
         if (!e.reply.empty() || e.hangUp)
-            m_out.push_back({std::move(e.reply), now + m_radio.replyDelay(), e.hangUp});
+            m_out.push_back({std::move(e.reply), std::min(last, now) + m_radio.replyDelay(), e.hangUp});
     }
-    if (m_radio.hungUp()) m_in.clear(), m_fedArrivals.clear();
+    if (m_radio.hungUp()) m_in.clear(), m_fed.clear();
 }
 
 void Server::sendOut(TimePoint now) {
@@ -169,7 +183,16 @@ std::optional<TimePoint> Server::nextWake() const {
     return wake;
 }
 
+bool Server::lastByteOfReplyNext() const {
+    if (m_out.empty() || m_waitWritable || m_o.baud <= 0) return false;
+    const OutReply& r = m_out.front();
+    return r.started && r.written + 1 == r.bytes.size();
+}
+
 int Server::run() {
+    // Paced bytes go out on their due time: the default timer slack (50 us)
+    // would make every wake-up late.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
@@ -189,7 +212,19 @@ int Server::run() {
 
     while (!g_stop) {
         pollfd p{m_o.fd, static_cast<short>(POLLIN | (m_waitWritable ? POLLOUT : 0)), 0};
-        const auto wake = nextWake();
+        auto wake = nextWake();
+        // The last byte of a reply ends the radio's turn and the PC waits on
+        // it: a wake-up a little early and a short spin put it on the line on
+        // time rather than after the scheduler's wake-up latency.
+        if (wake && lastByteOfReplyNext()) {
+            if (*wake - Clock::now() <= kSpin) {
+                while (Clock::now() < *wake) {
+                }
+                wake = Clock::now();
+            } else {
+                *wake -= kSpin;
+            }
+        }
         timespec timeout{};
         timespec* timeoutPtr = nullptr;
         if (wake) {

@@ -1,0 +1,24 @@
+// The whole-document frequency check on the largest document (360 channels),
+// run before every write-all and after a band change.
+#include "bench/full_document.h"
+#include "app/prompter.h"
+#include "channels/frequency_rules.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Quiet : zt::Prompter {
+    zt::Answer ask(const zt::Prompt&) override { return zt::Answer::Ok; }
+};
+
+void BM_AnyChannelOutOfRange(benchmark::State& state) {
+    zt::AppState app;
+    const zt::RadioDocument doc = zt::bench::fullDocument(app);
+    Quiet prompter;
+    if (zt::AnyChannelOutOfRange(doc, app, prompter)) state.SkipWithError("the full document should be in range");
+    for (auto _ : state) benchmark::DoNotOptimize(zt::AnyChannelOutOfRange(doc, app, prompter));
+}
+BENCHMARK(BM_AnyChannelOutOfRange);
+
+} // namespace

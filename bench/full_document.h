@@ -1,0 +1,25 @@
+#pragma once
+// A document with every channel slot in use: six groups of 60 channels, the
+// largest document the radio holds.
+#include "channels/channel_store.h"
+#include "document/document_defaults.h"
+
+#include <cstdio>
+
+namespace zt::bench {
+
+inline RadioDocument fullDocument(AppState& app) {
+    RadioDocument doc;
+    applyNewDocumentDefaults(doc, app, "20261212");
+    for (int g = 0; g < kGroupCount; ++g) {
+        doc.GroupChannelCount[g] = 0;
+        for (int n = 1; n <= kChannelsPerGroup; ++n) {
+            char mhz[16];
+            std::snprintf(mhz, sizeof mhz, "%.3f", 28.0 + 0.0045 * (g * kChannelsPerGroup + n));
+            AddChannel(doc, n, g, mhz, app);
+        }
+    }
+    return doc;
+}
+
+} // namespace zt::bench

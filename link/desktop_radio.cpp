@@ -1,0 +1,247 @@
+#include "link/desktop_radio.h"
+
+#include "app/image_backups.h"
+#include "app/ini_settings_qt.h"
+#include "app/main_window.h"
+#include "link/port_settings_dialog.h"
+#include "link/progress_window.h"
+#include "settings/settings_windows.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <ctime>
+
+namespace zt {
+
+using link::TransferKind;
+
+/// The main window's prompter, with the windows brought up to date before
+/// the question they belong to; answers everything without a box while the
+/// program closes.
+class DesktopRadio::WindowPrompter final : public Prompter {
+public:
+    explicit WindowPrompter(DesktopRadio& radio) : m_radio(radio) {}
+    Answer ask(const Prompt& prompt) override {
+        if (m_quiet || !m_radio.m_window) {
+            switch (prompt.buttons) {
+            case Buttons::Ok: return Answer::Ok;
+            case Buttons::YesNo: return Answer::No;
+            default: return Answer::Cancel;
+            }
+        }
+        m_radio.beforeQuestion(prompt);
+        return m_radio.m_window->prompter().ask(prompt);
+    }
+    bool m_quiet = false;
+
+private:
+    DesktopRadio& m_radio;
+};
+
+DesktopRadio::DesktopRadio(Session& session, QObject* parent)
+    : QObject(parent),
+      m_session(session),
+      m_prompter(std::make_unique<WindowPrompter>(*this)),
+      m_runner(session, m_image, m_information, *m_prompter) {
+    m_image.fill(0xFF);
+    m_messageView = [this](const RmgRecord& record) {
+        if (m_window) showEmbeddedMessage(record, m_session.app, m_window);
+    };
+    connect(&m_runner, &link::TransferRunnerQt::transferStarted, this, &DesktopRadio::onStarted);
+    connect(&m_runner, &link::TransferRunnerQt::progressChanged, this, [this](int percent) {
+        if (m_progress) m_progress->setPercent(percent);
+    });
+    connect(&m_runner, &link::TransferRunnerQt::searchingChanged, this, [this](bool active) {
+        if (m_progress) m_progress->setSearching(active);
+    });
+    connect(&m_runner, &link::TransferRunnerQt::serialSettingsChanged, this, [this] {
+        // The search settled on a numbered port: a device given for this run
+        // is no longer in use.
+        m_deviceLabel.clear();
+        if (m_window) {
+            m_window->setPortLabel({});
+            m_window->refreshTitle();
+        }
+    });
+    connect(&m_runner, &link::TransferRunnerQt::verifyStarted, this, [this] {
+        // The write went through; the read-back shows as a read from the radio.
+        onStarted(static_cast<int>(TransferKind::ReadAll));
+    });
+    connect(&m_runner, &link::TransferRunnerQt::transferClosing, this, &DesktopRadio::onClosing);
+    connect(&m_runner, &link::TransferRunnerQt::documentAboutToChange, this, [this] {
+        // Editors store what they hold on the way out, before the document changes.
+        if (m_window) m_window->closeAllEditors();
+    });
+    connect(&m_runner, &link::TransferRunnerQt::finished, this, &DesktopRadio::onFinished);
+}
+
+DesktopRadio::~DesktopRadio() = default;
+
+void DesktopRadio::attach(MainWindow* window) {
+    m_window = window;
+    setParent(window);
+    if (window && !m_deviceLabel.isEmpty()) {
+        window->setPortLabel(m_deviceLabel);
+        window->refreshTitle();
+    }
+}
+
+QString DesktopRadio::defaultBackupDir() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
+}
+
+void DesktopRadio::useDevice(const QString& device, const QString& label) {
+    m_runner.setDevice(device);
+    m_deviceLabel = device.isEmpty() ? QString() : label;
+    if (m_window) {
+        m_window->setPortLabel(m_deviceLabel);
+        m_window->refreshTitle();
+    }
+}
+
+void DesktopRadio::setVerifyAfterWrite(bool on) { m_runner.setVerifyAfterWrite(on); }
+
+// --- commands -------------------------------------------------------------------
+
+void DesktopRadio::start(TransferKind kind) {
+    if (m_runner.busy() || m_session.app.operation != 0) return;
+    if (m_window) m_window->setTransferUnderWay(true);
+    // Every start ends through finished(), a port that does not open included.
+    if (!m_runner.start(kind) && m_window) m_window->setTransferUnderWay(false);
+}
+
+void DesktopRadio::readFromRadio() { start(TransferKind::ReadAll); }
+void DesktopRadio::writeToRadio() { start(TransferKind::WriteAll); }
+void DesktopRadio::checkRadioBand() { start(TransferKind::BandCheck); }
+void DesktopRadio::readInformation() { start(TransferKind::ReadInformation); }
+
+void DesktopRadio::endTransfer() {
+    if (!m_runner.busy()) return;
+    // Whatever is still asked is answered at once; the port closes on the way.
+    m_prompter->m_quiet = true;
+    QDeadlineTimer limit(5000);
+    while (m_runner.busy() && !limit.hasExpired()) {
+        if (!m_runner.machine().questionOpen()) m_runner.cancel();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+// --- the windows around a transfer ------------------------------------------------------
+
+void DesktopRadio::beforeQuestion(const Prompt& prompt) {
+    if (!m_window) return;
+    switch (prompt.id) {
+    case MessageId::ReadDone:
+        // The radio's data is in the document: captions, title and the
+        // channel window follow before the completion is reported.
+        m_window->changeLanguage();
+        m_window->showEditor(EditorKind::ChannelTable);
+        m_window->cascade();
+        break;
+    case MessageId::OfferRepair: m_window->refreshTitle(); break; // the radio's band was adopted
+    default: break;
+    }
+}
+
+void DesktopRadio::onStarted(int kind) {
+    const auto k = static_cast<TransferKind>(kind);
+    if (k != TransferKind::ReadAll && k != TransferKind::WriteAll) return;
+    closeProgress();
+    m_progress = new ProgressWindow(k == TransferKind::ReadAll ? ProgressKind::Read : ProgressKind::Write,
+                                    m_session.app.language, m_window);
+    connect(m_progress, &ProgressWindow::cancelRequested, this, [this] { m_runner.cancel(); });
+    // Modal without a nested event loop: the transfer runs on the main loop.
+    m_progress->setWindowModality(Qt::ApplicationModal);
+    m_progress->show();
+}
+
+void DesktopRadio::onClosing() { closeProgress(); }
+
+void DesktopRadio::closeProgress() {
+    if (!m_progress) return;
+    // hide(), not close(): closing the window is what cancels a transfer.
+    m_progress->disconnect(this);
+    m_progress->hide();
+    m_progress->deleteLater();
+    m_progress = nullptr;
+}
+
+void DesktopRadio::keepBackup() {
+    if (m_backupDir.isEmpty()) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    saveImageBackup(m_backupDir.toStdString(), m_image, local);
+}
+
+void DesktopRadio::onFinished() {
+    closeProgress();
+    const link::TransferResult& result = m_runner.lastResult();
+    if (result.kind == TransferKind::ReadAll && result.documentReplaced) keepBackup();
+    const bool quiet = m_prompter->m_quiet || !m_window;
+    if (m_window) {
+        m_window->setTransferUnderWay(false);
+        if (result.kind == TransferKind::BandCheck && result.bandAdopted) {
+            m_window->refreshTitle();
+            const auto open = m_window->openEditors();
+            const bool tableOpen = std::find(open.begin(), open.end(), EditorKind::ChannelTable) != open.end();
+            // The channel window shows the new band and the repaired channels.
+            if (tableOpen && !result.channelsFixed) m_window->closeEditor(EditorKind::ChannelTable);
+            if (tableOpen || result.channelsFixed) m_window->showEditor(EditorKind::ChannelTable);
+        }
+    }
+    if (!quiet) {
+        // Modal windows open once the serial callback that ended the transfer
+        // has returned.
+        if (result.kind == TransferKind::ReadInformation && result.ok())
+            QMetaObject::invokeMethod(
+                this, [this] { m_messageView(m_information); }, Qt::QueuedConnection);
+        if (!result.startProgramFor.empty())
+            QMetaObject::invokeMethod(
+                this,
+                [this, version = result.startProgramFor] {
+                    if (m_window) m_window->startProgramForVersion(version);
+                },
+                Qt::QueuedConnection);
+    }
+    emit transferDone();
+}
+
+// --- port window ------------------------------------------------------------------
+
+std::unique_ptr<PortSettingsDialog> DesktopRadio::createPortWindow() {
+    auto enumerate = [this] {
+        const QVector<link::PortEntry> found = m_portSource ? m_portSource() : m_runner.ports().ports();
+        std::vector<PortEntry> out;
+        for (const link::PortEntry& p : found) {
+#ifndef Q_OS_WIN
+            // An adapter unplugged a moment ago may still be listed.
+            if (!QFileInfo::exists(p.device)) continue;
+#endif
+            QString name = p.device;
+            if (!p.description.isEmpty()) name += QStringLiteral(" - ") + p.description;
+            out.push_back({p.number, name});
+        }
+        return out;
+    };
+    return std::make_unique<PortSettingsDialog>(m_session.app, enumerate, m_window);
+}
+
+void DesktopRadio::acceptPortWindow(const PortSettingsDialog& dialog) {
+    QtIniStore ini(QString::fromStdString(m_session.paths.settingsIni().string()));
+    dialog.applyTo(m_session.app, ini);
+    // The port chosen takes over from a device given for this run.
+    useDevice({}, {});
+}
+
+void DesktopRadio::communicationPort() {
+    if (m_runner.busy()) return;
+    auto dialog = createPortWindow();
+    if (dialog->exec() == QDialog::Accepted) acceptPortWindow(*dialog);
+}
+
+} // namespace zt

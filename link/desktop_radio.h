@@ -1,0 +1,108 @@
+#pragma once
+// The radio commands of the desktop program: read, write, the band check, the
+// information read and the port window, run by the one transfer runner of
+// the process. The runner asks its questions through the main window's
+// prompter; this class adds the windows around a transfer (the progress
+// window, the channel window reopened, the embedded message view) and keeps a
+// backup of every image read.
+//
+//   DesktopRadio radio(session);
+//   ShellServices services; services.radio = &radio;
+//   MainWindow window(session, services);
+//   radio.attach(&window);
+#include "app/radio_commands.h"
+#include "app/session.h"
+#include "link/progress_window.h"
+#include "link/radio_image.h"
+#include "link/transfer_runner_qt.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+namespace zt {
+
+class MainWindow;
+class PortSettingsDialog;
+
+class DesktopRadio final : public QObject, public RadioCommands {
+    Q_OBJECT
+public:
+    /// Shows the information read from a radio (the embedded message view, modal).
+    using MessageView = std::function<void(const RmgRecord&)>;
+    using PortSource = std::function<QVector<link::PortEntry>()>;
+
+    explicit DesktopRadio(Session& session, QObject* parent = nullptr);
+    ~DesktopRadio() override;
+
+    /// The window the commands work on; its prompter answers every question.
+    /// The radio becomes the window's child, so no transfer outlives it.
+    void attach(MainWindow* window);
+
+    // RadioCommands
+    void readFromRadio() override;
+    void writeToRadio() override;
+    void checkRadioBand() override;
+    void readInformation() override;
+    void communicationPort() override;
+    bool transferRunning() const override { return m_runner.busy(); }
+    const RmgRecord* embeddedMessage() const override { return m_information.valid ? &m_information : nullptr; }
+    void endTransfer() override;
+    void setVerifyAfterWrite(bool on) override;
+
+    /// A device used instead of the settings' port for this run (demo radio,
+    /// `--port /dev/...`); `label` is what the status bar shows for it.
+    void useDevice(const QString& device, const QString& label);
+    /// Where the image of every completed read is kept (empty: nowhere).
+    void setBackupDir(const QString& dir) { m_backupDir = dir; }
+    const QString& backupDir() const { return m_backupDir; }
+    /// The folder backups go to by default: <app data>/backups.
+    static QString defaultBackupDir();
+
+    void setMessageView(MessageView view) { m_messageView = std::move(view); }
+    void setPortSource(PortSource source) { m_portSource = std::move(source); }
+
+    /// The port window over the main window, its list filled and refreshing.
+    std::unique_ptr<PortSettingsDialog> createPortWindow();
+    /// What OK in the port window does: the port is kept in the settings file
+    /// and takes over from a device given for this run.
+    void acceptPortWindow(const PortSettingsDialog& dialog);
+
+    link::TransferRunnerQt& runner() { return m_runner; }
+    const RadioImage& image() const { return m_image; }
+    /// The progress window of the read or write under way, or null.
+    ProgressWindow* progressWindow() const { return m_progress; }
+
+signals:
+    /// A transfer ended and the windows around it are done.
+    void transferDone();
+
+private:
+    class WindowPrompter;
+
+    void start(link::TransferKind kind);
+    void beforeQuestion(const Prompt& prompt);
+    void onStarted(int kind);
+    void onClosing();
+    void onFinished();
+    void closeProgress();
+    void keepBackup();
+
+    Session& m_session;
+    QPointer<MainWindow> m_window;
+    RadioImage m_image{};
+    RmgRecord m_information;
+    std::unique_ptr<WindowPrompter> m_prompter;
+    link::TransferRunnerQt m_runner;
+    QPointer<ProgressWindow> m_progress;
+    QString m_backupDir;
+    QString m_deviceLabel;
+    MessageView m_messageView;
+    PortSource m_portSource;
+};
+
+} // namespace zt

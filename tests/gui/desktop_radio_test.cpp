@@ -1,0 +1,380 @@
+// The main window with its radio commands against the virtual radio on a
+// pseudo-terminal: every question is answered by a script, the embedded
+// message view is caught before it opens.
+#include "app/main_window.h"
+#include "app/window_placement_qt.h"
+#include "document/band_table.h"
+#include "document/document_defaults.h"
+#include "link/desktop_radio.h"
+#include "link/port_settings_dialog.h"
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/temp_dir.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QtTest>
+
+#include <fstream>
+#include <optional>
+
+using namespace zt;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The virtual radio on a pseudo-terminal, until stop() or the end of the test.
+class Radio {
+public:
+    Radio(const fs::path& memory, const QStringList& options) {
+        m_process.setProgram(QStringLiteral(ZT_PROGRAM_DIR "/zt640hn-radio"));
+        m_process.setArguments(QStringList{"--pty", "--memory", QString::fromStdString(memory.string())} + options);
+        m_process.start();
+        m_process.waitForStarted();
+        while (!m_process.canReadLine() && m_process.state() == QProcess::Running) m_process.waitForReadyRead(100);
+        m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    }
+    ~Radio() { stop(); }
+    void stop() {
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.terminate();
+        m_process.waitForFinished();
+    }
+    const QString& device() const { return m_device; }
+
+private:
+    QProcess m_process;
+    QString m_device;
+};
+
+std::vector<std::uint8_t> bytesOf(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void waitUntil(const std::function<bool()>& done) {
+    while (!done()) QTest::qWait(10);
+}
+
+/// An installation copy, a radio, and the main window with the desktop radio
+/// commands pointed at that radio.
+struct Bench {
+    test::TempDir dir;
+    Session s;
+    test::ScriptedPrompter prompter;
+    MemoryIniStore settings;
+    WindowPlacementStore placement{QString::fromStdString((dir / "placement.ini").string())};
+    std::unique_ptr<Radio> radio;
+    DesktopRadio* commands = nullptr;
+    std::unique_ptr<MainWindow> w;
+    std::vector<RmgRecord> shownRecords;
+    QList<int> percents;
+
+    /// `fill`: the radio's memory holds that byte everywhere instead of its factory memory.
+    explicit Bench(const QStringList& radioOptions = {}, std::optional<std::uint8_t> fill = std::nullopt) {
+        fs::create_directories(dir / "root" / "language");
+        fs::copy(fs::path(ZT_ROOT_DIR) / "Version.ini", dir / "root" / "Version.ini");
+        fs::copy(fs::path(ZT_ROOT_DIR) / "language", dir / "root" / "language", fs::copy_options::recursive);
+        fs::copy(fs::path(ZT_ROOT_DIR) / "V310", dir / "root" / "V310", fs::copy_options::recursive);
+        s.paths = InstallPaths{dir / "root", "V310"};
+        s.versions.pairs = {{"V310", "V310"}};
+        s.app.language = s.app.languageShown = Language::English;
+        NewDocument(s.ws, s.app, s.paths, "20261212");
+        if (fill) std::ofstream(memory(), std::ios::binary) << std::string(kImageSize, char(*fill));
+        radio = std::make_unique<Radio>(memory(), radioOptions);
+
+        commands = new DesktopRadio(s);
+        commands->useDevice(radio->device(), QStringLiteral("pty"));
+        commands->setBackupDir(QString::fromStdString((dir / "backups").string()));
+        commands->setMessageView([this](const RmgRecord& r) { shownRecords.push_back(r); });
+        QObject::connect(&commands->runner(), &link::TransferRunnerQt::progressChanged,
+                         [this](int p) { percents << p; });
+        ShellServices services;
+        services.prompter = &prompter;
+        services.radio = commands;
+        services.placement = &placement;
+        services.settings = &settings;
+        w = std::make_unique<MainWindow>(s, services);
+        commands->attach(w.get());
+        w->show();
+    }
+    fs::path memory() const { return dir / "radio.img"; }
+    QAction* item(MainCaption id) const { return w->action(id); }
+    /// Runs a command from the menu and waits until its transfer and its windows are done.
+    void run(MainCaption id) {
+        QSignalSpy done(commands, &DesktopRadio::transferDone);
+        item(id)->trigger();
+        waitUntil([&] { return !done.isEmpty(); });
+        QCoreApplication::processEvents(); // windows opened once the transfer is over
+    }
+    QTableWidget* grid() const {
+        const auto subs = w->mdiArea()->subWindowList();
+        for (QMdiSubWindow* sub : subs)
+            if (auto* g = sub->findChild<QTableWidget*>()) return g;
+        return nullptr;
+    }
+    /// Every way to start another transfer, and whether it can be used.
+    QList<bool> radioCommandsEnabled() const {
+        QList<bool> out;
+        using C = MainCaption;
+        for (C id : {C::ReadFromRadio, C::WriteToRadio, C::CheckRadioBand, C::EmbeddedMessage, C::CommunicationPort})
+            out << item(id)->isEnabled();
+        for (const char* key : {"ReadRadio", "WriteRadio", "CommSet"}) out << w->toolButton(key)->isEnabled();
+        for (QTreeWidgetItemIterator it(w->tree()); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("N9")) out << !(*it)->isDisabled();
+        for (QPushButton* b : w->mdiArea()->findChildren<QPushButton*>(QStringLiteral("checkBand")))
+            out << b->isEnabled();
+        return out;
+    }
+    QString problems() const { return QString::fromStdString(prompter.problems()); }
+};
+
+bool allAre(const QList<bool>& values, bool expected) {
+    return !values.isEmpty() && std::all_of(values.begin(), values.end(), [&](bool v) { return v == expected; });
+}
+
+} // namespace
+
+class DesktopRadioTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readFillsTheDocumentAndKeepsABackup() {
+        Bench b;
+        b.s.app.untitled = false;
+        b.s.app.filePath = "/data/mine.dat";
+        b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
+        b.prompter.expect(MessageId::ReadDone, Answer::Ok);
+        QList<bool> enabledMidway;
+        bool progressModal = false;
+        QObject::connect(&b.commands->runner(), &link::TransferRunnerQt::progressChanged, [&](int p) {
+            if (p != 50) return;
+            enabledMidway = b.radioCommandsEnabled();
+            progressModal = b.commands->progressWindow() && b.commands->progressWindow()->isVisible() &&
+                            b.commands->progressWindow()->isModal();
+            // A second read is refused; resizing does not hold the transfer up.
+            b.item(MainCaption::ReadFromRadio)->trigger();
+            b.w->resize(b.w->size() + QSize(40, 30));
+        });
+        b.run(MainCaption::ReadFromRadio);
+
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        QVERIFY(allAre(enabledMidway, false));
+        QVERIFY(progressModal);
+        QVERIFY(allAre(b.radioCommandsEnabled(), true));
+        QVERIFY(!b.commands->progressWindow());
+        // Whole-percent steps up to 100.
+        QCOMPARE(b.percents.last(), 100);
+        QVERIFY(std::is_sorted(b.percents.begin(), b.percents.end()));
+        // The factory memory's channels of group A are in the grid of the reopened channel window.
+        QVERIFY(b.grid());
+        QCOMPARE(b.grid()->item(1, 1)->text(), QStringLiteral("28.300000"));
+        QCOMPARE(b.s.ws.doc.slot(0, 2).RxFrequency.untilNul(), std::string("28300000"));
+        QVERIFY(b.s.app.untitled);
+        QVERIFY(b.w->windowTitle().endsWith(QStringLiteral("[File Name:new.dat]")));
+        // The raw image is kept, as the radio holds it.
+        std::vector<fs::path> backups;
+        for (const auto& e : fs::directory_iterator(b.dir / "backups")) backups.push_back(e.path());
+        QCOMPARE(backups.size(), std::size_t(1));
+        const auto kept = bytesOf(backups[0]);
+        QCOMPARE(kept.size(), kImageSize);
+        b.radio->stop();
+        const auto memory = bytesOf(b.memory());
+        QVERIFY(std::equal(kept.begin(), kept.begin() + 0x1E00, memory.begin()));
+    }
+
+    void writePutsTheEditedDocumentIntoTheRadio() {
+        for (const bool verify : {false, true}) {
+            Bench b;
+            b.w->verifyItem()->setChecked(verify);
+            QCOMPARE(b.settings.read("language", "VerifyAfterWrite").value_or("0"), verify ? "1" : "0");
+            b.s.ws.doc.LocalInformation.Line1.setPadded("BENCH 7");
+            b.s.ws.doc.slot(1, 1) = b.s.ws.doc.slot(0, 1);
+            b.s.ws.doc.slot(1, 1).RxFrequency.setPadded("29100000");
+            b.s.ws.doc.slot(1, 1).TxFrequency.setPadded("29100000");
+            b.s.ws.doc.GroupChannelCount[1] = std::max<std::int16_t>(b.s.ws.doc.GroupChannelCount[1], 1);
+            const RadioDocument before = b.s.ws.doc;
+            b.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
+            b.prompter.expect(MessageId::WriteDone, Answer::Ok);
+            if (verify) b.prompter.expect(MessageId::VerifyDone, Answer::Ok);
+            b.run(MainCaption::WriteToRadio);
+            QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+            QVERIFY(b.s.ws.doc.LocalInformation.Line1.untilNul() == before.LocalInformation.Line1.untilNul());
+
+            b.radio->stop();
+            const auto memory = bytesOf(b.memory());
+            QCOMPARE(memory.size(), kImageSize);
+            RadioImage image{};
+            std::copy(memory.begin(), memory.end(), image.begin());
+            RadioDocument inRadio;
+            AppState app = b.s.app;
+            UnpackDocument(image, inRadio, app);
+            QCOMPARE(QString::fromStdString(inRadio.LocalInformation.Line1.text()).trimmed(), QStringLiteral("BENCH 7"));
+            QCOMPARE(inRadio.slot(1, 1).RxFrequency.untilNul(), std::string("29100000"));
+        }
+    }
+
+    void verifyReportsTheFirstCellThatKeptItsOldByte() {
+        // The channel bitmaps are written as 00 or a few bits, never 5A.
+        Bench b({"--fault", "stuck:0x1D10"}, 0x5A);
+        b.w->verifyItem()->trigger();
+        QVERIFY(b.w->verifyItem()->isChecked());
+        b.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
+        b.prompter.expect(MessageId::VerifyMismatch, Answer::Ok);
+        b.run(MainCaption::WriteToRadio);
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        QCOMPARE(b.prompter.asked().back().args, std::vector<std::string>{"0x1D10"});
+        QVERIFY(!b.commands->runner().lastResult().ok());
+    }
+
+    void closingTheProgressWindowStopsTheRead() {
+        Bench b({"--baud", "9600"});
+        const RadioDocument before = b.s.ws.doc;
+        b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
+        QObject::connect(&b.commands->runner(), &link::TransferRunnerQt::progressChanged, [&](int p) {
+            if (p == 5 && b.commands->progressWindow()) QTest::keyClick(b.commands->progressWindow(), Qt::Key_Escape);
+        });
+        b.run(MainCaption::ReadFromRadio);
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        QVERIFY(!b.commands->runner().lastResult().ok());
+        QVERIFY(b.s.ws.doc == before);
+        QVERIFY(!b.commands->progressWindow());
+        QVERIFY(!fs::exists(b.dir / "backups"));
+    }
+
+    void bandCheckOffersTheRadiosBandThenTheRepair() {
+        struct Case {
+            Answer adopt;
+            Answer repair;
+            std::string_view band;
+            const char* channel; // the channel out of the radio's band, afterwards
+        };
+        for (const Case c : {Case{Answer::Yes, Answer::Yes, kBandText0, "28000000"},
+                             Case{Answer::Yes, Answer::No, kBandText0, "25700000"},
+                             Case{Answer::No, Answer::No, kBandText1, "25700000"}}) {
+            Bench b; // the radio is of band 0
+            applyBand(b.s.app, std::string(kBandText1));
+            b.w->refreshTitle();
+            b.s.ws.doc.slot(0, 1).RxFrequency.setPadded("25700000");
+            b.s.ws.doc.slot(0, 1).TxFrequency.setPadded("25700000");
+            b.w->closeEditor(EditorKind::ChannelTable);
+            b.w->showEditor(EditorKind::ChannelTable);
+            b.prompter.expect(MessageId::BandDiffers, c.adopt);
+            if (c.adopt == Answer::Yes) b.prompter.expect(MessageId::OfferRepair, c.repair);
+            // The channel window's own button starts it.
+            b.w->mdiArea()->findChild<QPushButton*>(QStringLiteral("checkBand"))->click();
+            QSignalSpy done(b.commands, &DesktopRadio::transferDone);
+            waitUntil([&] { return !done.isEmpty(); });
+            QCoreApplication::processEvents();
+
+            QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+            QCOMPARE(b.s.app.bandText, std::string(c.band));
+            QVERIFY(b.w->windowTitle().contains(QString::fromUtf8(c.band.data(), int(c.band.size()))));
+            QCOMPARE(b.s.ws.doc.slot(0, 1).RxFrequency.untilNul(), std::string(c.channel));
+            // The channel window is open and shows what the document holds.
+            QVERIFY(b.grid());
+            QCOMPARE(b.grid()->item(0, 1)->text().remove('.'), QString::fromLatin1(c.channel));
+        }
+    }
+
+    void embeddedMessageShowsWhatThisRadioReported() {
+        Bench b({"--model", "6351", "--firmware", "V309"});
+        QVERIFY(!b.commands->embeddedMessage());
+        b.run(MainCaption::EmbeddedMessage);
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        QCOMPARE(b.shownRecords.size(), std::size_t(1));
+        const RmgRecord& r = b.shownRecords[0];
+        QCOMPARE(r.FirmwareVersion, std::string("V309"));
+        QCOMPARE(r.RadioType, std::string("6351"));
+        QVERIFY(!r.SerialNumber.untilNul().empty());
+        // The print selection gets the same record.
+        QVERIFY(b.commands->embeddedMessage());
+        QCOMPARE(b.commands->embeddedMessage()->SerialNumber.untilNul(), r.SerialNumber.untilNul());
+    }
+
+    void aRadioThatStopsAnsweringAsksAndCancelLeavesTheDocument() {
+        for (const char* fault : {"silent", "hangup:40"}) {
+            Bench b({"--fault", fault});
+            b.commands->runner().setSearchEnabled(false);
+            b.s.ws.doc.LocalInformation.Line1.setPadded("KEEP ME");
+            const RadioDocument before = b.s.ws.doc;
+            const std::string title = b.w->windowTitle().toStdString();
+            b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
+            b.prompter.expect(MessageId::NoAnswer, Answer::Cancel);
+            b.run(MainCaption::ReadFromRadio);
+            QVERIFY2(b.problems().isEmpty(), qPrintable(QString::fromLatin1(fault) + ": " + b.problems()));
+            QVERIFY(b.s.ws.doc == before);
+            QCOMPARE(b.w->windowTitle().toStdString(), title);
+            QVERIFY(!fs::exists(b.dir / "backups"));
+            QVERIFY(!b.commands->progressWindow());
+            QVERIFY(allAre(b.radioCommandsEnabled(), true));
+        }
+    }
+
+    void portErrorNamesTheSystemsReason() {
+        Bench b;
+        b.commands->useDevice(QStringLiteral("/nonexistent/tty"), QStringLiteral("x"));
+        b.prompter.expect(MessageId::PortErrorWithReason, Answer::Ok);
+        b.run(MainCaption::CheckRadioBand);
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        const Prompt& shown = b.prompter.asked().back();
+        QCOMPARE(shown.icon, Icon::Critical);
+        QVERIFY(!shown.args.empty() && !shown.args[0].empty());
+        QVERIFY(allAre(b.radioCommandsEnabled(), true));
+    }
+
+    void closingTheWindowEndsATransferFirst() {
+        Bench b({"--fault", "silent"});
+        b.item(MainCaption::CheckRadioBand)->trigger();
+        QVERIFY(b.commands->transferRunning());
+        // The band check has no window of its own: only the disabled commands stop a second transfer.
+        QVERIFY(allAre(b.radioCommandsEnabled(), false));
+        b.item(MainCaption::EmbeddedMessage)->trigger();
+        QCOMPARE(b.s.app.operation, std::int16_t(6));
+        QVERIFY(b.w->close());
+        QVERIFY(!b.commands->transferRunning());
+        QCOMPARE(b.s.app.operation, std::int16_t(0));
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+    }
+
+    void portWindowFollowsPortsAndTheStatusBarFollowsIt() {
+        Bench b;
+        QCOMPARE(b.w->statusPanel(2)->text(), QStringLiteral("pty"));
+        QStringList devices{b.radio->device()};
+        const QString numbers = QString::fromStdString((b.dir / "ports.ini").string());
+        b.commands->setPortSource([&] {
+            link::PortListQt list(numbers);
+            list.setSystemEnumeration(false);
+            for (const QString& d : devices) list.addExtraDevice(d);
+            return list.ports();
+        });
+        auto window = b.commands->createPortWindow();
+        QComboBox* list = window->portList();
+        QCOMPARE(list->count(), 1);
+        QVERIFY(list->itemText(0).contains(b.radio->device())); // the device's own name
+        b.radio->stop(); // its pseudo-terminal goes away
+        waitUntil([&] { return list->count() == 0; });
+        Radio second(b.dir / "second.img", {});
+        devices = {second.device()}; // a freed terminal name may come back
+        waitUntil([&] { return list->count() == 1; });
+        QVERIFY(list->itemText(0).contains(second.device()));
+        const int number = window->selectedPort();
+        QVERIFY(number > 0);
+        b.commands->acceptPortWindow(*window);
+        b.w->refreshTitle();
+        QCOMPARE(b.s.app.comPort, number);
+        QCOMPARE(b.w->statusPanel(2)->text(), QStringLiteral("COM%1").arg(number));
+        std::ifstream ini(b.s.paths.settingsIni());
+        const std::string text{std::istreambuf_iterator<char>(ini), std::istreambuf_iterator<char>()};
+        QVERIFY(text.find("comPort=" + std::to_string(number)) != std::string::npos);
+    }
+};
+
+QTEST_MAIN(DesktopRadioTest)
+#include "desktop_radio_test.moc"
