@@ -197,10 +197,11 @@ public:
     /// written range. A difference fails the transfer with VerifyMismatch.
     void setVerifyAfterWrite(bool enabled) { m_verifyAfterWrite = enabled; }
     bool verifyAfterWrite() const { return m_verifyAfterWrite; }
-    /// The read-back of a verify is under way (kind() is ReadAll meanwhile).
+    /// The read-back of a verify is under way.
     bool verifying() const { return m_verifying; }
 
-    TransferKind kind() const { return m_kind; }
+    /// The transfer under way; a write-all stays WriteAll while its read-back runs.
+    TransferKind kind() const { return m_verifying ? TransferKind::WriteAll : m_kind; }
     bool busy() const { return m_kind != TransferKind::Idle; }
     bool questionOpen() const { return m_question != Question::None; }
     const SerialSettings& settings() const { return m_settings; }

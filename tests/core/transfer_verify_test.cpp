@@ -18,6 +18,10 @@ std::vector<int> range(int from, int to, int step) {
 struct VerifyHarness : TransferHarness {
     VerifyHarness() { machine.setVerifyAfterWrite(true); }
 
+    /// What the machine shows its host when the read-back starts.
+    std::vector<std::pair<TransferKind, bool>> readBacks;
+    void verifying() override { readBacks.emplace_back(machine.kind(), machine.verifying()); }
+
     /// What a write-all of the current document sends (band 0).
     RadioImage packed() {
         RadioImage img;
@@ -46,6 +50,9 @@ TEST(TransferVerify, ReadBackAgreesAndLeavesTheDocumentAlone) {
     for (int a : range(0x0000, 0x1DC0, 0x40)) reads.push_back(a);
     EXPECT_EQ(h.addressesSent('R'), reads);
     EXPECT_EQ(h.countSent(frames::programFrame()), 2);
+    // The read-back is part of the write to whoever watches.
+    EXPECT_EQ(h.readBacks, (std::vector{std::pair{TransferKind::WriteAll, true}}));
+    EXPECT_FALSE(h.machine.verifying());
     EXPECT_EQ(h.askedIds(), (std::vector{MessageId::ConfirmWrite, MessageId::WriteDone, MessageId::VerifyDone}));
     // Progress runs to 100 for the write, starts again at 0 for the read-back.
     const auto restart = std::find(h.progressShown.begin(), h.progressShown.end(), 0);
