@@ -1,4 +1,5 @@
 // Radio commands: read, write, info, band, ports.
+#include "app/data_folders_qt.h"
 #include "cli/cli_context.h"
 #include "cli/json_forms.h"
 #include "document/band_table.h"
@@ -77,19 +78,6 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-int reportOpenFailure(Context& ctx, const OpenResult& r) {
-    switch (r.outcome) {
-    case OpenOutcome::Opened: return kExitOk;
-    case OpenOutcome::UnknownVersion: ctx.error(MessageId::UnknownDataFileVersion); break;
-    case OpenOutcome::Incompatible:
-        ctx.error(MessageId::IncompatibleVersion, {r.fileVersion, "1", ctx.session.app.programVersion});
-        break;
-    case OpenOutcome::WrongSize: ctx.error(MessageId::NoSuchVersion); break;
-    case OpenOutcome::FileError: ctx.error(MessageId::FileError); break;
-    }
-    return kExitFileError;
-}
-
 void printCompleted(Context& ctx, MessageId id, bool verified = false) {
     const Language lang = ctx.session.app.language;
     const std::string text = messageText(id, lang);
@@ -113,6 +101,9 @@ int cmdRead(Context& ctx) {
     RadioRun run;
     if (!runTransfer(ctx, TransferKind::ReadAll, run)) return kExitUsage;
     if (!run.result.ok()) return reportFailure(ctx, run.result);
+    // The raw image is kept whatever happens to the file, so that the radio
+    // can always be restored to what it held.
+    keepImageBackup(run.image.data(), run.image.size());
     // The file is written (through a temporary file) only now that the whole
     // radio has been read.
     if (!SaveDataFile(ctx.options.output.toStdString(), ctx.session.ws, ctx.session.app, ctx.prompter)) {
@@ -125,9 +116,7 @@ int cmdRead(Context& ctx) {
 
 int cmdWrite(Context& ctx) {
     if (ctx.args.size() != 1) return ctx.usage("usage: write FILE");
-    Session& s = ctx.session;
-    const OpenResult opened = OpenDataFile(ctx.args[0].toStdString(), s.ws, s.app, s.versions, ctx.prompter);
-    if (opened.outcome != OpenOutcome::Opened) return reportOpenFailure(ctx, opened);
+    if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
     RadioRun run;
     if (!runTransfer(ctx, TransferKind::WriteAll, run)) return kExitUsage;
     if (!run.result.ok()) return reportFailure(ctx, run.result);

@@ -1,5 +1,6 @@
 #include "link/desktop_radio.h"
 
+#include "app/data_folders_qt.h"
 #include "app/image_backups.h"
 #include "app/ini_settings_qt.h"
 #include "app/main_window.h"
@@ -91,7 +92,7 @@ void DesktopRadio::attach(MainWindow* window) {
 }
 
 QString DesktopRadio::defaultBackupDir() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
+    return imageBackupFolder();
 }
 
 void DesktopRadio::useDevice(const QString& device, const QString& label) {

@@ -25,6 +25,8 @@ public:
     }
     std::filesystem::path root() const { return m_dir.path() / "root"; }
     std::filesystem::path file(const std::string& name) const { return m_dir.path() / name; }
+    /// Raw images kept by reads of the whole radio.
+    std::filesystem::path backups() const { return m_dir.path() / "data" / "ZT_640HN" / "ZT_640HN" / "backups"; }
     QString program(const char* name) const { return QString::fromStdString((root() / "V310" / name).string()); }
 
     /// Runs zt640hn-cli with `--root` of this copy; waits at most `seconds`.
@@ -32,6 +34,10 @@ public:
         args.prepend(QString::fromStdString(root().string()));
         args.prepend(QStringLiteral("--root"));
         QProcess p;
+        // Backups and other per-user data of the run stay in this copy.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((m_dir.path() / "data").string()));
+        p.setProcessEnvironment(env);
         p.start(program("zt640hn-cli"), args);
         p.waitForFinished(seconds * 1000);
         RunResult r;

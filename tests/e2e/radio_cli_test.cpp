@@ -32,6 +32,15 @@ TEST(RadioCli, ReadAllAsksEveryBlockAndSavesTheDocument) {
     EXPECT_NE(r.out.find("Read Data Completed."), std::string::npos);
     EXPECT_NE(r.err.find("100%"), std::string::npos);
     EXPECT_EQ(fileBytes(bench.file("radio.dat")).size(), 14536u);
+    // The raw image read is kept, and turns back into the same document.
+    const auto backups = bench.backups();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(fileBytes(backups[0]).size(), 8192u);
+    ASSERT_EQ(bench.cli({"image-unpack", QString::fromStdString(backups[0].string()), "-o", bench.path("restored.dat")},
+                        false)
+                  .exitCode,
+              0);
+    EXPECT_EQ(radioPart(bench, "radio.dat"), radioPart(bench, "restored.dat"));
     bench.radio().stop();
     EXPECT_EQ(bench.loggedAddresses("52"), range(0x0000, 0x1DC0, 0x40));
 }
@@ -115,6 +124,7 @@ TEST(RadioCli, SilentOrHungUpRadioFailsWithoutAFile) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(bench.file("out.dat")));
+        EXPECT_TRUE(bench.backups().empty());
     }
 }
 

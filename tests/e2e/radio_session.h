@@ -83,12 +83,25 @@ public:
     std::filesystem::path file(const std::string& name) const { return dir / name; }
     QString path(const std::string& name) const { return QString::fromStdString(file(name).string()); }
 
+    /// The raw images kept by reads of the whole radio.
+    std::vector<std::filesystem::path> backups() const {
+        std::vector<std::filesystem::path> out;
+        const auto folder = dir / "data" / "ZT_640HN" / "ZT_640HN" / "backups";
+        if (std::filesystem::exists(folder))
+            for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path());
+        return out;
+    }
+
     /// Runs zt640hn-cli with this root and, unless told otherwise, the radio's port.
     CliRun cli(QStringList args, bool withPort = true) {
         QStringList all{"--root", path("root")};
         if (withPort) all << "--port" << m_radio.device();
         all << args;
         QProcess p;
+        // Backups and other per-user data of the run stay in this test's folder.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
+        p.setProcessEnvironment(env);
         p.start(programPath("zt640hn-cli"), all);
         p.waitForFinished(-1);
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),

@@ -1,0 +1,22 @@
+#include "app/data_folders_qt.h"
+
+#include "app/image_backups.h"
+
+#include <QStandardPaths>
+#include <ctime>
+
+namespace zt {
+
+QString imageBackupFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/ZT_640HN/ZT_640HN/backups");
+}
+
+void keepImageBackup(const unsigned char* image, std::size_t size) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    saveImageBackup(imageBackupFolder().toStdString(), std::span(image, size), local);
+}
+
+} // namespace zt

@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+#include <cstddef>
+
+namespace zt {
+
+/// Where every read of the whole radio keeps the raw image it read, shared by
+/// the desktop program and the command line: <user data>/ZT_640HN/ZT_640HN/backups.
+QString imageBackupFolder();
+
+/// Keeps `image` in imageBackupFolder() under the current local time.
+void keepImageBackup(const unsigned char* image, std::size_t size);
+
+} // namespace zt
