@@ -84,18 +84,22 @@ std::int16_t& TransferMachine::step() { return m_kind == TransferKind::WriteAll 
 
 // --- start -------------------------------------------------------------------
 
-bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
-    if (busy()) return false;
+void TransferMachine::beginKind(TransferKind kind) {
     const KindLayout layout = layoutOf(kind);
-    if (layout.blockLength == 0) return false;
     m_kind = kind;
-    m_readStep = m_writeStep = 0;
     m_blockLength = layout.blockLength;
     m_firstBlock = layout.firstBlock;
     m_endAddress = layout.endAddress;
     m_address = m_firstBlock - m_blockLength;
     m_programRetries = m_identRetries = 0;
     m_lastPercent = 0;
+}
+
+bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
+    if (busy()) return false;
+    if (layoutOf(kind).blockLength == 0) return false;
+    beginKind(kind);
+    m_readStep = m_writeStep = 0;
     m_pending.clear();
     m_pendingIds.clear();
     m_pendingArgs.clear();
@@ -327,14 +331,7 @@ void TransferMachine::startVerify() {
     // The radio left programming after the write: the read-back starts over
     // with PROGRAM on the same port, as a read-all into the scratch image.
     m_verifying = true;
-    m_kind = TransferKind::ReadAll;
-    const KindLayout layout = layoutOf(m_kind);
-    m_blockLength = layout.blockLength;
-    m_firstBlock = layout.firstBlock;
-    m_endAddress = layout.endAddress;
-    m_address = m_firstBlock - m_blockLength;
-    m_programRetries = m_identRetries = 0;
-    m_lastPercent = 0;
+    beginKind(TransferKind::ReadAll);
     m_readBack.fill(0xFF);
     m_d.host.verifying();
     m_d.host.progress(0);

@@ -213,6 +213,8 @@ public:
     std::int16_t radioBandCode() const { return m_radioBandCode; }
 
 private:
+    /// Block layout, start address, retry counters and progress of a kind.
+    void beginKind(TransferKind kind);
     enum class Question { None, Confirm, RetryA, RetryB, Version, Message, Closing, BandAdopt, Repair };
     enum class Awaited { Ack, Identification, DataBlock };
 
