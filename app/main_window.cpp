@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/qt_text.h"
 
 #include "app/about_dialog.h"
 #include "app/editor_factory.h"
@@ -47,7 +48,6 @@ constexpr int kTreePaneStartWidth = 176;
 constexpr Caption kVerifyAfterWrite{"&Verify after Write", "写入后校验(&V)"};
 constexpr const char* kVerifyKey = "VerifyAfterWrite";
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 /// Toolbar pictures that no standard icon covers, drawn at start-up.
 enum class Picture { Printer, ReadRadio, WriteRadio, Port };

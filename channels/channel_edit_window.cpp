@@ -1,4 +1,5 @@
 #include "channels/channel_edit_window.h"
+#include "app/qt_text.h"
 
 #include "app/prompter.h"
 #include "channels/channel_edit_lists.h"
@@ -45,8 +46,6 @@ constexpr Caption kClose{"&Close", "关闭(&C)"};
 constexpr Caption kHelp{"&Help", "帮助(&H)"};
 constexpr Caption kNotStored{"This radio does not store this setting.", "本机型不保存此设置。"};
 
-QString qs(const char* s) { return QString::fromUtf8(s); }
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QStringList toQt(const std::vector<std::string>& items) {
     QStringList out;

@@ -1,4 +1,5 @@
 #include "channels/channel_table_window.h"
+#include "app/qt_text.h"
 
 #include "app/prompter.h"
 #include "channels/frequency_delegate.h"
@@ -53,8 +54,6 @@ constexpr std::array<int, ChannelTableWindow::kColumns> kColumnWidths = {52, 112
 constexpr int kFocusDelayMs = 10;
 constexpr int kScrollDelayMs = 20;
 
-QString qs(const char* s) { return QString::fromUtf8(s); }
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 bool isSwitchColumn(int col) { return col >= kFieldBusy && col <= kFieldRb; }
 

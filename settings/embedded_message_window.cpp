@@ -1,4 +1,5 @@
 #include "settings/embedded_message_window.h"
+#include "app/qt_text.h"
 
 #include "app/messages.h"
 
@@ -19,7 +20,6 @@ namespace {
 const Caption kClose{"&Close", "关闭(&C)"};
 constexpr int kBoxWidth = 220;
 
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 // Record fields are single-byte texts from the radio: shown byte for byte.
 QString bytes(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 

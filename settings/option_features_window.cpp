@@ -1,4 +1,5 @@
 #include "settings/option_features_window.h"
+#include "app/qt_text.h"
 
 #include "app/messages.h"
 
@@ -27,7 +28,6 @@ constexpr int kPanelMargin = 9;
 constexpr int kRowSpacing = 2;
 constexpr int kCheckIdBase = 100;
 
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 } // namespace
 

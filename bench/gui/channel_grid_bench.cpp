@@ -33,13 +33,22 @@ public:
     Quiet p;
 };
 
+/// The channel window on screen, over the host's document.
+struct ShownGrid {
+    Host host;
+    zt::ChannelTableWindow window{host};
+    ShownGrid() {
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.show();
+        QApplication::processEvents();
+    }
+};
+
 /// Every cell of the grid changes: groups A and B take turns.
 void BM_SetGridData_NewGroup(benchmark::State& state) {
-    Host host;
-    zt::ChannelTableWindow window(host);
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.show();
-    QApplication::processEvents();
+    ShownGrid shown;
+    zt::ChannelTableWindow& window = shown.window;
+    Host& host = shown.host;
     std::int16_t group = 0;
     for (auto _ : state) {
         group = static_cast<std::int16_t>(1 - group);
@@ -51,11 +60,9 @@ BENCHMARK(BM_SetGridData_NewGroup)->Unit(benchmark::kMicrosecond);
 
 /// The same, with the grid painted each time.
 void BM_SetGridData_NewGroupPainted(benchmark::State& state) {
-    Host host;
-    zt::ChannelTableWindow window(host);
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.show();
-    QApplication::processEvents();
+    ShownGrid shown;
+    zt::ChannelTableWindow& window = shown.window;
+    Host& host = shown.host;
     std::int16_t group = 0;
     for (auto _ : state) {
         group = static_cast<std::int16_t>(1 - group);
@@ -68,12 +75,8 @@ BENCHMARK(BM_SetGridData_NewGroupPainted)->Unit(benchmark::kMicrosecond);
 
 /// Nothing changed: the grid redrawn from the same document.
 void BM_SetGridData_Unchanged(benchmark::State& state) {
-    Host host;
-    zt::ChannelTableWindow window(host);
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.show();
-    QApplication::processEvents();
-    for (auto _ : state) window.SetGridData();
+    ShownGrid shown;
+    for (auto _ : state) shown.window.SetGridData();
 }
 BENCHMARK(BM_SetGridData_Unchanged)->Unit(benchmark::kMicrosecond);
 
