@@ -34,6 +34,14 @@ inline constexpr std::uint16_t kLine2 = 0x1DC0;
 inline constexpr std::uint16_t kLineLength = 32;
 inline constexpr std::uint16_t kInfoBlock = 0x1F00;
 
+// What the transfers move.
+/// Read-all and write-all stop below this address.
+inline constexpr std::uint16_t kTransferEnd = 0x1DE0;
+/// A write-all starts here: 0x0000-0x000F are never written.
+inline constexpr std::uint16_t kWriteFirst = 0x0010;
+/// The block a band read asks for; it holds the band code at kBandCode.
+inline constexpr std::uint16_t kBandBlock = 0x1D80;
+
 // Offsets inside a channel slot.
 inline constexpr std::uint16_t kRxFrequency = 0;  ///< 3 bytes packed BCD, 10 MHz .. 100 Hz
 inline constexpr std::uint16_t kRxFine = 3;       ///< low byte, then sign (bit 7) and high bits; 10 Hz units

@@ -1,6 +1,7 @@
 #include "link/progress_window.h"
 
 #include "base/messages.h"
+#include "link/transfer_types.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,8 +14,6 @@ namespace {
 constexpr Caption kReadCaption{"Read data from radio", "从对讲机读取数据"};
 constexpr Caption kWriteCaption{"Write data to radio", "向对讲机写入数据"};
 constexpr Caption kLabel{"Completion percentage:", "完成进度:"};
-constexpr Caption kSearching{"Search for communication setting,please wait for a few minutes...",
-                             "正在匹配串口配置，可能需要几分钟，请等待。。。"};
 
 } // namespace
 
@@ -50,7 +49,7 @@ void ProgressWindow::setPercent(int percent) {
 }
 
 void ProgressWindow::setSearching(bool searching) {
-    const QString text = searching ? QString::fromUtf8(kSearching.pick(m_language)) : m_caption;
+    const QString text = searching ? QString::fromUtf8(link::kSearchCaption.pick(m_language)) : m_caption;
     setWindowTitle(searching ? text : m_caption);
     m_title->setText(text);
 }

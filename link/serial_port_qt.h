@@ -4,7 +4,7 @@
 // Received bytes are handed over from readyRead as soon as the awaited reply
 // length is buffered; nothing polls.
 #include "link/port_list_qt.h"
-#include "link/transfer_machine.h"
+#include "link/transfer_types.h"
 
 #include <QObject>
 #include <QSerialPort>

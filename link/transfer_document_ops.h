@@ -1,7 +1,7 @@
 #pragma once
 // The document conversions a transfer uses: the radio image mapping and the
 // channel repair offered after the band check adopts the radio's band.
-#include "link/transfer_machine.h"
+#include "link/transfer_types.h"
 
 namespace zt::link {
 

@@ -1,70 +1,9 @@
 #include "link/transfer_machine.h"
 
-#include "base/versions.h"
-#include "document/band_table.h"
-
 #include <algorithm>
 #include <cstdio>
 
 namespace zt::link {
-namespace {
-
-// "PROGRAM" as one array: begin and end of a string_view constant may be
-// taken from two copies of its literal by some compilers with sanitizers.
-constexpr std::uint8_t kProgramBytes[] = {'P', 'R', 'O', 'G', 'R', 'A', 'M'};
-static_assert(sizeof kProgramBytes == frames::kProgram.size());
-constexpr std::uint16_t kBandBlock = 0x1D80;
-constexpr std::size_t kBandByteInBlock = 0x1D87 - kBandBlock;
-constexpr std::size_t kBandAddress = 0x1D87;
-constexpr std::size_t kIdentAddress = 0x1D90;
-constexpr std::size_t kMaxSearchPorts = 256;
-constexpr int kCombinationsPerPort = 8;
-constexpr int kSearchProgramTries = 3;
-
-// Steps shared by all kinds.
-constexpr std::int16_t kStepProgram = 1;
-constexpr std::int16_t kStepIdent = 2;
-constexpr std::int16_t kStepAckAfterIdent = 3;
-constexpr std::int16_t kStepBlock = 4;
-constexpr std::int16_t kStepAckAfterBlock = 5;
-constexpr std::int16_t kStepBandAck = 21;  // write-all: ack after the identification
-constexpr std::int16_t kStepBandRead = 22; // write-all: the band block
-constexpr std::int16_t kStepLeaveDone = 69;
-constexpr std::int16_t kStepLeaveFailed = 70;
-
-struct KindLayout {
-    int blockLength;
-    int firstBlock;
-    int endAddress;
-};
-
-KindLayout layoutOf(TransferKind kind) {
-    switch (kind) {
-    case TransferKind::ReadAll: return {64, 0x0000, 0x1DE0};
-    case TransferKind::WriteAll: return {16, 0x0010, 0x1DE0};
-    case TransferKind::ReadInformation: return {16, 0x1F00, 0x2000};
-    case TransferKind::BandCheck: return {64, 0x1D80, 0x1D80};
-    default: return {0, 0, 0};
-    }
-}
-
-/// A model code as compared: cut at the first NUL, trailing spaces removed.
-std::string cleanCode(std::string text) {
-    if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-} // namespace
-
-int progressPercent(int address, int endAddress) {
-    if (endAddress <= 0) return 0;
-    const std::int32_t scaled = static_cast<std::int32_t>(address) * 100;
-    std::int32_t q = scaled / endAddress;
-    const std::int32_t twiceRest = (scaled % endAddress) * 2;
-    if (twiceRest > endAddress || (twiceRest == endAddress && (q & 1))) ++q;
-    return q;
-}
 
 int firstDifference(const RadioImage& sent, const RadioImage& readBack) {
     const auto end = sent.begin() + kWrittenEnd;
@@ -78,42 +17,34 @@ std::string addressText(int address) {
     return text;
 }
 
-TransferMachine::TransferMachine(Deps deps) : m_d(deps) { m_sendBuffer.reserve(64 + frames::kBlockOverhead); }
+TransferMachine::TransferMachine(Deps deps)
+    : m_d(deps),
+      m_ctx{deps.line, deps.timer, deps.host, deps.ops, deps.session, deps.image, deps.information},
+      m_exchange(deps.line, deps.timer),
+      m_search(m_ctx, m_exchange) {}
 
-std::int16_t& TransferMachine::step() { return m_kind == TransferKind::WriteAll ? m_writeStep : m_readStep; }
+TransferMachine::~TransferMachine() = default;
 
 // --- start -------------------------------------------------------------------
 
-void TransferMachine::beginKind(TransferKind kind) {
-    const KindLayout layout = layoutOf(kind);
-    m_kind = kind;
-    m_blockLength = layout.blockLength;
-    m_firstBlock = layout.firstBlock;
-    m_endAddress = layout.endAddress;
-    m_address = m_firstBlock - m_blockLength;
-    m_programRetries = m_identRetries = 0;
-    m_lastPercent = 0;
-}
-
 bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     if (busy()) return false;
-    if (layoutOf(kind).blockLength == 0) return false;
-    beginKind(kind);
-    m_readStep = m_writeStep = 0;
-    m_pending.clear();
-    m_pendingIds.clear();
-    m_pendingArgs.clear();
+    auto job = makeJob(kind, m_ctx, m_exchange, m_d.image);
+    if (!job) return false;
+    m_job = std::move(job);
+    m_kind = kind;
+    m_ctx.queued.clear();
+    m_ctx.thisModel.clear();
+    m_ctx.thisFirmware.clear();
     m_verifying = false;
     m_settings = settings;
     m_question = Question::None;
-    m_thisModel.clear();
-    m_thisFirmware.clear();
     m_ending = false;
     m_endStage = 0;
     m_success = false;
     m_result = TransferResult{};
     m_result.kind = kind;
-    m_d.session.app.operation = static_cast<std::int16_t>(kind);
+    m_ctx.setOperation(kind);
 
     std::string reason;
     if (!m_d.line.open(m_settings, reason)) {
@@ -131,10 +62,10 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
         break;
     case TransferKind::ReadInformation:
         m_d.ops.blank(m_d.image);
-        sendProgram();
+        act(m_job->start());
         break;
     default:
-        sendProgram();
+        act(m_job->start());
         break;
     }
     return true;
@@ -147,431 +78,40 @@ void TransferMachine::failStart(TransferOutcome outcome, Prompt prompt) {
     ask(Question::Closing, std::move(prompt));
 }
 
-// --- sending -------------------------------------------------------------------
-
-void TransferMachine::sendBuffered(std::size_t replyLength) {
-    m_d.timer.start(kReplyTimeout);
-    m_d.line.setReceiveThreshold(replyLength);
-    m_d.line.clear();
-    m_d.line.write(m_sendBuffer);
-}
-
-void TransferMachine::sendProgram() {
-    step() = kStepProgram;
-    m_sendBuffer.assign(std::begin(kProgramBytes), std::end(kProgramBytes));
-    sendBuffered(1);
-}
-
-void TransferMachine::sendIdentRequest() {
-    m_sendBuffer.assign(1, frames::kIdentRequest);
-    sendBuffered(frames::kIdentLength);
-}
-
-void TransferMachine::sendAck() {
-    m_sendBuffer.assign(1, frames::kAck);
-    sendBuffered(1);
-}
-
-void TransferMachine::sendLeave(std::int16_t nextStep) {
-    step() = nextStep;
-    m_sendBuffer.assign(1, frames::kLeave);
-    sendBuffered(1);
-}
-
-void TransferMachine::sendReadBlock(std::uint16_t address, std::uint8_t length) {
-    m_sendBuffer.assign({frames::kRead, static_cast<std::uint8_t>(address >> 8),
-                         static_cast<std::uint8_t>(address & 0xFF), length});
-    sendBuffered(length + frames::kBlockOverhead);
-}
-
-void TransferMachine::nextReadBlock() {
-    m_address += m_blockLength;
-    if (m_address >= m_endAddress) {
-        sendLeave(kStepLeaveDone);
-        return;
-    }
-    sendReadBlock(static_cast<std::uint16_t>(m_address), static_cast<std::uint8_t>(m_blockLength));
-}
-
-void TransferMachine::nextWriteBlock() {
-    m_address += m_blockLength;
-    if (m_address >= m_endAddress) {
-        sendLeave(kStepLeaveDone);
-        return;
-    }
-    m_sendBuffer.clear();
-    frames::appendBlockFrame(m_sendBuffer, static_cast<std::uint16_t>(m_address),
-                             std::span<const std::uint8_t>(m_d.image.data(), m_d.image.size()).subspan(m_address, m_blockLength));
-    updateProgress();
-    sendBuffered(1);
-}
-
-void TransferMachine::updateProgress() {
-    const int percent = progressPercent(m_address, m_endAddress);
-    if (percent - m_lastPercent >= 1) {
-        m_lastPercent = percent;
-        m_d.host.progress(percent);
-    }
-}
-
-// --- receiving -----------------------------------------------------------------
-
-TransferMachine::Awaited TransferMachine::awaited() const {
-    const std::int16_t s = m_kind == TransferKind::WriteAll ? m_writeStep : m_readStep;
-    if (s == kStepIdent) return Awaited::Identification;
-    if (s == kStepBandRead && m_kind == TransferKind::WriteAll) return Awaited::DataBlock;
-    if (s == kStepBlock && m_kind != TransferKind::WriteAll) return Awaited::DataBlock;
-    return Awaited::Ack;
-}
-
-bool TransferMachine::acceptsBlock(const frames::Reply& reply) const {
-    if (m_kind == TransferKind::BandCheck || (m_kind == TransferKind::WriteAll && m_writeStep == kStepBandRead))
-        return reply.address == kBandBlock && reply.data.size() > kBandByteInBlock;
-    // Addresses compare as the 16 bits on the wire; the block must lie inside
-    // the image.
-    return m_address >= 0 && reply.address == static_cast<std::uint16_t>(m_address) &&
-           reply.data.size() == static_cast<std::size_t>(m_blockLength) &&
-           static_cast<std::size_t>(m_address) + reply.data.size() <= kImageSize;
-}
+// --- the inputs ----------------------------------------------------------------
 
 void TransferMachine::onBytes(std::span<const std::uint8_t> bytes) {
     if (!busy() || m_ending || questionOpen()) return;
-    const frames::Reply reply = frames::classifyReply(bytes);
-    if (m_kind == TransferKind::PortSearch) {
-        advanceSearch(reply, bytes);
-        return;
-    }
-    // A reply of another form than the step waits for is ignored like noise;
+    // A reply of another form than the one awaited is ignored like noise;
     // the reply timer keeps running.
-    switch (awaited()) {
-    case Awaited::Ack:
-        if (reply.kind != frames::ReplyKind::Ack) return;
-        break;
-    case Awaited::Identification:
-        if (reply.kind != frames::ReplyKind::Identification) return;
-        break;
-    case Awaited::DataBlock:
-        if (reply.kind != frames::ReplyKind::DataBlock || !acceptsBlock(reply)) return;
-        break;
-    }
-    m_d.timer.stop();
-    storeReply(reply, bytes);
-    advance();
+    const auto received = m_exchange.take(bytes);
+    if (!received) return;
+    if (m_kind == TransferKind::PortSearch) actOnSearch(m_search.replied(*received));
+    else act(m_job->replied(*received));
 }
-
-void TransferMachine::storeReply(const frames::Reply& reply, std::span<const std::uint8_t> raw) {
-    if (reply.kind == frames::ReplyKind::Identification) {
-        m_thisModel = reply.modelCode;
-        m_thisFirmware = reply.firmwareVersion;
-        if (m_kind == TransferKind::ReadInformation) return;
-        m_radioModelCode = reply.modelCode;
-        m_radioFirmware = reply.firmwareVersion;
-        std::copy(raw.begin(), raw.end(), target().begin() + kIdentAddress);
-    } else if (reply.kind == frames::ReplyKind::DataBlock) {
-        if (m_kind == TransferKind::BandCheck || m_kind == TransferKind::WriteAll) {
-            m_radioBandCode = reply.data[kBandByteInBlock];
-            // What a write-all sends at 0x1D87 is the band this radio reported.
-            if (m_kind == TransferKind::WriteAll) m_d.image[kBandAddress] = reply.data[kBandByteInBlock];
-            return;
-        }
-        std::copy(reply.data.begin(), reply.data.end(), target().begin() + m_address);
-        if (m_kind == TransferKind::ReadAll) updateProgress();
-    }
-}
-
-void TransferMachine::advance() {
-    std::int16_t& s = step();
-    if (m_kind == TransferKind::WriteAll) {
-        switch (s) {
-        case kStepProgram: s = kStepIdent; sendIdentRequest(); return;
-        case kStepIdent: s = kStepBandAck; sendAck(); return;
-        case kStepBandAck: s = kStepBandRead; sendReadBlock(kBandBlock, 16); return;
-        case kStepBandRead: s = kStepAckAfterIdent; sendAck(); return;
-        case kStepAckAfterIdent: runCheckThen(kStepBlock); return;
-        case kStepBlock: nextWriteBlock(); return;
-        case kStepLeaveDone: leaveDone(); return;
-        default: endTransfer(false); return;
-        }
-    }
-    switch (s) {
-    case kStepProgram: s = kStepIdent; sendIdentRequest(); return;
-    case kStepIdent: s = kStepAckAfterIdent; sendAck(); return;
-    case kStepAckAfterIdent:
-        if (m_kind == TransferKind::ReadAll) {
-            runCheckThen(kStepBlock);
-        } else if (m_kind == TransferKind::BandCheck) {
-            s = kStepBlock;
-            sendReadBlock(kBandBlock, 64);
-        } else {
-            s = kStepBlock;
-            nextReadBlock();
-        }
-        return;
-    case kStepBlock: s = kStepAckAfterBlock; sendAck(); return;
-    case kStepAckAfterBlock:
-        if (m_kind == TransferKind::BandCheck) {
-            runCheckThen(kStepLeaveDone);
-        } else {
-            s = kStepBlock;
-            nextReadBlock();
-        }
-        return;
-    case kStepLeaveDone: leaveDone(); return;
-    default: endTransfer(false); return;
-    }
-}
-
-void TransferMachine::leaveDone() {
-    if (m_verifying) return finishVerify();
-    if (m_kind == TransferKind::WriteAll && m_verifyAfterWrite) return startVerify();
-    endTransfer(true);
-}
-
-void TransferMachine::startVerify() {
-    // The radio left programming after the write: the read-back starts over
-    // with PROGRAM on the same port, as a read-all into the scratch image.
-    m_verifying = true;
-    beginKind(TransferKind::ReadAll);
-    m_readBack.fill(0xFF);
-    m_d.host.verifying();
-    m_d.host.progress(0);
-    sendProgram();
-}
-
-void TransferMachine::finishVerify() {
-    const int at = firstDifference(m_d.image, m_readBack);
-    m_result.verifyMismatchAddress = at;
-    if (at >= 0) {
-        queueMessage(MessageId::VerifyMismatch, {addressText(at)});
-        endTransfer(false);
-        return;
-    }
-    m_result.verified = true;
-    endTransfer(true);
-}
-
-void TransferMachine::runCheckThen(std::int16_t passStep) {
-    switch (identificationCheck()) {
-    case Check::Pass:
-        if (passStep == kStepLeaveDone) {
-            sendLeave(kStepLeaveDone);
-        } else {
-            step() = passStep;
-            if (m_kind == TransferKind::WriteAll) nextWriteBlock();
-            else nextReadBlock();
-        }
-        return;
-    case Check::Fail: sendLeave(kStepLeaveFailed); return;
-    case Check::Asked: return; // the answer sends leave programming
-    }
-}
-
-TransferMachine::Check TransferMachine::identificationCheck() {
-    const AppState& app = m_d.session.app;
-    const bool model = cleanCode(m_radioModelCode) == cleanCode(app.modelCode);
-    const bool band = m_kind != TransferKind::WriteAll || BandTextOf(m_radioBandCode) == app.bandText;
-    const bool version = IsCompatible(m_d.session.versions, app.programVersion, m_radioFirmware);
-    if (model && band && version) return Check::Pass;
-    if (!model) {
-        queueMessage(MessageId::WrongModel);
-        return Check::Fail;
-    }
-    if (!version) {
-        ask(Question::Version, Prompt{MessageId::IncompatibleVersion, Icon::Question, Buttons::YesNo,
-                                      {m_radioFirmware, "0", app.programVersion}});
-        return Check::Asked;
-    }
-    queueMessage(MessageId::WrongBand);
-    return Check::Fail;
-}
-
-// --- reply timeout -------------------------------------------------------------
 
 void TransferMachine::onTimeout() {
     if (!busy() || m_ending || questionOpen()) return;
     m_d.timer.stop();
-    if (m_kind == TransferKind::PortSearch) {
-        searchTimeout();
-        return;
-    }
-    const std::int16_t s = step();
-    if (s == kStepLeaveDone) return leaveDone();
-    if (s == kStepLeaveFailed) return endTransfer(false);
-    switch (m_kind) {
-    case TransferKind::ReadAll:
-    case TransferKind::WriteAll:
-        switch (s) {
-        case kStepProgram:
-            if (m_programRetries == 0) {
-                m_programRetries = 1;
-                sendProgram();
-            } else {
-                startSearch();
-            }
-            return;
-        case kStepIdent:
-            if (m_identRetries == 0) {
-                m_identRetries = 1;
-                sendIdentRequest();
-            } else {
-                m_identRetries = 0;
-                startSearch();
-            }
-            return;
-        case kStepAckAfterIdent:
-        case kStepAckAfterBlock: advance(); return;
-        case kStepBlock:
-        case kStepBandAck:
-        case kStepBandRead: retryQuestionA(); return;
-        default: endTransfer(false); return;
-        }
-    case TransferKind::ReadInformation:
-        if (s == kStepProgram) return advance();
-        if (s >= kStepIdent && s <= kStepAckAfterBlock)
-            return ask(Question::RetryB, Prompt{MessageId::NoAnswer, Icon::Question, Buttons::RetryCancel});
-        return endTransfer(false);
-    case TransferKind::BandCheck:
-        if (s >= kStepProgram && s <= kStepAckAfterBlock)
-            return ask(Question::RetryB, Prompt{MessageId::NoAnswer, Icon::Question, Buttons::RetryCancel});
-        return endTransfer(false);
-    default: endTransfer(false); return;
-    }
+    if (m_kind == TransferKind::PortSearch) actOnSearch(m_search.timedOut());
+    else act(m_job->timedOut());
 }
 
-void TransferMachine::retryQuestionA() {
-    ask(Question::RetryA, Prompt{MessageId::NoAnswer, Icon::Question, Buttons::OkCancel});
-}
-
-void TransferMachine::restartAfterRetryA() {
-    m_programRetries = m_identRetries = 0;
-    // After a port search the open port is the last combination tried (or
-    // none): start again on the port of the settings.
-    std::string reason;
-    if (!m_d.line.open(m_settings, reason)) {
-        m_result.portError = reason;
-        queueMessage(MessageId::PortError);
-        endTransfer(false);
-        return;
+void TransferMachine::act(JobOutcome outcome) {
+    switch (outcome) {
+    case JobOutcome::Waiting: return;
+    case JobOutcome::Done: return leaveDone();
+    case JobOutcome::Refused:
+    case JobOutcome::Failed: return endTransfer(false);
+    case JobOutcome::AskVersion:
+        return ask(Question::Version, Prompt{MessageId::IncompatibleVersion, Icon::Question, Buttons::YesNo,
+                                             {m_ctx.radioFirmware, "0", m_ctx.programVersion()}});
+    case JobOutcome::AskRestart:
+        return ask(Question::RestartAfterNoAnswer, Prompt{MessageId::NoAnswer, Icon::Question, Buttons::OkCancel});
+    case JobOutcome::AskResume:
+        return ask(Question::ResumeAfterNoAnswer, Prompt{MessageId::NoAnswer, Icon::Question, Buttons::RetryCancel});
+    case JobOutcome::RadioLost: return startSearch();
     }
-    m_d.line.setReceiveThreshold(1);
-    // A write-all starts again at its first block: 0x0000-0x000F are not
-    // part of the written image.
-    m_address = m_firstBlock - m_blockLength;
-    m_lastPercent = 0;
-    m_d.host.progress(0);
-    sendProgram();
-}
-
-// --- port search -----------------------------------------------------------------
-
-void TransferMachine::startSearch() {
-    if (!m_searchEnabled) {
-        retryQuestionA();
-        return;
-    }
-    m_interrupted = m_kind;
-    m_kind = TransferKind::PortSearch;
-    m_haveOtherModel = false;
-    m_d.host.searching(true);
-    m_d.line.close();
-    m_candidates = m_d.line.portNumbers();
-    if (m_candidates.size() > kMaxSearchPorts) m_candidates.resize(kMaxSearchPorts);
-    m_combination = 0;
-    tryCombination();
-}
-
-void TransferMachine::tryCombination() {
-    const std::size_t total = m_candidates.size() * kCombinationsPerPort;
-    while (m_combination < total) {
-        const std::size_t within = m_combination % kCombinationsPerPort;
-        m_combo = SerialSettings{m_candidates[m_combination / kCombinationsPerPort],
-                                 static_cast<std::int16_t>(within % 4), static_cast<std::int16_t>(1 + within / 4), {}};
-        std::string reason;
-        if (m_d.line.open(m_combo, reason)) {
-            m_programRetries = 0;
-            m_d.line.setReceiveThreshold(1);
-            sendProgram();
-            return;
-        }
-        // A port that does not open is skipped whole.
-        m_combination = (m_combination / kCombinationsPerPort + 1) * kCombinationsPerPort;
-    }
-    searchExhausted();
-}
-
-void TransferMachine::nextCombination() {
-    m_d.line.close();
-    ++m_combination;
-    tryCombination();
-}
-
-void TransferMachine::searchTimeout() {
-    if (m_readStep == kStepProgram) {
-        if (++m_programRetries >= kSearchProgramTries) nextCombination();
-        else sendProgram();
-        return;
-    }
-    nextCombination();
-}
-
-void TransferMachine::advanceSearch(const frames::Reply& reply, std::span<const std::uint8_t> raw) {
-    if (m_readStep == kStepProgram && reply.kind == frames::ReplyKind::Ack) {
-        m_d.timer.stop();
-        m_readStep = kStepIdent;
-        sendIdentRequest();
-    } else if (m_readStep == kStepIdent && reply.kind == frames::ReplyKind::Identification) {
-        m_d.timer.stop();
-        m_radioModelCode = reply.modelCode;
-        m_radioFirmware = reply.firmwareVersion;
-        std::copy(raw.begin(), raw.end(), target().begin() + kIdentAddress);
-        m_readStep = kStepAckAfterIdent;
-        sendAck();
-    } else if (m_readStep == kStepAckAfterIdent && reply.kind == frames::ReplyKind::Ack) {
-        m_d.timer.stop();
-        if (cleanCode(m_radioModelCode) == cleanCode(m_d.session.app.modelCode)) {
-            handBack(m_combo);
-            return;
-        }
-        if (!m_haveOtherModel) {
-            m_haveOtherModel = true;
-            m_otherModel = m_combo;
-        }
-        nextCombination();
-    }
-}
-
-void TransferMachine::handBack(const SerialSettings& found) {
-    m_kind = m_interrupted;
-    m_settings = found;
-    m_d.host.serialSettingsFound(found);
-    m_d.host.searching(false);
-    m_programRetries = m_identRetries = 0;
-    if (m_kind == TransferKind::WriteAll) {
-        // The band is read on this radio before it is compared.
-        m_writeStep = kStepBandAck;
-    } else {
-        m_readStep = kStepAckAfterIdent;
-    }
-    advance();
-}
-
-void TransferMachine::searchExhausted() {
-    m_kind = m_interrupted;
-    m_d.host.searching(false);
-    if (!m_haveOtherModel) {
-        retryQuestionA();
-        return;
-    }
-    m_settings = m_otherModel;
-    m_d.host.serialSettingsFound(m_settings);
-    m_programRetries = m_identRetries = 0;
-    std::string reason;
-    if (!m_d.line.open(m_settings, reason)) {
-        retryQuestionA();
-        return;
-    }
-    m_d.line.setReceiveThreshold(1);
-    sendProgram();
 }
 
 // --- questions -------------------------------------------------------------------
@@ -582,19 +122,13 @@ void TransferMachine::ask(Question q, Prompt prompt) {
     m_d.asker.ask(prompt);
 }
 
-void TransferMachine::queueMessage(MessageId id, std::vector<std::string> args) {
-    if (m_pendingIds.size() >= MessageQueue::kCapacity) return;
-    m_pendingIds.push_back(id);
-    m_pending.add(messageText(id, m_d.session.app.language, args));
-    m_pendingArgs.push_back(std::move(args));
-}
-
 void TransferMachine::answer(Answer a) {
     const Question q = m_question;
     if (q == Question::None) return;
     m_question = Question::None;
     // Whatever arrived while the question was open is stale.
     if (m_d.line.isOpen()) m_d.line.clear();
+    const bool yes = a == Answer::Ok || a == Answer::Retry || a == Answer::Yes;
     switch (q) {
     case Question::Confirm:
         if (a != Answer::Ok && a != Answer::Yes) {
@@ -604,30 +138,25 @@ void TransferMachine::answer(Answer a) {
             return;
         }
         m_d.ops.blank(m_d.image);
-        if (m_kind == TransferKind::WriteAll) m_d.ops.pack(m_d.image, m_d.session, m_radioBandCode);
+        if (m_kind == TransferKind::WriteAll) m_d.ops.pack(m_d.image, m_d.session, m_ctx.radioBandCode);
         m_d.host.transferRunning(m_kind);
-        sendProgram();
+        act(m_job->start());
         return;
-    case Question::RetryA:
-        if (a == Answer::Ok || a == Answer::Retry || a == Answer::Yes) restartAfterRetryA();
+    case Question::RestartAfterNoAnswer:
+        if (yes) restartAfterNoAnswer();
         else endTransfer(false);
         return;
-    case Question::RetryB:
-        if (a == Answer::Ok || a == Answer::Retry || a == Answer::Yes) {
-            // The block that was pending is asked for again.
-            if (m_kind == TransferKind::ReadInformation && step() == kStepBlock) m_address -= m_blockLength;
-            sendProgram();
-        } else {
-            endTransfer(false);
-        }
+    case Question::ResumeAfterNoAnswer:
+        if (yes) act(m_job->resume());
+        else endTransfer(false);
         return;
     case Question::Version:
-        if (a == Answer::Yes) m_result.startProgramFor = m_radioFirmware;
-        sendLeave(kStepLeaveFailed);
+        if (a == Answer::Yes) m_result.startProgramFor = m_ctx.radioFirmware;
+        act(m_job->leaveRefused());
         return;
     case Question::BandAdopt:
         if (a == Answer::Yes) {
-            applyBand(m_d.session.app, BandTextOf(m_radioBandCode));
+            m_ctx.adoptRadioBand();
             m_result.bandAdopted = true;
             if (m_d.ops.anyChannelOutOfRange(m_d.session)) {
                 ask(Question::Repair, Prompt{MessageId::OfferRepair, Icon::Question, Buttons::YesNo});
@@ -653,6 +182,20 @@ void TransferMachine::answer(Answer a) {
     }
 }
 
+void TransferMachine::restartAfterNoAnswer() {
+    // After a port search the open port is the last combination tried (or
+    // none): start again on the port of the settings.
+    std::string reason;
+    if (!m_d.line.open(m_settings, reason)) {
+        m_result.portError = reason;
+        m_ctx.queue(MessageId::PortError);
+        endTransfer(false);
+        return;
+    }
+    m_d.line.setReceiveThreshold(1);
+    act(m_job->restart());
+}
+
 void TransferMachine::cancel() {
     if (!busy() || m_ending || questionOpen()) return;
     if (m_kind == TransferKind::PortSearch) {
@@ -662,7 +205,76 @@ void TransferMachine::cancel() {
     endTransfer(false);
 }
 
-// --- ending ------------------------------------------------------------------------
+// --- port search -----------------------------------------------------------------
+
+void TransferMachine::startSearch() {
+    if (!m_searchEnabled) return act(JobOutcome::AskRestart);
+    m_interrupted = m_kind;
+    m_kind = TransferKind::PortSearch;
+    m_d.host.searching(true);
+    actOnSearch(m_search.begin(m_job->target()));
+}
+
+void TransferMachine::actOnSearch(PortSearch::Outcome outcome) {
+    switch (outcome) {
+    case PortSearch::Outcome::Trying: return;
+    case PortSearch::Outcome::Found:
+        m_kind = m_interrupted;
+        m_settings = m_search.found();
+        m_d.host.serialSettingsFound(m_settings);
+        m_d.host.searching(false);
+        return act(m_job->radioFound());
+    case PortSearch::Outcome::Exhausted: return searchExhausted();
+    }
+}
+
+void TransferMachine::searchExhausted() {
+    m_kind = m_interrupted;
+    m_d.host.searching(false);
+    if (!m_search.otherModel()) return act(JobOutcome::AskRestart);
+    // A radio of another model answered: the transfer goes there, and its
+    // identification check says what is wrong.
+    m_settings = *m_search.otherModel();
+    m_d.host.serialSettingsFound(m_settings);
+    std::string reason;
+    if (!m_d.line.open(m_settings, reason)) return act(JobOutcome::AskRestart);
+    m_d.line.setReceiveThreshold(1);
+    act(m_job->programAgain());
+}
+
+// --- verify after write ------------------------------------------------------------
+
+void TransferMachine::leaveDone() {
+    if (m_verifying) return finishVerify();
+    if (m_kind == TransferKind::WriteAll && m_verifyAfterWrite) return startVerify();
+    endTransfer(true);
+}
+
+void TransferMachine::startVerify() {
+    // The radio left programming after the write: the read-back starts over
+    // with "PROGRAM" on the same port, as a read-all into the scratch image.
+    m_verifying = true;
+    m_kind = TransferKind::ReadAll;
+    m_job = makeJob(TransferKind::ReadAll, m_ctx, m_exchange, m_readBack);
+    m_readBack.fill(0xFF);
+    m_d.host.verifying();
+    m_d.host.progress(0);
+    act(m_job->start());
+}
+
+void TransferMachine::finishVerify() {
+    const int at = firstDifference(m_d.image, m_readBack);
+    m_result.verifyMismatchAddress = at;
+    if (at >= 0) {
+        m_ctx.queue(MessageId::VerifyMismatch, {addressText(at)});
+        endTransfer(false);
+        return;
+    }
+    m_result.verified = true;
+    endTransfer(true);
+}
+
+// --- the end -------------------------------------------------------------------------
 
 void TransferMachine::endTransfer(bool success) {
     if (m_verifying) {
@@ -675,7 +287,8 @@ void TransferMachine::endTransfer(bool success) {
     m_endStage = 0;
     m_shown = 0;
     m_result.outcome = success ? TransferOutcome::Completed : TransferOutcome::Failed;
-    m_result.messages = m_pendingIds;
+    m_result.messages.clear();
+    for (const auto& q : m_ctx.queued) m_result.messages.push_back(q.id);
     m_d.host.transferEnding(m_kind);
     m_d.timer.stop();
     m_d.line.close();
@@ -684,9 +297,10 @@ void TransferMachine::endTransfer(bool success) {
 
 void TransferMachine::continueEnding() {
     if (m_endStage == 0) {
-        if (m_shown < m_pendingIds.size()) {
-            const std::size_t i = m_shown++;
-            ask(Question::Message, Prompt{m_pendingIds[i], Icon::Warning, Buttons::Ok, m_pendingArgs[i]});
+        // The queued messages, each in its own box, once the port is closed.
+        if (m_shown < m_ctx.queued.size()) {
+            const auto& q = m_ctx.queued[m_shown++];
+            ask(Question::Message, Prompt{q.id, Icon::Warning, Buttons::Ok, q.args});
             return;
         }
         m_endStage = 1;
@@ -694,15 +308,13 @@ void TransferMachine::continueEnding() {
     if (m_endStage == 1) {
         m_endStage = 2;
         if (m_success) {
-            Session& s = m_d.session;
             switch (m_kind) {
             case TransferKind::ReadAll: {
                 m_d.host.documentWillChange();
-                m_d.ops.unpack(m_d.image, s);
-                const std::uint8_t band = m_d.image[kBandAddress];
-                m_radioBandCode = band <= 1 ? band : 0;
-                s.app.untitled = true;
-                s.app.filePath = "new.dat";
+                m_d.ops.unpack(m_d.image, m_d.session);
+                const std::uint8_t band = m_d.image[image_map::kBandCode];
+                m_ctx.radioBandCode = band <= 1 ? band : 0;
+                m_ctx.documentFromRadio();
                 m_result.documentReplaced = true;
                 ask(Question::Closing, Prompt{MessageId::ReadDone, Icon::Information, Buttons::Ok});
                 return;
@@ -712,12 +324,12 @@ void TransferMachine::continueEnding() {
                 return;
             case TransferKind::ReadInformation:
                 m_d.ops.decodeInformation(m_d.image, m_d.information);
-                m_d.information.FirmwareVersion = m_thisFirmware;
-                m_d.information.RadioType = m_thisModel;
+                m_d.information.FirmwareVersion = m_ctx.thisFirmware;
+                m_d.information.RadioType = m_ctx.thisModel;
                 m_d.information.valid = true;
                 break;
             case TransferKind::BandCheck:
-                if (BandTextOf(m_radioBandCode) != s.app.bandText) {
+                if (!m_ctx.radioBandIsDocuments()) {
                     ask(Question::BandAdopt, Prompt{MessageId::BandDiffers, Icon::Question, Buttons::YesNo});
                     return;
                 }
@@ -737,11 +349,10 @@ void TransferMachine::finish() {
     m_d.timer.stop();
     if (m_d.line.isOpen()) m_d.line.close();
     m_kind = TransferKind::Idle;
-    m_readStep = m_writeStep = 0;
     m_ending = false;
     m_verifying = false;
     m_question = Question::None;
-    m_d.session.app.operation = 0;
+    m_ctx.setOperation(TransferKind::Idle);
     const TransferResult result = m_result;
     m_d.host.transferFinished(result);
 }

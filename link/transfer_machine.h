@@ -1,10 +1,12 @@
 #pragma once
-// The step machine of a radio transfer: read all, write all, the information
-// read, the band check and the port search that runs when the radio does not
-// answer. It does no I/O of its own and never waits: it is driven by three
-// inputs (bytes received, reply timeout, the user's answer to a question) and
-// acts through the small interfaces below, so the same machine runs on a real
-// port, on a pseudo-terminal and against a scripted radio in tests.
+// A radio transfer from start to end: read all, write all, the information
+// read and the band check, the port search that runs when the radio does not
+// answer, and the verify after a write. It does no I/O of its own and never
+// waits: it is driven by three inputs (bytes received, reply timeout, the
+// user's answer to a question) and acts through the interfaces of
+// transfer_types.h. What goes over the wire is each job's (transfer_job.h);
+// this class starts the job, asks the questions, hands over to the port
+// search and back, and ends the transfer.
 //
 // A read-all, as it goes over the wire:
 //   PC "PROGRAM"      radio 06
@@ -13,147 +15,21 @@
 //   PC 'R' 00 00 40   radio 'W' 00 00 40 <64 bytes> sum
 //   PC 06             radio 06            ... 120 blocks up to 0x1DC0
 //   PC 'E'            radio 06
-#include "base/messages.h"
-#include "base/prompter.h"
-#include "document/session.h"
-#include "link/frame_codec.h"
-#include "link/radio_image.h"
-#include "link/serial_settings.h"
-#include "settings/embedded_message.h"
+#include "link/exchange.h"
+#include "link/image_map.h"
+#include "link/port_search.h"
+#include "link/transfer_context.h"
+#include "link/transfer_job.h"
+#include "link/transfer_types.h"
 
-#include <chrono>
-#include <cstdint>
-#include <span>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace zt::link {
 
-/// Every frame gets this long for its complete reply.
-inline constexpr std::chrono::milliseconds kReplyTimeout{300};
-
-enum class TransferKind : std::int16_t {
-    Idle = 0,
-    ReadAll = 1,
-    WriteAll = 2,
-    ReadInformation = 3,
-    BandCheck = 6,
-    PortSearch = 9,
-};
-
-// --- what the machine acts through -----------------------------------------
-
-class SerialLine {
-public:
-    virtual ~SerialLine() = default;
-    /// Opens (closing first when open) with the settings; false with the
-    /// system's reason when it cannot.
-    virtual bool open(const SerialSettings& settings, std::string& reason) = 0;
-    virtual void close() = 0;
-    virtual bool isOpen() const = 0;
-    /// Discards whatever waits in both directions.
-    virtual void clear() = 0;
-    virtual void write(std::span<const std::uint8_t> frame) = 0;
-    /// Hand the received bytes to TransferMachine::onBytes once at least
-    /// `count` of them are buffered.
-    virtual void setReceiveThreshold(std::size_t count) = 0;
-    /// The serial ports of the system, by number, in their fixed order.
-    virtual std::vector<std::int16_t> portNumbers() = 0;
-};
-
-/// One-shot: TransferMachine::onTimeout when it runs out.
-class ReplyTimer {
-public:
-    virtual ~ReplyTimer() = default;
-    virtual void start(std::chrono::milliseconds interval) = 0;
-    virtual void stop() = 0;
-};
-
-/// Shows a question or message and returns at once; the answer comes back
-/// later through TransferMachine::answer.
-class QuestionAsker {
-public:
-    virtual ~QuestionAsker() = default;
-    virtual void ask(const Prompt& prompt) = 0;
-};
-
-/// The conversions between the document and the radio image, and the
-/// channel repair offered after a band change.
-class DocumentOps {
-public:
-    virtual ~DocumentOps() = default;
-    virtual void blank(RadioImage& image) = 0;
-    /// Packs the document; `bandCode` goes to 0x1D87.
-    virtual void pack(RadioImage& image, Session& session, int bandCode) = 0;
-    /// Unpacks the image into the document (band and model follow it).
-    virtual void unpack(RadioImage& image, Session& session) = 0;
-    virtual void decodeInformation(RadioImage& image, RmgRecord& record) = 0;
-    virtual bool anyChannelOutOfRange(const Session& session) = 0;
-    virtual void fixChannelFrequencies(Session& session) = 0;
-};
-
-enum class TransferOutcome {
-    Completed,
-    Failed,    ///< no answer, cancelled retry, wrong model/band/version, lost port
-    Cancelled, ///< the user declined the read or write confirmation
-    PortError, ///< the port could not be opened; nothing was sent
-};
-
-struct TransferResult {
-    TransferKind kind = TransferKind::Idle;
-    TransferOutcome outcome = TransferOutcome::Failed;
-    /// The messages queued during the transfer, in order, as shown.
-    std::vector<MessageId> messages;
-    /// The system's reason with a PortError.
-    std::string portError;
-    /// Not empty: the user chose to start the program version for this firmware.
-    std::string startProgramFor;
-    bool documentReplaced = false; ///< read-all: the document now holds the radio's data
-    bool bandAdopted = false;      ///< band check: the radio's band was taken over
-    bool channelsFixed = false;    ///< band check: out-of-band channels were corrected
-    bool verified = false;         ///< write-all: the radio read back equal to what was sent
-    /// Write-all with verify: the first address that read back different; -1: none.
-    int verifyMismatchAddress = -1;
-    bool ok() const { return outcome == TransferOutcome::Completed; }
-};
-
-/// What windows (or the command line) do around a transfer. Every call is
-/// made from inside a machine input and must not block.
-class TransferHost {
-public:
-    virtual ~TransferHost() = default;
-    /// A read-all or write-all was confirmed and its first frame goes out
-    /// (the progress window opens, 0%).
-    virtual void transferRunning(TransferKind) {}
-    /// Whole-percent progress of a read-all or write-all; 0 after a restart.
-    virtual void progress(int /*percent*/) {}
-    /// The port search started (true) or handed back (false): the progress
-    /// caption changes to the search text and back.
-    virtual void searching(bool) {}
-    /// The port search settled on new settings: keep them in the settings
-    /// file and show them in the status bar.
-    virtual void serialSettingsFound(const SerialSettings&) {}
-    /// A write-all went through and the radio is being read back to compare
-    /// (progress starts again at 0).
-    virtual void verifying() {}
-    /// The port was closed at the end of a transfer (close the progress window).
-    virtual void transferEnding(TransferKind) {}
-    /// The document is about to be replaced or changed: close the editors.
-    virtual void documentWillChange() {}
-    /// Last call of every transfer; the machine is idle again.
-    virtual void transferFinished(const TransferResult&) {}
-};
-
-/// The texts shown in the progress caption while the port search runs.
-inline constexpr Caption kSearchCaption{"Search for communication setting,please wait for a few minutes...",
-                                        "正在匹配串口配置，可能需要几分钟，请等待。。。"};
-
-/// Whole percent of a transfer, rounded half to even, in 32 bits.
-int progressPercent(int address, int endAddress);
-
 /// The range a write-all sends, and so the range a verify compares.
-inline constexpr int kWrittenFirst = 0x0010;
-inline constexpr int kWrittenEnd = 0x1DE0;
+inline constexpr int kWrittenFirst = image_map::kWriteFirst;
+inline constexpr int kWrittenEnd = image_map::kTransferEnd;
 
 /// The first address in the written range where `readBack` differs from
 /// `sent`; -1 when they agree.
@@ -175,6 +51,7 @@ public:
     };
 
     explicit TransferMachine(Deps deps);
+    ~TransferMachine();
 
     /// Starts a transfer of kind 1, 2, 3 or 6 with the given port settings
     /// (those of the settings file, or a device for this run). False when a
@@ -205,97 +82,49 @@ public:
     bool busy() const { return m_kind != TransferKind::Idle; }
     bool questionOpen() const { return m_question != Question::None; }
     const SerialSettings& settings() const { return m_settings; }
-    std::int16_t readStep() const { return m_readStep; }
-    std::int16_t writeStep() const { return m_writeStep; }
     /// The radio as it identified itself (kept after the transfer).
-    const std::string& radioModelCode() const { return m_radioModelCode; }
-    const std::string& radioFirmwareVersion() const { return m_radioFirmware; }
-    std::int16_t radioBandCode() const { return m_radioBandCode; }
+    const std::string& radioModelCode() const { return m_ctx.radioModelCode; }
+    const std::string& radioFirmwareVersion() const { return m_ctx.radioFirmware; }
+    std::int16_t radioBandCode() const { return m_ctx.radioBandCode; }
 
 private:
-    /// Block layout, start address, retry counters and progress of a kind.
-    void beginKind(TransferKind kind);
-    enum class Question { None, Confirm, RetryA, RetryB, Version, Message, Closing, BandAdopt, Repair };
-    enum class Awaited { Ack, Identification, DataBlock };
+    enum class Question { None, Confirm, RestartAfterNoAnswer, ResumeAfterNoAnswer, Version, Message, Closing, BandAdopt, Repair };
 
-    std::int16_t& step();
-    Awaited awaited() const;
-    bool acceptsBlock(const frames::Reply& reply) const;
-    void storeReply(const frames::Reply& reply, std::span<const std::uint8_t> raw);
-    void advance();
-    void runCheckThen(std::int16_t passStep);
-    void advanceSearch(const frames::Reply& reply, std::span<const std::uint8_t> raw);
-    void searchTimeout();
-    void sendProgram();
-    void sendIdentRequest();
-    void sendAck();
-    void sendLeave(std::int16_t nextStep);
-    void sendBuffered(std::size_t replyLength);
-    void sendReadBlock(std::uint16_t address, std::uint8_t length);
-    void nextReadBlock();
-    void nextWriteBlock();
-    void updateProgress();
-    enum class Check { Pass, Fail, Asked };
-    Check identificationCheck();
-
-    void startSearch();
-    void tryCombination();
-    void nextCombination();
-    void searchExhausted();
-    void handBack(const SerialSettings& found);
-
+    void act(JobOutcome outcome);
     void ask(Question q, Prompt prompt);
-    void queueMessage(MessageId id, std::vector<std::string> args = {});
+    void restartAfterNoAnswer();
+
+    // port search
+    void startSearch();
+    void actOnSearch(PortSearch::Outcome outcome);
+    void searchExhausted();
+
+    // verify after write
     void leaveDone();
     void startVerify();
     void finishVerify();
-    RadioImage& target() { return m_verifying ? m_readBack : m_d.image; }
-    void retryQuestionA();
-    void restartAfterRetryA();
+
+    // the end
+    void failStart(TransferOutcome outcome, Prompt prompt);
     void endTransfer(bool success);
     void continueEnding();
-    void failStart(TransferOutcome outcome, Prompt prompt);
     void finish();
 
     Deps m_d;
+    TransferContext m_ctx;
+    Exchange m_exchange;
+    PortSearch m_search;
+    std::unique_ptr<TransferJob> m_job;
     bool m_searchEnabled = true;
     bool m_verifyAfterWrite = false;
     bool m_verifying = false;
     RadioImage m_readBack{};
 
-    // LinkTransfer
     TransferKind m_kind = TransferKind::Idle;
-    std::int16_t m_readStep = 0;
-    std::int16_t m_writeStep = 0;
-    int m_address = 0;
-    int m_blockLength = 0;
-    int m_firstBlock = 0;
-    int m_endAddress = 0;
-    int m_programRetries = 0;
-    int m_identRetries = 0;
-    int m_lastPercent = 0;
-    std::string m_radioModelCode;
-    std::string m_radioFirmware;
-    std::int16_t m_radioBandCode = 0;
-    MessageQueue m_pending;
-    std::vector<MessageId> m_pendingIds;
-    std::vector<std::vector<std::string>> m_pendingArgs;
-    frames::Bytes m_sendBuffer;
-
+    /// The kind the port search took over from.
+    TransferKind m_interrupted = TransferKind::Idle;
     SerialSettings m_settings;
     Question m_question = Question::None;
-
-    // this read's identification (for the information record)
-    std::string m_thisModel;
-    std::string m_thisFirmware;
-
-    // port search
-    TransferKind m_interrupted = TransferKind::Idle;
-    std::vector<std::int16_t> m_candidates;
-    std::size_t m_combination = 0;
-    SerialSettings m_combo;
-    bool m_haveOtherModel = false;
-    SerialSettings m_otherModel;
 
     // ending
     bool m_ending = false;

@@ -1,0 +1,49 @@
+#include "link/transfer_context.h"
+
+#include "base/versions.h"
+#include "document/band_table.h"
+
+namespace zt::link {
+
+void TransferContext::queue(MessageId id, std::vector<std::string> args) {
+    if (queued.size() >= MessageQueue::kCapacity) return;
+    queued.push_back({id, std::move(args)});
+}
+
+std::string TransferContext::modelCode() const { return session.app.modelCode; }
+
+std::string TransferContext::programVersion() const { return session.app.programVersion; }
+
+bool TransferContext::radioBandIsDocuments() const { return BandTextOf(radioBandCode) == session.app.bandText; }
+
+bool TransferContext::firmwareCompatible(const std::string& firmware) const {
+    return IsCompatible(session.versions, session.app.programVersion, firmware);
+}
+
+void TransferContext::setOperation(TransferKind kind) { session.app.operation = static_cast<std::int16_t>(kind); }
+
+void TransferContext::adoptRadioBand() { applyBand(session.app, BandTextOf(radioBandCode)); }
+
+void TransferContext::documentFromRadio() {
+    session.app.untitled = true;
+    session.app.filePath = "new.dat";
+}
+
+std::string cleanModelCode(std::string text) {
+    if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+Refusal checkIdentification(const TransferContext& ctx, TransferKind kind) {
+    const bool model = cleanModelCode(ctx.radioModelCode) == cleanModelCode(ctx.modelCode());
+    // Only a write-all cares about the band: a read takes the radio's band over.
+    const bool band = kind != TransferKind::WriteAll || ctx.radioBandIsDocuments();
+    const bool version = ctx.firmwareCompatible(ctx.radioFirmware);
+    if (!model) return Refusal::Model;
+    if (!version) return Refusal::Version;
+    if (!band) return Refusal::Band;
+    return Refusal::None;
+}
+
+} // namespace zt::link

@@ -1,0 +1,61 @@
+#pragma once
+// What the jobs of one transfer share: the things a transfer acts through,
+// the radio as it identified itself, the messages queued for the end of the
+// transfer, and the few values of the session a transfer reads or sets. The
+// session is reached only through the functions below.
+#include "link/transfer_types.h"
+
+#include <string>
+#include <vector>
+
+namespace zt::link {
+
+struct TransferContext {
+    SerialLine& line;
+    ReplyTimer& timer;
+    TransferHost& host;
+    DocumentOps& ops;
+    Session& session;
+    RadioImage& image;
+    RmgRecord& information;
+
+    // The radio as it identified itself; kept after the transfer.
+    std::string radioModelCode;
+    std::string radioFirmware;
+    std::int16_t radioBandCode = 0;
+    // This transfer's identification (for the information record).
+    std::string thisModel;
+    std::string thisFirmware;
+
+    struct Queued {
+        MessageId id;
+        std::vector<std::string> args;
+    };
+    /// Messages shown one by one once the port is closed.
+    std::vector<Queued> queued;
+    void queue(MessageId id, std::vector<std::string> args = {});
+
+    // --- the session --------------------------------------------------------
+    std::string modelCode() const;
+    std::string programVersion() const;
+    /// The band the radio reported is the document's band.
+    bool radioBandIsDocuments() const;
+    bool firmwareCompatible(const std::string& firmware) const;
+    /// The transfer under way, for whoever else looks (Idle when none).
+    void setOperation(TransferKind kind);
+    /// The document takes over the band the radio reported.
+    void adoptRadioBand();
+    /// After a read-all: the document is the radio's, untitled "new.dat".
+    void documentFromRadio();
+};
+
+/// Why the identification of a radio is refused; None when it passes.
+enum class Refusal { None, Model, Version, Band };
+
+/// Model code, band (write-all only) and version, in that order of reasons.
+Refusal checkIdentification(const TransferContext& ctx, TransferKind kind);
+
+/// A model code as compared: cut at the first NUL, trailing spaces removed.
+std::string cleanModelCode(std::string text);
+
+} // namespace zt::link

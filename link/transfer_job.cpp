@@ -1,0 +1,169 @@
+#include "link/transfer_job.h"
+
+#include "link/image_map.h"
+
+#include <algorithm>
+
+namespace zt::link {
+
+int progressPercent(int address, int endAddress) {
+    if (endAddress <= 0) return 0;
+    const std::int32_t scaled = static_cast<std::int32_t>(address) * 100;
+    std::int32_t q = scaled / endAddress;
+    const std::int32_t twiceRest = (scaled % endAddress) * 2;
+    if (twiceRest > endAddress || (twiceRest == endAddress && (q & 1))) ++q;
+    return q;
+}
+
+TransferJob::TransferJob(TransferContext& ctx, Exchange& exchange, TransferKind kind, RadioImage& target)
+    : m_ctx(ctx), m_x(exchange), m_kind(kind), m_target(target) {}
+
+void TransferJob::setRegion(int first, int blockLength, int end) {
+    m_firstBlock = first;
+    m_blockLength = blockLength;
+    m_endAddress = end;
+    m_address = first - blockLength;
+}
+
+// --- how a job starts, and starts again -------------------------------------
+
+JobOutcome TransferJob::start() {
+    m_address = m_firstBlock - m_blockLength;
+    m_programRetries = m_identRetries = 0;
+    m_lastPercent = 0;
+    return enterProgramming();
+}
+
+JobOutcome TransferJob::restart() {
+    m_programRetries = m_identRetries = 0;
+    // A write-all starts again at its first block: 0x0000-0x000F are not
+    // part of the written image.
+    m_address = m_firstBlock - m_blockLength;
+    m_lastPercent = 0;
+    m_ctx.host.progress(0);
+    return enterProgramming();
+}
+
+JobOutcome TransferJob::resume() { return enterProgramming(); }
+
+JobOutcome TransferJob::programAgain() {
+    m_programRetries = m_identRetries = 0;
+    return enterProgramming();
+}
+
+JobOutcome TransferJob::radioFound() {
+    m_programRetries = m_identRetries = 0;
+    m_step = Step::AwaitIdentAck;
+    return advance(Received{});
+}
+
+JobOutcome TransferJob::leaveRefused() { return leave(Step::LeaveRefused); }
+
+JobOutcome TransferJob::enterProgramming() {
+    m_step = Step::AwaitProgramAck;
+    m_x.sendProgram();
+    return JobOutcome::Waiting;
+}
+
+JobOutcome TransferJob::leave(Step step) {
+    m_step = step;
+    m_x.sendLeave();
+    return JobOutcome::Waiting;
+}
+
+// --- the inputs ---------------------------------------------------------------
+
+JobOutcome TransferJob::replied(const Received& received) {
+    switch (m_step) {
+    case Step::AwaitProgramAck:
+        m_step = Step::AwaitIdentification;
+        m_x.sendIdentRequest();
+        return JobOutcome::Waiting;
+    case Step::AwaitIdentification: {
+        const frames::Reply& reply = received.reply;
+        m_ctx.thisModel = reply.modelCode;
+        m_ctx.thisFirmware = reply.firmwareVersion;
+        if (keepsIdentification()) {
+            m_ctx.radioModelCode = reply.modelCode;
+            m_ctx.radioFirmware = reply.firmwareVersion;
+            std::copy(received.bytes.begin(), received.bytes.end(), m_target.begin() + image_map::kIdentity);
+        }
+        m_step = Step::AwaitIdentAck;
+        m_x.sendAck();
+        return JobOutcome::Waiting;
+    }
+    case Step::LeaveProgramming: return JobOutcome::Done;
+    case Step::LeaveRefused: return JobOutcome::Refused;
+    default: return advance(received);
+    }
+}
+
+JobOutcome TransferJob::timedOut() {
+    switch (m_step) {
+    // A radio that left programming without a word is as good as one that acknowledged.
+    case Step::LeaveProgramming: return JobOutcome::Done;
+    case Step::LeaveRefused: return JobOutcome::Refused;
+    default: return noReply();
+    }
+}
+
+JobOutcome TransferJob::retryOnceThenLost() {
+    if (m_step == Step::AwaitProgramAck) {
+        if (m_programRetries > 0) return JobOutcome::RadioLost;
+        m_programRetries = 1;
+        return enterProgramming();
+    }
+    if (m_identRetries > 0) {
+        m_identRetries = 0;
+        return JobOutcome::RadioLost;
+    }
+    m_identRetries = 1;
+    m_x.sendIdentRequest();
+    return JobOutcome::Waiting;
+}
+
+// --- blocks -------------------------------------------------------------------
+
+JobOutcome TransferJob::nextReadBlock() {
+    m_address += m_blockLength;
+    if (m_address >= m_endAddress) return leave(Step::LeaveProgramming);
+    m_x.sendReadBlock(static_cast<std::uint16_t>(m_address), static_cast<std::uint8_t>(m_blockLength));
+    return JobOutcome::Waiting;
+}
+
+JobOutcome TransferJob::nextWriteBlock() {
+    m_address += m_blockLength;
+    if (m_address >= m_endAddress) return leave(Step::LeaveProgramming);
+    updateProgress();
+    m_x.sendWriteBlock(static_cast<std::uint16_t>(m_address),
+                       std::span<const std::uint8_t>(m_target).subspan(m_address, m_blockLength));
+    return JobOutcome::Waiting;
+}
+
+void TransferJob::storeBlock(const frames::Reply& reply) {
+    std::copy(reply.data.begin(), reply.data.end(), m_target.begin() + m_address);
+}
+
+void TransferJob::storeBand(const frames::Reply& reply) {
+    m_ctx.radioBandCode = reply.data[image_map::kBandCode - image_map::kBandBlock];
+}
+
+void TransferJob::updateProgress() {
+    const int percent = progressPercent(m_address, m_endAddress);
+    if (percent - m_lastPercent >= 1) {
+        m_lastPercent = percent;
+        m_ctx.host.progress(percent);
+    }
+}
+
+std::optional<JobOutcome> TransferJob::refuseUnlessIdentified() {
+    switch (checkIdentification(m_ctx, m_kind)) {
+    case Refusal::None: return std::nullopt;
+    case Refusal::Model: m_ctx.queue(MessageId::WrongModel); break;
+    case Refusal::Version: return JobOutcome::AskVersion;
+    case Refusal::Band: m_ctx.queue(MessageId::WrongBand); break;
+    }
+    return leave(Step::LeaveRefused);
+}
+
+} // namespace zt::link

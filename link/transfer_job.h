@@ -1,0 +1,125 @@
+#pragma once
+// The sequence of one job on the wire: read all, write all, the information
+// read and the band check (a verify after a write is a read-all into a
+// scratch image). Every job enters programming the same way,
+//
+//   "PROGRAM" -> 06,  02 -> identification,  06 -> 06
+//
+// goes its own way from there, and ends with 'E' -> 06. A job only decides
+// what to send next and what a missing reply means; the transfer machine
+// around it asks the questions, runs the port search and ends the transfer.
+#include "link/exchange.h"
+#include "link/transfer_context.h"
+
+#include <memory>
+#include <optional>
+
+namespace zt::link {
+
+/// What the job awaits: named for the reply that moves it on.
+enum class Step {
+    AwaitProgramAck,     ///< "PROGRAM" sent
+    AwaitIdentification, ///< identification request sent
+    AwaitIdentAck,       ///< acknowledge after the identification sent
+    AwaitBandReply,      ///< band block asked for
+    AwaitBandAck,        ///< acknowledge after the band block sent
+    AwaitBlock,          ///< a block asked for
+    AwaitBlockAck,       ///< acknowledge after a block sent
+    AwaitWriteAck,       ///< a block written
+    LeaveProgramming,    ///< 'E' sent, the job went through
+    LeaveRefused,        ///< 'E' sent after the radio was refused
+};
+
+/// What the machine is to do after a job took an input.
+enum class JobOutcome {
+    Waiting,     ///< a frame is out and its reply awaited
+    Done,        ///< the radio left programming after the job went through
+    Refused,     ///< the radio left programming after it was refused
+    AskVersion,  ///< the firmware is not in the version table: ask, then leaveRefused()
+    AskRestart,  ///< no reply: may the job start again from its first block?
+    AskResume,   ///< no reply: may the job go on from where it stopped?
+    RadioLost,   ///< no reply to "PROGRAM" or the identification: search the ports
+    Failed,      ///< the job was at a step it does not have
+};
+
+/// Whole percent of a transfer, rounded half to even, in 32 bits.
+int progressPercent(int address, int endAddress);
+
+class TransferJob {
+public:
+    TransferJob(TransferContext& ctx, Exchange& exchange, TransferKind kind, RadioImage& target);
+    virtual ~TransferJob() = default;
+    TransferJob(const TransferJob&) = delete;
+    TransferJob& operator=(const TransferJob&) = delete;
+
+    TransferKind kind() const { return m_kind; }
+    Step step() const { return m_step; }
+    /// Where the blocks read go: the image, or a verify's scratch image.
+    RadioImage& target() { return m_target; }
+
+    /// From "PROGRAM", the first block next, progress from 0.
+    JobOutcome start();
+    /// "Check Connection" answered OK: start again from the first block.
+    JobOutcome restart();
+    /// "Check Connection" answered Retry: "PROGRAM", then on from where it stopped.
+    virtual JobOutcome resume();
+    /// "PROGRAM" on a port the search settled on.
+    JobOutcome programAgain();
+    /// The port search found this model: on as if the acknowledge after the
+    /// identification had arrived.
+    JobOutcome radioFound();
+    /// Leave programming after a refusal (the version question was answered).
+    JobOutcome leaveRefused();
+
+    JobOutcome replied(const Received& received);
+    JobOutcome timedOut();
+
+protected:
+    // A job's own steps after the identification.
+    virtual JobOutcome advance(const Received& received) = 0;
+    virtual JobOutcome noReply() = 0;
+    /// Whether the identification becomes the radio's (all but the information read).
+    virtual bool keepsIdentification() const { return true; }
+
+    /// The block region: first block, block length, end (exclusive).
+    void setRegion(int first, int blockLength, int end);
+    JobOutcome enterProgramming();
+    JobOutcome leave(Step step);
+    /// The next block asked for, or leave programming after the last.
+    JobOutcome nextReadBlock();
+    /// The next block written, or leave programming after the last.
+    JobOutcome nextWriteBlock();
+    /// The block that arrived, into the target.
+    void storeBlock(const frames::Reply& reply);
+    /// The band code the radio holds, from its band block.
+    void storeBand(const frames::Reply& reply);
+    void updateProgress();
+    /// The first timeout of "PROGRAM" or of the identification sends it
+    /// again; the second one sends the machine searching.
+    JobOutcome retryOnceThenLost();
+    /// The identification check; nothing when it passes, else what follows
+    /// a refusal (its message is queued and the radio leaves programming, or
+    /// the version question comes first).
+    std::optional<JobOutcome> refuseUnlessIdentified();
+
+    TransferContext& m_ctx;
+    Exchange& m_x;
+    Step m_step = Step::AwaitProgramAck;
+    int m_address = 0;
+    int m_blockLength = 0;
+
+private:
+    TransferKind m_kind;
+    RadioImage& m_target;
+    int m_firstBlock = 0;
+    int m_endAddress = 0;
+    int m_programRetries = 0;
+    int m_identRetries = 0;
+    int m_lastPercent = 0;
+};
+
+/// The job of a kind (ReadAll, WriteAll, ReadInformation, BandCheck) reading
+/// into `target`; nothing for any other kind.
+std::unique_ptr<TransferJob> makeJob(TransferKind kind, TransferContext& ctx, Exchange& exchange, RadioImage& target);
+
+} // namespace zt::link
