@@ -52,6 +52,7 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
     {"System information is unavailable at this time.", "此时系统信息不可用"},
     {"The radio differs from the data written, first at address", "对讲机中的数据与写入的数据不同，首个不同地址"},
     {"Verify Data Completed.", "校验数据完成。"},
+    {"Transfer Cancelled.", "传输已取消。"},
     {"", ""},
 }};
 

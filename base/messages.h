@@ -68,6 +68,8 @@ enum class MessageId {
     VerifyMismatch,
     /// "Verify Data Completed."
     VerifyDone,
+    /// "Transfer Cancelled." The user stopped a transfer midway.
+    TransferCancelled,
     /// Text given by Prompt::custom.
     Custom,
     Count_

@@ -2,6 +2,7 @@
 #include "link/data_folders_qt.h"
 #include "cli/cli_context.h"
 #include "cli/json_forms.h"
+#include "cli/stop_signals.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
 #include "link/transfer_runner_qt.h"
@@ -47,6 +48,9 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) {
     }
     QEventLoop loop;
     QObject::connect(&runner, &link::TransferRunnerQt::finished, &loop, &QEventLoop::quit);
+    // Ctrl+C and SIGTERM stop the transfer the way Cancel does: the radio
+    // leaves programming before the program ends.
+    const StopSignals stop([&runner] { runner.cancel(); });
     if (runner.start(kind) && runner.busy()) loop.exec();
     run.result = runner.lastResult();
     run.bandCode = runner.machine().radioBandCode();
@@ -55,7 +59,9 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) {
 
 /// The one error line of a transfer that did not complete.
 int reportFailure(Context& ctx, const TransferResult& r) {
-    if (r.outcome == TransferOutcome::PortError) {
+    if (r.cancelled) {
+        ctx.error(MessageId::TransferCancelled);
+    } else if (r.outcome == TransferOutcome::PortError) {
         ctx.error(MessageId::PortErrorWithReason, {r.portError});
     } else if (!r.messages.empty() && r.messages.front() == MessageId::VerifyMismatch) {
         ctx.error(MessageId::VerifyMismatch, {link::addressText(r.verifyMismatchAddress)});

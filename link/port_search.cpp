@@ -29,12 +29,18 @@ PortSearch::Outcome PortSearch::tryCombination() {
     const std::size_t total = m_candidates.size() * kCombinationsPerPort;
     while (m_combination < total) {
         const std::size_t within = m_combination % kCombinationsPerPort;
-        m_combo = SerialSettings{m_candidates[m_combination / kCombinationsPerPort],
-                                 static_cast<std::int16_t>(within % 4), static_cast<std::int16_t>(1 + within / 4), {}};
+        const auto handshaking = static_cast<std::int16_t>(within % 4);
+        // A setting that is the same on the line as one tried before is not
+        // tried again.
+        if (static_cast<std::int16_t>(lineHandshaking(handshaking)) != handshaking) {
+            ++m_combination;
+            continue;
+        }
+        m_combo = SerialSettings{m_candidates[m_combination / kCombinationsPerPort], handshaking,
+                                 static_cast<std::int16_t>(1 + within / 4), {}};
         std::string reason;
-        if (m_ctx.line.open(m_combo, reason)) {
+        if (m_x.open(m_combo, reason)) {
             m_programTries = 0;
-            m_ctx.line.setReceiveThreshold(1);
             m_step = Step::AwaitProgramAck;
             m_x.sendProgram();
             return Outcome::Trying;

@@ -1,8 +1,9 @@
 #pragma once
 // The port search that runs when the radio does not answer a read-all or a
 // write-all: every serial port of the system, each with stop bits 1 and 2
-// and the four handshaking modes, three "PROGRAM"s of 300 ms a combination,
-// until a radio of this model identifies itself.
+// and the handshaking modes that differ on the line (none, RTS/CTS: see
+// lineHandshaking), three "PROGRAM"s of 300 ms a combination, until a radio
+// of this model identifies itself.
 //
 //   open COMn with a combination, then
 //   "PROGRAM" -> 06,  02 -> 'P' <model> ...,  06 -> 06,  model compared

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zt {
@@ -40,6 +41,13 @@ ProgressWindow::ProgressWindow(ProgressKind kind, Language language, QWidget* pa
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
     layout->addWidget(m_bar);
+    auto* buttons = new QHBoxLayout;
+    m_cancel = new QPushButton(QString::fromUtf8(messageCaption(MessageId::CancelButton).pick(language)), this);
+    m_cancel->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
+    layout->addLayout(buttons);
+    connect(m_cancel, &QPushButton::clicked, this, &ProgressWindow::reject);
     setMinimumWidth(420);
 }
 
@@ -54,6 +62,12 @@ void ProgressWindow::setSearching(bool searching) {
     m_title->setText(text);
 }
 
-void ProgressWindow::reject() { emit cancelRequested(); }
+void ProgressWindow::reject() {
+    // The window stays until the radio has left programming and the port is
+    // closed; a second request would change nothing.
+    if (!m_cancel->isEnabled()) return;
+    m_cancel->setEnabled(false);
+    emit cancelRequested();
+}
 
 } // namespace zt

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace zt {
 
@@ -20,9 +21,10 @@ public:
     void setPercent(int percent);
     /// The port search replaces the caption while it runs.
     void setSearching(bool searching);
+    QPushButton* cancelButton() const { return m_cancel; }
 
 signals:
-    /// The user closed the window (Escape or the close box): cancel the transfer.
+    /// The user stopped the transfer (Cancel, Escape or the close box).
     void cancelRequested();
 
 protected:
@@ -34,6 +36,7 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_percent = nullptr;
     QProgressBar* m_bar = nullptr;
+    QPushButton* m_cancel = nullptr;
 };
 
 } // namespace zt

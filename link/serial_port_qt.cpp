@@ -3,12 +3,8 @@
 namespace zt::link {
 
 QSerialPort::FlowControl flowControlFor(std::int16_t handshaking) {
-    switch (handshaking) {
-    case 1: return QSerialPort::SoftwareControl;
-    case 2:
-    case 3: return QSerialPort::HardwareControl;
-    default: return QSerialPort::NoFlowControl;
-    }
+    return lineHandshaking(handshaking) == Handshaking::RtsCts ? QSerialPort::HardwareControl
+                                                                : QSerialPort::NoFlowControl;
 }
 
 SerialPortQt::SerialPortQt(const PortListQt& ports, QObject* parent) : QObject(parent), m_ports(ports) {

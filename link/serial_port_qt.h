@@ -43,8 +43,8 @@ private:
     std::vector<std::uint8_t> m_buffer;
 };
 
-/// Qt's flow control for a handshaking mode. Qt has no combined mode, so
-/// RTS/CTS with XON/XOFF (3) runs as RTS/CTS.
+/// Qt's flow control for a handshaking setting: RTS/CTS for 2 and 3, none
+/// for 0 and 1 (never XON/XOFF, see lineHandshaking).
 QSerialPort::FlowControl flowControlFor(std::int16_t handshaking);
 
 } // namespace zt::link

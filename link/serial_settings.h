@@ -23,6 +23,14 @@ struct SerialSettings {
     bool operator==(const SerialSettings&) const = default;
 };
 
+/// The handshaking a port is opened with for a handshaking setting. Binary
+/// data cannot travel under XON/XOFF (the bytes 0x11 and 0x13 of an image
+/// would be taken as flow control and lost), so 1 opens as 0 and 3 as 2;
+/// the setting itself is kept as it was chosen.
+constexpr Handshaking lineHandshaking(std::int16_t handshaking) {
+    return handshaking == 2 || handshaking == 3 ? Handshaking::RtsCts : Handshaking::None;
+}
+
 /// "9600,N,8,1": the line settings as text.
 inline std::string lineSettingsText(const SerialSettings& s) {
     return std::to_string(kBaudRate) + ",N,8," + std::to_string(s.stopBits);

@@ -107,10 +107,9 @@ JobOutcome TransferJob::timedOut() {
     }
 }
 
-JobOutcome TransferJob::retryOnceThenLost() {
+JobOutcome TransferJob::retryThenLost() {
     if (m_step == Step::AwaitProgramAck) {
-        if (m_programRetries > 0) return JobOutcome::RadioLost;
-        m_programRetries = 1;
+        if (++m_programRetries >= m_programTries) return JobOutcome::RadioLost;
         return enterProgramming();
     }
     if (m_identRetries > 0) {

@@ -56,6 +56,8 @@ public:
     Step step() const { return m_step; }
     /// Where the blocks read go: the image, or a verify's scratch image.
     RadioImage& target() { return m_target; }
+    /// How often "PROGRAM" goes out before the radio counts as lost (2).
+    void setProgramTries(int tries) { m_programTries = tries; }
 
     /// From "PROGRAM", the first block next, progress from 0.
     JobOutcome start();
@@ -94,9 +96,10 @@ protected:
     /// The band code the radio holds, from its band block.
     void storeBand(const frames::Reply& reply);
     void updateProgress();
-    /// The first timeout of "PROGRAM" or of the identification sends it
-    /// again; the second one sends the machine searching.
-    JobOutcome retryOnceThenLost();
+    /// A timeout of "PROGRAM" sends it again up to its number of tries, the
+    /// first timeout of the identification sends that again; the next one
+    /// sends the machine searching.
+    JobOutcome retryThenLost();
     /// The identification check; nothing when it passes, else what follows
     /// a refusal (its message is queued and the radio leaves programming, or
     /// the version question comes first).
@@ -113,6 +116,7 @@ private:
     RadioImage& m_target;
     int m_firstBlock = 0;
     int m_endAddress = 0;
+    int m_programTries = 2;
     int m_programRetries = 0;
     int m_identRetries = 0;
     int m_lastPercent = 0;

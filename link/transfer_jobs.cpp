@@ -42,7 +42,7 @@ protected:
     JobOutcome noReply() override {
         switch (m_step) {
         case Step::AwaitProgramAck:
-        case Step::AwaitIdentification: return retryOnceThenLost();
+        case Step::AwaitIdentification: return retryThenLost();
         // A lost acknowledge is taken as given.
         case Step::AwaitIdentAck:
         case Step::AwaitBlockAck: return replied(Received{});
@@ -88,7 +88,7 @@ protected:
     JobOutcome noReply() override {
         switch (m_step) {
         case Step::AwaitProgramAck:
-        case Step::AwaitIdentification: return retryOnceThenLost();
+        case Step::AwaitIdentification: return retryThenLost();
         case Step::AwaitBandAck: return replied(Received{});
         case Step::AwaitIdentAck:
         case Step::AwaitBandReply:

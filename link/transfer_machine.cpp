@@ -4,6 +4,14 @@
 #include <cstdio>
 
 namespace zt::link {
+namespace {
+
+/// A radio may restart after it leaves programming: the read-back of a
+/// verify gives it four "PROGRAM"s of 300 ms, about a second, before the
+/// port search.
+constexpr int kProgramTriesAfterWrite = 4;
+
+} // namespace
 
 int firstDifference(const RadioImage& sent, const RadioImage& readBack) {
     const auto end = sent.begin() + kWrittenEnd;
@@ -27,8 +35,16 @@ TransferMachine::~TransferMachine() = default;
 
 // --- start -------------------------------------------------------------------
 
+TransferMachine::InputScope::~InputScope() {
+    if (--m_m.m_inputDepth > 0 || !m_m.m_cancelPending) return;
+    m_m.m_cancelPending = false;
+    m_m.cancel();
+}
+
 bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     if (busy()) return false;
+    m_cancelPending = false;
+    const InputScope scope(*this);
     auto job = makeJob(kind, m_ctx, m_exchange, m_d.image);
     if (!job) return false;
     m_job = std::move(job);
@@ -39,6 +55,7 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     m_verifying = false;
     m_settings = settings;
     m_question = Question::None;
+    m_leaving = false;
     m_ending = false;
     m_endStage = 0;
     m_success = false;
@@ -47,12 +64,11 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     m_ctx.setOperation(kind);
 
     std::string reason;
-    if (!m_d.line.open(m_settings, reason)) {
+    if (!m_exchange.open(m_settings, reason)) {
         m_result.portError = reason;
         failStart(TransferOutcome::PortError, Prompt{MessageId::PortErrorWithReason, Icon::Critical, Buttons::Ok, {reason}});
         return true;
     }
-    m_d.line.setReceiveThreshold(1);
     switch (kind) {
     case TransferKind::ReadAll:
         ask(Question::Confirm, Prompt{MessageId::ConfirmRead, Icon::Question, Buttons::OkCancel});
@@ -82,17 +98,21 @@ void TransferMachine::failStart(TransferOutcome outcome, Prompt prompt) {
 
 void TransferMachine::onBytes(std::span<const std::uint8_t> bytes) {
     if (!busy() || m_ending || questionOpen()) return;
+    const InputScope scope(*this);
     // A reply of another form than the one awaited is ignored like noise;
     // the reply timer keeps running.
     const auto received = m_exchange.take(bytes);
     if (!received) return;
+    if (m_leaving) return endTransfer(false);
     if (m_kind == TransferKind::PortSearch) actOnSearch(m_search.replied(*received));
     else act(m_job->replied(*received));
 }
 
 void TransferMachine::onTimeout() {
     if (!busy() || m_ending || questionOpen()) return;
+    const InputScope scope(*this);
     m_d.timer.stop();
+    if (m_leaving) return endTransfer(false);
     if (m_kind == TransferKind::PortSearch) actOnSearch(m_search.timedOut());
     else act(m_job->timedOut());
 }
@@ -102,7 +122,7 @@ void TransferMachine::act(JobOutcome outcome) {
     case JobOutcome::Waiting: return;
     case JobOutcome::Done: return leaveDone();
     case JobOutcome::Refused:
-    case JobOutcome::Failed: return endTransfer(false);
+    case JobOutcome::Failed: return abandon();
     case JobOutcome::AskVersion:
         return ask(Question::Version, Prompt{MessageId::IncompatibleVersion, Icon::Question, Buttons::YesNo,
                                              {m_ctx.radioFirmware, "0", m_ctx.programVersion()}});
@@ -125,9 +145,11 @@ void TransferMachine::ask(Question q, Prompt prompt) {
 void TransferMachine::answer(Answer a) {
     const Question q = m_question;
     if (q == Question::None) return;
+    const InputScope scope(*this);
     m_question = Question::None;
     // Whatever arrived while the question was open is stale.
     if (m_d.line.isOpen()) m_d.line.clear();
+    m_exchange.discard();
     const bool yes = a == Answer::Ok || a == Answer::Retry || a == Answer::Yes;
     switch (q) {
     case Question::Confirm:
@@ -144,11 +166,11 @@ void TransferMachine::answer(Answer a) {
         return;
     case Question::RestartAfterNoAnswer:
         if (yes) restartAfterNoAnswer();
-        else endTransfer(false);
+        else abandon();
         return;
     case Question::ResumeAfterNoAnswer:
         if (yes) act(m_job->resume());
-        else endTransfer(false);
+        else abandon();
         return;
     case Question::Version:
         if (a == Answer::Yes) m_result.startProgramFor = m_ctx.radioFirmware;
@@ -186,21 +208,36 @@ void TransferMachine::restartAfterNoAnswer() {
     // After a port search the open port is the last combination tried (or
     // none): start again on the port of the settings.
     std::string reason;
-    if (!m_d.line.open(m_settings, reason)) {
+    if (!m_exchange.open(m_settings, reason)) {
         m_result.portError = reason;
         m_ctx.queue(MessageId::PortError);
         endTransfer(false);
         return;
     }
-    m_d.line.setReceiveThreshold(1);
     act(m_job->restart());
 }
 
 void TransferMachine::cancel() {
-    if (!busy() || m_ending || questionOpen()) return;
+    if (!busy() || m_ending || m_leaving) return;
+    if (m_inputDepth > 0 || questionOpen()) {
+        m_cancelPending = true;
+        return;
+    }
     if (m_kind == TransferKind::PortSearch) {
         m_kind = m_interrupted;
         m_d.host.searching(false);
+    }
+    m_result.cancelled = true;
+    abandon();
+}
+
+void TransferMachine::abandon() {
+    // A lost line cannot be asked; a radio that never got "PROGRAM" has
+    // nothing to leave.
+    if (m_exchange.radioMayBeProgramming() && m_d.line.isOpen()) {
+        m_leaving = true;
+        m_exchange.sendLeave();
+        return;
     }
     endTransfer(false);
 }
@@ -237,8 +274,7 @@ void TransferMachine::searchExhausted() {
     m_settings = *m_search.otherModel();
     m_d.host.serialSettingsFound(m_settings);
     std::string reason;
-    if (!m_d.line.open(m_settings, reason)) return act(JobOutcome::AskRestart);
-    m_d.line.setReceiveThreshold(1);
+    if (!m_exchange.open(m_settings, reason)) return act(JobOutcome::AskRestart);
     act(m_job->programAgain());
 }
 
@@ -256,6 +292,7 @@ void TransferMachine::startVerify() {
     m_verifying = true;
     m_kind = TransferKind::ReadAll;
     m_job = makeJob(TransferKind::ReadAll, m_ctx, m_exchange, m_readBack);
+    m_job->setProgramTries(kProgramTriesAfterWrite);
     m_readBack.fill(0xFF);
     m_d.host.verifying();
     m_d.host.progress(0);
@@ -267,7 +304,7 @@ void TransferMachine::finishVerify() {
     m_result.verifyMismatchAddress = at;
     if (at >= 0) {
         m_ctx.queue(MessageId::VerifyMismatch, {addressText(at)});
-        endTransfer(false);
+        abandon();
         return;
     }
     m_result.verified = true;
@@ -282,6 +319,7 @@ void TransferMachine::endTransfer(bool success) {
         m_verifying = false;
         m_kind = TransferKind::WriteAll;
     }
+    m_leaving = false;
     m_ending = true;
     m_success = success;
     m_endStage = 0;
@@ -349,6 +387,7 @@ void TransferMachine::finish() {
     m_d.timer.stop();
     if (m_d.line.isOpen()) m_d.line.close();
     m_kind = TransferKind::Idle;
+    m_leaving = false;
     m_ending = false;
     m_verifying = false;
     m_question = Question::None;

@@ -58,8 +58,11 @@ public:
     /// transfer is already under way. Otherwise its end, also a port that
     /// does not open, comes through TransferHost::transferFinished.
     bool start(TransferKind kind, const SerialSettings& settings);
-    /// The user gave up (closed the progress window): the transfer ends as
-    /// failed at once. Ignored while a question is open or the end runs.
+    /// The user gave up (the progress window's Cancel, the program closing,
+    /// an interrupt): the transfer ends as failed, once the radio has been
+    /// asked to leave programming. Asked from inside an input (a host
+    /// callback) or while a question is open, it takes effect when that is
+    /// over; once the end runs it changes nothing.
     void cancel();
 
     // The three inputs.
@@ -88,9 +91,25 @@ public:
     std::int16_t radioBandCode() const { return m_ctx.radioBandCode; }
 
 private:
+    /// Counts the inputs under way; a cancel asked meanwhile waits for the
+    /// outermost one to end, so that no frame goes out after the 'E'.
+    class InputScope {
+    public:
+        explicit InputScope(TransferMachine& m) : m_m(m) { ++m_m.m_inputDepth; }
+        ~InputScope();
+        InputScope(const InputScope&) = delete;
+        InputScope& operator=(const InputScope&) = delete;
+
+    private:
+        TransferMachine& m_m;
+    };
+
     enum class Question { None, Confirm, RestartAfterNoAnswer, ResumeAfterNoAnswer, Version, Message, Closing, BandAdopt, Repair };
 
     void act(JobOutcome outcome);
+    /// Ends as failed; a radio that may be in programming mode is first
+    /// asked to leave it ('E', its acknowledge or the reply timeout).
+    void abandon();
     void ask(Question q, Prompt prompt);
     void restartAfterNoAnswer();
 
@@ -126,7 +145,11 @@ private:
     SerialSettings m_settings;
     Question m_question = Question::None;
 
+    int m_inputDepth = 0;
+    bool m_cancelPending = false;
+
     // ending
+    bool m_leaving = false; ///< 'E' of an abandoned transfer is out
     bool m_ending = false;
     int m_endStage = 0;
     bool m_success = false;

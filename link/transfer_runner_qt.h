@@ -42,7 +42,10 @@ public:
     /// Starts a read-all, write-all, information read or band check with the
     /// port settings of the session. False when a transfer is under way.
     bool start(TransferKind kind);
-    /// Ends the running transfer as failed (the progress window was closed).
+    /// Stops the running transfer (the progress window's Cancel, the program
+    /// closing, an interrupt): the radio is asked to leave programming, then
+    /// the transfer ends as failed through finished(). A question open at
+    /// the moment is answered first.
     void cancel() { m_machine.cancel(); }
     bool busy() const { return m_machine.busy(); }
     TransferKind kind() const { return m_machine.kind(); }

@@ -100,6 +100,7 @@ struct TransferResult {
     bool bandAdopted = false;      ///< band check: the radio's band was taken over
     bool channelsFixed = false;    ///< band check: out-of-band channels were corrected
     bool verified = false;         ///< write-all: the radio read back equal to what was sent
+    bool cancelled = false;        ///< the user stopped the transfer midway
     /// Write-all with verify: the first address that read back different; -1: none.
     int verifyMismatchAddress = -1;
     bool ok() const { return outcome == TransferOutcome::Completed; }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -30,6 +31,7 @@ struct ScriptedRadio {
     std::set<int> drop;    ///< no reply to these frames
     std::set<int> corrupt; ///< wrong checksum in the reply to these frames
     std::set<int> stuck;   ///< memory addresses that keep their byte when written (acked all the same)
+    std::size_t bandReplyLength = 0; ///< not 0: the band block is answered with this many bytes, whatever was asked
     /// When set, the radio answers only on a port opened with these settings.
     std::optional<SerialSettings> onlyOn;
     int frameCount = 0;
@@ -50,9 +52,11 @@ struct ScriptedRadio {
         case frames::RequestKind::Ack:
         case frames::RequestKind::Leave: out = frames::ackFrame(); break;
         case frames::RequestKind::IdentRequest: out = frames::identificationReply(model, firmware); break;
-        case frames::RequestKind::ReadBlock:
-            out = frames::blockFrame(req.address, std::span<const std::uint8_t>(memory).subspan(req.address, req.length));
+        case frames::RequestKind::ReadBlock: {
+            const std::size_t length = req.address == 0x1D80 && bandReplyLength ? bandReplyLength : req.length;
+            out = frames::blockFrame(req.address, std::span<const std::uint8_t>(memory).subspan(req.address, length));
             break;
+        }
         case frames::RequestKind::WriteBlock:
             for (std::size_t i = 0; i < req.data.size(); ++i)
                 if (!stuck.count(static_cast<int>(req.address + i))) memory[req.address + i] = req.data[i];
@@ -65,6 +69,9 @@ struct ScriptedRadio {
     }
 };
 
+/// The line between the PC and the scripted radio. What arrives comes in
+/// `inbox` in pieces; the harness hands it to the machine the way a serial
+/// port does: once at least `threshold` bytes are buffered, all of them.
 class FakeLine : public link::SerialLine {
 public:
     ScriptedRadio* radio = nullptr;
@@ -73,8 +80,15 @@ public:
     std::vector<SerialSettings> opens;
     std::vector<Bytes> sent;
     std::deque<Bytes> inbox;
+    Bytes buffered; ///< arrived, not yet handed over
     std::size_t threshold = 0;
     int clears = 0;
+
+    // What real cables and radios do.
+    bool echo = false;     ///< every frame comes back before its reply (one-wire cable)
+    Bytes noise;           ///< stray bytes before every reply
+    std::size_t chunk = 0; ///< bytes arrive in pieces of this size; 0: a reply at once
+    std::set<int> late;    ///< the reply to these frames comes only with the next frame's reply
 
     bool open(const SerialSettings& s, std::string& reason) override {
         m_open = false;
@@ -91,13 +105,31 @@ public:
     bool isOpen() const override { return m_open; }
     void clear() override {
         inbox.clear();
+        buffered.clear();
         ++clears;
     }
     void write(std::span<const std::uint8_t> frame) override {
         sent.emplace_back(frame.begin(), frame.end());
         if (!m_open || !radio) return;
-        if (radio->onlyOn && !(*radio->onlyOn == m_at)) return;
-        if (auto reply = radio->handle(frame)) inbox.push_back(std::move(*reply));
+        Bytes arriving;
+        if (echo) arriving.assign(frame.begin(), frame.end());
+        if (radio->onlyOn && !(*radio->onlyOn == m_at)) return arrive(arriving);
+        arriving.insert(arriving.end(), m_held.begin(), m_held.end());
+        m_held.clear();
+        if (auto reply = radio->handle(frame)) {
+            if (late.count(radio->frameCount)) {
+                m_held = std::move(*reply);
+            } else {
+                arriving.insert(arriving.end(), noise.begin(), noise.end());
+                arriving.insert(arriving.end(), reply->begin(), reply->end());
+            }
+        }
+        arrive(arriving);
+    }
+    void arrive(const Bytes& bytes) {
+        const std::size_t piece = chunk == 0 ? bytes.size() : chunk;
+        for (std::size_t i = 0; i < bytes.size(); i += piece)
+            inbox.emplace_back(bytes.begin() + i, bytes.begin() + std::min(bytes.size(), i + piece));
     }
     void setReceiveThreshold(std::size_t count) override { threshold = count; }
     std::vector<std::int16_t> portNumbers() override { return ports; }
@@ -105,6 +137,7 @@ public:
 private:
     bool m_open = false;
     SerialSettings m_at;
+    Bytes m_held;
 };
 
 class FakeTimer : public link::ReplyTimer {
@@ -166,13 +199,17 @@ struct TransferHarness : link::TransferHost, link::QuestionAsker {
         return Answer::Ok;
     }
 
-    /// Delivers replies, then answers, then timeouts, until the transfer ends.
-    void drive() {
-        for (int guard = 0; guard < 1000000 && machine.busy(); ++guard) {
+    /// Delivers replies, then answers, then timeouts, until the transfer ends
+    /// or `until` holds.
+    void drive(const std::function<bool()>& until = {}) {
+        for (int guard = 0; guard < 1000000 && machine.busy() && !(until && until()); ++guard) {
             if (!line.inbox.empty()) {
-                const Bytes reply = std::move(line.inbox.front());
+                line.buffered.insert(line.buffered.end(), line.inbox.front().begin(), line.inbox.front().end());
                 line.inbox.pop_front();
-                machine.onBytes(reply);
+                if (line.buffered.size() < std::max<std::size_t>(1, line.threshold)) continue;
+                const Bytes bytes = std::move(line.buffered);
+                line.buffered.clear();
+                machine.onBytes(bytes);
             } else if (openQuestion) {
                 const Prompt p = *openQuestion;
                 openQuestion.reset();

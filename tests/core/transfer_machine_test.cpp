@@ -142,8 +142,7 @@ TEST(TransferMachine, BadRepliesAreIgnoredAndTheTimeoutDecides) {
     g.radio.silent = true;
     g.machine.start(TransferKind::ReadInformation, g.settings);
     const Bytes data(16, 0x11);
-    const Bytes wrong[] = {frames::blockFrame(0x1F00, data), frames::identificationReply("6351", "V310"),
-                           Bytes{0x06, 0x06}};
+    const Bytes wrong[] = {frames::blockFrame(0x1F00, data), frames::identificationReply("6351", "V310")};
     for (const auto& w : wrong) g.machine.onBytes(w); // awaiting the acknowledge of PROGRAM
     EXPECT_EQ(g.line.sent.size(), 1u);
     g.machine.onBytes(frames::ackFrame());
@@ -262,6 +261,9 @@ TEST(TransferMachine, AnOpenQuestionFreezesTheTransfer) {
     h.openQuestion.reset();
     h.machine.answer(Answer::Cancel);
     EXPECT_GT(h.line.clears, clears);
+    // The radio is asked to leave programming before the port closes.
+    EXPECT_EQ(h.line.sent.back(), frames::leaveFrame());
+    h.drive();
     ASSERT_TRUE(h.result);
     EXPECT_EQ(h.result->outcome, TransferOutcome::Failed);
     EXPECT_EQ(h.image[0], 0xFF);

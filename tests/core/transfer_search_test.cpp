@@ -16,13 +16,14 @@ TEST(TransferSearch, SilentRadioTriesEveryPortAndCombinationThenAsks) {
     const auto r = h.run(TransferKind::ReadAll);
 
     EXPECT_EQ(r.outcome, TransferOutcome::Failed);
-    // Twice on the settings' port, then three tries on each of eight
-    // combinations of every port that opens.
-    EXPECT_EQ(h.countSent(frames::programFrame()), 2 + 2 * 8 * 3);
+    // Twice on the settings' port, then three tries on each combination of
+    // every port that opens. Handshaking 1 and 3 are the same on the line as
+    // 0 and 2 (no XON/XOFF on binary data) and are not tried again.
+    EXPECT_EQ(h.countSent(frames::programFrame()), 2 + 2 * 4 * 3);
     std::vector<SerialSettings> expected{h.settings};
     for (std::int16_t port : {3, 7})
         for (std::int16_t stop : {1, 2})
-            for (std::int16_t hs = 0; hs < 4; ++hs) expected.push_back({port, hs, stop, {}});
+            for (std::int16_t hs : {0, 2}) expected.push_back({port, hs, stop, {}});
     EXPECT_EQ(h.line.opens, expected);
     EXPECT_EQ(h.askedIds(), (std::vector{MessageId::ConfirmRead, MessageId::NoAnswer}));
     EXPECT_TRUE(h.settingsFound.empty());
@@ -45,7 +46,7 @@ TEST(TransferSearch, WithoutPortsOrSearchTheRetryQuestionComesAtOnce) {
 
 TEST(TransferSearch, FoundRadioTakesOverTheSettingsAndAWriteReadsItsBand) {
     TransferHarness h;
-    const SerialSettings there{5, 1, 2, {}};
+    const SerialSettings there{5, 2, 2, {}};
     h.radio.onlyOn = there;
     h.line.ports = {2, 5};
     const auto r = h.run(TransferKind::WriteAll);
@@ -86,7 +87,7 @@ TEST(TransferSearch, RetryAfterAnExhaustedSearchReopensTheSavedPort) {
     // Second round: PROGRAM on the settings' port again, not on port 8.
     const auto firstRetryOpen = std::find(h.line.opens.begin() + 1, h.line.opens.end(), h.settings);
     ASSERT_NE(firstRetryOpen, h.line.opens.end());
-    EXPECT_EQ(firstRetryOpen - h.line.opens.begin(), 1 + 8);
+    EXPECT_EQ(firstRetryOpen - h.line.opens.begin(), 1 + 4);
 }
 
 } // namespace

@@ -233,19 +233,38 @@ private slots:
         QVERIFY(!b.commands->runner().lastResult().ok());
     }
 
-    void closingTheProgressWindowStopsTheRead() {
-        Bench b({"--baud", "9600"});
-        const RadioDocument before = b.s.ws.doc;
-        b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
-        QObject::connect(&b.commands->runner(), &link::TransferRunnerQt::progressChanged, [&](int p) {
-            if (p == 5 && b.commands->progressWindow()) QTest::keyClick(b.commands->progressWindow(), Qt::Key_Escape);
-        });
-        b.run(MainCaption::ReadFromRadio);
-        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
-        QVERIFY(!b.commands->runner().lastResult().ok());
-        QVERIFY(b.s.ws.doc == before);
-        QVERIFY(!b.commands->progressWindow());
-        QVERIFY(!fs::exists(b.dir / "backups"));
+    void cancellingTheProgressWindowStopsTheReadAndTheRadioLeavesProgramming() {
+        for (const bool button : {true, false}) {
+            test::TempDir logDir;
+            const QString log = QString::fromStdString((logDir / "frames.log").string());
+            Bench b({"--baud", "9600", "--log", log});
+            const RadioDocument before = b.s.ws.doc;
+            b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
+            QObject::connect(&b.commands->runner(), &link::TransferRunnerQt::progressChanged, [&](int p) {
+                ProgressWindow* window = b.commands->progressWindow();
+                if (p != 5 || !window) return;
+                QCOMPARE(window->cancelButton()->text(), QStringLiteral("&Cancel"));
+                if (button) window->cancelButton()->click();
+                else QTest::keyClick(window, Qt::Key_Escape);
+            });
+            b.run(MainCaption::ReadFromRadio);
+            QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+            QVERIFY(!b.commands->runner().lastResult().ok());
+            QVERIFY(b.commands->runner().lastResult().cancelled);
+            QVERIFY(b.s.ws.doc == before);
+            QVERIFY(!b.commands->progressWindow());
+            QVERIFY(!fs::exists(b.dir / "backups"));
+            // The last frame the radio got was 'E', and it answered it.
+            b.radio->stop();
+            QFile file(log);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+            qsizetype lastRx = lines.size() - 1;
+            while (lastRx >= 0 && !lines[lastRx].contains(" RX ")) --lastRx;
+            QVERIFY(lastRx >= 0);
+            QVERIFY2(lines[lastRx].endsWith(" RX 45"), lines[lastRx].constData());
+            QVERIFY(lines.last().endsWith(" TX 06"));
+        }
     }
 
     void bandCheckOffersTheRadiosBandThenTheRepair() {

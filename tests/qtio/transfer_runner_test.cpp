@@ -249,8 +249,9 @@ TEST(PortList, PortArgumentsAndFlowControl) {
         EXPECT_EQ(p->number, c.number) << c.text;
         EXPECT_EQ(p->device, QString(c.device)) << c.text;
     }
+    // Binary data never runs under XON/XOFF: 1 opens as 0, 3 as 2.
     EXPECT_EQ(link::flowControlFor(0), QSerialPort::NoFlowControl);
-    EXPECT_EQ(link::flowControlFor(1), QSerialPort::SoftwareControl);
+    EXPECT_EQ(link::flowControlFor(1), QSerialPort::NoFlowControl);
     EXPECT_EQ(link::flowControlFor(2), QSerialPort::HardwareControl);
     EXPECT_EQ(link::flowControlFor(3), QSerialPort::HardwareControl);
 }

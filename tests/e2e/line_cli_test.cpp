@@ -1,0 +1,95 @@
+// zt640hn-cli against the virtual radio when the line misbehaves or the user
+// stops a transfer.
+#include "tests/e2e/radio_session.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include <csignal>
+#include <regex>
+
+namespace zt::test {
+namespace {
+
+/// The radio's frame log as (direction, hex bytes) pairs.
+std::vector<std::pair<std::string, std::string>> frameLog(const RadioBench& bench) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::ifstream log(bench.file("frames.log"));
+    std::string line;
+    const std::regex form(R"(\d+ (RX|TX) (.*))");
+    std::smatch m;
+    while (std::getline(log, line))
+        if (std::regex_match(line, m, form)) out.emplace_back(m[1], m[2]);
+    return out;
+}
+
+/// The last frame the radio received is 'E', and it was answered.
+void expectLeftProgramming(const RadioBench& bench) {
+    const auto log = frameLog(bench);
+    const auto lastRx = std::find_if(log.rbegin(), log.rend(), [](const auto& f) { return f.first == "RX"; });
+    ASSERT_NE(lastRx, log.rend());
+    EXPECT_EQ(lastRx->second, "45");
+    EXPECT_EQ(log.back(), (std::pair<std::string, std::string>{"TX", "06"}));
+}
+
+TEST(LineCli, InterruptingAReadLeavesTheRadioOutOfProgramming) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        RadioBench bench({"--baud", "9600"});
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), bench.path("data"));
+        cli.setProcessEnvironment(env);
+        cli.start(programPath("zt640hn-cli"),
+                  {"--root", bench.path("root"), "--port", bench.radio().device(), "read", "-o", bench.path("out.dat")});
+        ASSERT_TRUE(cli.waitForStarted(-1));
+        cli.setReadChannel(QProcess::StandardError);
+        // Stop it once the read is under way.
+        QByteArray err;
+        while (!err.contains("5%\n") && cli.state() == QProcess::Running) {
+            cli.waitForReadyRead(-1);
+            err += cli.readAllStandardError();
+        }
+        ASSERT_EQ(cli.state(), QProcess::Running) << err.toStdString();
+        ::kill(static_cast<pid_t>(cli.processId()), signal);
+        cli.waitForFinished(-1);
+        err += cli.readAllStandardError();
+
+        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(cli.exitCode(), 1);
+        EXPECT_TRUE(err.contains("Transfer Cancelled.")) << err.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(bench.file("out.dat")));
+        EXPECT_TRUE(bench.backups().empty());
+        bench.radio().stop();
+        expectLeftProgramming(bench);
+    }
+}
+
+TEST(LineCli, HandshakingWithXonXoffStillReadsEveryByte) {
+    // Every byte value is in the radio, 0x11 and 0x13 (XON, XOFF) in every block.
+    TempDir images;
+    std::vector<std::uint8_t> memory(8192);
+    for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<std::uint8_t>(i % 2 ? 0x11 + i % 3 : i);
+    std::ofstream(images / "radio.img", std::ios::binary)
+        .write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
+    RadioBench bench({"--memory", QString::fromStdString((images / "radio.img").string())});
+    const auto ini = bench.file("root") / "language" / "mysetup.ini";
+    std::ofstream(ini) << "[language]\nCurrentLanguage=1\nHandshaking=1\nIsFirstRun=0\nStopBit=1\ncomPort=1\n";
+
+    const CliRun r = bench.cli({"--quiet", "--no-search", "--retries", "0", "read", "-o", bench.path("out.dat")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto backups = bench.backups();
+    ASSERT_EQ(backups.size(), 1u);
+    const auto read = fileBytes(backups[0]);
+    // All that a read-all asks for, but the identification the radio sent in place of 0x1D90-0x1D9D.
+    EXPECT_TRUE(std::equal(read.begin(), read.begin() + 0x1D90, memory.begin()));
+    EXPECT_TRUE(std::equal(read.begin() + 0x1D9E, read.begin() + 0x1E00, memory.begin() + 0x1D9E));
+    // The setting stays as the user chose it.
+    std::ifstream settings(ini);
+    const std::string text{std::istreambuf_iterator<char>(settings), {}};
+    EXPECT_NE(text.find("Handshaking=1"), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace zt::test
