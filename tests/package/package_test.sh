@@ -49,7 +49,8 @@ run() {
 }
 cli="$scratch/pkg/usr/bin/zt640hn-cli" # through its link, as from the PATH
 run "$cli" new -o "$scratch/work/x.dat" || fail "zt640hn-cli new"
-run "$cli" --json dump "$scratch/work/x.dat" | grep -q '"Version": *"V310"' || fail "zt640hn-cli dump"
+dump=$(run "$cli" --json dump "$scratch/work/x.dat") || fail "zt640hn-cli dump"
+grep -q '"Version": *"V310"' <<<"$dump" || fail "zt640hn-cli dump printed: $dump"
 user_settings="$scratch/home/.config/ZT_640HN/mysetup.ini"
 [ -f "$user_settings" ] || fail "no settings file in the user's configuration folder"
 grep -q '^IsFirstRun=0' "$user_settings" || fail "the user's settings file was not written: $(cat "$user_settings")"
@@ -81,5 +82,5 @@ expected=$'dump diff\nimport-csv image-pack image-unpack\nen zh\nradio'
 [ "$completions" = "$expected" ] || fail "bash completion gave: $completions"
 
 # --- the Debian checks -------------------------------------------------------------
-lintian --fail-on error --suppress-tags running-with-root-privileges "$deb"
+lintian --fail-on error "$deb"
 echo "package: $(basename "$deb") checked"

@@ -133,8 +133,8 @@ TEST(SerialPort, HandsOverOnlyOnceTheAwaitedLengthIsThere) {
     link::SerialPortQt line(ports);
     std::vector<Bytes> delivered;
     line.setReceiver([&](std::span<const std::uint8_t> b) { delivered.emplace_back(b.begin(), b.end()); });
-    std::string reason;
-    ASSERT_TRUE(line.open({0, 0, 2, radio.device().toStdString()}, reason)) << reason;
+    link::PortFailure why;
+    ASSERT_TRUE(line.open({0, 0, 2, radio.device().toStdString()}, why));
     EXPECT_EQ(line.port().stopBits(), QSerialPort::TwoStop);
     EXPECT_EQ(line.port().baudRate(), 9600);
     line.setReceiveThreshold(5);
