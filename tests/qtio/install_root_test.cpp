@@ -1,7 +1,7 @@
 // Where the settings file of a run lives: the installation's own when it may
 // be written, else each user's copy made from it.
-#include "app/ini_settings_qt.h"
-#include "app/install_root_qt.h"
+#include "base/ini_settings_qt.h"
+#include "base/install_root_qt.h"
 #include "tests/support/temp_dir.h"
 
 #include <QFile>
