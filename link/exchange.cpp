@@ -23,12 +23,12 @@ Exchange::Exchange(SerialLine& line, ReplyTimer& timer) : m_line(line), m_timer(
     m_received.reserve(2 * (64 + frames::kBlockOverhead));
 }
 
-bool Exchange::open(const SerialSettings& settings, std::string& reason) {
+bool Exchange::open(const SerialSettings& settings, PortFailure& why) {
     m_echo = Echo::Unknown;
     m_programming = false;
     m_awaiting = false;
     m_received.clear();
-    if (!m_line.open(settings, reason)) return false;
+    if (!m_line.open(settings, why)) return false;
     m_line.setReceiveThreshold(1);
     return true;
 }

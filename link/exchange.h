@@ -41,7 +41,7 @@ public:
 
     /// Opens the line with these settings (closing it first). Whether it
     /// echoes is learnt anew.
-    bool open(const SerialSettings& settings, std::string& reason);
+    bool open(const SerialSettings& settings, PortFailure& why);
 
     void sendProgram();
     void sendIdentRequest();

@@ -38,8 +38,8 @@ PortSearch::Outcome PortSearch::tryCombination() {
         }
         m_combo = SerialSettings{m_candidates[m_combination / kCombinationsPerPort], handshaking,
                                  static_cast<std::int16_t>(1 + within / 4), {}};
-        std::string reason;
-        if (m_x.open(m_combo, reason)) {
+        PortFailure why;
+        if (m_x.open(m_combo, why)) {
             m_programTries = 0;
             m_step = Step::AwaitProgramAck;
             m_x.sendProgram();

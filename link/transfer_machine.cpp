@@ -63,10 +63,11 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     m_result.kind = kind;
     m_ctx.setOperation(kind);
 
-    std::string reason;
-    if (!m_exchange.open(m_settings, reason)) {
-        m_result.portError = reason;
-        failStart(TransferOutcome::PortError, Prompt{MessageId::PortErrorWithReason, Icon::Critical, Buttons::Ok, {reason}});
+    PortFailure why;
+    if (!m_exchange.open(m_settings, why)) {
+        m_result.portError = why;
+        failStart(TransferOutcome::PortError,
+                  Prompt{MessageId::PortErrorWithReason, Icon::Critical, Buttons::Ok, {}, {}, std::move(why)});
         return true;
     }
     switch (kind) {
@@ -207,9 +208,9 @@ void TransferMachine::answer(Answer a) {
 void TransferMachine::restartAfterNoAnswer() {
     // After a port search the open port is the last combination tried (or
     // none): start again on the port of the settings.
-    std::string reason;
-    if (!m_exchange.open(m_settings, reason)) {
-        m_result.portError = reason;
+    PortFailure why;
+    if (!m_exchange.open(m_settings, why)) {
+        m_result.portError = why;
         m_ctx.queue(MessageId::PortError);
         endTransfer(false);
         return;
@@ -273,8 +274,8 @@ void TransferMachine::searchExhausted() {
     // identification check says what is wrong.
     m_settings = *m_search.otherModel();
     m_d.host.serialSettingsFound(m_settings);
-    std::string reason;
-    if (!m_exchange.open(m_settings, reason)) return act(JobOutcome::AskRestart);
+    PortFailure why;
+    if (!m_exchange.open(m_settings, why)) return act(JobOutcome::AskRestart);
     act(m_job->programAgain());
 }
 

@@ -90,10 +90,10 @@ public:
     std::size_t chunk = 0; ///< bytes arrive in pieces of this size; 0: a reply at once
     std::set<int> late;    ///< the reply to these frames comes only with the next frame's reply
 
-    bool open(const SerialSettings& s, std::string& reason) override {
+    bool open(const SerialSettings& s, link::PortFailure& why) override {
         m_open = false;
         if (unopenable.count(s.portNumber)) {
-            reason = "No such file or directory";
+            why = {MessageId::PortDeviceMissing};
             return false;
         }
         m_open = true;
