@@ -10,6 +10,9 @@
 #   programmer the wire time plus only the programmer's own reaction times
 #              (end of a reply to the start of the next frame)
 #
+# Both transfers also run through a cable that echoes every byte (a
+# half-duplex programming cable, the radio's echo fault): the echo comes back
+# while the frame goes out, so the wire time is the same.
 # Each transfer runs RUNS times (default 5); the median ratio is reported.
 # Usage: bench/transfer_vs_wire.sh [BUILD_DIR]
 set -euo pipefail
@@ -30,12 +33,14 @@ ratios() {
 }
 
 cli new -o "$work/start.dat"
-for kind in read write; do
+for kind in read write read-echo write-echo; do
     : >"$work/$kind.ratios"
+    line=()
+    [[ $kind == *-echo ]] && line=(--fault echo)
     for i in $(seq "$runs"); do
-        start_radio "$work/$kind-$i.log" --baud 9600 --memory "$work/memory.bin"
+        start_radio "$work/$kind-$i.log" --baud 9600 --memory "$work/memory.bin" "${line[@]}"
         t0=$(now)
-        if [[ $kind == read ]]; then cli --port "$device" read -o "$work/radio.dat" 2>"$work/err"
+        if [[ $kind == read* ]]; then cli --port "$device" read -o "$work/radio.dat" 2>"$work/err"
         else cli --port "$device" write "$work/start.dat" 2>"$work/err"; fi >/dev/null || { cat "$work/err" >&2; exit 1; }
         t1=$(now)
         stop_radio
@@ -46,7 +51,7 @@ for kind in read write; do
     run=$(cut -d' ' -f3 "$work/$kind.ratios" | median)
     exchange=$(cut -d' ' -f4 "$work/$kind.ratios" | median)
     programmer=$(cut -d' ' -f5 "$work/$kind.ratios" | median)
-    printf '%-6s %5d bytes  wire %.3f s  run/wire %.4f (goal <= 1.02: %s)  exchange/wire %.4f  programmer/wire %.4f  [median of %d; run ratios: %s]\n' \
+    printf '%-10s %5d bytes  wire %.3f s  run/wire %.4f (goal <= 1.02: %s)  exchange/wire %.4f  programmer/wire %.4f  [median of %d; run ratios: %s]\n' \
         "$kind" "$bytes" "$wire" "$run" "$(verdict "$run" 1.02)" "$exchange" "$programmer" "$runs" \
         "$(cut -d' ' -f3 "$work/$kind.ratios" | tr '\n' ' ' | sed 's/ $//')"
 done

@@ -113,6 +113,10 @@ void Server::takeIn(TimePoint now) {
         m_in.pop_front();
     }
     if (batch.empty()) return;
+    // A half-duplex cable hands every byte straight back, before any reply.
+    if (m_radio.echoes()) {
+        [[maybe_unused]] const ssize_t written = ::write(m_o.fd, batch.data(), batch.size());
+    }
     for (Exchange& e : m_radio.receive(batch)) {
         TimePoint first = now;
         TimePoint last = now;
@@ -127,7 +131,7 @@ void Server::takeIn(TimePoint now) {
         // not from when this process got round to it: a late wake-up here
         // must not stretch the line's timing.
         if (!e.reply.empty() || e.hangUp)
-            m_out.push_back({std::move(e.reply), std::min(last, now) + m_radio.replyDelay(), e.hangUp});
+            m_out.push_back({std::move(e.reply), std::min(last, now) + m_radio.replyDelay() + e.delay, e.hangUp});
     }
     if (m_radio.hungUp()) m_in.clear(), m_fed.clear();
 }

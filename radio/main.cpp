@@ -27,7 +27,7 @@ constexpr int kExitFile = 3;
 const char* const kUsage =
     "usage: zt640hn-radio (--pty | --device PATH) [--memory FILE] [--model CODE] [--firmware VER]\n"
     "                     [--band 0|1] [--baud 9600] [--fault FAULT]... [--log FILE]\n"
-    "faults: drop:N corrupt:N garbage:N silent hangup:N delay:MS stuck:ADDR\n";
+    "faults: drop:N corrupt:N garbage:N silent hangup:N delay:MS stuck:ADDR late:N:MS echo\n";
 
 struct Arguments {
     bool pty = false;

@@ -11,6 +11,20 @@ using frames::RequestKind;
 
 std::optional<Fault> parseFault(std::string_view text) {
     if (text == "silent") return Fault{Fault::Kind::Silent, 0};
+    if (text == "echo") return Fault{Fault::Kind::Echo, 0};
+    if (text.starts_with("late:")) {
+        // late:N:MS
+        const std::string_view rest = text.substr(5);
+        const auto colon = rest.find(':');
+        int n = 0, ms = 0;
+        if (colon == std::string_view::npos) return std::nullopt;
+        const auto [e1, c1] = std::from_chars(rest.data(), rest.data() + colon, n);
+        const auto [e2, c2] = std::from_chars(rest.data() + colon + 1, rest.data() + rest.size(), ms);
+        if (c1 != std::errc{} || e1 != rest.data() + colon || c2 != std::errc{} || e2 != rest.data() + rest.size() ||
+            n < 1 || ms < 0)
+            return std::nullopt;
+        return Fault{Fault::Kind::Late, n, ms};
+    }
     const auto colon = text.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
     const std::string_view name = text.substr(0, colon);
@@ -36,8 +50,9 @@ VirtualRadio::VirtualRadio(const RadioImage& memory, Identity identity, std::vec
 }
 
 bool VirtualRadio::hasFault(Fault::Kind kind, int n) const {
-    return std::any_of(m_faults.begin(), m_faults.end(),
-                       [&](const Fault& f) { return f.kind == kind && (kind == Fault::Kind::Silent || f.value == n); });
+    return std::any_of(m_faults.begin(), m_faults.end(), [&](const Fault& f) {
+        return f.kind == kind && (kind == Fault::Kind::Silent || kind == Fault::Kind::Echo || f.value == n);
+    });
 }
 
 std::vector<Exchange> VirtualRadio::receive(std::span<const std::uint8_t> bytes) {
@@ -64,6 +79,8 @@ std::vector<Exchange> VirtualRadio::receive(std::span<const std::uint8_t> bytes)
             ++m_replies;
             if (hasFault(Fault::Kind::Corrupt, m_replies)) reply.back() = static_cast<std::uint8_t>(~reply.back());
             if (hasFault(Fault::Kind::Garbage, m_replies)) e.reply.assign(std::begin(kNoise), std::end(kNoise));
+            for (const Fault& f : m_faults)
+                if (f.kind == Fault::Kind::Late && f.value == m_replies) e.delay += std::chrono::milliseconds(f.ms);
             e.reply.insert(e.reply.end(), reply.begin(), reply.end());
         }
         if (hasFault(Fault::Kind::Hangup, m_frames)) e.hangUp = m_hungUp = true;

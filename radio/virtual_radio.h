@@ -34,14 +34,17 @@ struct Fault {
         Hangup,  ///< the line closes once frame N has been answered
         Delay,   ///< every reply N milliseconds late
         Stuck,   ///< the memory cell at address N keeps its value when written (acked all the same)
+        Late,    ///< reply N goes out `ms` milliseconds late (on top of any Delay)
+        Echo,    ///< a half-duplex cable: every byte from the PC goes straight back to it
     };
     Kind kind;
     int value = 0; ///< N, or milliseconds for Delay
+    int ms = 0;    ///< Late: milliseconds
     bool operator==(const Fault&) const = default;
 };
 
 /// "drop:3", "corrupt:N", "garbage:N", "silent", "hangup:N", "delay:MS",
-/// "stuck:ADDR" (decimal or 0x hex);
+/// "stuck:ADDR" (decimal or 0x hex), "late:N:MS", "echo";
 /// nothing for any other text.
 std::optional<Fault> parseFault(std::string_view text);
 
@@ -60,6 +63,8 @@ struct Exchange {
     bool recognised = true;        ///< false for bytes that start no request
     bool leftProgramming = false;  ///< 'E' was taken: the memory is to be saved
     bool hangUp = false;           ///< close the line after this reply
+    /// How much later than the other replies this one goes out (a late fault).
+    std::chrono::milliseconds delay{0};
 };
 
 class VirtualRadio {
@@ -77,6 +82,8 @@ public:
     int framesReceived() const { return m_frames; }
     /// How late every reply goes out (the sum of the delay faults).
     std::chrono::milliseconds replyDelay() const { return m_delay; }
+    /// The line sends every byte it gets straight back (an echo fault).
+    bool echoes() const { return hasFault(Fault::Kind::Echo, 0); }
 
 private:
     frames::Bytes answer(const frames::Request& request, Exchange& exchange);

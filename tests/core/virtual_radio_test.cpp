@@ -130,8 +130,10 @@ TEST(VirtualRadio, FaultTexts) {
     EXPECT_EQ(parseFault("delay:250"), (Fault{Fault::Kind::Delay, 250}));
     EXPECT_EQ(parseFault("stuck:0x1D88"), (Fault{Fault::Kind::Stuck, 0x1D88}));
     EXPECT_EQ(parseFault("stuck:300"), (Fault{Fault::Kind::Stuck, 300}));
+    EXPECT_EQ(parseFault("late:7:320"), (Fault{Fault::Kind::Late, 7, 320}));
+    EXPECT_EQ(parseFault("echo"), (Fault{Fault::Kind::Echo, 0}));
     for (const char* bad : {"drop", "drop:", "drop:x", "drop:-1", "drop:3x", "loud:1", "silent:1", "", "drop:0x10",
-                            "stuck:0x", "stuck:0xZ"})
+                            "stuck:0x", "stuck:0xZ", "late:7", "late:0:10", "late:7:", "echo:1"})
         EXPECT_FALSE(parseFault(bad)) << bad;
 }
 

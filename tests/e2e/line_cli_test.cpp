@@ -33,6 +33,51 @@ void expectLeftProgramming(const RadioBench& bench) {
     EXPECT_EQ(log.back(), (std::pair<std::string, std::string>{"TX", "06"}));
 }
 
+TEST(LineCli, AnEchoingCableAndNoiseBeforeRepliesCostNoRetry) {
+    const QStringList noise{"--fault", "garbage:1", "--fault", "garbage:4", "--fault", "garbage:5",
+                            "--fault", "garbage:60", "--fault", "garbage:243"};
+    struct Case {
+        const char* name;
+        QStringList faults;
+    };
+    const Case cases[] = {
+        {"echo", {"--fault", "echo"}},
+        {"noise before several replies", noise},
+        {"echo and noise", QStringList{"--fault", "echo"} + noise},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir radioDir;
+        const auto memoryFile = radioDir / "radio.img";
+        RadioBench bench(QStringList{"--memory", QString::fromStdString(memoryFile.string())} + c.faults);
+        // Any retry question would end the transfer: none may be needed.
+        const QStringList strict{"--quiet", "--no-search", "--retries", "0"};
+        const CliRun read = bench.cli(strict + QStringList{"read", "-o", bench.path("radio.dat")});
+        ASSERT_EQ(read.exitCode, 0) << read.err;
+        // The radio keeps its memory in the file when it leaves programming.
+        const auto memory = fileBytes(memoryFile);
+        const auto backups = bench.backups();
+        ASSERT_EQ(backups.size(), 1u);
+        const auto image = fileBytes(backups[0]);
+        ASSERT_EQ(memory.size(), 8192u);
+        // All a read-all asks for, but the identification the radio sent in place of 0x1D90-0x1D9D.
+        EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0x1D90, memory.begin()));
+        EXPECT_TRUE(std::equal(image.begin() + 0x1D9E, image.begin() + 0x1E00, memory.begin() + 0x1D9E));
+
+        ASSERT_EQ(bench.cli({"new", "-o", bench.path("mine.dat")}, false).exitCode, 0);
+        const CliRun write = bench.cli(strict + QStringList{"--verify", "write", bench.path("mine.dat")});
+        ASSERT_EQ(write.exitCode, 0) << write.err;
+        // The radio read back holds what was written.
+        EXPECT_NE(write.out.find("Verify Data Completed."), std::string::npos);
+        bench.radio().stop();
+
+        // One "PROGRAM" for the read, one for the write and one for its read-back.
+        const auto log = frameLog(bench);
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::pair<std::string, std::string>{"RX", "50 52 4F 47 52 41 4D"}),
+                  3);
+    }
+}
+
 TEST(LineCli, InterruptingAReadLeavesTheRadioOutOfProgramming) {
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
