@@ -118,9 +118,11 @@ std::optional<Received> Exchange::take(std::span<const std::uint8_t> bytes) {
         askForMore();
         return std::nullopt;
     }
-    // A reply that came without the frame before it: this line does not echo.
-    // (A one-byte frame that is its own reply cannot tell.)
-    if (m_echo == Echo::Unknown && rest->size() == m_received.size() && !(m_frame.size() == 1 && m_form == Form::Ack))
+    // A reply that came alone, without the frame before it: this line does
+    // not echo. (A one-byte frame that is its own reply cannot tell, nor can
+    // a reply after stray bytes.)
+    if (m_echo == Echo::Unknown && found->bytes.size() == m_received.size() &&
+        !(m_frame.size() == 1 && m_form == Form::Ack))
         m_echo = Echo::No;
     m_awaiting = false;
     m_timer.stop();

@@ -64,8 +64,6 @@ public:
     /// "PROGRAM" went out on the open line and no 'E' after it: the radio may
     /// be in programming mode.
     bool radioMayBeProgramming() const { return m_programming; }
-    /// The line hands back what it is sent (known after its first frame).
-    bool lineEchoes() const { return m_echo == Echo::Yes; }
 
 private:
     enum class Form { Ack, Identification, Block, BandBlock };
