@@ -63,7 +63,6 @@ CompareWindow::CompareWindow(RadioDocument document, RadioDocument other, Other 
         else close();
     });
     applyCaptions(language);
-    resize(640, 420);
 }
 
 void CompareWindow::applyCaptions(Language language) {

@@ -52,6 +52,10 @@ constexpr int kTreePaneMinTwips = 300;
 constexpr int kTreePaneStartWidth = 176;
 constexpr Caption kVerifyAfterWrite{"&Verify after Write", "写入后校验(&V)"};
 constexpr const char* kVerifyKey = "VerifyAfterWrite";
+/// The comparison window's first size and place in the document area.
+constexpr int kCompareWidth = 700;
+constexpr int kCompareHeight = 460;
+constexpr int kCompareOffset = 24;
 
 
 /// Toolbar pictures that no standard icon covers, drawn at start-up.
@@ -677,6 +681,8 @@ void MainWindow::showComparison(const RadioDocument& other, bool withRadio, cons
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     m_compare = sub;
+    sub->resize(QSize(kCompareWidth, kCompareHeight).boundedTo(m_mdi->viewport()->size()));
+    sub->move(kCompareOffset, kCompareOffset);
     sub->show();
     m_mdi->setActiveSubWindow(sub);
 }
@@ -691,6 +697,8 @@ QWidget* MainWindow::editorWindow(EditorKind kind) const {
 }
 
 void MainWindow::openDifference(const Difference& d) {
+    // The comparison keeps its place while the windows it leads to cascade.
+    const QRect comparison = m_compare ? m_compare->geometry() : QRect();
     switch (d.section) {
     case DiffSection::Channels: {
         // The channel window opens again on the difference's group.
@@ -707,6 +715,7 @@ void MainWindow::openDifference(const Difference& d) {
     case DiffSection::LocalInformation: showEditor(EditorKind::LocalInformation); break;
     case DiffSection::Band: showEditor(EditorKind::ChannelTable); break;
     }
+    if (m_compare) m_compare->setGeometry(comparison);
 }
 
 // --- modal windows ------------------------------------------------------------

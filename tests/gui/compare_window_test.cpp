@@ -115,7 +115,8 @@ struct Shell {
         QTreeWidgetItem* item = compare()->itemOf(difference);
         QVERIFY(item);
         list->scrollToItem(item);
-        const QPoint at = list->visualItemRect(item).center();
+        const QRect row = list->visualItemRect(item);
+        const QPoint at(row.left() + 4, row.center().y()); // in the first column, whatever the window's width
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
@@ -183,6 +184,7 @@ private slots:
         shell.dialogs.opens.push_back(shell.dataFile(shell.changed()));
         shell.w->action(MainCaption::CompareWithFile)->trigger();
         QVERIFY(shell.compare());
+        const QRect placed = shell.compare()->parentWidget()->geometry();
 
         // The channel: the channel window on group C, the cursor on channel 1.
         shell.doubleClick(0);
@@ -196,8 +198,9 @@ private slots:
         shell.doubleClick(2);
         QCOMPARE(shell.w->openEditors(), (std::vector<EditorKind>{EditorKind::ChannelTable, EditorKind::OptionFeatures,
                                                                   EditorKind::LocalInformation}));
-        // The comparison stays open and the document unmodified.
+        // The comparison stays open where it was, and the document unmodified.
         QVERIFY(shell.compare());
+        QCOMPARE(shell.compare()->parentWidget()->geometry(), placed);
         QVERIFY(IsUnchanged(shell.s.ws));
         QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
     }
