@@ -1,8 +1,8 @@
 #pragma once
 // What the desktop compares the working document with (File > Compare with
 // File…, Program > Compare with Radio), made without changing the session.
-#include "app/prompter.h"
-#include "app/session.h"
+#include "base/prompter.h"
+#include "document/session.h"
 #include "link/radio_image.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "app/compare_window.h"
 
-#include "app/messages.h"
-#include "app/qt_text.h"
+#include "base/messages.h"
+#include "base/qt_text.h"
 #include "compare/difference_text.h"
 
 #include <QHBoxLayout>

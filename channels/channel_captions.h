@@ -2,7 +2,7 @@
 // How the channel grid shows a channel's switches and scan field, and the
 // caption of a group's emergency channel: shared by the grid and every other
 // place that names these values as the user sees them.
-#include "app/messages.h"
+#include "base/messages.h"
 
 namespace zt {
 

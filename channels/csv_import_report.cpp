@@ -1,6 +1,6 @@
 #include "channels/csv_import_report.h"
 
-#include "app/messages.h"
+#include "base/messages.h"
 
 namespace zt {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // JSON forms printed by the command line.
-#include "app/app_state.h"
 #include "compare/config_compare.h"
+#include "document/app_state.h"
 #include "document/radio_document.h"
 
 #include <nlohmann/json.hpp>

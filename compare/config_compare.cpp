@@ -1,6 +1,6 @@
 #include "compare/config_compare.h"
 
-#include "app/messages.h"
+#include "base/messages.h"
 #include "channels/channel_captions.h"
 #include "channels/stored_frequency.h"
 #include "document/band_table.h"

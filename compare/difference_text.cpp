@@ -1,6 +1,6 @@
 #include "compare/difference_text.h"
 
-#include "app/messages.h"
+#include "base/messages.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Raw radio images as files (8192 bytes, index = radio address), as the
 // backups of every read keep them, and what a read makes of one.
-#include "app/session.h"
+#include "document/session.h"
 #include "link/radio_image.h"
 
 #include <filesystem>
