@@ -349,12 +349,14 @@ void TransferMachine::continueEnding() {
         if (m_success) {
             switch (m_kind) {
             case TransferKind::ReadAll: {
-                m_d.host.documentWillChange();
-                m_d.ops.unpack(m_d.image, m_d.session);
+                if (!m_readKeepsDocument) {
+                    m_d.host.documentWillChange();
+                    m_d.ops.unpack(m_d.image, m_d.session);
+                    m_ctx.documentFromRadio();
+                    m_result.documentReplaced = true;
+                }
                 const std::uint8_t band = m_d.image[image_map::kBandCode];
                 m_ctx.radioBandCode = band <= 1 ? band : 0;
-                m_ctx.documentFromRadio();
-                m_result.documentReplaced = true;
                 ask(Question::Closing, Prompt{MessageId::ReadDone, Icon::Information, Buttons::Ok});
                 return;
             }
