@@ -100,8 +100,8 @@ void TransferMachine::failStart(TransferOutcome outcome, Prompt prompt) {
 void TransferMachine::onBytes(std::span<const std::uint8_t> bytes) {
     if (!busy() || m_ending || questionOpen()) return;
     const InputScope scope(*this);
-    // A reply of another form than the one awaited is ignored like noise;
-    // the reply timer keeps running.
+    // Until the bytes received hold the awaited reply, the reply timer
+    // keeps running.
     const auto received = m_exchange.take(bytes);
     if (!received) return;
     if (m_leaving) return endTransfer(false);
