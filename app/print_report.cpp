@@ -142,8 +142,8 @@ std::string buildReportHtml(const Session& session, const PrintSelection& select
     Html html(language);
     html.raw("<html><head><meta charset=\"utf-8\"><style>td, th { white-space: nowrap; }</style></head><body>\n");
     html.raw("<h1>" + escape(html.text(ReportCaption::Title)) + "</h1>\n");
-    html.raw("<p>" + escape(html.text(ReportCaption::FileNameLabel)) + ": " + escape(fileNameOf(session.app.filePath)) +
-             "<br>" + escape(session.app.modelName + "[" + session.app.bandText + "]") + "</p>\n");
+    html.raw("<p>" + escape(html.text(ReportCaption::FileNameLabel)) + ": " + escape(fileNameOf(session.ws.filePath)) +
+             "<br>" + escape(statusModelText(session.ws.band)) + "</p>\n");
     for (int g = 0; g < kGroupCount; ++g)
         if (selection.groups[g]) channelSection(html, session.ws.doc, g, selection.ranges[g]);
     if (selection.options) optionsSection(html, session.ws.doc, language);

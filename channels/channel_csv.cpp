@@ -1,6 +1,5 @@
 #include "channels/channel_csv.h"
 
-#include "document/app_state.h"
 #include "base/messages.h"
 #include "base/prompter.h"
 #include "channels/channel_store.h"
@@ -232,14 +231,14 @@ std::vector<CsvRecord> parseCsv(std::string_view text) {
     return records;
 }
 
-std::string exportChannelsCsv(const RadioDocument& doc, const AppState& app, Prompter& prompter) {
+std::string exportChannelsCsv(const RadioDocument& doc, const Band& band, Prompter& prompter) {
     std::string out = std::string(kCsvHeader) + "\r\n";
     for (int g = 0; g < kGroupCount; ++g) {
         const int count = std::clamp<int>(doc.GroupChannelCount[g], 0, kChannelsPerGroup);
         for (int s = 1; s <= count; ++s) {
             const ChannelRecord& c = doc.slot(g, s);
-            const std::string rx = trim(StoredToFrequency(c.RxFrequency.text(), app, prompter));
-            const std::string tx = trim(StoredToFrequency(c.TxFrequency.text(), app, prompter));
+            const std::string rx = trim(StoredToFrequency(c.RxFrequency.text(), band, prompter));
+            const std::string tx = trim(StoredToFrequency(c.TxFrequency.text(), band, prompter));
             std::string duplex, offset = "0.000000";
             const auto rxHz = parseMegahertz(rx), txHz = parseMegahertz(tx);
             if (tx.empty()) {
@@ -276,7 +275,8 @@ std::string exportChannelsCsv(const RadioDocument& doc, const AppState& app, Pro
     return out;
 }
 
-CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, const AppState& app, int defaultGroup) {
+CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, const Band& band, Language language,
+                                  int defaultGroup) {
     CsvImportResult result;
     if (csv.substr(0, 3) == "\xEF\xBB\xBF") csv.remove_prefix(3);
     std::vector<CsvRecord> records = parseCsv(csv);
@@ -339,11 +339,11 @@ CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, cons
         work.CurrentGroup = static_cast<std::int16_t>(g);
         for (const Row& row : rows[g]) {
             CollectingPrompter p;
-            const ChannelChange made = SetChannelField(work, app, p, row.channel, kFieldRxFrequency, row.rx);
+            const ChannelChange made = SetChannelField(work, band, p, row.channel, kFieldRxFrequency, row.rx);
             if (made != ChannelChange::Created) {
                 result.rejected.push_back(
                     {row.line, "Frequency " + row.rx + ": " +
-                                   (p.ids.empty() ? std::string("not stored") : messageText(p.ids.front(), app.language))});
+                                   (p.ids.empty() ? std::string("not stored") : messageText(p.ids.front(), language))});
                 continue;
             }
             ChannelRecord& c = work.slot(g, work.GroupChannelCount[g]);
@@ -351,14 +351,14 @@ CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, cons
             const ChannelRecord* old = findChannel(before, g, row.channel);
             c.RxFineOffset = old ? old->RxFineOffset : 0;
             c.TxFineOffset = old ? old->TxFineOffset : 0;
-            SetChannelField(work, app, p, row.channel, kFieldTxFrequency, row.tx);
+            SetChannelField(work, band, p, row.channel, kFieldTxFrequency, row.tx);
             for (std::size_t i = 0; i < row.switches.size(); ++i)
-                SetChannelField(work, app, p, row.channel, kFieldBusy + static_cast<int>(i), row.switches[i]);
-            SetChannelField(work, app, p, row.channel, kFieldScan, row.scan);
+                SetChannelField(work, band, p, row.channel, kFieldBusy + static_cast<int>(i), row.switches[i]);
+            SetChannelField(work, band, p, row.channel, kFieldScan, row.scan);
 
             CollectingPrompter quiet;
-            const std::string rxShown = StoredToFrequency(c.RxFrequency.text(), app, quiet);
-            const std::string txShown = StoredToFrequency(c.TxFrequency.text(), app, quiet);
+            const std::string rxShown = StoredToFrequency(c.RxFrequency.text(), band, quiet);
+            const std::string txShown = StoredToFrequency(c.TxFrequency.text(), band, quiet);
             const std::string rxWanted = formatMegahertz(parseMegahertz(row.rx)->roundedHertz());
             const std::string txWanted = formatMegahertz(parseMegahertz(row.tx)->roundedHertz());
             if (rxShown != rxWanted)

@@ -1,6 +1,5 @@
 #include "channels/channel_store.h"
 
-#include "document/app_state.h"
 #include "base/prompter.h"
 #include "channels/frequency_rules.h"
 #include "channels/stored_frequency.h"
@@ -66,12 +65,12 @@ int usedCount(const RadioDocument& doc, int g) {
     return std::clamp<int>(doc.GroupChannelCount[g], 0, kChannelsPerGroup);
 }
 
-ChannelChange setField(RadioDocument& doc, const AppState& app, Prompter& prompter, int g, int n, int code,
+ChannelChange setField(RadioDocument& doc, const Band& band, Prompter& prompter, int g, int n, int code,
                        std::string_view typed) {
     std::string value(typed);
     const bool frequency = code == kFieldRxFrequency || code == kFieldTxFrequency;
     if (!value.empty() && frequency)
-        value = FormatFrequency(value, code == kFieldTxFrequency, true, app, prompter);
+        value = FormatFrequency(value, code == kFieldTxFrequency, true, band, prompter);
 
     const int s = findChannelSlot(doc, g, n);
     if (s > 0) {
@@ -87,10 +86,10 @@ ChannelChange setField(RadioDocument& doc, const AppState& app, Prompter& prompt
         }
         if (frequency) {
             if (code == kFieldTxFrequency && value.empty())
-                value = StoredToFrequency(c.RxFrequency.text(), app, prompter);
+                value = StoredToFrequency(c.RxFrequency.text(), band, prompter);
             auto& field = code == kFieldRxFrequency ? c.RxFrequency : c.TxFrequency;
             const auto before = field;
-            field.setPadded(FrequencyToStored(value, app));
+            field.setPadded(FrequencyToStored(value, band));
             return field == before ? ChannelChange::Unchanged : ChannelChange::Updated;
         }
         if (code >= kFieldBusy && code <= kFieldScan) {
@@ -105,7 +104,7 @@ ChannelChange setField(RadioDocument& doc, const AppState& app, Prompter& prompt
     }
     if (code != kFieldRxFrequency) return ChannelChange::NoSuchChannel;
     if (value.empty()) return typed.empty() ? ChannelChange::NoSuchChannel : ChannelChange::OutOfRange;
-    if (!AddChannel(doc, n, g, value, app)) return ChannelChange::Refused;
+    if (!AddChannel(doc, n, g, value, band)) return ChannelChange::Refused;
     RefreshChannelRefs(doc);
     return ChannelChange::Created;
 }
@@ -125,21 +124,21 @@ const ChannelRecord* findChannel(const RadioDocument& doc, int g, int n) {
     return s > 0 ? &doc.slot(g, s) : nullptr;
 }
 
-ChannelChange SetChannelField(RadioDocument& doc, const AppState& app, Prompter& prompter, int n, int code,
+ChannelChange SetChannelField(RadioDocument& doc, const Band& band, Prompter& prompter, int n, int code,
                               std::string_view value) {
     const int g = doc.CurrentGroup;
     if (g < 0 || g >= kGroupCount || n < 1 || n > kChannelsPerGroup) return ChannelChange::Refused;
-    const ChannelChange change = setField(doc, app, prompter, g, n, code, value);
+    const ChannelChange change = setField(doc, band, prompter, g, n, code, value);
     notifyChannelRowChanged(doc, g, n);
     return change;
 }
 
-ChannelChange SetChannelField(RadioDocument& doc, const AppState& app, Prompter& prompter, int n, int code,
+ChannelChange SetChannelField(RadioDocument& doc, const Band& band, Prompter& prompter, int n, int code,
                               int value) {
-    return SetChannelField(doc, app, prompter, n, code, std::to_string(value));
+    return SetChannelField(doc, band, prompter, n, code, std::to_string(value));
 }
 
-bool AddChannel(RadioDocument& doc, int n, int g, std::string_view display, const AppState& app) {
+bool AddChannel(RadioDocument& doc, int n, int g, std::string_view display, const Band& band) {
     if (g < 0 || g >= kGroupCount) return false;
     const int count = usedCount(doc, g);
     if (count >= kChannelsPerGroup) return false;
@@ -147,7 +146,7 @@ bool AddChannel(RadioDocument& doc, int n, int g, std::string_view display, cons
     ChannelRecord& c = doc.slot(g, count + 1);
     c.ChannelNumber = static_cast<std::int16_t>(n);
     c.InUse = 1;
-    const std::string stored = FrequencyToStored(display, app);
+    const std::string stored = FrequencyToStored(display, band);
     c.RxFrequency.setPadded(stored);
     c.TxFrequency.setPadded(stored);
     c.Scan = 1;

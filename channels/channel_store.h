@@ -7,13 +7,13 @@
 // least one. Every change goes through SetChannelField, which applies the
 // frequency rules: an out-of-range receive frequency is refused with a
 // warning, a transmit frequency is moved to the nearest band limit.
+#include "document/band_table.h"
 #include "document/radio_document.h"
 
 #include <string_view>
 
 namespace zt {
 
-struct AppState;
 class Prompter;
 
 /// Field codes of SetChannelField; also the grid column that shows them.
@@ -54,16 +54,16 @@ const ChannelRecord* findChannel(const RadioDocument& doc, int g, int n);
 /// - code 2 with the empty value makes transmit follow receive;
 /// - codes 3..9 store the value as a 16-bit integer; other codes change nothing.
 /// Windows showing the group are told to redraw row `n`.
-ChannelChange SetChannelField(RadioDocument& doc, const AppState& app, Prompter& prompter, int n, int code,
+ChannelChange SetChannelField(RadioDocument& doc, const Band& band, Prompter& prompter, int n, int code,
                               std::string_view value);
-ChannelChange SetChannelField(RadioDocument& doc, const AppState& app, Prompter& prompter, int n, int code,
+ChannelChange SetChannelField(RadioDocument& doc, const Band& band, Prompter& prompter, int n, int code,
                               int value);
 
 /// Appends channel `n` to group `g` with both frequencies from the display
 /// value and the new-channel switches (Scan "Add", Echo on, others off). The
 /// fine offsets keep what the slot held. False (and nothing changes) when the
 /// group already holds 60 channels.
-bool AddChannel(RadioDocument& doc, int n, int g, std::string_view display, const AppState& app);
+bool AddChannel(RadioDocument& doc, int n, int g, std::string_view display, const Band& band);
 /// Removes slot `s` of group `g`; later slots move down by one.
 void DeleteChannel(RadioDocument& doc, int s, int g);
 /// `n` when group `g` has that channel, else the number of its first slot,

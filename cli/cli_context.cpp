@@ -7,7 +7,7 @@
 namespace zt::cli {
 
 void Context::error(MessageId id, std::vector<std::string> args) const {
-    error(messageText(id, session.app.language, args));
+    error(messageText(id, session.language.current, args));
 }
 
 void Context::error(const std::string& text) const { std::fprintf(stderr, "%s\n", oneLine(text).c_str()); }
@@ -18,7 +18,7 @@ int Context::usage(const std::string& text) const {
 }
 
 int Context::openDocument(const QString& file) {
-    const OpenResult r = OpenDataFile(file.toStdString(), session.ws, session.app, session.versions, prompter);
+    const OpenResult r = OpenDataFile(file.toStdString(), session.ws, session.versions, session.paths.programVersion, prompter);
     switch (r.outcome) {
     case OpenOutcome::Opened:
         return kExitOk;
@@ -26,7 +26,7 @@ int Context::openDocument(const QString& file) {
         error(MessageId::UnknownDataFileVersion);
         break;
     case OpenOutcome::Incompatible:
-        error(MessageId::IncompatibleVersion, {r.fileVersion, "1", session.app.programVersion});
+        error(MessageId::IncompatibleVersion, {r.fileVersion, "1", session.paths.programVersion});
         break;
     case OpenOutcome::WrongSize:
         error(MessageId::NoSuchVersion);

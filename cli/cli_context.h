@@ -42,7 +42,7 @@ struct Context {
     Session session;
     ConsolePrompter prompter;
 
-    explicit Context(Options o) : options(std::move(o)), prompter(session.app, options.yes, options.retries) {}
+    explicit Context(Options o) : options(std::move(o)), prompter(session.language.current, options.yes, options.retries) {}
 
     /// One error line on standard error in the chosen language.
     void error(MessageId id, std::vector<std::string> args = {}) const;

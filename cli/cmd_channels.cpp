@@ -13,7 +13,7 @@ namespace zt::cli {
 namespace {
 
 int save(Context& ctx, const QString& path) {
-    if (!SaveDataFile(path.toStdString(), ctx.session.ws, ctx.session.app, ctx.prompter)) {
+    if (!SaveDataFile(path.toStdString(), ctx.session.ws, ctx.session.paths.programVersion, ctx.prompter)) {
         ctx.error(MessageId::FileError);
         return kExitFileError;
     }
@@ -34,12 +34,12 @@ int cmdCheck(Context& ctx) {
     Session& s = ctx.session;
 
     std::vector<FrequencyFault> faults;
-    findFrequencyFaults(s.ws.doc, s.app, ctx.prompter, [&](const FrequencyFault& f) {
+    findFrequencyFaults(s.ws.doc, s.ws.band, ctx.prompter, [&](const FrequencyFault& f) {
         faults.push_back(f);
         return true;
     });
     const bool fix = ctx.options.fix && !faults.empty();
-    if (fix) FixChannelFrequencies(s.ws.doc, s.app, ctx.prompter);
+    if (fix) FixChannelFrequencies(s.ws.doc, s.ws.band, ctx.prompter);
 
     if (ctx.options.json) {
         nlohmann::ordered_json out;
@@ -54,7 +54,7 @@ int cmdCheck(Context& ctx) {
         out["Fixed"] = fix;
         std::printf("%s\n", out.dump(2).c_str());
     } else if (faults.empty()) {
-        std::printf("%s\n", messageText(MessageId::AllInRange, s.app.language).c_str());
+        std::printf("%s\n", messageText(MessageId::AllInRange, s.language.current).c_str());
     } else {
         for (const auto& f : faults) {
             std::printf("%s %s %s -> %s\n", channelLabel(f.group, f.channelNumber).c_str(), f.transmit ? "TX" : "RX",
@@ -69,7 +69,7 @@ int cmdCheck(Context& ctx) {
 int cmdExportCsv(Context& ctx) {
     if (ctx.args.size() != 1) return ctx.usage("usage: export-csv FILE [-o CSV]");
     if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
-    const std::string csv = exportChannelsCsv(ctx.session.ws.doc, ctx.session.app, ctx.prompter);
+    const std::string csv = exportChannelsCsv(ctx.session.ws.doc, ctx.session.ws.band, ctx.prompter);
     if (ctx.options.output.isEmpty()) {
         std::fwrite(csv.data(), 1, csv.size(), stdout);
         return kExitOk;
@@ -95,14 +95,14 @@ int cmdImportCsv(Context& ctx) {
     }
     std::ifstream in(ctx.args[0].toStdString(), std::ios::binary);
     if (!in) {
-        ctx.error(ctx.args[0].toStdString() + ": " + messageText(MessageId::FileError, ctx.session.app.language));
+        ctx.error(ctx.args[0].toStdString() + ": " + messageText(MessageId::FileError, ctx.session.language.current));
         return kExitFileError;
     }
     const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (const int rc = ctx.openDocument(ctx.options.into)) return rc;
 
     Session& s = ctx.session;
-    const CsvImportResult r = importChannelsCsv(csv, s.ws.doc, s.app, defaultGroup);
+    const CsvImportResult r = importChannelsCsv(csv, s.ws.doc, s.ws.band, s.language.current, defaultGroup);
     if (!r.usable) {
         ctx.error(ctx.args[0].toStdString() + ": " + r.error);
         return kExitFileError;

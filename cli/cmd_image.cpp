@@ -45,7 +45,7 @@ int cmdImagePack(Context& ctx) {
     Session& s = ctx.session;
     RadioImage image;
     BlankImage(image);
-    PackDocument(s.ws.doc, static_cast<std::int16_t>(BandIndexOf(s.app.bandText)), image);
+    PackDocument(s.ws.doc, static_cast<std::int16_t>(s.ws.band.index()), image);
     if (!writeImageFile(ctx.options.output.toStdString(), image)) {
         ctx.error(MessageId::FileError);
         return kExitFileError;
@@ -63,10 +63,9 @@ int cmdImageUnpack(Context& ctx) {
     // The session starts with the start-up document (band 0 and its
     // template); the image goes over it as a read from the radio would.
     Session& s = ctx.session;
-    UnpackDocument(*image, s.ws.doc, s.app);
-    s.app.untitled = true;
-    s.app.filePath = "new.dat";
-    if (!SaveDataFile(ctx.options.output.toStdString(), s.ws, s.app, ctx.prompter)) {
+    s.ws.band = bandOfIndex(UnpackDocument(*image, s.ws.doc));
+    s.ws.makeUntitled();
+    if (!SaveDataFile(ctx.options.output.toStdString(), s.ws, s.paths.programVersion, ctx.prompter)) {
         ctx.error(MessageId::FileError);
         return kExitFileError;
     }

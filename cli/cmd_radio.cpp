@@ -34,7 +34,7 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) {
             ctx.usage("--port takes a device path, COMn or a port number");
             return false;
         }
-        if (port->device.isEmpty()) ctx.session.app.comPort = port->number;
+        if (port->device.isEmpty()) ctx.session.port.portNumber = port->number;
         else runner.setDevice(port->device);
     }
     runner.setSearchEnabled(!ctx.options.noSearch);
@@ -66,7 +66,7 @@ int reportFailure(Context& ctx, const TransferResult& r) {
         const auto& asked = ctx.prompter.history();
         const auto version = std::find_if(asked.rbegin(), asked.rend(),
                                           [](const Prompt& p) { return p.id == MessageId::IncompatibleVersion; });
-        if (version != asked.rend()) ctx.error(renderPrompt(*version, ctx.session.app.language));
+        if (version != asked.rend()) ctx.error(renderPrompt(*version, ctx.session.language.current));
         else ctx.error(MessageId::NoAnswer);
     }
     return kExitTransferFailed;
@@ -79,7 +79,7 @@ std::string trimmed(std::string text) {
 }
 
 void printCompleted(Context& ctx, MessageId id, bool verified = false) {
-    const Language lang = ctx.session.app.language;
+    const Language lang = ctx.session.language.current;
     const std::string text = messageText(id, lang);
     if (ctx.options.json) {
         Json j{{"Completed", true}, {"Message", text}};
@@ -106,7 +106,8 @@ int cmdRead(Context& ctx) {
     keepImageBackup(run.image.data(), run.image.size());
     // The file is written (through a temporary file) only now that the whole
     // radio has been read.
-    if (!SaveDataFile(ctx.options.output.toStdString(), ctx.session.ws, ctx.session.app, ctx.prompter)) {
+    if (!SaveDataFile(ctx.options.output.toStdString(), ctx.session.ws, ctx.session.paths.programVersion,
+                      ctx.prompter)) {
         ctx.error(MessageId::FileError);
         return kExitFileError;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // JSON forms printed by the command line.
-#include "document/app_state.h"
+#include "document/band_table.h"
 #include "document/radio_document.h"
 
 #include <nlohmann/json.hpp>
@@ -11,7 +11,7 @@ namespace zt::cli {
 using Json = nlohmann::ordered_json;
 
 /// Every field by its name; channels as the used slots of each group.
-Json documentJson(const RadioDocument& doc, const AppState& app);
+Json documentJson(const RadioDocument& doc, const Band& band);
 /// Pretty-printed, bytes that are not UTF-8 replaced.
 std::string jsonText(const Json& j);
 

@@ -22,7 +22,12 @@ std::string versionOf(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(4, bytes.size()));
 }
 
-void stampVersion(RadioDocument& doc, const AppState& app) { doc.Version.setPadded(app.programVersion); }
+/// The document and snapshot become `doc`; the band follows it.
+void adopt(Workspace& ws, const RadioDocument& doc) {
+    ws.snapshot = doc;
+    ws.doc = doc;
+    ws.band = bandOfIndex(doc.ModelInfo.BandCode);
+}
 
 } // namespace
 
@@ -34,8 +39,8 @@ std::optional<RadioDocument> readRecordFile(const std::filesystem::path& path) {
     return doc;
 }
 
-OpenResult OpenDataFile(const std::filesystem::path& path, Workspace& ws, AppState& app,
-                        const VersionTable& versions, Prompter& prompter) {
+OpenResult OpenDataFile(const std::filesystem::path& path, Workspace& ws, const VersionTable& versions,
+                        std::string_view program, Prompter& prompter) {
     OpenResult result;
     auto bytes = readBytes(path, kDocumentSize + 1);
     if (!bytes) {
@@ -48,10 +53,10 @@ OpenResult OpenDataFile(const std::filesystem::path& path, Workspace& ws, AppSta
         prompter.tell(MessageId::UnknownDataFileVersion);
         return result;
     }
-    if (!IsCompatible(versions, app.programVersion, result.fileVersion)) {
+    if (!IsCompatible(versions, program, result.fileVersion)) {
         result.outcome = OpenOutcome::Incompatible;
         const Answer a = prompter.ask(Prompt{MessageId::IncompatibleVersion, Icon::None, Buttons::YesNo,
-                                             {result.fileVersion, "1", app.programVersion}});
+                                             {result.fileVersion, "1", std::string(program)}});
         result.startOtherVersion = a == Answer::Yes;
         return result;
     }
@@ -65,13 +70,10 @@ OpenResult OpenDataFile(const std::filesystem::path& path, Workspace& ws, AppSta
         prompter.tell(MessageId::FileError);
         return result;
     }
-    stampVersion(doc, app);
-    ws.snapshot = doc;
-    ws.doc = doc;
-    app.dataVersion = doc.Version.untilNul();
-    unpackModelInfo(doc, app);
-    app.filePath = path.string();
-    app.untitled = false;
+    doc.Version.setPadded(program);
+    adopt(ws, doc);
+    ws.filePath = path.string();
+    ws.untitled = false;
     result.outcome = OpenOutcome::Opened;
     return result;
 }
@@ -101,28 +103,25 @@ bool writeRecordFile(const std::filesystem::path& path, const RadioDocument& doc
     return true;
 }
 
-bool SaveDataFile(const std::filesystem::path& path, Workspace& ws, AppState& app, Prompter& prompter) {
+bool SaveDataFile(const std::filesystem::path& path, Workspace& ws, std::string_view program, Prompter& prompter) {
     RadioDocument next = ws.doc;
-    packModelInfo(next, app);
-    stampVersion(next, app);
+    packModelInfo(next, ws.band);
+    next.Version.setPadded(program);
     if (!writeRecordFile(path, next)) {
         prompter.tell(MessageId::FileError);
         return false;
     }
     ws.doc = next;
     ws.snapshot = next;
-    app.filePath = path.string();
-    app.untitled = false;
+    ws.filePath = path.string();
+    ws.untitled = false;
     return true;
 }
 
-bool LoadTemplate(const std::filesystem::path& path, Workspace& ws, AppState& app) {
+bool LoadTemplate(const std::filesystem::path& path, Workspace& ws) {
     auto doc = readRecordFile(path);
     if (!doc) return false;
-    ws.snapshot = *doc;
-    ws.doc = *doc;
-    app.dataVersion = doc->Version.untilNul();
-    unpackModelInfo(*doc, app);
+    adopt(ws, *doc);
     return true;
 }
 

@@ -81,8 +81,9 @@ void defaultCarriedSections(RadioDocument& d) {
     d.FleetList = {};
 }
 
-void applyNewDocumentDefaults(RadioDocument& d, const AppState& app, const std::string& today) {
-    d.Version.setPadded(app.programVersion);
+void applyNewDocumentDefaults(RadioDocument& d, const Band& band, const std::string& today,
+                              std::string_view program) {
+    d.Version.setPadded(program);
     d.CurrentGroup = 0;
     for (int g = 0; g < kGroupCount; ++g) {
         d.GroupChannelCount[g] = 1;
@@ -101,20 +102,18 @@ void applyNewDocumentDefaults(RadioDocument& d, const AppState& app, const std::
     d.LocalInformation.Line1.setNulPadded("");
     d.LocalInformation.Line2.setNulPadded("");
     ModelInfo& m = d.ModelInfo;
-    m.InfoBandCode = static_cast<std::int16_t>(BandIndexOf(app.bandText));
-    m.RadioTypeText.setNulPadded(app.modelCode);
+    m.InfoBandCode = static_cast<std::int16_t>(band.index());
+    m.RadioTypeText.setNulPadded(kModelCode);
     m.InfoMarker = 67;
     m.SerialNumber.setPadded(today);
     m.VersionText.setPadded("V3.10");
-    packModelInfo(d, app);
+    packModelInfo(d, band);
 }
 
-void NewDocument(Workspace& ws, AppState& app, const InstallPaths& paths, const std::string& today) {
-    app.untitled = true;
-    app.filePath = "new.dat";
-    app.operation = 0;
-    applyNewDocumentDefaults(ws.doc, app, today);
-    if (!LoadTemplate(paths.templateFile(BandIndexOf(app.bandText)), ws, app)) ws.snapshot = ws.doc;
+void NewDocument(Workspace& ws, const InstallPaths& paths, const std::string& today) {
+    ws.makeUntitled();
+    applyNewDocumentDefaults(ws.doc, ws.band, today, paths.programVersion);
+    if (!LoadTemplate(paths.templateFile(ws.band.index()), ws)) ws.snapshot = ws.doc;
 }
 
 } // namespace zt

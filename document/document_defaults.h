@@ -1,24 +1,28 @@
 #pragma once
 // The values of a new document.
-#include "document/app_state.h"
+#include "base/install_paths.h"
 #include "document/workspace.h"
 
 #include <string>
+#include <string_view>
 
 namespace zt {
 
 /// Today's date as eight digits, year, month, day (local time).
 std::string todayAsSerial();
 
-/// Fills every section with its new-document value for the band in `app`:
-/// one channel in each group, the option defaults, the carried sections, an
-/// empty local information and ModelInfo (`today` is the serial number).
-void applyNewDocumentDefaults(RadioDocument& doc, const AppState& app, const std::string& today);
+/// Fills every section with its new-document value for `band`: one channel in
+/// each group, the option defaults, the carried sections, an empty local
+/// information and ModelInfo (`today` is the serial number). The record's
+/// version is `program`.
+void applyNewDocumentDefaults(RadioDocument& doc, const Band& band, const std::string& today,
+                              std::string_view program = kProgramVersion);
 void defaultOptionSettings(OptionSettings& options);
 void defaultCarriedSections(RadioDocument& doc);
 
-/// The start-up document: defaults, then the band's template when it can be
-/// read, then the snapshot; the document is untitled "new.dat".
-void NewDocument(Workspace& ws, AppState& app, const InstallPaths& paths, const std::string& today);
+/// The start-up document for the workspace's band: defaults, then the band's
+/// template when it can be read, then the snapshot; the document is untitled
+/// "new.dat".
+void NewDocument(Workspace& ws, const InstallPaths& paths, const std::string& today);
 
 } // namespace zt

@@ -1,7 +1,6 @@
 #include "link/radio_image.h"
 
 #include "document/band_table.h"
-#include "document/workspace.h"
 #include "link/image_map.h"
 
 #include <algorithm>
@@ -233,13 +232,12 @@ std::int16_t ReadBandCode(const RadioImage& image) {
     return b <= 1 ? b : 0;
 }
 
-std::int16_t UnpackDocument(const RadioImage& image, RadioDocument& doc, AppState& app) {
+std::int16_t UnpackDocument(const RadioImage& image, RadioDocument& doc) {
     unpackChannels(image, doc);
     const std::int16_t band = ReadBandCode(image);
     doc.ModelInfo.BandCode = band;
     doc.ModelInfo.ModelNumber = image[kModelNumberAddress];
     doc.ModelInfo.ModelCodeText.setNulPadded(ModelCodeOf(band, doc.ModelInfo.ModelNumber));
-    unpackModelInfo(doc, app);
     unpackOptions(image, doc);
     unpackLine(image, kLine1, doc.LocalInformation.Line1);
     unpackLine(image, kLine2, doc.LocalInformation.Line2);

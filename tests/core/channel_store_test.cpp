@@ -24,16 +24,16 @@ struct RecordingObserver : ChannelStoreObserver {
 
 class ChannelStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { applyNewDocumentDefaults(doc, app, "20261212"); }
+    void SetUp() override { applyNewDocumentDefaults(doc, band, "20261212"); }
     ChannelChange set(int n, int code, std::string_view value) {
-        return SetChannelField(doc, app, prompter, n, code, value);
+        return SetChannelField(doc, band, prompter, n, code, value);
     }
     std::vector<int> numbers(int g) const {
         std::vector<int> out;
         for (int s = 1; s <= doc.GroupChannelCount[g]; ++s) out.push_back(doc.slot(g, s).ChannelNumber);
         return out;
     }
-    AppState app;
+    Band band;
     RadioDocument doc;
     ScriptedPrompter prompter;
 };
@@ -120,8 +120,8 @@ TEST_F(ChannelStoreTest, DeletingAnEmergencyChannelFallsBackWithinItsGroup) {
 }
 
 TEST_F(ChannelStoreTest, SwitchesAndOtherCodes) {
-    EXPECT_EQ(SetChannelField(doc, app, prompter, 1, kFieldBusy, 1), ChannelChange::Updated);
-    EXPECT_EQ(SetChannelField(doc, app, prompter, 1, kFieldScan, 0), ChannelChange::Updated);
+    EXPECT_EQ(SetChannelField(doc, band, prompter, 1, kFieldBusy, 1), ChannelChange::Updated);
+    EXPECT_EQ(SetChannelField(doc, band, prompter, 1, kFieldScan, 0), ChannelChange::Updated);
     EXPECT_EQ(doc.slot(0, 1).Busy, 1);
     EXPECT_EQ(doc.slot(0, 1).Scan, 0);
     const RadioDocument before = doc;
@@ -141,7 +141,7 @@ TEST_F(ChannelStoreTest, SwitchesAndOtherCodes) {
 
 TEST_F(ChannelStoreTest, AFullGroupTakesNoMoreChannels) {
     for (int n = 2; n <= 60; ++n) ASSERT_EQ(set(n, kFieldRxFrequency, "28.5"), ChannelChange::Created);
-    EXPECT_FALSE(AddChannel(doc, 61, 0, "28.5", app));
+    EXPECT_FALSE(AddChannel(doc, 61, 0, "28.5", band));
     EXPECT_EQ(doc.GroupChannelCount[0], 60);
 }
 

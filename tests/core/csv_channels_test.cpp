@@ -1,6 +1,5 @@
 // Channel lists as CSV: export and import agree, the generic column set
 // imports into a group, and every faulty row is reported and left out.
-#include "document/app_state.h"
 #include "channels/channel_csv.h"
 #include "channels/channel_store.h"
 #include "document/document_defaults.h"
@@ -15,11 +14,11 @@ using test::ScriptedPrompter;
 
 class CsvTest : public ::testing::Test {
 protected:
-    void SetUp() override { applyNewDocumentDefaults(doc, app, "20261212"); }
+    void SetUp() override { applyNewDocumentDefaults(doc, band, "20261212"); }
     void add(int g, int n, const char* rx, const char* tx = nullptr) {
         doc.CurrentGroup = static_cast<std::int16_t>(g);
-        ASSERT_EQ(SetChannelField(doc, app, prompter, n, kFieldRxFrequency, rx), ChannelChange::Created);
-        if (tx) SetChannelField(doc, app, prompter, n, kFieldTxFrequency, tx);
+        ASSERT_EQ(SetChannelField(doc, band, prompter, n, kFieldRxFrequency, rx), ChannelChange::Created);
+        if (tx) SetChannelField(doc, band, prompter, n, kFieldTxFrequency, tx);
         doc.CurrentGroup = 0;
     }
     std::string lines(const std::vector<CsvLineReport>& reports) const {
@@ -27,7 +26,7 @@ protected:
         for (const auto& r : reports) out += std::to_string(r.line) + ": " + r.text + "\n";
         return out;
     }
-    AppState app;
+    Band band;
     RadioDocument doc;
     ScriptedPrompter prompter;
 };
@@ -37,21 +36,21 @@ TEST_F(CsvTest, ExportThenImportGivesTheSameChannels) {
     add(1, 3, "29.7", "28.0");
     add(5, 60, "28.12345");
     doc.CurrentGroup = 1;
-    SetChannelField(doc, app, prompter, 7, kFieldScan, 0);
-    SetChannelField(doc, app, prompter, 7, kFieldBusy, 1);
-    SetChannelField(doc, app, prompter, 3, kFieldRb, 1);
-    SetChannelField(doc, app, prompter, 1, kFieldEcho, 0);
+    SetChannelField(doc, band, prompter, 7, kFieldScan, 0);
+    SetChannelField(doc, band, prompter, 7, kFieldBusy, 1);
+    SetChannelField(doc, band, prompter, 3, kFieldRb, 1);
+    SetChannelField(doc, band, prompter, 1, kFieldEcho, 0);
     doc.CurrentGroup = 0;
     SetEmergencyChannel(doc, 1, 7);
 
-    const std::string csv = exportChannelsCsv(doc, app, prompter);
+    const std::string csv = exportChannelsCsv(doc, band, prompter);
     EXPECT_TRUE(csv.starts_with(std::string(kCsvHeader) + "\r\n"));
     EXPECT_NE(csv.find("\r\n67,B07,28.500000,+,0.100000,S,,B,7,1,1,0,0,0,0\r\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\n63,B03,29.700000,-,1.700000,,,B,3,0,1,0,0,0,1\r\n"), std::string::npos) << csv;
 
     RadioDocument fresh;
-    applyNewDocumentDefaults(fresh, app, "20261212");
-    const CsvImportResult r = importChannelsCsv(csv, fresh, app, 0);
+    applyNewDocumentDefaults(fresh, band, "20261212");
+    const CsvImportResult r = importChannelsCsv(csv, fresh, band, Language::English, 0);
     EXPECT_TRUE(r.usable);
     EXPECT_EQ(lines(r.rejected) + lines(r.adjusted), "");
     EXPECT_EQ(r.groupsRebuilt.size(), 6u);
@@ -79,7 +78,7 @@ TEST_F(CsvTest, GenericColumnsImportIntoTheChosenGroup) {
         "8,Short,28.4\r\n"                               // 12: missing columns
         "9,Empty,,,,,\r\n"                               // 13: empty memory, skipped
         "400,Far,28.4,,0,,\r\n";                         // 14: no such location
-    const CsvImportResult r = importChannelsCsv(csv, doc, app, 1);
+    const CsvImportResult r = importChannelsCsv(csv, doc, band, Language::English, 1);
     ASSERT_TRUE(r.usable) << r.error;
     EXPECT_TRUE(r.unknownColumns.empty());
     EXPECT_EQ(lines(r.rejected), "6: Frequency 27.5: Frequency is out of range.\n"
@@ -117,7 +116,7 @@ TEST_F(CsvTest, AGroupWithoutUsableRowsKeepsItsChannels) {
                             "2,28.5,FM,C,5,2,\n"   // bad switch
                             "1,28.25,FM,D,70,0,\n" // bad channel
                             "3,28.4,FM,E,3,1,\n";
-    const CsvImportResult r = importChannelsCsv(csv, doc, app, 0);
+    const CsvImportResult r = importChannelsCsv(csv, doc, band, Language::English, 0);
     EXPECT_EQ(r.unknownColumns, (std::vector<std::string>{"Mode", "Tone"}));
     EXPECT_EQ(r.groupsKept, std::vector<int>{2});
     EXPECT_EQ(r.groupsRebuilt, std::vector<int>{4});
@@ -133,12 +132,12 @@ TEST_F(CsvTest, AGroupWithoutUsableRowsKeepsItsChannels) {
 TEST_F(CsvTest, UnusableFilesChangeNothing) {
     const RadioDocument before = doc;
     for (const char* csv : {"", "Location,Name,Comment\r\n1,x,\r\n", "# only a comment\n"}) {
-        const CsvImportResult r = importChannelsCsv(csv, doc, app, 0);
+        const CsvImportResult r = importChannelsCsv(csv, doc, band, Language::English, 0);
         EXPECT_FALSE(r.usable) << csv;
         EXPECT_FALSE(r.error.empty());
     }
     EXPECT_EQ(doc, before);
-    const CsvImportResult r = importChannelsCsv("Location,Frequency\n1,\"28.5\n", doc, app, 0);
+    const CsvImportResult r = importChannelsCsv("Location,Frequency\n1,\"28.5\n", doc, band, Language::English, 0);
     EXPECT_EQ(lines(r.rejected), "2: malformed quoting\n");
     EXPECT_EQ(r.groupsKept, std::vector<int>{});
 }
