@@ -275,8 +275,7 @@ std::string exportChannelsCsv(const RadioDocument& doc, const Band& band, Prompt
     return out;
 }
 
-CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, const Band& band, Language language,
-                                  int defaultGroup) {
+CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language language, int defaultGroup) {
     CsvImportResult result;
     if (csv.substr(0, 3) == "\xEF\xBB\xBF") csv.remove_prefix(3);
     std::vector<CsvRecord> records = parseCsv(csv);
@@ -330,35 +329,37 @@ CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, cons
         rows[row.group].push_back(row);
     }
 
-    RadioDocument work = doc;
-    const std::int16_t currentGroup = work.CurrentGroup;
+    // The groups are rebuilt on a copy; the workspace takes it as a whole.
+    Workspace work = ws;
+    RadioDocument& doc = work.doc;
+    const std::int16_t currentGroup = doc.CurrentGroup;
     for (int g = 0; g < kGroupCount; ++g) {
         if (!named[g]) continue;
-        const RadioDocument before = work;
-        work.GroupChannelCount[g] = 0;
-        work.CurrentGroup = static_cast<std::int16_t>(g);
+        const RadioDocument before = doc;
+        doc.GroupChannelCount[g] = 0;
+        doc.CurrentGroup = static_cast<std::int16_t>(g);
         for (const Row& row : rows[g]) {
             CollectingPrompter p;
-            const ChannelChange made = SetChannelField(work, band, p, row.channel, kFieldRxFrequency, row.rx);
+            const ChannelChange made = SetChannelField(work, p, row.channel, kFieldRxFrequency, row.rx);
             if (made != ChannelChange::Created) {
                 result.rejected.push_back(
                     {row.line, "Frequency " + row.rx + ": " +
                                    (p.ids.empty() ? std::string("not stored") : messageText(p.ids.front(), language))});
                 continue;
             }
-            ChannelRecord& c = work.slot(g, work.GroupChannelCount[g]);
+            ChannelRecord& c = doc.slot(g, doc.GroupChannelCount[g]);
             // The fine offsets belong to the channel, not to the slot it lands in.
             const ChannelRecord* old = findChannel(before, g, row.channel);
             c.RxFineOffset = old ? old->RxFineOffset : 0;
             c.TxFineOffset = old ? old->TxFineOffset : 0;
-            SetChannelField(work, band, p, row.channel, kFieldTxFrequency, row.tx);
+            SetChannelField(work, p, row.channel, kFieldTxFrequency, row.tx);
             for (std::size_t i = 0; i < row.switches.size(); ++i)
-                SetChannelField(work, band, p, row.channel, kFieldBusy + static_cast<int>(i), row.switches[i]);
-            SetChannelField(work, band, p, row.channel, kFieldScan, row.scan);
+                SetChannelField(work, p, row.channel, kFieldBusy + static_cast<int>(i), row.switches[i]);
+            SetChannelField(work, p, row.channel, kFieldScan, row.scan);
 
             CollectingPrompter quiet;
-            const std::string rxShown = StoredToFrequency(c.RxFrequency.text(), band, quiet);
-            const std::string txShown = StoredToFrequency(c.TxFrequency.text(), band, quiet);
+            const std::string rxShown = StoredToFrequency(c.RxFrequency.text(), ws.band, quiet);
+            const std::string txShown = StoredToFrequency(c.TxFrequency.text(), ws.band, quiet);
             const std::string rxWanted = formatMegahertz(parseMegahertz(row.rx)->roundedHertz());
             const std::string txWanted = formatMegahertz(parseMegahertz(row.tx)->roundedHertz());
             if (rxShown != rxWanted)
@@ -368,9 +369,9 @@ CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, cons
             else if (row.tx == row.rx ? txShown != rxShown : txShown != txWanted)
                 result.adjusted.push_back({row.line, "transmit " + txWanted + " stored as " + txShown});
         }
-        if (work.GroupChannelCount[g] == 0) {
+        if (doc.GroupChannelCount[g] == 0) {
             // Every group keeps at least one channel: this one stays as it was.
-            work = before;
+            doc = before;
             result.groupsKept.push_back(g);
         } else {
             result.groupsRebuilt.push_back(g);
@@ -379,10 +380,10 @@ CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, cons
     auto byLine = [](const CsvLineReport& a, const CsvLineReport& b) { return a.line < b.line; };
     std::stable_sort(result.rejected.begin(), result.rejected.end(), byLine);
     std::stable_sort(result.adjusted.begin(), result.adjusted.end(), byLine);
-    work.CurrentGroup = currentGroup;
-    RefreshChannelRefs(work);
-    doc = work;
-    notifyChannelsReplaced(doc);
+    doc.CurrentGroup = currentGroup;
+    RefreshChannelRefs(doc);
+    ws.doc = doc;
+    ws.views.replaced();
     return result;
 }
 

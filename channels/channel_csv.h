@@ -12,6 +12,7 @@
 #include "base/language.h"
 #include "document/band_table.h"
 #include "document/radio_document.h"
+#include "document/workspace.h"
 
 #include <string>
 #include <string_view>
@@ -50,12 +51,12 @@ struct CsvImportResult {
 };
 
 /// Rebuilds every group named by the rows from them, in row order, through
-/// SetChannelField, so every channel rule applies. Locations 1..60 without
-/// Group/Channel columns go into `defaultGroup`. The document changes only
-/// as a whole: rejected rows are left out, an empty group is kept as it was.
-/// The reasons of refused frequencies are the store's messages in `language`.
-CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, const Band& band, Language language,
-                                  int defaultGroup);
+/// SetChannelField, so every channel rule applies (against the workspace's
+/// band). Locations 1..60 without Group/Channel columns go into
+/// `defaultGroup`. The document changes only as a whole: rejected rows are
+/// left out, an empty group is kept as it was. The reasons of refused
+/// frequencies are the store's messages in `language`.
+CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language language, int defaultGroup);
 
 /// Splits CSV text into records of fields; each record remembers the line it
 /// starts on. Quoted fields may hold commas, doubled quotes and line breaks.

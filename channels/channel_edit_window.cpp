@@ -61,13 +61,13 @@ template <class F> void ChannelEditWindow::guarded(const char* procedure, F&& f)
 
 ChannelEditWindow::ChannelEditWindow(EditorHost& host, QWidget* parent)
     : QWidget(parent), m_host(host), m_session(host.session()), m_prompter(host.prompter()),
-      m_registration(host.session().ws.doc, *this) {
+      m_registration(host.session().ws.views, *this) {
     setObjectName(QStringLiteral("FrmCHInfoEdit"));
     setAttribute(Qt::WA_DeleteOnClose);
     guarded("FrmCHInfoEdit_Form_Load", [&] {
         buildUi();
         applyCaptions();
-        chooseChannel(currentGridChannel(m_session.ws.doc));
+        chooseChannel(m_session.ws.views.currentChannel());
     });
 }
 
@@ -155,7 +155,7 @@ void ChannelEditWindow::buildUi() {
             [this] { guarded("FrmCHInfoEdit_OptSig_Click", [&] { rebuildDependentLists(); }); });
     connect(m_scan, &QCheckBox::clicked, this, [this](bool on) {
         guarded("FrmCHInfoEdit_Scan_Click", [&] {
-            SetChannelField(m_session.ws.doc, m_session.ws.band, m_prompter, chosenChannel(), kFieldScan, on ? 1 : 0);
+            SetChannelField(m_session.ws, m_prompter, chosenChannel(), kFieldScan, on ? 1 : 0);
         });
     });
     connect(m_close, &QPushButton::clicked, this, [this] { m_host.closeEditor(EditorKind::ChannelEdit); });
@@ -209,7 +209,7 @@ void ChannelEditWindow::commitFrequency(QLineEdit* box) {
         box->setModified(false);
         m_committing = true;
         const int code = box == m_rx ? kFieldRxFrequency : kFieldTxFrequency;
-        SetChannelField(m_session.ws.doc, m_session.ws.band, m_prompter, chosenChannel(), code, box->text().toStdString());
+        SetChannelField(m_session.ws, m_prompter, chosenChannel(), code, box->text().toStdString());
         m_committing = false;
         SetGridEditData(false);
     });

@@ -7,36 +7,11 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
-#include <map>
 #include <optional>
 #include <vector>
 
 namespace zt {
 namespace {
-
-struct DocumentViews {
-    std::vector<ChannelStoreObserver*> observers;
-    int currentChannel = 1;
-};
-
-// The windows showing each document. Everything runs on the one UI thread.
-std::map<const RadioDocument*, DocumentViews>& views() {
-    static std::map<const RadioDocument*, DocumentViews> all;
-    return all;
-}
-
-template <class F> void forEachObserver(const RadioDocument& doc, F f) {
-    auto it = views().find(&doc);
-    if (it == views().end()) return;
-    // A copy: an observer may close (and unregister) while being told.
-    const std::vector<ChannelStoreObserver*> observers = it->second.observers;
-    for (auto* o : observers) {
-        auto now = views().find(&doc);
-        if (now == views().end()) return;
-        if (std::find(now->second.observers.begin(), now->second.observers.end(), o) != now->second.observers.end())
-            f(*o);
-    }
-}
 
 std::int16_t& switchField(ChannelRecord& c, int code) {
     switch (code) {
@@ -124,18 +99,17 @@ const ChannelRecord* findChannel(const RadioDocument& doc, int g, int n) {
     return s > 0 ? &doc.slot(g, s) : nullptr;
 }
 
-ChannelChange SetChannelField(RadioDocument& doc, const Band& band, Prompter& prompter, int n, int code,
-                              std::string_view value) {
-    const int g = doc.CurrentGroup;
+ChannelChange SetChannelField(Workspace& ws, Prompter& prompter, int n, int code, std::string_view value) {
+    const int g = ws.doc.CurrentGroup;
     if (g < 0 || g >= kGroupCount || n < 1 || n > kChannelsPerGroup) return ChannelChange::Refused;
-    const ChannelChange change = setField(doc, band, prompter, g, n, code, value);
-    notifyChannelRowChanged(doc, g, n);
+    const ChannelChange change = setField(ws.doc, ws.band, prompter, g, n, code, value);
+    if (change == ChannelChange::Created || change == ChannelChange::Deleted) ws.views.refsChanged();
+    ws.views.rowChanged(g, n);
     return change;
 }
 
-ChannelChange SetChannelField(RadioDocument& doc, const Band& band, Prompter& prompter, int n, int code,
-                              int value) {
-    return SetChannelField(doc, band, prompter, n, code, std::to_string(value));
+ChannelChange SetChannelField(Workspace& ws, Prompter& prompter, int n, int code, int value) {
+    return SetChannelField(ws, prompter, n, code, std::to_string(value));
 }
 
 bool AddChannel(RadioDocument& doc, int n, int g, std::string_view display, const Band& band) {
@@ -176,45 +150,11 @@ void RefreshChannelRefs(RadioDocument& doc) {
     auto& refs = doc.OptionSettings.EmergencyChannel;
     for (int k = 0; k < kGroupCount; ++k)
         refs[k] = static_cast<std::int16_t>(ResolveChannelRef(doc, k, refs[k] + 1) - 1);
-    notifyChannelRefsChanged(doc);
 }
 
 void SetEmergencyChannel(RadioDocument& doc, int g, int n) {
     if (g < 0 || g >= kGroupCount || n < 1 || n > kChannelsPerGroup) return;
     doc.OptionSettings.EmergencyChannel[g] = static_cast<std::int16_t>(n - 1);
-}
-
-ChannelObserverRegistration::ChannelObserverRegistration(const RadioDocument& doc, ChannelStoreObserver& observer)
-    : m_doc(&doc), m_observer(&observer) {
-    views()[m_doc].observers.push_back(m_observer);
-}
-
-ChannelObserverRegistration::~ChannelObserverRegistration() {
-    auto it = views().find(m_doc);
-    if (it == views().end()) return;
-    auto& list = it->second.observers;
-    list.erase(std::remove(list.begin(), list.end(), m_observer), list.end());
-}
-
-void notifyChannelRowChanged(const RadioDocument& doc, int g, int n) {
-    forEachObserver(doc, [&](ChannelStoreObserver& o) { o.channelRowChanged(g, n); });
-}
-
-void notifyChannelRefsChanged(const RadioDocument& doc) {
-    forEachObserver(doc, [](ChannelStoreObserver& o) { o.channelRefsChanged(); });
-}
-
-void notifyChannelsReplaced(const RadioDocument& doc) {
-    forEachObserver(doc, [](ChannelStoreObserver& o) { o.channelsReplaced(); });
-}
-
-int currentGridChannel(const RadioDocument& doc) {
-    auto it = views().find(&doc);
-    return it == views().end() ? 1 : it->second.currentChannel;
-}
-
-void setCurrentGridChannel(const RadioDocument& doc, int n) {
-    if (n >= 1 && n <= kChannelsPerGroup) views()[&doc].currentChannel = n;
 }
 
 } // namespace zt

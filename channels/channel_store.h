@@ -9,6 +9,7 @@
 // warning, a transmit frequency is moved to the nearest band limit.
 #include "document/band_table.h"
 #include "document/radio_document.h"
+#include "document/workspace.h"
 
 #include <string_view>
 
@@ -46,18 +47,18 @@ int findChannelSlot(const RadioDocument& doc, int g, int n);
 /// The channel numbered `n` in group `g`, or nullptr.
 const ChannelRecord* findChannel(const RadioDocument& doc, int g, int n);
 
-/// Sets one field of channel `n` of the group CurrentGroup:
+/// Sets one field of channel `n` of the workspace's group CurrentGroup,
+/// against the workspace's band:
 /// - code 1 with a value on a channel that does not exist creates it with
 ///   transmit = receive;
 /// - code 1 with the empty value deletes the channel unless it is the
 ///   group's only one;
 /// - code 2 with the empty value makes transmit follow receive;
 /// - codes 3..9 store the value as a 16-bit integer; other codes change nothing.
-/// Windows showing the group are told to redraw row `n`.
-ChannelChange SetChannelField(RadioDocument& doc, const Band& band, Prompter& prompter, int n, int code,
-                              std::string_view value);
-ChannelChange SetChannelField(RadioDocument& doc, const Band& band, Prompter& prompter, int n, int code,
-                              int value);
+/// The workspace's views are told to redraw row `n`, and to refill their
+/// channel lists when a channel was created or deleted.
+ChannelChange SetChannelField(Workspace& ws, Prompter& prompter, int n, int code, std::string_view value);
+ChannelChange SetChannelField(Workspace& ws, Prompter& prompter, int n, int code, int value);
 
 /// Appends channel `n` to group `g` with both frequencies from the display
 /// value and the new-channel switches (Scan "Add", Echo on, others off). The
@@ -70,45 +71,9 @@ void DeleteChannel(RadioDocument& doc, int s, int g);
 /// or 0 for an empty group.
 int ResolveChannelRef(const RadioDocument& doc, int g, int n);
 /// Points each group's emergency channel at an existing channel of its own
-/// group (the first one when its channel is gone), and tells the windows
-/// that the channel lists changed.
+/// group (the first one when its channel is gone).
 void RefreshChannelRefs(RadioDocument& doc);
 /// Emergency channel of group `g` := channel number `n`.
 void SetEmergencyChannel(RadioDocument& doc, int g, int n);
-
-/// Told by the store about changes to a document's channels. Windows that
-/// show channels implement it and register with ChannelObserverRegistration.
-class ChannelStoreObserver {
-public:
-    virtual ~ChannelStoreObserver() = default;
-    /// Channel `n` of group `g` changed, appeared or disappeared.
-    virtual void channelRowChanged(int g, int n) = 0;
-    /// Channels were created or deleted: emergency lists must be refilled.
-    virtual void channelRefsChanged() = 0;
-    /// Many channels, or the current group, changed at once: redraw all.
-    virtual void channelsReplaced() = 0;
-};
-
-/// Registers an observer of one document for the registration's lifetime.
-class ChannelObserverRegistration {
-public:
-    ChannelObserverRegistration(const RadioDocument& doc, ChannelStoreObserver& observer);
-    ~ChannelObserverRegistration();
-    ChannelObserverRegistration(const ChannelObserverRegistration&) = delete;
-    ChannelObserverRegistration& operator=(const ChannelObserverRegistration&) = delete;
-
-private:
-    const RadioDocument* m_doc;
-    ChannelStoreObserver* m_observer;
-};
-
-void notifyChannelRowChanged(const RadioDocument& doc, int g, int n);
-void notifyChannelRefsChanged(const RadioDocument& doc);
-void notifyChannelsReplaced(const RadioDocument& doc);
-
-/// The channel number last entered in the channel grid of a document (1 when
-/// no grid has been shown); the channel edit window starts there.
-int currentGridChannel(const RadioDocument& doc);
-void setCurrentGridChannel(const RadioDocument& doc, int n);
 
 } // namespace zt

@@ -65,7 +65,7 @@ template <class F> void ChannelTableWindow::guarded(const char* procedure, F&& f
 
 ChannelTableWindow::ChannelTableWindow(EditorHost& host, QWidget* parent)
     : QWidget(parent), m_host(host), m_session(host.session()), m_prompter(host.prompter()),
-      m_registration(host.session().ws.doc, *this) {
+      m_registration(host.session().ws.views, *this) {
     setObjectName(QStringLiteral("frmCommChInfo"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_focusTimer.setSingleShot(true);
@@ -320,7 +320,7 @@ void ChannelTableWindow::enterCell(int row, int column) {
         if (row < 0 || column < 1) return;
         const int n = row + 1;
         m_currentChannel = n;
-        setCurrentGridChannel(m_session.ws.doc, n);
+        m_session.ws.views.setCurrentChannel(n);
         updateCaption();
         SaveShowGridData();
         // Transmit frequency and switches only once the channel has a receive frequency.
@@ -369,21 +369,20 @@ void ChannelTableWindow::SaveShowGridData() {
         if (m_editRow == 0) return;
         const int n = m_editRow, col = m_editCol;
         m_editRow = m_editCol = 0;
-        RadioDocument& doc = m_session.ws.doc;
         if (col <= kFieldTxFrequency) {
             const QString text = m_text->text();
             m_text->hide();
             if (text == m_editOriginal) return;
             if (const auto mhz = parseMegahertz(text.toStdString()))
                 m_grid->item(n - 1, col)->setText(qs(formatMegahertz(mhz->roundedHertz())));
-            SetChannelField(doc, m_session.ws.band, m_prompter, n, col, text.toStdString());
+            SetChannelField(m_session.ws, m_prompter, n, col, text.toStdString());
         } else {
             const int index = m_list->currentIndex();
             const QString text = m_list->currentText();
             m_list->hide();
             if (index < 0 || text == m_editOriginal) return;
             m_grid->item(n - 1, col)->setText(text);
-            SetChannelField(doc, m_session.ws.band, m_prompter, n, col, index);
+            SetChannelField(m_session.ws, m_prompter, n, col, index);
         }
     });
 }
@@ -423,7 +422,7 @@ void ChannelTableWindow::onGroupChosen(int index) {
             m_grid->setCurrentCell(-1, -1);
         }
         m_session.ws.doc.CurrentGroup = static_cast<std::int16_t>(index);
-        notifyChannelsReplaced(m_session.ws.doc);
+        m_session.ws.views.replaced();
         updateCaption();
     });
 }

@@ -63,7 +63,9 @@ bool AnyChannelOutOfRange(const RadioDocument& doc, const Band& band, Prompter& 
     return any;
 }
 
-int FixChannelFrequencies(RadioDocument& doc, const Band& band, Prompter& prompter) {
+int FixChannelFrequencies(Workspace& ws, Prompter& prompter) {
+    RadioDocument& doc = ws.doc;
+    const Band& band = ws.band;
     int changed = 0;
     for (int g = 0; g < kGroupCount; ++g) {
         const int count = std::clamp<int>(doc.GroupChannelCount[g], 0, kChannelsPerGroup);
@@ -78,7 +80,7 @@ int FixChannelFrequencies(RadioDocument& doc, const Band& band, Prompter& prompt
             }
         }
     }
-    if (changed > 0) notifyChannelsReplaced(doc);
+    if (changed > 0) ws.views.replaced();
     return changed;
 }
 
@@ -86,7 +88,7 @@ bool runFrequencyCheck(Workspace& ws, Prompter& prompter, bool reportAllInRange)
     if (AnyChannelOutOfRange(ws.doc, ws.band, prompter)) {
         const Answer a = prompter.ask(Prompt{MessageId::OfferRepair, Icon::Question, Buttons::YesNo});
         if (a != Answer::Yes) return false;
-        FixChannelFrequencies(ws.doc, ws.band, prompter);
+        FixChannelFrequencies(ws, prompter);
         return true;
     }
     if (reportAllInRange) prompter.tell(MessageId::AllInRange);

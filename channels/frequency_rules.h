@@ -55,9 +55,10 @@ void findFrequencyFaults(const RadioDocument& doc, const Band& band, Prompter& p
 /// receive frequency does not.
 bool AnyChannelOutOfRange(const RadioDocument& doc, const Band& band, Prompter& prompter);
 
-/// Overwrites every faulty receive and transmit frequency with its clamped,
-/// snapped value. Returns how many fields changed.
-int FixChannelFrequencies(RadioDocument& doc, const Band& band, Prompter& prompter);
+/// Overwrites every faulty receive and transmit frequency of the workspace's
+/// document with its clamped, snapped value, and tells the views when any
+/// changed. Returns how many fields changed.
+int FixChannelFrequencies(Workspace& ws, Prompter& prompter);
 
 /// The frequency-check command: when a channel is out of range, asks "Some
 /// channel frequency is out of range.Automatically modify?" and repairs on

@@ -39,7 +39,7 @@ int cmdCheck(Context& ctx) {
         return true;
     });
     const bool fix = ctx.options.fix && !faults.empty();
-    if (fix) FixChannelFrequencies(s.ws.doc, s.ws.band, ctx.prompter);
+    if (fix) FixChannelFrequencies(s.ws, ctx.prompter);
 
     if (ctx.options.json) {
         nlohmann::ordered_json out;
@@ -102,7 +102,7 @@ int cmdImportCsv(Context& ctx) {
     if (const int rc = ctx.openDocument(ctx.options.into)) return rc;
 
     Session& s = ctx.session;
-    const CsvImportResult r = importChannelsCsv(csv, s.ws.doc, s.ws.band, s.language.current, defaultGroup);
+    const CsvImportResult r = importChannelsCsv(csv, s.ws, s.language.current, defaultGroup);
     if (!r.usable) {
         ctx.error(ctx.args[0].toStdString() + ": " + r.error);
         return kExitFileError;

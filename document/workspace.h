@@ -1,8 +1,10 @@
 #pragma once
 // The working document that every window edits, its snapshot (the image last
 // loaded from or saved to a file, which decides whether the document counts
-// as modified), the file it belongs to and the band it is edited for.
+// as modified), the file it belongs to, the band it is edited for and the
+// windows that show its channels.
 #include "document/band_table.h"
+#include "document/channel_views.h"
 #include "document/radio_document.h"
 
 #include <string>
@@ -20,6 +22,8 @@ struct Workspace {
     std::string filePath = std::string(kUntitledName);
     /// True until the document has been opened from or saved to a file.
     bool untitled = true;
+    /// The windows showing the channels; not copied with the content.
+    ChannelViews views;
 
     /// The document belongs to no file ("new.dat"): after New and after a
     /// read from a radio.

@@ -31,7 +31,7 @@ bool StandardDocumentOps::anyChannelOutOfRange(const Session& session) {
 }
 
 void StandardDocumentOps::fixChannelFrequencies(Session& session) {
-    FixChannelFrequencies(session.ws.doc, session.ws.band, m_prompter);
+    FixChannelFrequencies(session.ws, m_prompter);
 }
 
 } // namespace zt::link

@@ -161,7 +161,7 @@ TEST_F(DocumentCheck, FindsAndRepairsEachKindOfFault) {
         EXPECT_EQ(AnyChannelOutOfRange(doc, session.ws.band, p), c.faulty);
         if (unreadable) p.expect(MessageId::NotIsNumeric);
         const RadioDocument before = doc;
-        EXPECT_EQ(FixChannelFrequencies(doc, session.ws.band, p) > 0, c.faulty);
+        EXPECT_EQ(FixChannelFrequencies(session.ws, p) > 0, c.faulty);
         EXPECT_EQ(first(3).RxFrequency.text(), c.rxAfter);
         EXPECT_EQ(first(3).TxFrequency.text(), c.txAfter);
         for (int g : {0, 1, 2, 4, 5}) EXPECT_EQ(doc.slot(g, 1), before.slot(g, 1));

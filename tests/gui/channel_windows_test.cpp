@@ -54,7 +54,7 @@ public:
     ChannelChange add(int g, int n, const char* rx) {
         const auto keep = s.ws.doc.CurrentGroup;
         s.ws.doc.CurrentGroup = static_cast<std::int16_t>(g);
-        const ChannelChange r = SetChannelField(s.ws.doc, s.ws.band, p, n, kFieldRxFrequency, rx);
+        const ChannelChange r = SetChannelField(s.ws, p, n, kFieldRxFrequency, rx);
         s.ws.doc.CurrentGroup = keep;
         return r;
     }
