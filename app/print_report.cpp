@@ -1,6 +1,7 @@
 #include "app/print_report.h"
 
 #include "app/main_captions.h"
+#include "document/stored_frequency.h"
 #include "settings/option_settings.h"
 
 #include <algorithm>
@@ -130,11 +131,10 @@ int PrintSelection::firstBadRange() const {
 }
 
 std::string frequencyForReport(const std::string& stored) {
+    // Only a complete field of eight digits is printed.
     if (stored.size() != 8 || !std::all_of(stored.begin(), stored.end(), [](unsigned char c) { return std::isdigit(c); }))
         return "";
-    std::string mhz = stored.substr(0, 2);
-    if (mhz[0] == '0') mhz.erase(0, 1);
-    return mhz + "." + stored.substr(2);
+    return formatMegahertz(StoredFrequency::read(stored).hz);
 }
 
 std::string buildReportHtml(const Session& session, const PrintSelection& selection, const RmgRecord* message,

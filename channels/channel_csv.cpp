@@ -4,7 +4,7 @@
 #include "base/prompter.h"
 #include "channels/channel_store.h"
 #include "channels/frequency_rules.h"
-#include "channels/stored_frequency.h"
+#include "document/stored_frequency.h"
 
 #include <algorithm>
 #include <array>
@@ -76,8 +76,10 @@ struct Row {
     int line = 0;
     int group = 0;
     int channel = 0;
-    std::string rx;
-    std::string tx;
+    std::string rxText; ///< the Frequency cell as written
+    ExactMegahertz rx;
+    ExactMegahertz tx;
+    bool txFollowsRx = true; ///< no Duplex, or "off"
     bool txOff = false;
     int scan = 1;
     std::array<int, 6> switches = kSwitchDefaults;
@@ -143,12 +145,13 @@ RowOutcome readRow(const CsvRecord& rec, const std::array<int, ColumnCount>& at,
         out.error = "Frequency \"" + freq + "\" is not a number";
         return out;
     }
-    row.rx = freq;
+    row.rxText = freq;
+    row.rx = *rx;
 
     const std::string duplex = lower(cell(Duplex));
     const std::string offsetText = cell(Offset);
     if (duplex.empty() || duplex == "off") {
-        row.tx = freq;
+        row.tx = *rx;
         row.txOff = duplex == "off";
     } else if (duplex == "+" || duplex == "-" || duplex == "split") {
         const auto off = parseMegahertz(offsetText);
@@ -158,7 +161,8 @@ RowOutcome readRow(const CsvRecord& rec, const std::array<int, ColumnCount>& at,
         }
         Hertz tx = off->roundedHertz();
         if (duplex != "split") tx = rx->roundedHertz() + (duplex == "+" ? tx : -tx);
-        row.tx = formatMegahertz(tx);
+        row.tx = ExactMegahertz::ofHertz(tx);
+        row.txFollowsRx = false;
     } else {
         out.error = "Duplex \"" + cell(Duplex) + "\" is not one of \"\", +, -, split, off";
         return out;
@@ -237,21 +241,20 @@ std::string exportChannelsCsv(const RadioDocument& doc, const Band& band, Prompt
         const int count = std::clamp<int>(doc.GroupChannelCount[g], 0, kChannelsPerGroup);
         for (int s = 1; s <= count; ++s) {
             const ChannelRecord& c = doc.slot(g, s);
-            const std::string rx = trim(StoredToFrequency(c.RxFrequency.text(), band, prompter));
-            const std::string tx = trim(StoredToFrequency(c.TxFrequency.text(), band, prompter));
+            const ShownFrequency rx = showStoredFrequency(c.RxFrequency.text(), band, prompter);
+            const ShownFrequency tx = showStoredFrequency(c.TxFrequency.text(), band, prompter);
             std::string duplex, offset = "0.000000";
-            const auto rxHz = parseMegahertz(rx), txHz = parseMegahertz(tx);
-            if (tx.empty()) {
+            if (!tx.hz) {
                 duplex = "off";
-            } else if (rxHz && txHz && txHz->roundedHertz() != rxHz->roundedHertz()) {
-                const Hertz d = txHz->roundedHertz() - rxHz->roundedHertz();
+            } else if (rx.hz && *tx.hz != *rx.hz) {
+                const Hertz d = *tx.hz - *rx.hz;
                 duplex = d > 0 ? "+" : "-";
                 offset = formatMegahertz(d > 0 ? d : -d);
             }
             const std::string fields[] = {
                 std::to_string(kChannelsPerGroup * g + c.ChannelNumber),
                 channelName(g, c.ChannelNumber),
-                rx,
+                trim(rx.text),
                 duplex,
                 offset,
                 c.Scan == 1 ? "" : "S",
@@ -340,10 +343,11 @@ CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language 
         doc.CurrentGroup = static_cast<std::int16_t>(g);
         for (const Row& row : rows[g]) {
             CollectingPrompter p;
-            const ChannelChange made = SetChannelField(work, p, row.channel, kFieldRxFrequency, row.rx);
+            const ChannelChange made =
+                setChannelFrequency(work, p, row.channel, false, FrequencyEntry::number(row.rx));
             if (made != ChannelChange::Created) {
                 result.rejected.push_back(
-                    {row.line, "Frequency " + row.rx + ": " +
+                    {row.line, "Frequency " + row.rxText + ": " +
                                    (p.ids.empty() ? std::string("not stored") : messageText(p.ids.front(), language))});
                 continue;
             }
@@ -352,22 +356,20 @@ CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language 
             const ChannelRecord* old = findChannel(before, g, row.channel);
             c.RxFineOffset = old ? old->RxFineOffset : 0;
             c.TxFineOffset = old ? old->TxFineOffset : 0;
-            SetChannelField(work, p, row.channel, kFieldTxFrequency, row.tx);
+            setChannelFrequency(work, p, row.channel, true, FrequencyEntry::number(row.tx));
             for (std::size_t i = 0; i < row.switches.size(); ++i)
                 SetChannelField(work, p, row.channel, kFieldBusy + static_cast<int>(i), row.switches[i]);
             SetChannelField(work, p, row.channel, kFieldScan, row.scan);
 
-            CollectingPrompter quiet;
-            const std::string rxShown = StoredToFrequency(c.RxFrequency.text(), ws.band, quiet);
-            const std::string txShown = StoredToFrequency(c.TxFrequency.text(), ws.band, quiet);
-            const std::string rxWanted = formatMegahertz(parseMegahertz(row.rx)->roundedHertz());
-            const std::string txWanted = formatMegahertz(parseMegahertz(row.tx)->roundedHertz());
-            if (rxShown != rxWanted)
-                result.adjusted.push_back({row.line, "receive " + row.rx + " stored as " + rxShown});
+            const Hertz rxStored = StoredFrequency::read(c.RxFrequency.text()).hz;
+            const Hertz txStored = StoredFrequency::read(c.TxFrequency.text()).hz;
+            if (rxStored != row.rx.roundedHertz())
+                result.adjusted.push_back({row.line, "receive " + row.rxText + " stored as " + formatMegahertz(rxStored)});
             if (row.txOff)
                 result.adjusted.push_back({row.line, "transmit off is not stored: transmit = receive"});
-            else if (row.tx == row.rx ? txShown != rxShown : txShown != txWanted)
-                result.adjusted.push_back({row.line, "transmit " + txWanted + " stored as " + txShown});
+            else if (row.txFollowsRx ? txStored != rxStored : txStored != row.tx.roundedHertz())
+                result.adjusted.push_back({row.line, "transmit " + formatMegahertz(row.tx.roundedHertz()) +
+                                                         " stored as " + formatMegahertz(txStored)});
         }
         if (doc.GroupChannelCount[g] == 0) {
             // Every group keeps at least one channel: this one stays as it was.

@@ -4,7 +4,7 @@
 #include "base/prompter.h"
 #include "channels/channel_edit_lists.h"
 #include "channels/frequency_delegate.h"
-#include "channels/stored_frequency.h"
+#include "document/stored_frequency.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

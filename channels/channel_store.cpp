@@ -2,7 +2,7 @@
 
 #include "base/prompter.h"
 #include "channels/frequency_rules.h"
-#include "channels/stored_frequency.h"
+#include "document/stored_frequency.h"
 
 #include <algorithm>
 #include <charconv>
@@ -40,49 +40,58 @@ int usedCount(const RadioDocument& doc, int g) {
     return std::clamp<int>(doc.GroupChannelCount[g], 0, kChannelsPerGroup);
 }
 
-ChannelChange setField(RadioDocument& doc, const Band& band, Prompter& prompter, int g, int n, int code,
-                       std::string_view typed) {
-    std::string value(typed);
-    const bool frequency = code == kFieldRxFrequency || code == kFieldTxFrequency;
-    if (!value.empty() && frequency)
-        value = FormatFrequency(value, code == kFieldTxFrequency, true, band, prompter);
-
+ChannelChange setFrequency(RadioDocument& doc, const Band& band, Prompter& prompter, int g, int n, bool transmit,
+                           const FrequencyEntry& entry) {
+    const bool empty = entry.kind == FrequencyEntry::Kind::Empty;
+    // A receive frequency out of the band is refused; a transmit frequency
+    // is moved to the nearest limit.
+    const std::optional<Hertz> hz = empty ? std::nullopt : checkEntry(entry, transmit, true, band, prompter);
     const int s = findChannelSlot(doc, g, n);
-    if (s > 0) {
-        ChannelRecord& c = doc.slot(g, s);
-        if (code == kFieldRxFrequency && value.empty()) {
-            // Only a receive frequency the user emptied deletes the channel;
-            // one refused as out of range leaves it as it was.
-            if (!typed.empty()) return ChannelChange::OutOfRange;
-            if (usedCount(doc, g) <= 1) return ChannelChange::LastChannelKept;
-            DeleteChannel(doc, s, g);
-            RefreshChannelRefs(doc);
-            return ChannelChange::Deleted;
-        }
-        if (frequency) {
-            if (code == kFieldTxFrequency && value.empty())
-                value = StoredToFrequency(c.RxFrequency.text(), band, prompter);
-            auto& field = code == kFieldRxFrequency ? c.RxFrequency : c.TxFrequency;
-            const auto before = field;
-            field.setPadded(FrequencyToStored(value, band));
-            return field == before ? ChannelChange::Unchanged : ChannelChange::Updated;
-        }
-        if (code >= kFieldBusy && code <= kFieldScan) {
-            const auto v = parseInt16(value);
-            if (!v) return ChannelChange::Refused;
-            std::int16_t& field = switchField(c, code);
-            if (field == *v) return ChannelChange::Unchanged;
-            field = *v;
-            return ChannelChange::Updated;
-        }
-        return ChannelChange::Unchanged;
+    if (s == 0) {
+        if (transmit || !hz) return transmit || empty ? ChannelChange::NoSuchChannel : ChannelChange::OutOfRange;
+        if (!AddChannel(doc, n, g, *hz)) return ChannelChange::Refused;
+        RefreshChannelRefs(doc);
+        return ChannelChange::Created;
     }
-    if (code != kFieldRxFrequency) return ChannelChange::NoSuchChannel;
-    if (value.empty()) return typed.empty() ? ChannelChange::NoSuchChannel : ChannelChange::OutOfRange;
-    if (!AddChannel(doc, n, g, value, band)) return ChannelChange::Refused;
-    RefreshChannelRefs(doc);
-    return ChannelChange::Created;
+    ChannelRecord& c = doc.slot(g, s);
+    if (!transmit && !hz) {
+        // Only a receive frequency the user emptied deletes the channel;
+        // one refused as out of range leaves it as it was.
+        if (!empty) return ChannelChange::OutOfRange;
+        if (usedCount(doc, g) <= 1) return ChannelChange::LastChannelKept;
+        DeleteChannel(doc, s, g);
+        RefreshChannelRefs(doc);
+        return ChannelChange::Deleted;
+    }
+    // An emptied transmit frequency follows the receive frequency.
+    const std::optional<Hertz> value = hz ? hz : showStoredFrequency(c.RxFrequency.text(), band, prompter).hz;
+    auto& field = transmit ? c.TxFrequency : c.RxFrequency;
+    const auto before = field;
+    field.setPadded(value ? storedText(*value) : std::string());
+    return field == before ? ChannelChange::Unchanged : ChannelChange::Updated;
 }
+
+ChannelChange setSwitch(RadioDocument& doc, int g, int n, int code, std::optional<std::int16_t> value) {
+    const int s = findChannelSlot(doc, g, n);
+    if (s == 0) return ChannelChange::NoSuchChannel;
+    if (code < kFieldBusy || code > kFieldScan) return ChannelChange::Unchanged;
+    if (!value) return ChannelChange::Refused;
+    std::int16_t& field = switchField(doc.slot(g, s), code);
+    if (field == *value) return ChannelChange::Unchanged;
+    field = *value;
+    return ChannelChange::Updated;
+}
+
+template <class Set> ChannelChange change(Workspace& ws, int n, Set set) {
+    const int g = ws.doc.CurrentGroup;
+    if (g < 0 || g >= kGroupCount || n < 1 || n > kChannelsPerGroup) return ChannelChange::Refused;
+    const ChannelChange made = set(g);
+    if (made == ChannelChange::Created || made == ChannelChange::Deleted) ws.views.refsChanged();
+    ws.views.rowChanged(g, n);
+    return made;
+}
+
+bool isFrequencyCode(int code) { return code == kFieldRxFrequency || code == kFieldTxFrequency; }
 
 } // namespace
 
@@ -100,19 +109,23 @@ const ChannelRecord* findChannel(const RadioDocument& doc, int g, int n) {
 }
 
 ChannelChange SetChannelField(Workspace& ws, Prompter& prompter, int n, int code, std::string_view value) {
-    const int g = ws.doc.CurrentGroup;
-    if (g < 0 || g >= kGroupCount || n < 1 || n > kChannelsPerGroup) return ChannelChange::Refused;
-    const ChannelChange change = setField(ws.doc, ws.band, prompter, g, n, code, value);
-    if (change == ChannelChange::Created || change == ChannelChange::Deleted) ws.views.refsChanged();
-    ws.views.rowChanged(g, n);
-    return change;
+    if (isFrequencyCode(code)) return setChannelFrequency(ws, prompter, n, code == kFieldTxFrequency, FrequencyEntry::parse(value));
+    return change(ws, n, [&](int g) { return setSwitch(ws.doc, g, n, code, parseInt16(value)); });
 }
 
 ChannelChange SetChannelField(Workspace& ws, Prompter& prompter, int n, int code, int value) {
-    return SetChannelField(ws, prompter, n, code, std::to_string(value));
+    if (isFrequencyCode(code)) return SetChannelField(ws, prompter, n, code, std::to_string(value));
+    const bool fits = value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max();
+    return change(ws, n, [&](int g) {
+        return setSwitch(ws.doc, g, n, code, fits ? std::optional(static_cast<std::int16_t>(value)) : std::nullopt);
+    });
 }
 
-bool AddChannel(RadioDocument& doc, int n, int g, std::string_view display, const Band& band) {
+ChannelChange setChannelFrequency(Workspace& ws, Prompter& prompter, int n, bool transmit, const FrequencyEntry& entry) {
+    return change(ws, n, [&](int g) { return setFrequency(ws.doc, ws.band, prompter, g, n, transmit, entry); });
+}
+
+bool AddChannel(RadioDocument& doc, int n, int g, Hertz frequency) {
     if (g < 0 || g >= kGroupCount) return false;
     const int count = usedCount(doc, g);
     if (count >= kChannelsPerGroup) return false;
@@ -120,9 +133,8 @@ bool AddChannel(RadioDocument& doc, int n, int g, std::string_view display, cons
     ChannelRecord& c = doc.slot(g, count + 1);
     c.ChannelNumber = static_cast<std::int16_t>(n);
     c.InUse = 1;
-    const std::string stored = FrequencyToStored(display, band);
-    c.RxFrequency.setPadded(stored);
-    c.TxFrequency.setPadded(stored);
+    c.RxFrequency.setPadded(storedText(frequency));
+    c.TxFrequency = c.RxFrequency;
     c.Scan = 1;
     c.Busy = 0;
     c.Echo = 1;

@@ -7,6 +7,7 @@
 // least one. Every change goes through SetChannelField, which applies the
 // frequency rules: an out-of-range receive frequency is refused with a
 // warning, a transmit frequency is moved to the nearest band limit.
+#include "channels/frequency_rules.h"
 #include "document/band_table.h"
 #include "document/radio_document.h"
 #include "document/workspace.h"
@@ -59,12 +60,14 @@ const ChannelRecord* findChannel(const RadioDocument& doc, int g, int n);
 /// channel lists when a channel was created or deleted.
 ChannelChange SetChannelField(Workspace& ws, Prompter& prompter, int n, int code, std::string_view value);
 ChannelChange SetChannelField(Workspace& ws, Prompter& prompter, int n, int code, int value);
+/// SetChannelField of a frequency already read (code 2 when `transmit`, else 1).
+ChannelChange setChannelFrequency(Workspace& ws, Prompter& prompter, int n, bool transmit, const FrequencyEntry& entry);
 
-/// Appends channel `n` to group `g` with both frequencies from the display
-/// value and the new-channel switches (Scan "Add", Echo on, others off). The
-/// fine offsets keep what the slot held. False (and nothing changes) when the
+/// Appends channel `n` to group `g` with both frequencies set to `frequency`
+/// and the new-channel switches (Scan "Add", Echo on, others off). The fine
+/// offsets keep what the slot held. False (and nothing changes) when the
 /// group already holds 60 channels.
-bool AddChannel(RadioDocument& doc, int n, int g, std::string_view display, const Band& band);
+bool AddChannel(RadioDocument& doc, int n, int g, Hertz frequency);
 /// Removes slot `s` of group `g`; later slots move down by one.
 void DeleteChannel(RadioDocument& doc, int s, int g);
 /// `n` when group `g` has that channel, else the number of its first slot,

@@ -4,7 +4,7 @@
 #include "base/prompter.h"
 #include "channels/frequency_delegate.h"
 #include "channels/frequency_rules.h"
-#include "channels/stored_frequency.h"
+#include "document/stored_frequency.h"
 #include "document/band_table.h"
 
 #include <QCloseEvent>
@@ -373,9 +373,10 @@ void ChannelTableWindow::SaveShowGridData() {
             const QString text = m_text->text();
             m_text->hide();
             if (text == m_editOriginal) return;
-            if (const auto mhz = parseMegahertz(text.toStdString()))
-                m_grid->item(n - 1, col)->setText(qs(formatMegahertz(mhz->roundedHertz())));
-            SetChannelField(m_session.ws, m_prompter, n, col, text.toStdString());
+            const FrequencyEntry entry = FrequencyEntry::parse(text.toStdString());
+            if (entry.kind == FrequencyEntry::Kind::Number)
+                m_grid->item(n - 1, col)->setText(qs(formatMegahertz(entry.value.roundedHertz())));
+            setChannelFrequency(m_session.ws, m_prompter, n, col == kFieldTxFrequency, entry);
         } else {
             const int index = m_list->currentIndex();
             const QString text = m_list->currentText();

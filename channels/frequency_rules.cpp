@@ -1,7 +1,6 @@
 #include "channels/frequency_rules.h"
 
 #include "base/prompter.h"
-#include "channels/channel_store.h"
 #include "document/radio_document.h"
 #include "document/workspace.h"
 
@@ -12,24 +11,66 @@ Hertz snapToStep(Hertz f, Hertz lowHz) {
     return r != 0 ? f - r : f;
 }
 
+namespace {
+
+struct RangeCheck {
+    std::optional<Hertz> result;
+    bool outside = false;
+};
+
+RangeCheck checkRange(const ExactMegahertz& f, bool clamp, const Band& band) {
+    const bool below = f.compare(band.low) < 0;
+    if (below || f.compare(band.high) > 0) {
+        if (!clamp) return {std::nullopt, true};
+        return {below ? band.low : band.high, true};
+    }
+    return {snapToStep(f.roundedHertz(), band.low), false};
+}
+
+/// The check's verdict on a stored field: whether it is at fault with the
+/// clamp policy given, and what the repair (always clamping) writes. An empty
+/// field is a fault only where the policy clamps (it would become the lower
+/// limit); an unreadable one always is.
+struct Verdict {
+    bool faulty = false;
+    Hertz repaired = 0;
+};
+
+Verdict judge(const StoredFrequency& stored, bool clamp, const Band& band) {
+    switch (stored.kind) {
+    case StoredFrequency::Kind::None: return {clamp, band.low};
+    case StoredFrequency::Kind::NotNumeric: return {true, band.low};
+    case StoredFrequency::Kind::Frequency: break;
+    }
+    const ExactMegahertz f = ExactMegahertz::ofHertz(stored.hz);
+    return {checkRange(f, clamp, band).result != stored.hz, *checkRange(f, true, band).result};
+}
+
+} // namespace
+
 std::optional<Hertz> checkFrequency(const ExactMegahertz& f, bool clamp, bool warn, const Band& band,
                                     Prompter& prompter) {
-    if (f.compare(band.low) < 0 || f.compare(band.high) > 0) {
-        if (warn) prompter.tell(MessageId::OutOfRange, Icon::Warning);
-        if (!clamp) return std::nullopt;
-        return f.compare(band.low) < 0 ? band.low : band.high;
-    }
-    return snapToStep(f.roundedHertz(), band.low);
+    const RangeCheck r = checkRange(f, clamp, band);
+    if (r.outside && warn) prompter.tell(MessageId::OutOfRange, Icon::Warning);
+    return r.result;
+}
+
+FrequencyEntry FrequencyEntry::parse(std::string_view typed) {
+    if (typed.empty()) return {};
+    if (const auto v = parseMegahertz(typed)) return number(*v);
+    return {Kind::NotANumber, {}};
+}
+
+std::optional<Hertz> checkEntry(const FrequencyEntry& entry, bool clamp, bool warn, const Band& band,
+                                Prompter& prompter) {
+    if (entry.kind == FrequencyEntry::Kind::Number) return checkFrequency(entry.value, clamp, warn, band, prompter);
+    if (warn) prompter.tell(MessageId::OutOfRange, Icon::Warning);
+    if (clamp) return band.low;
+    return std::nullopt;
 }
 
 std::string FormatFrequency(std::string_view value, bool clamp, bool warn, const Band& band, Prompter& prompter) {
-    std::optional<Hertz> hz;
-    if (const auto f = parseMegahertz(value)) {
-        hz = checkFrequency(*f, clamp, warn, band, prompter);
-    } else {
-        if (warn) prompter.tell(MessageId::OutOfRange, Icon::Warning);
-        if (clamp) hz = band.low;
-    }
+    const auto hz = checkEntry(FrequencyEntry::parse(value), clamp, warn, band, prompter);
     return hz && *hz != 0 ? formatMegahertz(*hz) : std::string();
 }
 
@@ -41,14 +82,11 @@ void findFrequencyFaults(const RadioDocument& doc, const Band& band, Prompter& p
             const ChannelRecord& c = doc.slot(g, s);
             for (const bool transmit : {false, true}) {
                 const auto& field = transmit ? c.TxFrequency : c.RxFrequency;
-                const std::string shown = StoredToFrequency(field.text(), band, prompter);
                 // Receive frequencies are not clamped by the check: an empty
                 // one stays empty and is no fault.
-                const std::string checked = FormatFrequency(shown, transmit, false, band, prompter);
-                if (checked == shown) continue;
-                FrequencyFault fault{g, s, c.ChannelNumber, transmit, field.text(), shown,
-                                     FormatFrequency(shown, true, false, band, prompter)};
-                if (!found(fault)) return;
+                const Verdict v = judge(showStoredFrequency(field.text(), band, prompter).stored, transmit, band);
+                if (!v.faulty) continue;
+                if (!found(FrequencyFault{g, s, c.ChannelNumber, transmit, field.text(), v.repaired})) return;
             }
         }
     }
@@ -64,18 +102,15 @@ bool AnyChannelOutOfRange(const RadioDocument& doc, const Band& band, Prompter& 
 }
 
 int FixChannelFrequencies(Workspace& ws, Prompter& prompter) {
-    RadioDocument& doc = ws.doc;
-    const Band& band = ws.band;
     int changed = 0;
     for (int g = 0; g < kGroupCount; ++g) {
-        const int count = std::clamp<int>(doc.GroupChannelCount[g], 0, kChannelsPerGroup);
+        const int count = std::clamp<int>(ws.doc.GroupChannelCount[g], 0, kChannelsPerGroup);
         for (int s = 1; s <= count; ++s) {
-            ChannelRecord& c = doc.slot(g, s);
+            ChannelRecord& c = ws.doc.slot(g, s);
             for (auto* field : {&c.RxFrequency, &c.TxFrequency}) {
-                const std::string shown = StoredToFrequency(field->text(), band, prompter);
-                const std::string fixed = FormatFrequency(shown, true, false, band, prompter);
-                if (fixed == shown) continue;
-                field->setPadded(FrequencyToStored(fixed, band));
+                const Verdict v = judge(showStoredFrequency(field->text(), ws.band, prompter).stored, true, ws.band);
+                if (!v.faulty) continue;
+                field->setPadded(storedText(v.repaired));
                 ++changed;
             }
         }

@@ -2,7 +2,7 @@
 // The rules a frequency must meet: inside the selected band (both limits
 // inclusive) and on the 10 Hz grid anchored at the band's lower limit. Also
 // the whole-document check and repair of channel frequencies.
-#include "channels/stored_frequency.h"
+#include "document/stored_frequency.h"
 
 #include <functional>
 #include <optional>
@@ -29,9 +29,24 @@ Hertz snapToStep(Hertz f, Hertz lowHz);
 std::optional<Hertz> checkFrequency(const ExactMegahertz& f, bool clamp, bool warn, const Band& band,
                                     Prompter& prompter);
 
-/// What every typing path uses: the value checked and formatted "#0.000000".
-/// A non-number (the empty text included) gives "", or the lower limit with
-/// `clamp`, and with `warn` shows the out-of-range message.
+/// A frequency as it was entered: nothing (the empty text), a number, or text
+/// that is no number ("28..5", ".").
+struct FrequencyEntry {
+    enum class Kind { Empty, Number, NotANumber };
+    Kind kind = Kind::Empty;
+    ExactMegahertz value; ///< Number only
+
+    static FrequencyEntry parse(std::string_view typed);
+    static FrequencyEntry number(const ExactMegahertz& value) { return {Kind::Number, value}; }
+};
+
+/// The check every typing path applies: a number goes through
+/// checkFrequency; anything else (the empty text included) gives nothing, or
+/// the lower limit with `clamp`, and with `warn` shows the out-of-range message.
+std::optional<Hertz> checkEntry(const FrequencyEntry& entry, bool clamp, bool warn, const Band& band,
+                                Prompter& prompter);
+
+/// checkEntry of a typed text, formatted "#0.000000"; nothing gives "".
 std::string FormatFrequency(std::string_view value, bool clamp, bool warn, const Band& band, Prompter& prompter);
 
 /// One channel frequency that the check finds out of range or off the grid.
@@ -41,8 +56,7 @@ struct FrequencyFault {
     int channelNumber = 0;
     bool transmit = false;
     std::string stored;    ///< the stored text as it is
-    std::string shown;     ///< how it is shown
-    std::string repaired;  ///< what the repair writes (display form)
+    Hertz repaired = 0;    ///< what the repair writes
 };
 
 /// Walks every used channel of every group (receive, then transmit) and

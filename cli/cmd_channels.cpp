@@ -24,8 +24,6 @@ std::string channelLabel(int g, int n) {
     return std::string(1, static_cast<char>('A' + g)) + (n < 10 ? "0" : "") + std::to_string(n);
 }
 
-std::string shownOrNone(const std::string& s) { return s.empty() ? "(none)" : s; }
-
 } // namespace
 
 int cmdCheck(Context& ctx) {
@@ -49,7 +47,7 @@ int cmdCheck(Context& ctx) {
                                          {"Channel", f.channelNumber},
                                          {"Field", f.transmit ? "TxFrequency" : "RxFrequency"},
                                          {"Stored", f.stored},
-                                         {"Repaired", f.repaired}});
+                                         {"Repaired", formatMegahertz(f.repaired)}});
         }
         out["Fixed"] = fix;
         std::printf("%s\n", out.dump(2).c_str());
@@ -58,7 +56,7 @@ int cmdCheck(Context& ctx) {
     } else {
         for (const auto& f : faults) {
             std::printf("%s %s %s -> %s\n", channelLabel(f.group, f.channelNumber).c_str(), f.transmit ? "TX" : "RX",
-                        f.stored.empty() ? "(none)" : f.stored.c_str(), shownOrNone(f.repaired).c_str());
+                        f.stored.empty() ? "(none)" : f.stored.c_str(), formatMegahertz(f.repaired).c_str());
         }
     }
     if (fix) return save(ctx, ctx.options.output.isEmpty() ? ctx.args[0] : ctx.options.output);

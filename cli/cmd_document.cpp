@@ -4,16 +4,19 @@
 #include "document/band_table.h"
 #include "document/data_file.h"
 #include "document/document_defaults.h"
+#include "document/stored_frequency.h"
 
 #include <cstdio>
 
 namespace zt::cli {
 namespace {
 
+/// A complete field of eight digits as MHz; anything else as it is stored.
 std::string frequencyText(const FixedText<8>& f) {
     const std::string t = f.text();
-    if (t.empty() || t == "FFFFFFFF" || t.size() != 8) return t.empty() ? "-" : t;
-    return t.substr(0, 2) + "." + t.substr(2);
+    if (t.empty()) return "-";
+    const StoredFrequency v = StoredFrequency::read(t);
+    return t.size() == 8 && v.kind == StoredFrequency::Kind::Frequency ? formatMegahertz(v.hz) : t;
 }
 
 void printDocument(const RadioDocument& doc, const Band& band) {

@@ -141,7 +141,7 @@ TEST_F(ChannelStoreTest, SwitchesAndOtherCodes) {
 
 TEST_F(ChannelStoreTest, AFullGroupTakesNoMoreChannels) {
     for (int n = 2; n <= 60; ++n) ASSERT_EQ(set(n, kFieldRxFrequency, "28.5"), ChannelChange::Created);
-    EXPECT_FALSE(AddChannel(doc, 61, 0, "28.5", ws.band));
+    EXPECT_FALSE(AddChannel(doc, 61, 0, 28'500'000));
     EXPECT_EQ(doc.GroupChannelCount[0], 60);
 }
 

@@ -2,7 +2,7 @@
 // the whole-document check and repair, and the keystroke filter.
 #include "document/session.h"
 #include "channels/frequency_rules.h"
-#include "channels/stored_frequency.h"
+#include "document/stored_frequency.h"
 #include "document/document_defaults.h"
 #include "tests/support/scripted_prompter.h"
 
@@ -98,29 +98,44 @@ TEST(FrequencyRules, ParsingIsExactAndLocaleFree) {
     EXPECT_EQ(formatMegahertz(5), "0.000005");
 }
 
-TEST(StoredFrequency, ConversionsBothWays) {
-    const Band band = bandNumber(0);
-    EXPECT_EQ(FrequencyToStored("28.015000", band), "28015000");
-    EXPECT_EQ(FrequencyToStored("", band), "");
-    EXPECT_EQ(FrequencyToStored("28015000", band), "28015000"); // no point: as it is
-    EXPECT_EQ(FrequencyToStored("28..5", band), "28000000");
-
-    ScriptedPrompter p;
-    EXPECT_EQ(StoredToFrequency("28015000", band, p), "28.015000");
-    EXPECT_EQ(StoredToFrequency("29700000", band, p), "29.700000");
-    EXPECT_EQ(StoredToFrequency("", band, p), "");
-    EXPECT_EQ(StoredToFrequency("FFFFFFFF", band, p), "");
-    EXPECT_EQ(p.problems(), "");
-
-    for (const char* bad : {"28A15000", "28.01500", "-2801500"}) {
-        ScriptedPrompter q;
-        q.expect(MessageId::NotIsNumeric);
-        EXPECT_EQ(StoredToFrequency(bad, band, q), " 28") << bad;
-        EXPECT_EQ(q.problems(), "");
+TEST(StoredFrequency, ReadAndWrittenInHertz) {
+    using K = StoredFrequency::Kind;
+    const struct {
+        const char* stored;
+        StoredFrequency value;
+        const char* shown; // band 0
+    } cases[] = {
+        {"28015000", {K::Frequency, 28'015'000}, "28.015000"},
+        {"29700000", {K::Frequency, 29'700'000}, "29.700000"},
+        {"28015", {K::Frequency, 28'015'000}, "28.015000"},    // a stored text without a point: MHz after two digits
+        {" 2801500 ", {K::Frequency, 28'015'000}, "28.015000"}, // blanks around are ignored
+        {"5", {K::Frequency, 5'000'000}, "5.000000"},
+        {"00000100", {K::Frequency, 100}, "0.000100"},
+        {"", {}, ""},
+        {"FFFFFFFF", {}, ""},
+        {"28A15000", {K::NotNumeric, 0}, " 28"},
+        {"28.01500", {K::NotNumeric, 0}, " 28"},
+        {"-2801500", {K::NotNumeric, 0}, " 28"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(StoredFrequency::read(c.stored), c.value);
+        ScriptedPrompter p;
+        if (c.value.kind == K::NotNumeric) p.expect(MessageId::NotIsNumeric); // once per reading
+        const ShownFrequency shown = showStoredFrequency(c.stored, bandNumber(0), p);
+        EXPECT_EQ(shown.text, c.shown);
+        EXPECT_EQ(shown.hz.has_value(), c.value.kind != K::None);
+        EXPECT_EQ(p.problems(), "");
     }
     ScriptedPrompter q;
     q.expect(MessageId::NotIsNumeric);
-    EXPECT_EQ(StoredToFrequency("xx", bandNumber(1), q), " 25.615");
+    const ShownFrequency unreadable = showStoredFrequency("xx", bandNumber(1), q);
+    EXPECT_EQ(unreadable.text, " 25.615");
+    EXPECT_EQ(unreadable.hz, 25'615'000);
+
+    EXPECT_EQ(storedText(28'015'000), "28015000");
+    EXPECT_EQ(storedText(5'000'000), "05000000");
+    EXPECT_EQ(StoredFrequency::read(storedText(29'699'990)), StoredFrequency::of(29'699'990));
 }
 
 class DocumentCheck : public ::testing::Test {
