@@ -29,7 +29,7 @@ bool FileCommands::offerSave(bool* declined) {
 
 bool FileCommands::saveForPrompt() {
     if (m_s.ws.untitled) return saveAs();
-    const bool saved = SaveDataFile(m_s.ws.filePath, m_s.ws, m_s.paths.programVersion, m_prompter);
+    const bool saved = SaveDataFile(m_s.ws.filePath, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
     m_host.refreshTitle();
     return saved;
 }
@@ -56,7 +56,7 @@ bool FileCommands::save() {
     if (m_s.ws.untitled) return saveAs();
     const Prompt overwrite{MessageId::OverwriteFile, Icon::Question, Buttons::OkCancel, {fileNameOf(m_s.ws.filePath)}};
     if (m_prompter.ask(overwrite) != Answer::Ok) return false;
-    const bool saved = SaveDataFile(m_s.ws.filePath, m_s.ws, m_s.paths.programVersion, m_prompter);
+    const bool saved = SaveDataFile(m_s.ws.filePath, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
     m_host.refreshTitle();
     return saved;
 }
@@ -64,7 +64,7 @@ bool FileCommands::save() {
 bool FileCommands::saveAs() {
     const auto path = m_dialogs.saveFile(m_s.ws.filePath, filter());
     if (!path) return false;
-    const bool saved = SaveDataFile(*path, m_s.ws, m_s.paths.programVersion, m_prompter);
+    const bool saved = SaveDataFile(*path, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
     m_host.refreshTitle();
     return saved;
 }

@@ -2,13 +2,15 @@
 
 #include "base/messages.h"
 #include "base/prompter.h"
+#include "base/text_parsing.h"
 #include "channels/channel_store.h"
 #include "channels/frequency_rules.h"
+#include "document/document_defaults.h"
 #include "document/stored_frequency.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -22,11 +24,19 @@ constexpr std::array<std::string_view, ColumnCount> kColumnNames = {
     "Location", "Name", "Frequency", "Duplex", "Offset", "Skip", "Comment", "Group",
     "Channel", "Busy", "Echo", "HiCut", "Plus10kHz", "NbAnl", "Rb"};
 
-/// The switches in field-code order (codes 3..8) with their new-channel values.
+/// The switch columns in field-code order (codes 3..8).
 constexpr std::array<Column, 6> kSwitchColumns = {Busy, Echo, HiCut, Plus10kHz, NbAnl, Rb};
-constexpr std::array<int, 6> kSwitchDefaults = {0, 1, 0, 0, 0, 0};
 
-std::string quoted(std::string_view s) {
+/// The switches of a row without their columns: those of a new channel.
+std::array<int, 6> newChannelSwitchValues() {
+    ChannelRecord fresh;
+    setNewChannelSwitches(fresh);
+    std::array<int, 6> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = channelSwitch(fresh, kFieldBusy + static_cast<int>(i));
+    return values;
+}
+
+std::string csvField(std::string_view s) {
     if (s.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(s);
     std::string out = "\"";
     for (char c : s) {
@@ -36,11 +46,7 @@ std::string quoted(std::string_view s) {
     return out + "\"";
 }
 
-std::string trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return std::string(s);
-}
+std::string trim(std::string_view s) { return std::string(trimBlanks(s)); }
 
 std::string lower(std::string s) {
     for (char& c : s)
@@ -49,11 +55,9 @@ std::string lower(std::string s) {
 }
 
 std::optional<int> parseInt(std::string_view s) {
-    const std::string t = trim(s);
-    int v = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    return v;
+    const auto v = parseInteger(trimBlanks(s));
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(*v);
 }
 
 std::string channelName(int g, int n) {
@@ -82,7 +86,7 @@ struct Row {
     bool txFollowsRx = true; ///< no Duplex, or "off"
     bool txOff = false;
     int scan = 1;
-    std::array<int, 6> switches = kSwitchDefaults;
+    std::array<int, 6> switches = newChannelSwitchValues();
 };
 
 /// Reads one data record into a row; an error text when it breaks a rule,
@@ -270,7 +274,7 @@ std::string exportChannelsCsv(const RadioDocument& doc, const Band& band, Prompt
             };
             for (std::size_t i = 0; i < std::size(fields); ++i) {
                 if (i) out += ',';
-                out += quoted(fields[i]);
+                out += csvField(fields[i]);
             }
             out += "\r\n";
         }

@@ -1,11 +1,12 @@
 #include "channels/channel_store.h"
 
 #include "base/prompter.h"
+#include "base/text_parsing.h"
+#include "document/document_defaults.h"
 #include "channels/frequency_rules.h"
 #include "document/stored_frequency.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -13,7 +14,9 @@
 namespace zt {
 namespace {
 
-std::int16_t& switchField(ChannelRecord& c, int code) {
+} // namespace
+
+std::int16_t& channelSwitch(ChannelRecord& c, int code) {
     switch (code) {
     case kFieldBusy: return c.Busy;
     case kFieldEcho: return c.Echo;
@@ -25,15 +28,13 @@ std::int16_t& switchField(ChannelRecord& c, int code) {
     }
 }
 
+namespace {
+
 std::optional<std::int16_t> parseInt16(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    int v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
+    const auto v = parseInteger(trimBlanks(s));
+    if (!v || *v < std::numeric_limits<std::int16_t>::min() || *v > std::numeric_limits<std::int16_t>::max())
         return std::nullopt;
-    return static_cast<std::int16_t>(v);
+    return static_cast<std::int16_t>(*v);
 }
 
 int usedCount(const RadioDocument& doc, int g) {
@@ -76,7 +77,7 @@ ChannelChange setSwitch(RadioDocument& doc, int g, int n, int code, std::optiona
     if (s == 0) return ChannelChange::NoSuchChannel;
     if (code < kFieldBusy || code > kFieldScan) return ChannelChange::Unchanged;
     if (!value) return ChannelChange::Refused;
-    std::int16_t& field = switchField(doc.slot(g, s), code);
+    std::int16_t& field = channelSwitch(doc.slot(g, s), code);
     if (field == *value) return ChannelChange::Unchanged;
     field = *value;
     return ChannelChange::Updated;
@@ -135,13 +136,7 @@ bool AddChannel(RadioDocument& doc, int n, int g, Hertz frequency) {
     c.InUse = 1;
     c.RxFrequency.setPadded(storedText(frequency));
     c.TxFrequency = c.RxFrequency;
-    c.Scan = 1;
-    c.Busy = 0;
-    c.Echo = 1;
-    c.HiCut = 0;
-    c.Plus10kHz = 0;
-    c.NbAnl = 0;
-    c.Rb = 0;
+    setNewChannelSwitches(c);
     return true;
 }
 

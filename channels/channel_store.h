@@ -43,6 +43,9 @@ enum class ChannelChange {
     Refused,         ///< channel number outside 1..60, group full, or a switch value that is no 16-bit integer
 };
 
+/// The switch of field code `code` (3..9); Scan for any other code.
+std::int16_t& channelSwitch(ChannelRecord& channel, int code);
+
 /// Slot (1..count) of channel number `n` in group `g`, or 0.
 int findChannelSlot(const RadioDocument& doc, int g, int n);
 /// The channel numbered `n` in group `g`, or nullptr.

@@ -1,5 +1,7 @@
 #include "cli/cli_context.h"
 
+#include "base/file_io.h"
+#include "base/qt_text.h"
 #include "document/data_file.h"
 
 #include <cstdio>
@@ -18,7 +20,8 @@ int Context::usage(const std::string& text) const {
 }
 
 int Context::openDocument(const QString& file) {
-    const OpenResult r = OpenDataFile(file.toStdString(), session.ws, session.versions, session.paths.programVersion, prompter);
+    const std::filesystem::path path = toPath(file);
+    const OpenResult r = OpenDataFile(path, session.ws, session.versions, session.paths.programVersion, prompter);
     switch (r.outcome) {
     case OpenOutcome::Opened:
         return kExitOk;
@@ -32,10 +35,41 @@ int Context::openDocument(const QString& file) {
         error(MessageId::NoSuchVersion);
         break;
     case OpenOutcome::FileError:
-        error(MessageId::FileError);
+        if (r.status) error(MessageId::FileError);
+        else error(MessageId::FileError, fileErrorArgs(FileAction::Read, path, r.status));
         break;
     }
     return kExitFileError;
+}
+
+int Context::saveDocument(const QString& file) {
+    const std::filesystem::path path = toPath(file);
+    const FileStatus saved = SaveDataFile(path, session.ws, session.paths.programVersion, prompter);
+    if (saved) return kExitOk;
+    error(MessageId::FileError, fileErrorArgs(FileAction::Write, path, saved));
+    return kExitFileError;
+}
+
+int Context::writeFile(const QString& file, std::string_view bytes) {
+    const std::filesystem::path path = toPath(file);
+    const FileStatus written = writeFileAtomically(path, bytes);
+    if (written) return kExitOk;
+    error(MessageId::FileError, fileErrorArgs(FileAction::Write, path, written));
+    return kExitFileError;
+}
+
+int Context::writeOutput(std::string_view bytes) {
+    if (!options.output.isEmpty()) return writeFile(options.output, bytes);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return kExitOk;
+}
+
+std::optional<std::string> Context::readInput(const QString& file, std::size_t limit) {
+    const std::filesystem::path path = toPath(file);
+    FileRead read = readRegularFile(path, limit);
+    if (read.status) return std::move(read.bytes);
+    error(MessageId::FileError, fileErrorArgs(FileAction::Read, path, read.status));
+    return std::nullopt;
 }
 
 } // namespace zt::cli

@@ -8,6 +8,10 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace zt::cli {
 
 enum ExitCode : int {
@@ -52,6 +56,17 @@ struct Context {
     /// Opens a data file with the checks of the desktop Open; on a refusal
     /// prints the reason and returns kExitFileError, else kExitOk.
     int openDocument(const QString& file);
+    /// Saves the session's document; kExitFileError (after the error line
+    /// naming the file and the reason) when it could not be written.
+    int saveDocument(const QString& file);
+    /// Writes `bytes` to `file`, whole or not at all.
+    int writeFile(const QString& file, std::string_view bytes);
+    /// What a command produces: into the -o file when one is given, else
+    /// onto standard output.
+    int writeOutput(std::string_view bytes);
+    /// The bytes of an input file (at most `limit`); nothing, after the error
+    /// line, when it cannot be read or is no regular file.
+    std::optional<std::string> readInput(const QString& file, std::size_t limit);
 };
 
 using Command = int (*)(Context&);

@@ -48,11 +48,7 @@ int cmdNew(Context& ctx) {
     Session& s = ctx.session;
     s.ws.band = bandOfIndex(ctx.options.band);
     NewDocument(s.ws, s.paths, todayAsSerial());
-    if (!SaveDataFile(ctx.options.output.toStdString(), s.ws, s.paths.programVersion, ctx.prompter)) {
-        ctx.error(MessageId::FileError);
-        return kExitFileError;
-    }
-    return kExitOk;
+    return ctx.saveDocument(ctx.options.output);
 }
 
 int cmdDump(Context& ctx) {

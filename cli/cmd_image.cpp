@@ -5,39 +5,11 @@
 #include "document/data_file.h"
 #include "link/radio_image.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <vector>
+#include "base/file_io.h"
+
+#include <algorithm>
 
 namespace zt::cli {
-namespace {
-
-std::optional<RadioImage> readImageFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    RadioImage image;
-    if (in.bad() || bytes.size() != image.size()) return std::nullopt;
-    std::copy(bytes.begin(), bytes.end(), image.begin());
-    return image;
-}
-
-bool writeImageFile(const std::filesystem::path& path, const RadioImage& image) {
-    const std::filesystem::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) std::filesystem::remove(temp, ec);
-    return !ec;
-}
-
-} // namespace
 
 int cmdImagePack(Context& ctx) {
     if (ctx.args.size() != 1 || ctx.options.output.isEmpty()) return ctx.usage("usage: image-pack FILE -o IMAGE");
@@ -46,30 +18,25 @@ int cmdImagePack(Context& ctx) {
     RadioImage image;
     BlankImage(image);
     PackDocument(s.ws.doc, static_cast<std::int16_t>(s.ws.band.index()), image);
-    if (!writeImageFile(ctx.options.output.toStdString(), image)) {
-        ctx.error(MessageId::FileError);
-        return kExitFileError;
-    }
-    return kExitOk;
+    return ctx.writeOutput(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
 int cmdImageUnpack(Context& ctx) {
     if (ctx.args.size() != 1 || ctx.options.output.isEmpty()) return ctx.usage("usage: image-unpack IMAGE -o FILE");
-    const auto image = readImageFile(ctx.args[0].toStdString());
-    if (!image) {
+    const auto bytes = ctx.readInput(ctx.args[0], kImageSize + 1);
+    if (!bytes) return kExitFileError;
+    if (bytes->size() != kImageSize) {
         ctx.error(MessageId::FileError);
         return kExitFileError;
     }
+    RadioImage image;
+    std::copy(bytes->begin(), bytes->end(), image.begin());
     // The session starts with the start-up document (band 0 and its
     // template); the image goes over it as a read from the radio would.
     Session& s = ctx.session;
-    s.ws.band = bandOfIndex(UnpackDocument(*image, s.ws.doc));
+    s.ws.band = bandOfIndex(UnpackDocument(image, s.ws.doc));
     s.ws.makeUntitled();
-    if (!SaveDataFile(ctx.options.output.toStdString(), s.ws, s.paths.programVersion, ctx.prompter)) {
-        ctx.error(MessageId::FileError);
-        return kExitFileError;
-    }
-    return kExitOk;
+    return ctx.saveDocument(ctx.options.output);
 }
 
 } // namespace zt::cli

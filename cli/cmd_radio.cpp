@@ -4,6 +4,7 @@
 #include "cli/json_forms.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
+#include "base/text_parsing.h"
 #include "link/transfer_runner_qt.h"
 
 #include <QEventLoop>
@@ -72,12 +73,6 @@ int reportFailure(Context& ctx, const TransferResult& r) {
     return kExitTransferFailed;
 }
 
-std::string trimmed(std::string text) {
-    if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 void printCompleted(Context& ctx, MessageId id, bool verified = false) {
     const Language lang = ctx.session.language.current;
     const std::string text = messageText(id, lang);
@@ -106,11 +101,7 @@ int cmdRead(Context& ctx) {
     keepImageBackup(run.image.data(), run.image.size());
     // The file is written (through a temporary file) only now that the whole
     // radio has been read.
-    if (!SaveDataFile(ctx.options.output.toStdString(), ctx.session.ws, ctx.session.paths.programVersion,
-                      ctx.prompter)) {
-        ctx.error(MessageId::FileError);
-        return kExitFileError;
-    }
+    if (const int rc = ctx.saveDocument(ctx.options.output)) return rc;
     printCompleted(ctx, MessageId::ReadDone);
     return kExitOk;
 }
@@ -132,19 +123,19 @@ int cmdInfo(Context& ctx) {
     if (!run.result.ok()) return reportFailure(ctx, run.result);
     const RmgRecord& r = run.information;
     const std::pair<const char*, std::string> fields[] = {
-        {"AreaCode", trimmed(r.AreaCode)},
-        {"SerialNumber", trimmed(r.SerialNumber.untilNul())},
-        {"ProductionDate", trimmed(r.ProductionDate.untilNul())},
-        {"MaintenanceDate", trimmed(r.MaintenanceDate.untilNul())},
-        {"MaintenanceReason", trimmed(r.MaintenanceReason.untilNul())},
-        {"ManufactureCode", trimmed(r.ManufactureCode.untilNul())},
-        {"UserCode", trimmed(r.UserCode.untilNul())},
-        {"DealerCode", trimmed(r.DealerCode.untilNul())},
-        {"StockDate", trimmed(r.StockDate.untilNul())},
-        {"SellDate", trimmed(r.SellDate.untilNul())},
-        {"Seller", trimmed(r.Seller.untilNul())},
-        {"RadioModelCode", trimmed(r.RadioType)},
-        {"FirmwareVersion", trimmed(r.FirmwareVersion)},
+        {"AreaCode", fieldText(r.AreaCode)},
+        {"SerialNumber", r.SerialNumber.text()},
+        {"ProductionDate", r.ProductionDate.text()},
+        {"MaintenanceDate", r.MaintenanceDate.text()},
+        {"MaintenanceReason", r.MaintenanceReason.text()},
+        {"ManufactureCode", r.ManufactureCode.text()},
+        {"UserCode", r.UserCode.text()},
+        {"DealerCode", r.DealerCode.text()},
+        {"StockDate", r.StockDate.text()},
+        {"SellDate", r.SellDate.text()},
+        {"Seller", r.Seller.text()},
+        {"RadioModelCode", fieldText(r.RadioType)},
+        {"FirmwareVersion", fieldText(r.FirmwareVersion)},
     };
     if (ctx.options.json) {
         Json j = Json::object();

@@ -1,6 +1,7 @@
 #pragma once
 // Data files (.dat): one document record of 14536 bytes, and the template and
 // initial-settings files of the same form.
+#include "base/file_io.h"
 #include "base/prompter.h"
 #include "base/versions.h"
 #include "document/workspace.h"
@@ -25,6 +26,8 @@ struct OpenResult {
     std::string fileVersion;
     /// The user answered Yes to starting the program version for fileVersion.
     bool startOtherVersion = false;
+    /// Why the file could not be read (FileError only).
+    FileStatus status;
 };
 
 /// Reads a whole record file: exactly 14536 bytes with usable content, or nothing.
@@ -42,8 +45,9 @@ OpenResult OpenDataFile(const std::filesystem::path& path, Workspace& ws, const 
 /// the band, Version set to `program`, written to a temporary file and
 /// renamed over `path`. Only a save that succeeded refreshes the snapshot,
 /// names the document and sets filePath; a failed one shows "file error."
-/// and changes nothing.
-bool SaveDataFile(const std::filesystem::path& path, Workspace& ws, std::string_view program, Prompter& prompter);
+/// and changes nothing; the status says why.
+FileStatus SaveDataFile(const std::filesystem::path& path, Workspace& ws, std::string_view program,
+                        Prompter& prompter);
 
 /// Loads a template or initial-settings file into the document and the
 /// snapshot; the band follows the file. A file that is missing, of the wrong
@@ -51,7 +55,7 @@ bool SaveDataFile(const std::filesystem::path& path, Workspace& ws, std::string_
 /// false, and nothing changes.
 bool LoadTemplate(const std::filesystem::path& path, Workspace& ws);
 
-/// Writes a record image to `path` through a temporary file and a rename.
-bool writeRecordFile(const std::filesystem::path& path, const RadioDocument& doc);
+/// Writes a record image to `path`, whole or not at all.
+FileStatus writeRecordFile(const std::filesystem::path& path, const RadioDocument& doc);
 
 } // namespace zt

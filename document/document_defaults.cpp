@@ -49,6 +49,12 @@ void defaultOptionSettings(OptionSettings& o) {
     o.BeepVolume = 31;
 }
 
+void setNewChannelSwitches(ChannelRecord& c) {
+    c.Scan = 1;
+    c.Echo = 1;
+    c.Busy = c.HiCut = c.Plus10kHz = c.NbAnl = c.Rb = 0;
+}
+
 void defaultCarriedSections(RadioDocument& d) {
     d.KeyAssignment = {255, 10};
     d.ScanSettings = {0, 255, 31, 51, 1, 3, 3};
@@ -92,9 +98,7 @@ void applyNewDocumentDefaults(RadioDocument& d, const Band& band, const std::str
         c.InUse = 1;
         c.RxFrequency.setPadded(kFirstChannelFrequency[g]);
         c.TxFrequency = c.RxFrequency;
-        c.Scan = 1;
-        c.Echo = 1;
-        c.Busy = c.HiCut = c.Plus10kHz = c.NbAnl = c.Rb = 0;
+        setNewChannelSwitches(c);
     }
     defaultOptionSettings(d.OptionSettings);
     d.BacklightColor = 1;

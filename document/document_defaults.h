@@ -18,6 +18,10 @@ std::string todayAsSerial();
 void applyNewDocumentDefaults(RadioDocument& doc, const Band& band, const std::string& today,
                               std::string_view program = kProgramVersion);
 void defaultOptionSettings(OptionSettings& options);
+/// The switches of a channel as it is created (in a new document, typed into
+/// an empty row, read from a CSV row without the columns): Scan "Add", Echo
+/// on, Busy, HiCut, +10kHz, NB/ANL and RB off.
+void setNewChannelSwitches(ChannelRecord& channel);
 void defaultCarriedSections(RadioDocument& doc);
 
 /// The start-up document for the workspace's band: defaults, then the band's

@@ -1,23 +1,12 @@
 #include "document/hertz.h"
 
+#include "base/text_parsing.h"
+
 namespace zt {
 namespace {
 
 constexpr std::int64_t kMicroPerHertz = 1'000'000;
 constexpr int kFractionDigits = 12; // of MHz: 6 for hertz, 6 more below
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-bool allDigits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
 
 } // namespace
 

@@ -1,27 +1,11 @@
 #include "document/stored_frequency.h"
 
 #include "base/prompter.h"
+#include "base/text_parsing.h"
 
 #include <cstdio>
 
 namespace zt {
-namespace {
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-bool allDigits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-} // namespace
-
 StoredFrequency StoredFrequency::read(std::string_view field) {
     const std::string_view s = trimBlanks(field);
     if (s.empty() || s == "FFFFFFFF") return {};

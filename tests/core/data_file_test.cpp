@@ -231,8 +231,10 @@ TEST_F(Fixture, FailedSaveKeepsTheOldFileAndTheModifiedState) {
 
     ScriptedPrompter prompter;
     prompter.expect(MessageId::FileError);
-    EXPECT_FALSE(SaveDataFile(dir / "no-such-dir" / "x.dat", ws, "V310", prompter));
+    EXPECT_EQ(SaveDataFile(dir / "no-such-dir" / "x.dat", ws, "V310", prompter).problem, FileProblem::NoSuchFolder);
     EXPECT_EQ(prompter.problems(), "");
+    EXPECT_EQ(renderPrompt(prompter.asked().at(0), Language::English),
+              "file error.\r\nCannot write " + (dir / "no-such-dir" / "x.dat").string() + ": no such file or folder.");
     EXPECT_FALSE(IsUnchanged(ws));
     EXPECT_EQ(ws.filePath, file.string());
     EXPECT_EQ(fileBytes(file), old);
