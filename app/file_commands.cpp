@@ -54,7 +54,7 @@ void FileCommands::open() {
 
 bool FileCommands::save() {
     if (m_s.ws.untitled) return saveAs();
-    const Prompt overwrite{MessageId::OverwriteFile, Icon::Question, Buttons::OkCancel, {fileNameOf(m_s.ws.filePath)}};
+    const Prompt overwrite{MessageId::OverwriteFile, Icon::Question, Buttons::OkCancel, {fileNameOf(pathText(m_s.ws.filePath))}};
     if (m_prompter.ask(overwrite) != Answer::Ok) return false;
     const bool saved = SaveDataFile(m_s.ws.filePath, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
     m_host.refreshTitle();

@@ -5,6 +5,7 @@
 #include "base/prompter.h"
 #include "document/session.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,9 @@ namespace zt {
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
-    virtual std::optional<std::string> openFile(const std::string& filter) = 0;
-    virtual std::optional<std::string> saveFile(const std::string& proposedPath, const std::string& filter) = 0;
+    virtual std::optional<std::filesystem::path> openFile(const std::string& filter) = 0;
+    virtual std::optional<std::filesystem::path> saveFile(const std::filesystem::path& proposedPath,
+                                                          const std::string& filter) = 0;
 };
 
 /// What the commands need from the main window.

@@ -158,6 +158,29 @@ private:
     IniStore& m_settings;
 };
 
+} // namespace
+
+/// Passes questions on, until the program ends without questions: then every
+/// question gets its way-out answer and nothing is shown.
+class MainWindow::QuietablePrompter final : public Prompter {
+public:
+    explicit QuietablePrompter(Prompter& shown) : m_shown(shown) {}
+    Answer ask(const Prompt& prompt) override {
+        if (!quiet) return m_shown.ask(prompt);
+        switch (prompt.buttons) {
+        case Buttons::Ok: return Answer::Ok;
+        case Buttons::YesNo: return Answer::No;
+        default: return Answer::Cancel;
+        }
+    }
+    bool quiet = false;
+
+private:
+    Prompter& m_shown;
+};
+
+namespace {
+
 template <class T, class... Args> T* own(std::vector<std::shared_ptr<void>>& owned, Args&&... args) {
     auto p = std::make_shared<T>(std::forward<Args>(args)...);
     owned.push_back(p);
@@ -168,12 +191,13 @@ template <class T, class... Args> T* own(std::vector<std::shared_ptr<void>>& own
 
 MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent)
     : QMainWindow(parent), m_s(session), m_services(std::move(services)) {
-    m_prompter = m_services.prompter ? m_services.prompter : own<PromptDialog>(m_owned, m_s.language.current, this);
+    Prompter* shown = m_services.prompter ? m_services.prompter : own<PromptDialog>(m_owned, m_s.language.current, this);
+    m_prompter = own<QuietablePrompter>(m_owned, *shown);
     FileDialogs* dialogs = m_services.fileDialogs ? m_services.fileDialogs : own<QtFileDialogs>(m_owned, this);
     m_radio = m_services.radio ? m_services.radio : own<RadioCommands>(m_owned);
     IniStore* settings = m_services.settings
                              ? m_services.settings
-                             : own<QtIniStore>(m_owned, QString::fromStdString(m_s.paths.settingsIni().string()));
+                             : own<QtIniStore>(m_owned, fromPath(m_s.paths.settingsIni()));
     m_settings = settings;
     m_windows = m_services.windows ? m_services.windows : own<DialogWindows>(m_owned, *this, *settings);
     m_placement = m_services.placement ? m_services.placement : own<WindowPlacementStore>(m_owned);
@@ -643,6 +667,17 @@ void MainWindow::showPrintSelection() { m_windows->printSelection(); }
 
 // --- shutdown -----------------------------------------------------------------
 
+Prompter& MainWindow::prompter() { return *m_prompter; }
+
+void MainWindow::endWithoutQuestions() {
+    m_noQuestions = true;
+    m_prompter->quiet = true;
+    // A message box open now returns its way-out answer once this call is
+    // over; the window closes after it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) modal->close();
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 void MainWindow::closeEvent(QCloseEvent* e) {
     // A transfer under way ends first: the port is closed before anything else.
     if (m_radio->transferRunning()) m_radio->endTransfer();
@@ -651,7 +686,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    if (!m_files->offerSave()) {
+    if (!m_noQuestions && !m_files->offerSave()) {
         e->ignore();
         return;
     }

@@ -67,7 +67,7 @@ public:
 
     // EditorHost
     Session& session() override { return m_s; }
-    Prompter& prompter() override { return *m_prompter; }
+    Prompter& prompter() override;
     void showEditor(EditorKind kind) override;
     void closeEditor(EditorKind kind) override;
     void loadNewDocDeferred() override; // LoadNewDoc_
@@ -92,6 +92,11 @@ public:
     /// A radio of another version: the save question, then the other program
     /// version; true when it started (this program then ends).
     bool startProgramForVersion(const std::string& version);
+    /// Ends the program as File > Exit does, but asks nothing (SIGTERM,
+    /// SIGINT): open message boxes are closed, every later question gets its
+    /// way-out answer unseen, a transfer is ended, the document is not saved,
+    /// the placement is.
+    void endWithoutQuestions();
 
     void showLanguageSetup();
     void showAbout();
@@ -147,7 +152,9 @@ private:
     Session& m_s;
     ShellServices m_services;
     std::vector<std::shared_ptr<void>> m_owned;
-    Prompter* m_prompter = nullptr;
+    class QuietablePrompter;
+    /// Every question the window and its editors ask goes through this one.
+    QuietablePrompter* m_prompter = nullptr;
     RadioCommands* m_radio = nullptr;
     ShellWindows* m_windows = nullptr;
     WindowPlacementStore* m_placement = nullptr;
@@ -168,6 +175,7 @@ private:
     QTimer m_renewTimer;
     QTimer m_writeTimer;
     bool m_ending = false;
+    bool m_noQuestions = false;
     bool m_transferUnderWay = false;
     QString m_portLabel;
     IniStore* m_settings = nullptr;

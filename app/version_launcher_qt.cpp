@@ -1,5 +1,7 @@
 #include "app/version_launcher_qt.h"
 
+#include "base/qt_text.h"
+
 #include <QFileInfo>
 #include <QProcess>
 
@@ -13,7 +15,7 @@ bool StartProgramFor(const InstallPaths& paths, const VersionTable& table, const
         return false;
     }
     const QString path =
-        QString::fromStdString((paths.root / program).string()) + QLatin1Char('/') + programFileName;
+        fromPath(paths.root / program) + QLatin1Char('/') + programFileName;
     if (!QFileInfo(path).isExecutable()) return false;
     return QProcess::startDetached(path, {});
 }

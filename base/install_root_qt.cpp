@@ -1,5 +1,7 @@
 #include "base/install_root_qt.h"
 
+#include "base/qt_text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
@@ -13,7 +15,7 @@ InstallPaths installPathsFor(const QString& overrideRoot, const std::string& pro
         dir.cdUp();
         root = dir.absolutePath();
     }
-    return InstallPaths{std::filesystem::path(QDir(root).absolutePath().toStdString()), programVersion};
+    return InstallPaths{toPath(QDir(root).absolutePath()), programVersion};
 }
 
 Language localeLanguage() {

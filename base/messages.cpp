@@ -55,6 +55,7 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
     {"System information is unavailable at this time.", "此时系统信息不可用"},
     {"The radio differs from the data written, first at address", "对讲机中的数据与写入的数据不同，首个不同地址"},
     {"Verify Data Completed.", "校验数据完成。"},
+    {"Only data files and radios of this program's own version can be used.", "只能使用本程序版本的数据文件和对讲机。"},
     {"", ""},
 }};
 
@@ -70,15 +71,25 @@ constexpr std::array<Caption, 8> kFileProblems = {{
     {"system error", "系统错误"},
 }};
 
-/// The second line of "file error.": "Cannot write /home/user/a.dat: the disk
-/// is full." Arguments as fileErrorArgs gives them.
-std::string fileFailureLine(const std::vector<std::string>& args, Language language) {
+constexpr Caption kStandardOutput{"standard output", "标准输出"};
+constexpr Caption kVersionTable{"the version table", "版本表"};
+
+/// "Cannot write /home/user/a.dat: the disk is full." Arguments as
+/// fileErrorArgs gives them; an empty name is standard output. `what` names
+/// the file's role before its name.
+std::string fileFailureLine(const std::vector<std::string>& args, Language language, const Caption* what = nullptr) {
+    if (args.size() < 4) return {};
     const bool writing = args[0] == "write";
     const std::size_t problem = std::min<std::size_t>(std::strtoul(args[2].c_str(), nullptr, 10), kFileProblems.size() - 1);
     std::string reason = kFileProblems[problem].pick(language);
-    if (problem == static_cast<std::size_t>(FileProblem::Other)) reason += " " + args[3];
-    if (language == Language::Chinese) return std::string(writing ? "无法写入 " : "无法读取 ") + args[1] + "：" + reason + "。";
-    return std::string(writing ? "Cannot write " : "Cannot read ") + args[1] + ": " + reason + ".";
+    if (problem == static_cast<std::size_t>(FileProblem::Other) && args[3] != "0") reason += " " + args[3];
+    std::string name = args[1].empty() ? kStandardOutput.pick(language) : args[1];
+    if (what) name = std::string(what->pick(language)) + " " + name;
+    if (language == Language::Chinese) {
+        const char* gap = args[1].empty() || what ? "" : " "; // a space only before a bare file name
+        return std::string(writing ? "无法写入" : "无法读取") + gap + name + "：" + reason + "。";
+    }
+    return std::string(writing ? "Cannot write " : "Cannot read ") + name + ": " + reason + ".";
 }
 
 const std::string& arg(const std::vector<std::string>& args, std::size_t i) {
@@ -95,6 +106,8 @@ std::string messageText(MessageId id, Language language, const std::vector<std::
     switch (id) {
     case MessageId::FileError:
         return args.size() < 4 ? fixed : fixed + "\r\n" + fileFailureLine(args, language);
+    case MessageId::VersionTableUnreadable:
+        return fileFailureLine(args, language, &kVersionTable) + "\r\n" + fixed;
     case MessageId::OverwriteFile:
         return "\"" + arg(args, 0) + "\"" + fixed;
     case MessageId::IncompatibleVersion:

@@ -70,6 +70,9 @@ enum class MessageId {
     VerifyMismatch,
     /// "Verify Data Completed."
     VerifyDone,
+    /// args: those of fileErrorArgs for the version table. Said once at
+    /// start when the table cannot be read.
+    VersionTableUnreadable,
     /// Text given by Prompt::custom.
     Custom,
     Count_

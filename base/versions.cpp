@@ -55,6 +55,7 @@ VersionTable loadVersionTable(const IniStore& ini) {
 }
 
 bool IsCompatible(const VersionTable& table, std::string_view program, std::string_view other) {
+    if (table.unreadable) return program == other;
     return std::any_of(table.pairs.begin(), table.pairs.end(),
                        [&](const VersionPair& p) { return p.program == program && p.supported == other; });
 }

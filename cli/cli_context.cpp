@@ -4,6 +4,7 @@
 #include "base/qt_text.h"
 #include "document/data_file.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace zt::cli {
@@ -62,6 +63,15 @@ int Context::writeOutput(std::string_view bytes) {
     if (!options.output.isEmpty()) return writeFile(options.output, bytes);
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     return kExitOk;
+}
+
+int Context::finishOutput(int exitCode) const {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return exitCode;
+    FileStatus failed = FileStatus::fromErrno(errno);
+    if (failed) failed = {FileProblem::Other, 0}; // an earlier write failed; its reason is gone
+    error(MessageId::FileError, fileErrorArgs(FileAction::Write, {}, failed));
+    return kExitFileError;
 }
 
 std::optional<std::string> Context::readInput(const QString& file, std::size_t limit) {

@@ -10,9 +10,10 @@ namespace zt::cli {
 
 using Json = nlohmann::ordered_json;
 
-/// Every field by its name; channels as the used slots of each group.
+/// Every field by its name; channels as the used slots of each group. Texts
+/// keep every byte (bytesAsUtf8).
 Json documentJson(const RadioDocument& doc, const Band& band);
-/// Pretty-printed, bytes that are not UTF-8 replaced.
+/// Pretty-printed.
 std::string jsonText(const Json& j);
 
 } // namespace zt::cli

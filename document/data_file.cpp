@@ -58,7 +58,7 @@ OpenResult OpenDataFile(const std::filesystem::path& path, Workspace& ws, const 
     }
     doc.Version.setPadded(program);
     adopt(ws, doc);
-    ws.filePath = path.string();
+    ws.filePath = path;
     ws.untitled = false;
     result.outcome = OpenOutcome::Opened;
     return result;
@@ -80,7 +80,7 @@ FileStatus SaveDataFile(const std::filesystem::path& path, Workspace& ws, std::s
     }
     ws.doc = next;
     ws.snapshot = next;
-    ws.filePath = path.string();
+    ws.filePath = path;
     ws.untitled = false;
     return {};
 }

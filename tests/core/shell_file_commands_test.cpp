@@ -20,12 +20,12 @@ struct FakeDialogs : FileDialogs {
     std::deque<std::optional<std::string>> opens, saves;
     std::vector<std::string> proposed;
     int openAsked = 0;
-    std::optional<std::string> openFile(const std::string&) override {
+    std::optional<std::filesystem::path> openFile(const std::string&) override {
         ++openAsked;
         return take(opens);
     }
-    std::optional<std::string> saveFile(const std::string& path, const std::string&) override {
-        proposed.push_back(path);
+    std::optional<std::filesystem::path> saveFile(const std::filesystem::path& path, const std::string&) override {
+        proposed.push_back(path.string());
         return take(saves);
     }
     static std::optional<std::string> take(std::deque<std::optional<std::string>>& q) {
