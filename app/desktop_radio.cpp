@@ -117,6 +117,18 @@ void DesktopRadio::start(TransferKind kind) {
 }
 
 void DesktopRadio::readFromRadio() { start(TransferKind::ReadAll); }
+
+void DesktopRadio::readForComparison(std::function<void(const RadioImage&)> done) {
+    if (m_runner.busy()) return;
+    m_comparisonDone = std::move(done);
+    m_runner.setReadKeepsDocument(true);
+    start(TransferKind::ReadAll);
+    if (!m_runner.busy() && m_comparisonDone) {
+        // Ended before it began (the port did not open): finished() came already.
+        m_runner.setReadKeepsDocument(false);
+        m_comparisonDone = nullptr;
+    }
+}
 void DesktopRadio::writeToRadio() { start(TransferKind::WriteAll); }
 void DesktopRadio::checkRadioBand() { start(TransferKind::BandCheck); }
 void DesktopRadio::readInformation() { start(TransferKind::ReadInformation); }
@@ -138,6 +150,8 @@ void DesktopRadio::beforeQuestion(const Prompt& prompt) {
     if (!m_window) return;
     switch (prompt.id) {
     case MessageId::ReadDone:
+        // A read for a comparison left the document as it was.
+        if (m_comparisonDone) break;
         // The radio's data is in the document: captions, title and the
         // channel window follow before the completion is reported.
         m_window->changeLanguage();
@@ -183,7 +197,11 @@ void DesktopRadio::keepBackup() {
 void DesktopRadio::onFinished() {
     closeProgress();
     const link::TransferResult& result = m_runner.lastResult();
-    if (result.kind == TransferKind::ReadAll && result.documentReplaced) keepBackup();
+    auto comparisonDone = std::move(m_comparisonDone);
+    m_comparisonDone = nullptr;
+    m_runner.setReadKeepsDocument(false);
+    if (result.kind == TransferKind::ReadAll && (result.documentReplaced || (comparisonDone && result.ok())))
+        keepBackup();
     const bool quiet = m_prompter->m_quiet || !m_window;
     if (m_window) {
         m_window->setTransferUnderWay(false);
@@ -202,6 +220,9 @@ void DesktopRadio::onFinished() {
         if (result.kind == TransferKind::ReadInformation && result.ok())
             QMetaObject::invokeMethod(
                 this, [this] { m_messageView(m_information); }, Qt::QueuedConnection);
+        if (comparisonDone && result.ok())
+            QMetaObject::invokeMethod(
+                this, [image = m_image, done = std::move(comparisonDone)] { done(image); }, Qt::QueuedConnection);
         if (!result.startProgramFor.empty())
             QMetaObject::invokeMethod(
                 this,
@@ -225,8 +246,9 @@ std::unique_ptr<PortSettingsDialog> DesktopRadio::createPortWindow() {
             if (!QFileInfo::exists(p.device)) continue;
 #endif
             QString name = p.device;
-            if (!p.description.isEmpty()) name += QStringLiteral(" - ") + p.description;
-            out.push_back({p.number, name});
+            // The adapter's stable name says more than the system's description.
+            if (!p.description.isEmpty() && p.adapter.isEmpty()) name += QStringLiteral(" - ") + p.description;
+            out.push_back({p.number, name, p.adapter});
         }
         return out;
     };

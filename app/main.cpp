@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
+#include <QIcon>
 #include <QLocale>
 #include <QPainter>
 #include <QTimer>
@@ -85,7 +86,7 @@ public:
     }
 };
 
-const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info"};
+const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info", "compare"};
 
 } // namespace
 
@@ -93,6 +94,12 @@ int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZT_640HN"));
     QApplication::setOrganizationName(QStringLiteral("ZT_640HN"));
+    // The installed desktop entry (zt640hn.desktop) and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("zt640hn"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/zt640hn-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -111,7 +118,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption showOption(
         QStringLiteral("show"),
         QStringLiteral("Open a window or run a radio command at start: about, print, language, port, read, write, "
-                       "band or info."),
+                       "band, info or compare (with the radio)."),
         QStringLiteral("WINDOW"));
     const QCommandLineOption demoOption(QStringLiteral("demo"),
                                        QStringLiteral("Work with a virtual radio started for this run."));
@@ -227,6 +234,7 @@ int main(int argc, char** argv) {
             else if (show == QLatin1String("read")) window->action(C::ReadFromRadio)->trigger();
             else if (show == QLatin1String("write")) window->action(C::WriteToRadio)->trigger();
             else if (show == QLatin1String("band")) window->action(C::CheckRadioBand)->trigger();
+            else if (show == QLatin1String("compare")) window->action(C::CompareWithRadio)->trigger();
             else window->action(C::EmbeddedMessage)->trigger();
         });
     }

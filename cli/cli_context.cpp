@@ -20,26 +20,30 @@ int Context::usage(const std::string& text) const {
     return kExitUsage;
 }
 
-int Context::openDocument(const QString& file) {
+int Context::openDocument(const QString& file, Session& into, bool named) {
     const std::filesystem::path path = toPath(file);
-    const OpenResult r = OpenDataFile(path, session.ws, session.versions, session.paths.programVersion, prompter);
+    const OpenResult r = OpenDataFile(path, into.ws, into.versions, into.paths.programVersion, prompter);
+    MessageId id = MessageId::FileError;
+    std::vector<std::string> args;
     switch (r.outcome) {
     case OpenOutcome::Opened:
         return kExitOk;
     case OpenOutcome::UnknownVersion:
-        error(MessageId::UnknownDataFileVersion);
+        id = MessageId::UnknownDataFileVersion;
         break;
     case OpenOutcome::Incompatible:
-        error(MessageId::IncompatibleVersion, {r.fileVersion, "1", session.paths.programVersion});
+        id = MessageId::IncompatibleVersion;
+        args = {r.fileVersion, "1", into.paths.programVersion};
         break;
     case OpenOutcome::WrongSize:
-        error(MessageId::NoSuchVersion);
+        id = MessageId::NoSuchVersion;
         break;
     case OpenOutcome::FileError:
-        if (r.status) error(MessageId::FileError);
-        else error(MessageId::FileError, fileErrorArgs(FileAction::Read, path, r.status));
+        if (!r.status) args = fileErrorArgs(FileAction::Read, path, r.status);
         break;
     }
+    const std::string text = messageText(id, session.language.current, args);
+    error(named ? file.toStdString() + ": " + text : text);
     return kExitFileError;
 }
 

@@ -20,6 +20,7 @@ enum ExitCode : int {
     kExitUsage = 2,
     kExitFileError = 3,
     kExitOutOfRange = 4,
+    kExitDifferent = 5, ///< diff found differences
 };
 
 struct Options {
@@ -55,7 +56,9 @@ struct Context {
     int usage(const std::string& text) const;
     /// Opens a data file with the checks of the desktop Open; on a refusal
     /// prints the reason and returns kExitFileError, else kExitOk.
-    int openDocument(const QString& file);
+    int openDocument(const QString& file) { return openDocument(file, session); }
+    /// The same, into another session; `named`: the error line starts with the file.
+    int openDocument(const QString& file, Session& into, bool named = false);
     /// Saves the session's document; kExitFileError (after the error line
     /// naming the file and the reason) when it could not be written.
     int saveDocument(const QString& file);
@@ -88,6 +91,11 @@ int cmdWrite(Context& ctx);
 int cmdInfo(Context& ctx);
 int cmdBand(Context& ctx);
 int cmdPorts(Context& ctx);
+/// Reads the whole radio into `session` (nothing saved): kExitOk, or the exit
+/// code after the error line.
+int readRadioInto(Context& ctx, Session& session);
+// cmd_diff.cpp
+int cmdDiff(Context& ctx);
 // cmd_image.cpp
 int cmdImagePack(Context& ctx);
 int cmdImageUnpack(Context& ctx);

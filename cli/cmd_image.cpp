@@ -3,9 +3,7 @@
 #include "cli/cli_context.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
-#include "link/radio_image.h"
-
-#include "base/file_io.h"
+#include "link/image_file.h"
 
 #include <algorithm>
 
@@ -34,8 +32,7 @@ int cmdImageUnpack(Context& ctx) {
     // The session starts with the start-up document (band 0 and its
     // template); the image goes over it as a read from the radio would.
     Session& s = ctx.session;
-    s.ws.band = bandOfIndex(UnpackDocument(image, s.ws.doc));
-    s.ws.makeUntitled();
+    takeImageAsRead(image, s);
     return ctx.saveDocument(ctx.options.output);
 }
 

@@ -28,15 +28,15 @@ struct RadioRun {
 
 /// Runs one transfer to its end on a local event loop. False (after a usage
 /// line) when the options cannot be used.
-bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) {
-    link::TransferRunnerQt runner(ctx.session, run.image, run.information, ctx.prompter);
+bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& session) {
+    link::TransferRunnerQt runner(session, run.image, run.information, ctx.prompter);
     if (!ctx.options.port.isEmpty()) {
         const auto port = link::parsePortArgument(ctx.options.port);
         if (!port) {
             ctx.usage("--port takes a device path, COMn or a port number");
             return false;
         }
-        if (port->device.isEmpty()) ctx.session.port.portNumber = port->number;
+        if (port->device.isEmpty()) session.port.portNumber = port->number;
         else runner.setDevice(port->device);
     }
     runner.setSearchEnabled(!ctx.options.noSearch);
@@ -55,10 +55,14 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) {
     return true;
 }
 
+bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) { return runTransfer(ctx, kind, run, ctx.session); }
+
 /// The one error line of a transfer that did not complete.
 int reportFailure(Context& ctx, const TransferResult& r) {
     if (r.outcome == TransferOutcome::PortError) {
-        ctx.error(MessageId::PortErrorWithReason, {r.portError});
+        Prompt shown{MessageId::PortErrorWithReason};
+        shown.lines = r.portError;
+        ctx.error(renderPrompt(shown, ctx.session.language.current));
     } else if (!r.messages.empty() && r.messages.front() == MessageId::VerifyMismatch) {
         ctx.error(MessageId::VerifyMismatch, {link::addressText(r.verifyMismatchAddress)});
     } else if (!r.messages.empty()) {
@@ -104,6 +108,13 @@ int cmdRead(Context& ctx) {
     // radio has been read.
     if (const int rc = ctx.saveDocument(ctx.options.output)) return rc;
     printCompleted(ctx, MessageId::ReadDone);
+    return kExitOk;
+}
+
+int readRadioInto(Context& ctx, Session& session) {
+    RadioRun run;
+    if (!runTransfer(ctx, TransferKind::ReadAll, run, session)) return kExitUsage;
+    if (!run.result.ok()) return reportFailure(ctx, run.result);
     return kExitOk;
 }
 
@@ -174,7 +185,10 @@ int cmdPorts(Context& ctx) {
     if (ctx.options.json) {
         Json j = Json::array();
         for (const auto& p : ports)
-            j.push_back({{"Number", p.number}, {"Device", p.device.toStdString()}, {"Name", p.stableName.toStdString()}});
+            j.push_back({{"Number", p.number},
+                         {"Device", p.device.toStdString()},
+                         {"Name", p.stableName.toStdString()},
+                         {"Adapter", p.adapter.toStdString()}});
         std::printf("%s\n", jsonText(j).c_str());
     } else {
         for (const auto& p : ports) std::printf("%d %s\n", p.number, qPrintable(p.device));

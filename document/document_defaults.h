@@ -29,4 +29,10 @@ void defaultCarriedSections(RadioDocument& doc);
 /// "new.dat".
 void NewDocument(Workspace& ws, const InstallPaths& paths, const std::string& today);
 
+/// LoadNewDoc's template step: the workspace band's "_New" template becomes the
+/// document and the snapshot, with `today` as its serial number (a new
+/// document is made today, whatever date the template was stored with).
+/// False, and nothing changes, when the template cannot be read.
+bool loadNewDocumentTemplate(Workspace& ws, const InstallPaths& paths, const std::string& today);
+
 } // namespace zt
