@@ -31,7 +31,7 @@ ComparisonFile loadComparisonFile(const std::filesystem::path& path, const Sessi
         return out;
     }
     Session scratch = session;
-    const OpenResult opened = OpenDataFile(path, scratch.ws, scratch.versions, scratch.paths.programVersion, prompter);
+    const OpenResult opened = openDataFile(path, scratch.ws, scratch.versions, scratch.paths.programVersion, prompter);
     if (opened.outcome == OpenOutcome::Opened) out.document = scratch.ws.doc;
     else if (opened.startOtherVersion) out.startProgramFor = opened.fileVersion;
     return out;

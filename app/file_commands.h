@@ -25,7 +25,7 @@ class FileCommandHost {
 public:
     virtual ~FileCommandHost() = default;
     virtual void closeAllEditors() = 0;
-    /// LoadNewDoc: the band's new-document template, then the channel window.
+    /// The band's new-document template, then the channel window.
     virtual void loadNewDoc() = 0;
     /// A file or the initial settings replaced the document: reopen the
     /// channel window, recaption, set the title bar, cascade.
@@ -41,7 +41,7 @@ public:
     FileCommands(Session& session, Prompter& prompter, FileDialogs& dialogs, FileCommandHost& host)
         : m_s(session), m_prompter(prompter), m_dialogs(dialogs), m_host(host) {}
 
-    /// Menu New: "All data will be cleared." (OK/Cancel), then LoadNewDoc.
+    /// Menu New: "All data will be cleared." (OK/Cancel), then loadNewDoc.
     void newFromMenu();
     void open();
     /// Save: Save As when untitled, else the overwrite question. True once written.

@@ -175,17 +175,18 @@ class MainWindow::QuietablePrompter final : public Prompter {
 public:
     explicit QuietablePrompter(Prompter& shown) : m_shown(shown) {}
     Answer ask(const Prompt& prompt) override {
-        if (!quiet) return m_shown.ask(prompt);
+        if (!m_quiet) return m_shown.ask(prompt);
         switch (prompt.buttons) {
         case Buttons::Ok: return Answer::Ok;
         case Buttons::YesNo: return Answer::No;
         default: return Answer::Cancel;
         }
     }
-    bool quiet = false;
+    void setQuiet() { m_quiet = true; }
 
 private:
     Prompter& m_shown;
+    bool m_quiet = false;
 };
 
 namespace {
@@ -214,7 +215,7 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
     if (!m_services.startProgramFor) {
         m_services.startProgramFor = [this](const std::string& version) {
             const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-            return StartProgramFor(m_s.paths, m_s.versions, version, *m_prompter, program);
+            return zt::startProgramFor(m_s.paths, m_s.versions, version, *m_prompter, program);
         };
     }
     if (!m_services.today) m_services.today = todayAsSerial;
@@ -316,7 +317,7 @@ void MainWindow::buildMenus() {
     edit->addSeparator();
     edit->addSeparator();
     addItem(edit, C::LocalInformation, [this] { showEditor(EditorKind::LocalInformation); });
-    addItem(edit, C::EmbeddedMessage, [this] { readRmgDataFromRadio(); });
+    addItem(edit, C::EmbeddedMessage, [this] { readRadioInformation(); });
 
     QMenu* program = menu(C::MenuProgram);
     addItem(program, C::ReadFromRadio, [this] {
@@ -576,7 +577,7 @@ void MainWindow::closeAllEditors() {
     // Every child window goes at once, the editors and any other window shown
     // inside the main window: an entry an editor stores on its way out must
     // reach the document before a command replaces it. Editors never start
-    // this from their own events (they use LoadNewDoc_).
+    // this from their own events (they use loadNewDocDeferred).
     m_editors.clear();
     for (QMdiSubWindow* sub : m_mdi->subWindowList()) delete sub;
 }
@@ -638,7 +639,7 @@ void MainWindow::startBandCheck() {
 
 bool MainWindow::transferRunning() const { return m_radio->transferRunning(); }
 
-void MainWindow::readRmgDataFromRadio() {
+void MainWindow::readRadioInformation() {
     if (!transferRunning()) m_radio->readInformation();
 }
 
@@ -758,7 +759,7 @@ Prompter& MainWindow::prompter() { return *m_prompter; }
 
 void MainWindow::endWithoutQuestions() {
     m_noQuestions = true;
-    m_prompter->quiet = true;
+    m_prompter->setQuiet();
     // A message box open now returns its way-out answer once this call is
     // over; the window closes after it.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) modal->close();

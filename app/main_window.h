@@ -1,5 +1,5 @@
 #pragma once
-// frmMain: the multiple-document main window. Its menus, toolbar and tree
+// The multiple-document main window. Its menus, toolbar and tree
 // pane open the editor windows, run the file commands on the one document and
 // start the radio commands.
 #include "document/editor_host.h"
@@ -74,21 +74,21 @@ public:
     Prompter& prompter() override;
     void showEditor(EditorKind kind) override;
     void closeEditor(EditorKind kind) override;
-    void loadNewDocDeferred() override; // LoadNewDoc_
+    void loadNewDocDeferred() override;
     void startBandCheck() override;
     bool transferRunning() const override;
     void refreshTitle() override;
 
-    /// Change_Language: menus, toolbar tooltips, status bar and tree in the
+    /// Menus, toolbar tooltips, status bar and tree in the
     /// current language.
     void changeLanguage();
-    /// LoadNewDoc: closes the editors, loads the band's new-document template,
+    /// Closes the editors, loads the band's new-document template,
     /// recaptions, opens the channel window, cascades.
     void loadNewDoc() override;
-    /// ReadRMGDataFromRadio.
-    void readRmgDataFromRadio();
-    /// CloseAllEditors: the child windows are deleted at once, so an editor
-    /// must not start it from one of its own events (LoadNewDoc_ is for that).
+    /// Edit > Embedded Message: reads the radio's information block and shows it.
+    void readRadioInformation();
+    /// Closes every child window: they are deleted at once, so an editor
+    /// must not start it from one of its own events (loadNewDocDeferred is for that).
     void closeAllEditors() override;
     void cascade();
     /// On activation: a language chosen in the language window takes effect.

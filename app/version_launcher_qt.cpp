@@ -7,9 +7,9 @@
 
 namespace zt {
 
-bool StartProgramFor(const InstallPaths& paths, const VersionTable& table, const std::string& otherVersion,
+bool startProgramFor(const InstallPaths& paths, const VersionTable& table, const std::string& otherVersion,
                      Prompter& prompter, const QString& programFileName) {
-    const std::string program = ProgramFor(table, otherVersion);
+    const std::string program = programFor(table, otherVersion);
     if (program.empty()) {
         prompter.tell(MessageId::NoSuchVersion);
         return false;

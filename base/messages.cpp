@@ -121,7 +121,7 @@ std::string messageText(MessageId id, Language language, const std::vector<std::
     case MessageId::OverwriteFile:
         return "\"" + arg(args, 0) + "\"" + fixed;
     case MessageId::IncompatibleVersion:
-        return IncompatibleMessage(arg(args, 2).empty() ? "V310" : arg(args, 2), arg(args, 0),
+        return incompatibleMessage(arg(args, 2).empty() ? "V310" : arg(args, 2), arg(args, 0),
                                    arg(args, 1) == "1" ? VersionKind::DataFile : VersionKind::Firmware, language);
     case MessageId::ProcedureError:
         return arg(args, 0);

@@ -38,15 +38,15 @@ enum class VersionKind { Firmware = 0, DataFile = 1 };
 VersionTable loadVersionTable(const IniStore& ini);
 
 /// Exactly 4 characters, "V" then three digits.
-bool IsValidVersionText(std::string_view text);
+bool isValidVersionText(std::string_view text);
 /// "V310" -> "V3.10".
 std::string displayVersion(std::string_view text);
 /// True when some pair has exactly these two texts; with an unreadable
 /// table, when `other` is the program's own version.
-bool IsCompatible(const VersionTable& table, std::string_view program, std::string_view other);
+bool isCompatible(const VersionTable& table, std::string_view program, std::string_view other);
 /// The program version of the first pair supporting `other`; empty when none.
-std::string ProgramFor(const VersionTable& table, std::string_view other);
-std::string IncompatibleMessage(std::string_view program, std::string_view other, VersionKind kind,
+std::string programFor(const VersionTable& table, std::string_view other);
+std::string incompatibleMessage(std::string_view program, std::string_view other, VersionKind kind,
                                 Language language);
 
 } // namespace zt

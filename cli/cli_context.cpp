@@ -22,7 +22,7 @@ int Context::usage(const std::string& text) const {
 
 int Context::openDocument(const QString& file, Session& into, bool named) {
     const std::filesystem::path path = toPath(file);
-    const OpenResult r = OpenDataFile(path, into.ws, into.versions, into.paths.programVersion, prompter);
+    const OpenResult r = openDataFile(path, into.ws, into.versions, into.paths.programVersion, prompter);
     MessageId id = MessageId::FileError;
     std::vector<std::string> args;
     switch (r.outcome) {
@@ -49,7 +49,7 @@ int Context::openDocument(const QString& file, Session& into, bool named) {
 
 int Context::saveDocument(const QString& file) {
     const std::filesystem::path path = toPath(file);
-    const FileStatus saved = SaveDataFile(path, session.ws, session.paths.programVersion, prompter);
+    const FileStatus saved = saveDataFile(path, session.ws, session.paths.programVersion, prompter);
     if (saved) return kExitOk;
     error(MessageId::FileError, fileErrorArgs(FileAction::Write, path, saved));
     return kExitFileError;

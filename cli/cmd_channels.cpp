@@ -33,7 +33,7 @@ int cmdCheck(Context& ctx) {
         return true;
     });
     const bool fix = ctx.options.fix && !faults.empty();
-    if (fix) FixChannelFrequencies(s.ws, ctx.prompter);
+    if (fix) fixChannelFrequencies(s.ws, ctx.prompter);
 
     if (ctx.options.json) {
         nlohmann::ordered_json out;

@@ -62,7 +62,7 @@ int cmdNew(Context& ctx) {
     if (ctx.options.output.isEmpty() || !ctx.args.isEmpty()) return ctx.usage("usage: new [--band 0|1] -o FILE");
     Session& s = ctx.session;
     s.ws.band = bandOfIndex(ctx.options.band);
-    NewDocument(s.ws, s.paths, todayAsSerial());
+    startNewDocument(s.ws, s.paths, todayAsSerial());
     return ctx.saveDocument(ctx.options.output);
 }
 

@@ -164,7 +164,7 @@ int cmdBand(Context& ctx) {
     RadioRun run;
     if (!runTransfer(ctx, TransferKind::BandCheck, run)) return kExitUsage;
     if (!run.result.ok()) return reportFailure(ctx, run.result);
-    const std::string text = BandTextOf(run.bandCode);
+    const std::string text = bandTextOf(run.bandCode);
     if (ctx.options.json) {
         Json j = Json::object();
         j["BandCode"] = run.bandCode;

@@ -236,8 +236,8 @@ private:
     }
 
     void compareBand() {
-        const std::string ta = BandTextOf(m_a.ModelInfo.BandCode);
-        const std::string tb = BandTextOf(m_b.ModelInfo.BandCode);
+        const std::string ta = bandTextOf(m_a.ModelInfo.BandCode);
+        const std::string tb = bandTextOf(m_b.ModelInfo.BandCode);
         if (ta == tb) return;
         Difference d{DiffSection::Band, DiffKind::Changed, -1, 0, "BandCode", kBand.pick(m_l), ta, tb};
         m_out.push_back(std::move(d));

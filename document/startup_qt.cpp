@@ -20,7 +20,7 @@ FileStatus startSession(Session& s, const QString& rootOverride, const std::stri
     s.language = settings.language;
     s.port = settings.port;
     s.ws.band = bandOfIndex(0);
-    NewDocument(s.ws, s.paths, todayAsSerial());
+    startNewDocument(s.ws, s.paths, todayAsSerial());
     return versionTable;
 }
 

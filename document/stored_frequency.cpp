@@ -41,7 +41,7 @@ ShownFrequency showStoredFrequency(std::string_view field, const Band& band, Pro
     return {v, formatMegahertz(v.hz), v.hz};
 }
 
-std::string StoredToFrequency(std::string_view stored, const Band& band, Prompter& prompter) {
+std::string storedToFrequency(std::string_view stored, const Band& band, Prompter& prompter) {
     return showStoredFrequency(stored, band, prompter).text;
 }
 

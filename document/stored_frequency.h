@@ -52,6 +52,6 @@ ShownFrequency showStoredFrequency(std::string_view field, const Band& band, Pro
 
 /// The display text of a stored field (see showStoredFrequency): empty and
 /// FFFFFFFF give the empty text.
-std::string StoredToFrequency(std::string_view stored, const Band& band, Prompter& prompter);
+std::string storedToFrequency(std::string_view stored, const Band& band, Prompter& prompter);
 
 } // namespace zt

@@ -37,7 +37,7 @@ struct Workspace {
 /// The modified test: channels (matched by number; fine offsets ignored),
 /// ModelInfo, the local information, the 47 option values and the backlight
 /// colour. CurrentGroup and the carried sections do not count.
-bool IsUnchanged(const Workspace& ws);
+bool isUnchanged(const Workspace& ws);
 
 /// Rewrites ModelInfo from the program's model code and the band, as before
 /// every save and every write to a radio.

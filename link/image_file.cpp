@@ -28,7 +28,7 @@ bool hasImageSize(const std::filesystem::path& path) {
 
 void takeImageAsRead(const RadioImage& image, Session& session) {
     // The document follows the radio's band.
-    session.ws.band = bandOfIndex(UnpackDocument(image, session.ws.doc));
+    session.ws.band = bandOfIndex(unpackDocument(image, session.ws.doc));
     session.ws.makeUntitled();
 }
 

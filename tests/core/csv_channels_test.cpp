@@ -19,8 +19,8 @@ protected:
     void SetUp() override { applyNewDocumentDefaults(doc, ws.band, "20261212"); }
     void add(int g, int n, const char* rx, const char* tx = nullptr) {
         doc.CurrentGroup = static_cast<std::int16_t>(g);
-        ASSERT_EQ(SetChannelField(ws, prompter, n, kFieldRxFrequency, rx), ChannelChange::Created);
-        if (tx) SetChannelField(ws, prompter, n, kFieldTxFrequency, tx);
+        ASSERT_EQ(setChannelField(ws, prompter, n, kFieldRxFrequency, rx), ChannelChange::Created);
+        if (tx) setChannelField(ws, prompter, n, kFieldTxFrequency, tx);
         doc.CurrentGroup = 0;
     }
     std::string lines(const std::vector<CsvLineReport>& reports) const {
@@ -38,12 +38,12 @@ TEST_F(CsvTest, ExportThenImportGivesTheSameChannels) {
     add(1, 3, "29.7", "28.0");
     add(5, 60, "28.12345");
     doc.CurrentGroup = 1;
-    SetChannelField(ws, prompter, 7, kFieldScan, 0);
-    SetChannelField(ws, prompter, 7, kFieldBusy, 1);
-    SetChannelField(ws, prompter, 3, kFieldRb, 1);
-    SetChannelField(ws, prompter, 1, kFieldEcho, 0);
+    setChannelField(ws, prompter, 7, kFieldScan, 0);
+    setChannelField(ws, prompter, 7, kFieldBusy, 1);
+    setChannelField(ws, prompter, 3, kFieldRb, 1);
+    setChannelField(ws, prompter, 1, kFieldEcho, 0);
     doc.CurrentGroup = 0;
-    SetEmergencyChannel(doc, 1, 7);
+    setEmergencyChannel(doc, 1, 7);
 
     const std::string csv = exportChannelsCsv(doc, ws.band, prompter);
     EXPECT_TRUE(csv.starts_with(std::string(kCsvHeader) + "\r\n"));

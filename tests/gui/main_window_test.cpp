@@ -98,7 +98,7 @@ struct Shell {
         s.versions.pairs = {{"V310", "V310"}};
         s.language.current = language;
         s.language.shown = shown.value_or(language);
-        NewDocument(s.ws, s.paths, "20261212");
+        startNewDocument(s.ws, s.paths, "20261212");
         ShellServices services;
         services.prompter = &prompter;
         services.fileDialogs = &dialogs;
@@ -259,7 +259,7 @@ void MainWindowTest::newWithAndWithoutTheQuestion() {
     shell.modify();
     shell.tool("新建")->trigger(); // no question
     QCOMPARE(shell.line1(), std::string());
-    QVERIFY(IsUnchanged(shell.s.ws));
+    QVERIFY(isUnchanged(shell.s.ws));
 
     shell.modify();
     shell.prompter.expect(MessageId::ClearAllData, Answer::Cancel);
@@ -268,7 +268,7 @@ void MainWindowTest::newWithAndWithoutTheQuestion() {
     shell.prompter.expect(MessageId::ClearAllData, Answer::Ok);
     shell.item(MainCaption::New)->trigger();
     QCOMPARE(shell.line1(), std::string());
-    QVERIFY(IsUnchanged(shell.s.ws));
+    QVERIFY(isUnchanged(shell.s.ws));
     QCOMPARE(shell.prompter.asked().at(0).icon, Icon::Warning);
     QCOMPARE(shell.prompter.asked().at(0).buttons, Buttons::OkCancel);
     QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
@@ -332,14 +332,14 @@ void MainWindowTest::saveOfAnUntitledDocumentGoesToSaveAs() {
     QCOMPARE(shell.dialogs.proposed, std::vector<std::string>{"new.dat"});
     QVERIFY(readRecordFile(target));
     QVERIFY(!shell.s.ws.untitled);
-    QVERIFY(IsUnchanged(shell.s.ws));
+    QVERIFY(isUnchanged(shell.s.ws));
     QVERIFY(shell.w->windowTitle().endsWith("[File Name:first.dat]"));
 
     // A cancelled Save As changes nothing.
     shell.s.ws.untitled = true;
     shell.modify("edited again");
     shell.item(MainCaption::Save)->trigger();
-    QVERIFY(!IsUnchanged(shell.s.ws));
+    QVERIFY(!isUnchanged(shell.s.ws));
     QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
 }
 
