@@ -185,6 +185,29 @@ TEST_F(CsvTest, OnlyAListWithoutGroupColumnsFromLocationZeroIsShifted) {
     }
 }
 
+TEST_F(CsvTest, LocationsCoverEveryChannelOfEveryGroup) {
+    const struct {
+        int location;
+        int group, channel; // -1: refused
+    } cases[] = {{1, 0, 1}, {60, 0, 60}, {61, 1, 1}, {301, 5, 1}, {360, 5, 60}, {361, -1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        Workspace w = ws;
+        const std::string csv = "Location,Frequency\n" + std::to_string(c.location) + ",28.5\n";
+        const CsvImportResult r = importChannelsCsv(csv, w, Language::English, 0);
+        if (c.group < 0) {
+            EXPECT_EQ(lines(r.rejected), "2: Location 361 is outside 1..360\n");
+            EXPECT_EQ(w.doc, ws.doc);
+            continue;
+        }
+        EXPECT_EQ(lines(r.rejected), "");
+        EXPECT_EQ(r.groupsRebuilt, std::vector<int>{c.group});
+        ASSERT_EQ(w.doc.GroupChannelCount[c.group], 1);
+        EXPECT_EQ(w.doc.slot(c.group, 1).ChannelNumber, c.channel);
+        EXPECT_EQ(w.doc.slot(c.group, 1).RxFrequency.text(), "28500000");
+    }
+}
+
 TEST_F(CsvTest, UnusableFilesChangeNothing) {
     const RadioDocument before = doc;
     for (const char* csv : {"", "Location,Name,Comment\r\n1,x,\r\n", "# only a comment\n"}) {

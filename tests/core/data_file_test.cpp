@@ -222,6 +222,28 @@ TEST_F(Fixture, IncompatibleFileOffersTheOtherProgram) {
               "not?\r\nDataFile version is V3.00\r\nprogramming software is V3.10");
 }
 
+TEST_F(Fixture, SaveStampsTheProgramVersionAndItsModel) {
+    ScriptedPrompter prompter;
+    for (const char* held : {"V300", "X1\0\0"}) {
+        SCOPED_TRACE(held);
+        ws.doc.Version.bytes = {held[0], held[1], held[2], held[3]};
+        ws.doc.ModelInfo.ModelCodeText.setNulPadded("9999");
+        ws.band = bandOfIndex(1);
+        const auto file = dir / "stamped.dat";
+        ASSERT_TRUE(saveDataFile(file, ws, "V310", prompter));
+        const auto bytes = fileBytes(file);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "V310");
+        EXPECT_EQ(ws.doc.Version.text(), "V310");
+        EXPECT_EQ(ws.doc.ModelInfo.ModelCodeText.text(), "6351");
+        EXPECT_EQ(ws.doc.ModelInfo.BandCode, 1);
+        EXPECT_TRUE(isUnchanged(ws));
+    }
+    // A program of another version stamps its own.
+    ASSERT_TRUE(saveDataFile(dir / "v300.dat", ws, "V300", prompter));
+    EXPECT_EQ(fileBytes(dir / "v300.dat")[3], '0');
+    EXPECT_EQ(prompter.problems(), "");
+}
+
 TEST_F(Fixture, FailedSaveKeepsTheOldFileAndTheModifiedState) {
     ScriptedPrompter ok;
     const auto file = dir / "keep.dat";
