@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(langOption)) {
         // This run only: the settings file keeps its language.
         const auto l = lang == QLatin1String("zh") ? zt::Language::Chinese : zt::Language::English;
-        session.app.language = session.app.languageShown = l;
+        session.language.current = session.language.shown = l;
     }
     // Numbers are read and written with "." whatever the user's locale says;
     // the user's own settings stay untouched.
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     } else if (port && !port->device.isEmpty()) {
         device = deviceLabel = port->device;
     } else if (port) {
-        session.app.comPort = port->number; // this run only
+        session.port.portNumber = port->number; // this run only
     }
 
     auto* radio = new zt::DesktopRadio(session);

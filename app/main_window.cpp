@@ -10,7 +10,7 @@
 #include "app/print_dialog.h"
 #include "app/prompt_dialog.h"
 #include "app/radio_commands.h"
-#include "document/startup_settings.h"
+#include "base/startup_settings.h"
 #include "app/version_launcher_qt.h"
 #include "app/window_placement_qt.h"
 #include "channels/channel_store.h"
@@ -150,11 +150,11 @@ class DialogWindows final : public ShellWindows {
 public:
     DialogWindows(MainWindow& window, IniStore& settings) : m_w(window), m_settings(settings) {}
     void languageSetup() override {
-        LanguageDialog dialog(m_w.session().app, m_settings, &m_w);
+        LanguageDialog dialog(m_w.session().language, m_settings, &m_w);
         dialog.exec();
     }
     void about() override {
-        AboutDialog dialog(m_w.session().app.language, m_w.prompter(), &m_w);
+        AboutDialog dialog(m_w.session().language.current, m_w.prompter(), &m_w);
         dialog.exec();
     }
     void printSelection() override {
@@ -177,7 +177,7 @@ template <class T, class... Args> T* own(std::vector<std::shared_ptr<void>>& own
 
 MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent)
     : QMainWindow(parent), m_s(session), m_services(std::move(services)) {
-    m_prompter = m_services.prompter ? m_services.prompter : own<PromptDialog>(m_owned, m_s.app, this);
+    m_prompter = m_services.prompter ? m_services.prompter : own<PromptDialog>(m_owned, m_s.language.current, this);
     FileDialogs* dialogs = m_services.fileDialogs ? m_services.fileDialogs : own<QtFileDialogs>(m_owned, this);
     m_dialogs = dialogs;
     m_radio = m_services.radio ? m_services.radio : own<RadioCommands>(m_owned);
@@ -445,10 +445,10 @@ void MainWindow::buildTreePane() {
 
 void MainWindow::rebuildTree() {
     m_tree->clear();
-    auto* root = new QTreeWidgetItem(m_tree, {qs(m_s.app.modelName)});
+    auto* root = new QTreeWidgetItem(m_tree, {qs(std::string(kModelName))});
     root->setData(0, Qt::UserRole, QStringLiteral("N0"));
     for (const TreeNode& node : kTreeNodes) {
-        auto* item = new QTreeWidgetItem(root, {qs(withoutAccelerator(mainText(node.caption, m_s.app.language)))});
+        auto* item = new QTreeWidgetItem(root, {qs(withoutAccelerator(mainText(node.caption, m_s.language.current)))});
         item->setData(0, Qt::UserRole, QString::fromLatin1(node.key));
     }
     root->setExpanded(true);
@@ -475,7 +475,7 @@ void MainWindow::buildStatusBar() {
 // --- captions and title -------------------------------------------------------
 
 void MainWindow::changeLanguage() {
-    const Language l = m_s.app.language;
+    const Language l = m_s.language.current;
     useQtTranslations(l);
     for (std::size_t i = 0; i < m_actions.size(); ++i)
         if (m_actions[i]) m_actions[i]->setText(qs(mainText(static_cast<MainCaption>(i), l)));
@@ -496,14 +496,15 @@ void MainWindow::changeLanguage() {
 }
 
 void MainWindow::refreshTitle() {
-    setWindowTitle(qs(titleBarText(m_s.app)));
-    m_panels[1]->setText(qs(statusModelText(m_s.app)));
-    m_panels[2]->setText(m_portLabel.isEmpty() ? qs(statusPortText(m_s.app)) : m_portLabel);
+    setWindowTitle(qs(titleBarText(m_s.ws, m_s.language.current)));
+    m_panels[1]->setText(qs(statusModelText(m_s.ws.band)));
+    m_panels[2]->setText(m_portLabel.isEmpty() ? qs(statusPortText(m_s.port.portNumber, m_s.language.current))
+                                               : m_portLabel);
 }
 
 void MainWindow::checkLanguageShown() {
-    if (m_s.app.language == m_s.app.languageShown) return;
-    m_s.app.languageShown = m_s.app.language;
+    if (m_s.language.current == m_s.language.shown) return;
+    m_s.language.shown = m_s.language.current;
     changeLanguage();
     closeAllEditors();
     showEditor(EditorKind::ChannelTable);
@@ -570,7 +571,7 @@ std::vector<EditorKind> MainWindow::openEditors() const {
 
 void MainWindow::loadNewDoc() {
     closeAllEditors();
-    if (!loadNewDocumentTemplate(m_s.ws, m_s.app, m_s.paths, m_services.today())) m_s.ws.snapshot = m_s.ws.doc;
+    if (!loadNewDocumentTemplate(m_s.ws, m_s.paths, m_services.today())) m_s.ws.snapshot = m_s.ws.doc;
     changeLanguage();
     showEditor(EditorKind::ChannelTable);
     refreshTitle();
@@ -599,7 +600,7 @@ bool MainWindow::startProgramForVersion(const std::string& version) {
 }
 
 void MainWindow::frequencyCheck() {
-    if (!runFrequencyCheck(m_s, *m_prompter, true)) return;
+    if (!runFrequencyCheck(m_s.ws, *m_prompter, true)) return;
     // Repaired: the channel window shows the new frequencies.
     closeEditor(EditorKind::ChannelTable);
     showEditor(EditorKind::ChannelTable);
@@ -611,7 +612,7 @@ void MainWindow::startBandCheck() {
     if (!transferRunning()) m_radio->checkRadioBand();
 }
 
-bool MainWindow::transferRunning() const { return m_radio->transferRunning() || m_s.app.operation != 0; }
+bool MainWindow::transferRunning() const { return m_radio->transferRunning(); }
 
 void MainWindow::readRmgDataFromRadio() {
     if (!transferRunning()) m_radio->readInformation();
@@ -650,7 +651,7 @@ void MainWindow::writeToRadio() {
 // --- comparison ---------------------------------------------------------------
 
 void MainWindow::compareWithFile() {
-    const auto path = m_dialogs->openFile(comparisonFileFilter(m_s.app.language));
+    const auto path = m_dialogs->openFile(comparisonFileFilter(m_s.language.current));
     if (!path) return;
     commitPendingEdits();
     const ComparisonFile file = loadComparisonFile(*path, m_s, *m_prompter);
@@ -674,7 +675,7 @@ void MainWindow::showComparison(const RadioDocument& other, bool withRadio, cons
     }
     auto* window = new CompareWindow(documentAsSaved(m_s), other,
                                      withRadio ? CompareWindow::Other::Radio : CompareWindow::Other::File, otherName,
-                                     m_s.app.language, [this](const Difference& d) {
+                                     m_s.language.current, [this](const Difference& d) {
                                          guarded(QStringLiteral("CompareWindow_DblClick"), [&] { openDifference(d); });
                                      });
     QMdiSubWindow* sub = m_mdi->addSubWindow(window);
@@ -705,7 +706,7 @@ void MainWindow::openDifference(const Difference& d) {
         commitPendingEdits();
         RadioDocument& doc = m_s.ws.doc;
         doc.CurrentGroup = static_cast<std::int16_t>(d.group);
-        notifyChannelsReplaced(doc);
+        m_s.ws.views.replaced();
         closeEditor(EditorKind::ChannelTable);
         showEditor(EditorKind::ChannelTable);
         if (d.channel > 0) goToChannel(editorWindow(EditorKind::ChannelTable), d.channel);

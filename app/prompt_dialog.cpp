@@ -48,12 +48,12 @@ Answer PromptDialog::ask(const Prompt& prompt) {
     QMessageBox box(m_parent);
     box.setWindowTitle(QStringLiteral("ZT_640HN"));
     box.setIcon(iconOf(prompt.icon));
-    box.setText(QString::fromStdString(renderPrompt(prompt, m_app.language)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setText(QString::fromStdString(renderPrompt(prompt, m_language)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     const auto specs = buttonsOf(prompt.buttons);
     QMessageBox::StandardButtons set;
     for (const auto& s : specs) set |= s.button;
     box.setStandardButtons(set);
-    for (const auto& s : specs) box.button(s.button)->setText(QString::fromUtf8(s.caption.pick(m_app.language)));
+    for (const auto& s : specs) box.button(s.button)->setText(QString::fromUtf8(s.caption.pick(m_language)));
     const int pressed = box.exec();
     for (const auto& s : specs)
         if (pressed == s.button) return s.answer;

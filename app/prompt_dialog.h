@@ -11,11 +11,12 @@ namespace zt {
 
 class PromptDialog : public Prompter {
 public:
-    PromptDialog(const AppState& app, QWidget* parent) : m_app(app), m_parent(parent) {}
+    /// `language` is read at every question, so a language change applies.
+    PromptDialog(const Language& language, QWidget* parent) : m_language(language), m_parent(parent) {}
     Answer ask(const Prompt& prompt) override;
 
 private:
-    const AppState& m_app;
+    const Language& m_language;
     QWidget* m_parent;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "base/prompter.h"
 #include "base/versions.h"
-#include "document/workspace.h"
+#include "base/install_paths.h"
 
 #include <QString>
 

@@ -1,9 +1,12 @@
 #include "base/messages.h"
 
+#include "base/file_io.h"
 #include "base/prompter.h"
 #include "base/versions.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace zt {
 namespace {
@@ -65,6 +68,29 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
     {"", ""},
 }};
 
+/// Why a file could not be read or written, by FileProblem.
+constexpr std::array<Caption, 8> kFileProblems = {{
+    {"", ""},
+    {"it is not a regular file", "不是普通文件"},
+    {"the disk is full", "磁盘已满"},
+    {"permission denied", "没有权限"},
+    {"no such file or folder", "文件或文件夹不存在"},
+    {"the disk is read-only", "磁盘为只读"},
+    {"the output was closed", "输出已被关闭"},
+    {"system error", "系统错误"},
+}};
+
+/// The second line of "file error.": "Cannot write /home/user/a.dat: the disk
+/// is full." Arguments as fileErrorArgs gives them.
+std::string fileFailureLine(const std::vector<std::string>& args, Language language) {
+    const bool writing = args[0] == "write";
+    const std::size_t problem = std::min<std::size_t>(std::strtoul(args[2].c_str(), nullptr, 10), kFileProblems.size() - 1);
+    std::string reason = kFileProblems[problem].pick(language);
+    if (problem == static_cast<std::size_t>(FileProblem::Other)) reason += " " + args[3];
+    if (language == Language::Chinese) return std::string(writing ? "无法写入 " : "无法读取 ") + args[1] + "：" + reason + "。";
+    return std::string(writing ? "Cannot write " : "Cannot read ") + args[1] + ": " + reason + ".";
+}
+
 const std::string& arg(const std::vector<std::string>& args, std::size_t i) {
     static const std::string empty;
     return i < args.size() ? args[i] : empty;
@@ -77,6 +103,8 @@ const Caption& messageCaption(MessageId id) { return kCatalogue.at(static_cast<s
 std::string messageText(MessageId id, Language language, const std::vector<std::string>& args) {
     const std::string fixed = messageCaption(id).pick(language);
     switch (id) {
+    case MessageId::FileError:
+        return args.size() < 4 ? fixed : fixed + "\r\n" + fileFailureLine(args, language);
     case MessageId::OverwriteFile:
         return "\"" + arg(args, 0) + "\"" + fixed;
     case MessageId::IncompatibleVersion:

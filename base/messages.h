@@ -21,6 +21,8 @@ enum class MessageId {
     // general catalogue
     ClearAllData,
     FileTypeName,
+    /// "file error."; with the arguments of fileErrorArgs a second line names
+    /// the file and the reason.
     FileError,
     PortError,
     ConfirmRead,

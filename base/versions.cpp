@@ -1,6 +1,7 @@
 #include "base/versions.h"
 
 #include "base/messages.h"
+#include "base/text_parsing.h"
 
 #include <algorithm>
 #include <cctype>
@@ -84,14 +85,12 @@ std::string cleanIniValue(const std::string& raw) {
 
 std::optional<long> parseIniInteger(const std::string& text) {
     if (text.empty() || text.size() > 10) return std::nullopt;
-    std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    if (i == text.size()) return std::nullopt;
-    long v = 0;
-    for (std::size_t k = i; k < text.size(); ++k) {
-        if (text[k] < '0' || text[k] > '9') return std::nullopt;
-        v = v * 10 + (text[k] - '0');
-    }
-    return text[0] == '-' ? -v : v;
+    std::string_view digits = text;
+    const bool negative = digits.front() == '-';
+    if (negative || digits.front() == '+') digits.remove_prefix(1);
+    if (!allDigits(digits)) return std::nullopt;
+    const long v = static_cast<long>(*parseInteger(digits));
+    return negative ? -v : v;
 }
 
 } // namespace zt

@@ -11,6 +11,11 @@
 
 namespace zt {
 
+/// The program version this source builds (a second build labelled "V300"
+/// sits beside it in the tests' installation). A running program's own
+/// version is InstallPaths::programVersion.
+inline constexpr std::string_view kProgramVersion = "V310";
+
 struct VersionPair {
     std::string program;   ///< program version text, e.g. "V310"
     std::string supported; ///< firmware or data-file version it supports

@@ -77,7 +77,7 @@ struct Bench : TransferHost, QuestionAsker {
     Bench() {
         session.versions.pairs.push_back({"V310", "V310"});
         // Both sides hold the largest document: 360 channels.
-        session.ws.doc = bench::fullDocument(session.app);
+        session.ws.doc = bench::fullDocument(session.ws.band);
         BlankImage(radio.memory);
         PackDocument(session.ws.doc, 0, radio.memory);
     }

@@ -4,7 +4,7 @@
 #include "base/prompter.h"
 #include "channels/channel_edit_lists.h"
 #include "channels/frequency_delegate.h"
-#include "channels/stored_frequency.h"
+#include "document/stored_frequency.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -61,13 +61,13 @@ template <class F> void ChannelEditWindow::guarded(const char* procedure, F&& f)
 
 ChannelEditWindow::ChannelEditWindow(EditorHost& host, QWidget* parent)
     : QWidget(parent), m_host(host), m_session(host.session()), m_prompter(host.prompter()),
-      m_registration(host.session().ws.doc, *this) {
+      m_registration(host.session().ws.views, *this) {
     setObjectName(QStringLiteral("FrmCHInfoEdit"));
     setAttribute(Qt::WA_DeleteOnClose);
     guarded("FrmCHInfoEdit_Form_Load", [&] {
         buildUi();
         applyCaptions();
-        chooseChannel(currentGridChannel(m_session.ws.doc));
+        chooseChannel(m_session.ws.views.currentChannel());
     });
 }
 
@@ -155,14 +155,14 @@ void ChannelEditWindow::buildUi() {
             [this] { guarded("FrmCHInfoEdit_OptSig_Click", [&] { rebuildDependentLists(); }); });
     connect(m_scan, &QCheckBox::clicked, this, [this](bool on) {
         guarded("FrmCHInfoEdit_Scan_Click", [&] {
-            SetChannelField(m_session.ws.doc, m_session.app, m_prompter, chosenChannel(), kFieldScan, on ? 1 : 0);
+            SetChannelField(m_session.ws, m_prompter, chosenChannel(), kFieldScan, on ? 1 : 0);
         });
     });
     connect(m_close, &QPushButton::clicked, this, [this] { m_host.closeEditor(EditorKind::ChannelEdit); });
 }
 
 void ChannelEditWindow::applyCaptions() {
-    const Language l = m_session.app.language;
+    const Language l = m_session.language.current;
     setWindowTitle(qs(kTitle.pick(l)));
     for (std::size_t i = 0; i < kLabels.size(); ++i) m_labels[i]->setText(qs(kLabels[i].pick(l)));
     m_beatShift->setText(qs(kBeatShift.pick(l)));
@@ -177,7 +177,7 @@ void ChannelEditWindow::applyCaptions() {
 void ChannelEditWindow::rebuildDependentLists() {
     const bool decode = m_decode->currentIndex() > 0; // entry 0 is "OFF"
     const bool optSig = m_optionSignalling->currentIndex() > 0;
-    const Language l = m_session.app.language;
+    const Language l = m_session.language.current;
     m_spUnmute->clear();
     m_spUnmute->addItems(toQt(zt::speakerUnmuteList(l, decode, optSig)));
     m_busyLockout->clear();
@@ -196,8 +196,8 @@ void ChannelEditWindow::SetGridEditData(bool) {
     guarded("FrmCHInfoEdit_SetGridEditData", [&] {
         const RadioDocument& doc = m_session.ws.doc;
         const ChannelRecord* c = findChannel(doc, doc.CurrentGroup, chosenChannel());
-        m_rx->setText(c ? qs(StoredToFrequency(c->RxFrequency.text(), m_session.app, m_prompter)).trimmed() : QString());
-        m_tx->setText(c ? qs(StoredToFrequency(c->TxFrequency.text(), m_session.app, m_prompter)).trimmed() : QString());
+        m_rx->setText(c ? qs(StoredToFrequency(c->RxFrequency.text(), m_session.ws.band, m_prompter)).trimmed() : QString());
+        m_tx->setText(c ? qs(StoredToFrequency(c->TxFrequency.text(), m_session.ws.band, m_prompter)).trimmed() : QString());
         m_scan->setChecked(c && c->Scan != 0);
         m_scan->setEnabled(c != nullptr);
     });
@@ -209,7 +209,7 @@ void ChannelEditWindow::commitFrequency(QLineEdit* box) {
         box->setModified(false);
         m_committing = true;
         const int code = box == m_rx ? kFieldRxFrequency : kFieldTxFrequency;
-        SetChannelField(m_session.ws.doc, m_session.app, m_prompter, chosenChannel(), code, box->text().toStdString());
+        SetChannelField(m_session.ws, m_prompter, chosenChannel(), code, box->text().toStdString());
         m_committing = false;
         SetGridEditData(false);
     });

@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace zt {
 
-class ChannelEditWindow : public QWidget, public PendingEditCommitter, public ChannelStoreObserver {
+class ChannelEditWindow : public QWidget, public PendingEditCommitter, public ChannelObserver {
     Q_OBJECT
 public:
     explicit ChannelEditWindow(EditorHost& host, QWidget* parent = nullptr);
@@ -40,7 +40,7 @@ public:
     QComboBox* speakerUnmuteList() const { return m_spUnmute; }
     QComboBox* busyLockoutList() const { return m_busyLockout; }
 
-    // ChannelStoreObserver
+    // ChannelObserver
     void channelRowChanged(int g, int n) override;
     void channelRefsChanged() override {}
     void channelsReplaced() override;

@@ -5,7 +5,7 @@
 #include "channels/channel_captions.h"
 #include "channels/frequency_delegate.h"
 #include "channels/frequency_rules.h"
-#include "channels/stored_frequency.h"
+#include "document/stored_frequency.h"
 #include "document/band_table.h"
 
 #include <QCloseEvent>
@@ -66,7 +66,7 @@ template <class F> void ChannelTableWindow::guarded(const char* procedure, F&& f
 
 ChannelTableWindow::ChannelTableWindow(EditorHost& host, QWidget* parent)
     : QWidget(parent), m_host(host), m_session(host.session()), m_prompter(host.prompter()),
-      m_registration(host.session().ws.doc, *this) {
+      m_registration(host.session().ws.views, *this) {
     setObjectName(QStringLiteral("frmCommChInfo"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_focusTimer.setSingleShot(true);
@@ -196,7 +196,7 @@ void ChannelTableWindow::buildUi() {
     }
     {
         const QSignalBlocker block(m_band);
-        m_band->setCurrentIndex(BandIndexOf(m_session.app.bandText));
+        m_band->setCurrentIndex(m_session.ws.band.index());
     }
     connect(m_group, &QComboBox::currentIndexChanged, this, [this](int i) { onGroupChosen(i); });
     connect(m_band, &QComboBox::currentIndexChanged, this, [this](int i) { onBandChosen(i); });
@@ -211,7 +211,7 @@ void ChannelTableWindow::buildUi() {
 }
 
 void ChannelTableWindow::applyCaptions() {
-    const Language l = m_session.app.language;
+    const Language l = m_session.language.current;
     m_groupLabel->setText(qs(kGroupLabel.pick(l)));
     m_bandLabel->setText(qs(kBandLabel.pick(l)));
     m_checkBand->setText(qs(kCheckBand.pick(l)));
@@ -227,12 +227,12 @@ void ChannelTableWindow::applyCaptions() {
 void ChannelTableWindow::updateCaption() {
     const RadioDocument& doc = m_session.ws.doc;
     const QChar letter('A' + std::clamp<int>(doc.CurrentGroup, 0, kGroupCount - 1));
-    setWindowTitle(QStringLiteral("%1 %2]---%3").arg(qs(kTitle.pick(m_session.app.language))).arg(m_currentChannel).arg(letter));
+    setWindowTitle(QStringLiteral("%1 %2]---%3").arg(qs(kTitle.pick(m_session.language.current))).arg(m_currentChannel).arg(letter));
 }
 
 void ChannelTableWindow::showEmergencyOfCurrentGroup() {
     const int g = std::clamp<int>(m_session.ws.doc.CurrentGroup, 0, kGroupCount - 1);
-    m_emergencyLabel->setText(qs(kEmergency.pick(m_session.app.language)) + QStringLiteral(" ") + QChar('A' + g));
+    m_emergencyLabel->setText(qs(kEmergency.pick(m_session.language.current)) + QStringLiteral(" ") + QChar('A' + g));
     static_cast<QStackedWidget*>(m_emergency[g]->parentWidget())->setCurrentWidget(m_emergency[g]);
 }
 
@@ -260,17 +260,17 @@ void ChannelTableWindow::reShowGrid(int n) {
     guarded("frmCommChInfo_reShowGrid", [&] {
         if (n < 1 || n > kChannelsPerGroup) return;
         const RadioDocument& doc = m_session.ws.doc;
-        const Language l = m_session.app.language;
+        const Language l = m_session.language.current;
         const ChannelRecord* c = findChannel(doc, doc.CurrentGroup, n);
         for (int col = 1; col < kColumns; ++col) {
             QString text;
             if (c) {
                 switch (col) {
                 case kFieldRxFrequency:
-                    text = qs(StoredToFrequency(c->RxFrequency.text(), m_session.app, m_prompter));
+                    text = qs(StoredToFrequency(c->RxFrequency.text(), m_session.ws.band, m_prompter));
                     break;
                 case kFieldTxFrequency:
-                    text = qs(StoredToFrequency(c->TxFrequency.text(), m_session.app, m_prompter));
+                    text = qs(StoredToFrequency(c->TxFrequency.text(), m_session.ws.band, m_prompter));
                     break;
                 case kFieldScan:
                     text = qs((c->Scan == 0 ? kDel : kAdd).pick(l));
@@ -321,7 +321,7 @@ void ChannelTableWindow::enterCell(int row, int column) {
         if (row < 0 || column < 1) return;
         const int n = row + 1;
         m_currentChannel = n;
-        setCurrentGridChannel(m_session.ws.doc, n);
+        m_session.ws.views.setCurrentChannel(n);
         updateCaption();
         SaveShowGridData();
         // Transmit frequency and switches only once the channel has a receive frequency.
@@ -343,7 +343,7 @@ void ChannelTableWindow::EnterGridEdit(int n, int col) {
             m_text->setText(item->text());
             m_text->selectAll();
         } else {
-            const Language l = m_session.app.language;
+            const Language l = m_session.language.current;
             const QSignalBlocker block(m_list);
             m_list->clear();
             if (col == kFieldScan) m_list->addItems({qs(kDel.pick(l)), qs(kAdd.pick(l))});
@@ -370,21 +370,21 @@ void ChannelTableWindow::SaveShowGridData() {
         if (m_editRow == 0) return;
         const int n = m_editRow, col = m_editCol;
         m_editRow = m_editCol = 0;
-        RadioDocument& doc = m_session.ws.doc;
         if (col <= kFieldTxFrequency) {
             const QString text = m_text->text();
             m_text->hide();
             if (text == m_editOriginal) return;
-            if (const auto mhz = parseMegahertz(text.toStdString()))
-                m_grid->item(n - 1, col)->setText(qs(formatMegahertz(mhz->roundedHertz())));
-            SetChannelField(doc, m_session.app, m_prompter, n, col, text.toStdString());
+            const FrequencyEntry entry = FrequencyEntry::parse(text.toStdString());
+            if (entry.kind == FrequencyEntry::Kind::Number)
+                m_grid->item(n - 1, col)->setText(qs(formatMegahertz(entry.value.roundedHertz())));
+            setChannelFrequency(m_session.ws, m_prompter, n, col == kFieldTxFrequency, entry);
         } else {
             const int index = m_list->currentIndex();
             const QString text = m_list->currentText();
             m_list->hide();
             if (index < 0 || text == m_editOriginal) return;
             m_grid->item(n - 1, col)->setText(text);
-            SetChannelField(doc, m_session.app, m_prompter, n, col, index);
+            SetChannelField(m_session.ws, m_prompter, n, col, index);
         }
     });
 }
@@ -424,7 +424,7 @@ void ChannelTableWindow::onGroupChosen(int index) {
             m_grid->setCurrentCell(-1, -1);
         }
         m_session.ws.doc.CurrentGroup = static_cast<std::int16_t>(index);
-        notifyChannelsReplaced(m_session.ws.doc);
+        m_session.ws.views.replaced();
         updateCaption();
     });
 }
@@ -432,15 +432,15 @@ void ChannelTableWindow::onGroupChosen(int index) {
 void ChannelTableWindow::onBandChosen(int index) {
     guarded("frmCommChInfo_BandList_Click", [&] {
         const std::string text = m_band->itemText(index).toStdString();
-        if (index < 0 || text == m_session.app.bandText) return;
+        if (index < 0 || text == m_session.ws.band.text) return;
         const Answer a = m_prompter.ask(Prompt{MessageId::ClearAllData, Icon::Warning, Buttons::OkCancel});
         if (a == Answer::Ok) {
-            applyBand(m_session.app, text);
+            m_session.ws.band = bandFromText(text);
             m_host.loadNewDocDeferred();
             return;
         }
         const QSignalBlocker block(m_band);
-        m_band->setCurrentIndex(BandIndexOf(m_session.app.bandText));
+        m_band->setCurrentIndex(m_session.ws.band.index());
     });
 }
 

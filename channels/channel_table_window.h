@@ -17,7 +17,7 @@ class QTableWidget;
 
 namespace zt {
 
-class ChannelTableWindow : public QWidget, public PendingEditCommitter, public ChannelStoreObserver {
+class ChannelTableWindow : public QWidget, public PendingEditCommitter, public ChannelObserver {
     Q_OBJECT
 public:
     static constexpr int kColumns = 10;
@@ -53,7 +53,7 @@ public:
     int editingRow() const { return m_editRow; }
     int editingColumn() const { return m_editCol; }
 
-    // ChannelStoreObserver
+    // ChannelObserver
     void channelRowChanged(int g, int n) override;
     void channelRefsChanged() override;
     void channelsReplaced() override;

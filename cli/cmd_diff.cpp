@@ -21,7 +21,7 @@ int loadSide(Context& ctx, const QString& what, Session& side) {
     if (hasImageSize(path)) {
         const auto image = readImageFile(path);
         if (!image) {
-            ctx.error(path + ": " + messageText(MessageId::FileError, ctx.session.app.language));
+            ctx.error(path + ": " + messageText(MessageId::FileError, ctx.session.language.current));
             return kExitFileError;
         }
         takeImageAsRead(*image, side);
@@ -41,7 +41,7 @@ int cmdDiff(Context& ctx) {
         if (const int rc = loadSide(ctx, ctx.args[i], side)) return rc;
         docs[i] = side.ws.doc;
     }
-    const Language language = ctx.session.app.language;
+    const Language language = ctx.session.language.current;
     const std::vector<Difference> differences = compareDocuments(docs[0], docs[1], language);
     if (ctx.options.json) {
         std::printf("%s\n", jsonText(differencesJson(differences)).c_str());

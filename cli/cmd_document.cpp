@@ -4,20 +4,23 @@
 #include "document/band_table.h"
 #include "document/data_file.h"
 #include "document/document_defaults.h"
+#include "document/stored_frequency.h"
 
 #include <cstdio>
 
 namespace zt::cli {
 namespace {
 
+/// A complete field of eight digits as MHz; anything else as it is stored.
 std::string frequencyText(const FixedText<8>& f) {
     const std::string t = f.text();
-    if (t.empty() || t == "FFFFFFFF" || t.size() != 8) return t.empty() ? "-" : t;
-    return t.substr(0, 2) + "." + t.substr(2);
+    if (t.empty()) return "-";
+    const StoredFrequency v = StoredFrequency::read(t);
+    return t.size() == 8 && v.kind == StoredFrequency::Kind::Frequency ? formatMegahertz(v.hz) : t;
 }
 
-void printDocument(const RadioDocument& doc, const AppState& app) {
-    std::printf("Version %s  Band %s\n", doc.Version.text().c_str(), app.bandText.c_str());
+void printDocument(const RadioDocument& doc, const Band& band) {
+    std::printf("Version %s  Band %s\n", doc.Version.text().c_str(), band.text.c_str());
     for (int g = 0; g < kGroupCount; ++g) {
         const int count = doc.GroupChannelCount[g];
         std::printf("Group %c: %d channel%s\n", 'A' + g, count, count == 1 ? "" : "s");
@@ -43,21 +46,17 @@ void printDocument(const RadioDocument& doc, const AppState& app) {
 int cmdNew(Context& ctx) {
     if (ctx.options.output.isEmpty() || !ctx.args.isEmpty()) return ctx.usage("usage: new [--band 0|1] -o FILE");
     Session& s = ctx.session;
-    applyBand(s.app, BandTextOf(ctx.options.band));
-    NewDocument(s.ws, s.app, s.paths, todayAsSerial());
-    if (!SaveDataFile(ctx.options.output.toStdString(), s.ws, s.app, ctx.prompter)) {
-        ctx.error(MessageId::FileError);
-        return kExitFileError;
-    }
-    return kExitOk;
+    s.ws.band = bandOfIndex(ctx.options.band);
+    NewDocument(s.ws, s.paths, todayAsSerial());
+    return ctx.saveDocument(ctx.options.output);
 }
 
 int cmdDump(Context& ctx) {
     if (ctx.args.size() != 1) return ctx.usage("usage: dump FILE");
     if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
     Session& s = ctx.session;
-    if (ctx.options.json) std::printf("%s\n", jsonText(documentJson(s.ws.doc, s.app)).c_str());
-    else printDocument(s.ws.doc, s.app);
+    if (ctx.options.json) std::printf("%s\n", jsonText(documentJson(s.ws.doc, s.ws.band)).c_str());
+    else printDocument(s.ws.doc, s.ws.band);
     return kExitOk;
 }
 

@@ -42,7 +42,7 @@ private:
 
 } // namespace
 
-Json documentJson(const RadioDocument& doc, const AppState& app) {
+Json documentJson(const RadioDocument& doc, const Band& band) {
     JsonBuilder b;
     visitDocument(doc, b);
     Json& channels = b.root["Channels"];
@@ -57,7 +57,8 @@ Json documentJson(const RadioDocument& doc, const AppState& app) {
         }
         channels[g] = std::move(used);
     }
-    b.root["Band"] = {{"Text", app.bandText}, {"Low", app.bandLow}, {"High", app.bandHigh}};
+    const auto megahertz = [](Hertz hz) { return static_cast<double>(hz) / kHertzPerMegahertz; };
+    b.root["Band"] = {{"Text", band.text}, {"Low", megahertz(band.low)}, {"High", megahertz(band.high)}};
     return b.root;
 }
 

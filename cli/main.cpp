@@ -98,9 +98,9 @@ int main(int argc, char** argv) {
     ctx.args = positional.mid(1);
     zt::startSession(ctx.session, o.root, "V310");
     if (parser.isSet(lang))
-        ctx.session.app.language = parser.value(lang) == "zh" ? zt::Language::Chinese : zt::Language::English;
-    if (o.stopBits) ctx.session.app.stopBit = static_cast<std::int16_t>(o.stopBits);
-    if (o.handshaking >= 0) ctx.session.app.handshaking = static_cast<std::int16_t>(o.handshaking);
+        ctx.session.language.current = parser.value(lang) == "zh" ? zt::Language::Chinese : zt::Language::English;
+    if (o.stopBits) ctx.session.port.stopBits = static_cast<std::int16_t>(o.stopBits);
+    if (o.handshaking >= 0) ctx.session.port.handshaking = static_cast<std::int16_t>(o.handshaking);
     ctx.prompter.setQuiet(o.quiet);
     return command->second(ctx);
 }

@@ -2,7 +2,7 @@
 
 #include "base/messages.h"
 #include "channels/channel_captions.h"
-#include "channels/stored_frequency.h"
+#include "document/stored_frequency.h"
 #include "document/band_table.h"
 #include "settings/option_settings.h"
 
@@ -76,10 +76,16 @@ struct FrequencyValue {
 };
 
 FrequencyValue frequencyValue(const FixedText<8>& stored) {
-    const std::string text = stored.text();
-    if (isNoFrequency(text)) return {std::nullopt, true, {}};
-    if (const auto hz = storedToHertz(text)) return {hz, false, {}};
-    return {std::nullopt, false, text};
+    const StoredFrequency read = StoredFrequency::read(stored.text());
+    switch (read.kind) {
+    case StoredFrequency::Kind::None:
+        return {std::nullopt, true, {}};
+    case StoredFrequency::Kind::Frequency:
+        return {read.hz, false, {}};
+    case StoredFrequency::Kind::NotNumeric:
+        break;
+    }
+    return {std::nullopt, false, stored.text()};
 }
 
 std::string frequencyShown(const FrequencyValue& v, Language language) {

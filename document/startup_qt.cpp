@@ -2,7 +2,7 @@
 
 #include "base/ini_settings_qt.h"
 #include "base/install_root_qt.h"
-#include "document/startup_settings.h"
+#include "base/startup_settings.h"
 #include "document/band_table.h"
 #include "document/document_defaults.h"
 
@@ -10,14 +10,13 @@ namespace zt {
 
 void startSession(Session& s, const QString& rootOverride, const std::string& programVersion) {
     s.paths = installPathsFor(rootOverride, programVersion);
-    s.app.programVersion = programVersion;
-    s.app.dataVersion = programVersion;
     s.versions = loadVersionTable(QtIniStore(QString::fromStdString(s.paths.versionIni().string())));
-    QtIniStore settings(QString::fromStdString(s.paths.settingsIni().string()));
-    loadStartupSettings(s.app, settings, localeLanguage());
-    s.collected.clear();
-    applyBand(s.app, std::string(kBandText0));
-    NewDocument(s.ws, s.app, s.paths, todayAsSerial());
+    QtIniStore settingsFile(QString::fromStdString(s.paths.settingsIni().string()));
+    const StartupSettings settings = loadStartupSettings(settingsFile, localeLanguage());
+    s.language = settings.language;
+    s.port = settings.port;
+    s.ws.band = bandOfIndex(0);
+    NewDocument(s.ws, s.paths, todayAsSerial());
 }
 
 } // namespace zt

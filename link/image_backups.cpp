@@ -1,7 +1,8 @@
 #include "link/image_backups.h"
 
+#include "base/file_io.h"
+
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,8 @@ std::filesystem::path saveImageBackup(const std::filesystem::path& dir, std::spa
     std::filesystem::path file = dir / (std::string(stamp) + ".img");
     for (int n = 2; std::filesystem::exists(file, ec); ++n)
         file = dir / (std::string(stamp) + "-" + std::to_string(n) + ".img");
-    {
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-        if (!out) return {};
-    }
+    if (!writeFileAtomically(file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size())))
+        return {};
     std::vector<std::filesystem::path> backups;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
         if (entry.is_regular_file() && entry.path().extension() == ".img") backups.push_back(entry.path());

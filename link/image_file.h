@@ -11,7 +11,7 @@ namespace zt {
 
 /// An image file: exactly 8192 bytes, or nothing.
 std::optional<RadioImage> readImageFile(const std::filesystem::path& path);
-/// Writes the 8192 bytes through a temporary file and a rename.
+/// Writes the 8192 bytes, whole or not at all.
 bool writeImageFile(const std::filesystem::path& path, const RadioImage& image);
 /// True for a file of exactly the size of an image: how a raw image is told
 /// from a data file (14536 bytes).

@@ -1,7 +1,6 @@
 #pragma once
 // The PC-side copy of the radio's programmable memory (index = radio address
 // 0x0000-0x1FFF) and its conversion to and from the document.
-#include "document/app_state.h"
 #include "document/radio_document.h"
 
 #include <array>
@@ -24,9 +23,9 @@ void PackDocument(const RadioDocument& doc, std::int16_t radioBandCode, RadioIma
 
 /// Image -> document: the channel groups, ModelInfo (band code of the radio,
 /// its model number, the program's model code), the option settings and the
-/// local-information lines. The application state takes the radio's band
-/// (its limits included). Returns the radio's band code (ReadBandCode).
-std::int16_t UnpackDocument(const RadioImage& image, RadioDocument& doc, AppState& app);
+/// local-information lines. Returns the radio's band code (ReadBandCode): the
+/// caller adopts that band for the document.
+std::int16_t UnpackDocument(const RadioImage& image, RadioDocument& doc);
 
 /// Byte 0x1D87 when it is 0 or 1, otherwise 0.
 std::int16_t ReadBandCode(const RadioImage& image);

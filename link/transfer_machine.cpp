@@ -113,7 +113,6 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     m_success = false;
     m_result = TransferResult{};
     m_result.kind = kind;
-    m_d.session.app.operation = static_cast<std::int16_t>(kind);
 
     PortFailure why;
     if (!m_d.line.open(m_settings, why)) {
@@ -368,10 +367,10 @@ void TransferMachine::runCheckThen(std::int16_t passStep) {
 }
 
 TransferMachine::Check TransferMachine::identificationCheck() {
-    const AppState& app = m_d.session.app;
-    const bool model = cleanCode(m_radioModelCode) == cleanCode(app.modelCode);
-    const bool band = m_kind != TransferKind::WriteAll || BandTextOf(m_radioBandCode) == app.bandText;
-    const bool version = IsCompatible(m_d.session.versions, app.programVersion, m_radioFirmware);
+    const std::string& program = m_d.session.paths.programVersion;
+    const bool model = cleanCode(m_radioModelCode) == cleanCode(std::string(kModelCode));
+    const bool band = m_kind != TransferKind::WriteAll || BandTextOf(m_radioBandCode) == m_d.session.ws.band.text;
+    const bool version = IsCompatible(m_d.session.versions, program, m_radioFirmware);
     if (model && band && version) return Check::Pass;
     if (!model) {
         queueMessage(MessageId::WrongModel);
@@ -379,7 +378,7 @@ TransferMachine::Check TransferMachine::identificationCheck() {
     }
     if (!version) {
         ask(Question::Version, Prompt{MessageId::IncompatibleVersion, Icon::Question, Buttons::YesNo,
-                                      {m_radioFirmware, "0", app.programVersion}});
+                                      {m_radioFirmware, "0", program}});
         return Check::Asked;
     }
     queueMessage(MessageId::WrongBand);
@@ -529,7 +528,7 @@ void TransferMachine::advanceSearch(const frames::Reply& reply, std::span<const 
         sendAck();
     } else if (m_readStep == kStepAckAfterIdent && reply.kind == frames::ReplyKind::Ack) {
         m_d.timer.stop();
-        if (cleanCode(m_radioModelCode) == cleanCode(m_d.session.app.modelCode)) {
+        if (cleanCode(m_radioModelCode) == cleanCode(std::string(kModelCode))) {
             handBack(m_combo);
             return;
         }
@@ -586,7 +585,7 @@ void TransferMachine::ask(Question q, Prompt prompt) {
 void TransferMachine::queueMessage(MessageId id, std::vector<std::string> args) {
     if (m_pendingIds.size() >= MessageQueue::kCapacity) return;
     m_pendingIds.push_back(id);
-    m_pending.add(messageText(id, m_d.session.app.language, args));
+    m_pending.add(messageText(id, m_d.session.language.current, args));
     m_pendingArgs.push_back(std::move(args));
 }
 
@@ -628,7 +627,7 @@ void TransferMachine::answer(Answer a) {
         return;
     case Question::BandAdopt:
         if (a == Answer::Yes) {
-            applyBand(m_d.session.app, BandTextOf(m_radioBandCode));
+            m_d.session.ws.band = bandOfIndex(m_radioBandCode);
             m_result.bandAdopted = true;
             if (m_d.ops.anyChannelOutOfRange(m_d.session)) {
                 ask(Question::Repair, Prompt{MessageId::OfferRepair, Icon::Question, Buttons::YesNo});
@@ -701,8 +700,7 @@ void TransferMachine::continueEnding() {
                 if (!m_readKeepsDocument) {
                     m_d.host.documentWillChange();
                     m_d.ops.unpack(m_d.image, s);
-                    s.app.untitled = true;
-                    s.app.filePath = "new.dat";
+                    s.ws.makeUntitled();
                     m_result.documentReplaced = true;
                 }
                 const std::uint8_t band = m_d.image[kBandAddress];
@@ -720,7 +718,7 @@ void TransferMachine::continueEnding() {
                 m_d.information.valid = true;
                 break;
             case TransferKind::BandCheck:
-                if (BandTextOf(m_radioBandCode) != s.app.bandText) {
+                if (BandTextOf(m_radioBandCode) != s.ws.band.text) {
                     ask(Question::BandAdopt, Prompt{MessageId::BandDiffers, Icon::Question, Buttons::YesNo});
                     return;
                 }
@@ -744,7 +742,6 @@ void TransferMachine::finish() {
     m_ending = false;
     m_verifying = false;
     m_question = Question::None;
-    m_d.session.app.operation = 0;
     const TransferResult result = m_result;
     m_d.host.transferFinished(result);
 }

@@ -47,10 +47,8 @@ RmgRecord factoryRecord() {
 } // namespace
 
 RadioImage factoryMemory(int band) {
-    AppState app;
-    applyBand(app, BandTextOf(band));
     RadioDocument doc;
-    applyNewDocumentDefaults(doc, app, "20260318");
+    applyNewDocumentDefaults(doc, bandOfIndex(band), "20260318");
     doc.GroupChannelCount.fill(0);
     for (const FactoryChannel& c : kChannels) {
         ChannelRecord& r = doc.slot(c.group, ++doc.GroupChannelCount[c.group]);

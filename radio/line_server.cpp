@@ -1,10 +1,11 @@
 #include "radio/line_server.h"
 
+#include "base/file_io.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <deque>
-#include <fstream>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -248,15 +249,7 @@ int Server::run() {
 } // namespace
 
 bool saveMemory(const RadioImage& memory, const std::filesystem::path& path) {
-    const std::filesystem::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
-        if (!out) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
+    return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(memory.data()), memory.size())).ok();
 }
 
 int serveLine(VirtualRadio& radio, const LineOptions& options) { return Server(radio, options).run(); }

@@ -1,5 +1,6 @@
 // zt640hn-radio: a radio of this model in software, on a pseudo-terminal or
 // an existing tty.
+#include "base/file_io.h"
 #include "link/image_map.h"
 #include "radio/line_server.h"
 #include "radio/virtual_radio.h"
@@ -8,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <termios.h>
@@ -95,10 +94,9 @@ std::optional<int> parse(int argc, char** argv, Arguments& a) {
 std::optional<RadioImage> initialMemory(const Arguments& a) {
     RadioImage memory;
     if (!a.memory.empty() && std::filesystem::exists(a.memory)) {
-        std::ifstream in(a.memory, std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-        if (!in.is_open() || bytes.size() != memory.size()) return std::nullopt;
-        std::memcpy(memory.data(), bytes.data(), memory.size());
+        const FileRead file = readRegularFile(a.memory, memory.size() + 1);
+        if (!file.status || file.bytes.size() != memory.size()) return std::nullopt;
+        std::memcpy(memory.data(), file.bytes.data(), memory.size());
     } else {
         memory = factoryMemory(a.band.value_or(0));
     }

@@ -25,7 +25,8 @@ QString bytes(const std::string& s) { return QString::fromLatin1(s.data(), stati
 
 } // namespace
 
-FrmEMG::FrmEMG(const AppState& app, QWidget* parent) : QDialog(parent), m_app(app) {
+FrmEMG::FrmEMG(const std::string& bandText, Language language, QWidget* parent)
+    : QDialog(parent), m_language(language) {
     setObjectName("FrmEMG");
     setModal(true);
 
@@ -104,13 +105,13 @@ FrmEMG::FrmEMG(const AppState& app, QWidget* parent) : QDialog(parent), m_app(ap
     v->setSizeConstraint(QLayout::SetFixedSize);
 
     // Opening: the band as the only frequency entry, captions, then the record.
-    m_frequency->addItem(qs(m_app.bandText));
+    m_frequency->addItem(qs(bandText));
     m_frequency->setCurrentIndex(0);
     applyCaptions();
 }
 
 void FrmEMG::applyCaptions() {
-    const Language l = m_app.language;
+    const Language l = m_language;
     setWindowTitle(qs(rmgCaption(RmgCaptionId::Title, l)));
     for (int i = 0; i < static_cast<int>(m_labels.size()); ++i)
         if (m_labels[i]) m_labels[i]->setText(qs(rmgCaption(static_cast<RmgCaptionId>(i), l)));

@@ -1,12 +1,13 @@
 #pragma once
 // The embedded message view: shows the identity, production, maintenance and
 // dealer record read from the radio. It only displays; nothing is stored.
-#include "document/app_state.h"
+#include "base/language.h"
 #include "settings/embedded_message.h"
 
 #include <QDialog>
 
 #include <array>
+#include <string>
 
 class QComboBox;
 class QGroupBox;
@@ -20,7 +21,8 @@ namespace zt {
 class FrmEMG : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmEMG(const AppState& app, QWidget* parent = nullptr);
+    /// Shows the band text as its only frequency entry; captioned in `language`.
+    FrmEMG(const std::string& bandText, Language language, QWidget* parent = nullptr);
 
     /// Refills every box from the record.
     void ShowByData(const RmgRecord& record);
@@ -40,7 +42,7 @@ private:
     void applyCaptions();
     void alignColumns();
 
-    const AppState& m_app;
+    Language m_language;
     std::array<QLabel*, static_cast<int>(RmgCaptionId::Count_)> m_labels{};
     std::array<QLineEdit*, static_cast<int>(RmgCaptionId::Count_)> m_boxes{};
     QComboBox* m_radioType = nullptr;

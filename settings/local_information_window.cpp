@@ -86,7 +86,7 @@ void LocalLineEdit::dropEvent(QDropEvent* event) { event->ignore(); }
 
 FrmEmbMsg::FrmEmbMsg(EditorHost& host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName("FrmEmbMsg");
-    const Language l = m_host.session().app.language;
+    const Language l = m_host.session().language.current;
     setWindowTitle(QString::fromUtf8(kTitle.pick(l)));
 
     m_line1 = new LocalLineEdit(this);

@@ -48,7 +48,7 @@ FrmOptFeatures::FrmOptFeatures(EditorHost& host, QWidget* parent) : QWidget(pare
 
 RadioDocument& FrmOptFeatures::doc() { return m_host.session().ws.doc; }
 
-Language FrmOptFeatures::language() const { return m_host.session().app.language; }
+Language FrmOptFeatures::language() const { return m_host.session().language.current; }
 
 void FrmOptFeatures::buildLists(QWidget* panel) {
     for (int id = 0; id < kOptionListCount; ++id) {

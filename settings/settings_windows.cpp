@@ -10,8 +10,8 @@ QWidget* createOptionFeaturesWindow(EditorHost& host, QWidget* parent) { return 
 
 QWidget* createLocalInformationWindow(EditorHost& host, QWidget* parent) { return new FrmEmbMsg(host, parent); }
 
-void showEmbeddedMessage(const RmgRecord& record, const AppState& app, QWidget* parent) {
-    FrmEMG view(app, parent);
+void showEmbeddedMessage(const RmgRecord& record, const std::string& bandText, Language language, QWidget* parent) {
+    FrmEMG view(bandText, language, parent);
     view.ShowByData(record);
     view.exec();
 }

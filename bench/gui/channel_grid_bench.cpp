@@ -19,7 +19,7 @@ struct Quiet : zt::Prompter {
 
 class Host : public zt::EditorHost {
 public:
-    Host() { s.ws.doc = zt::bench::fullDocument(s.app); }
+    Host() { s.ws.doc = zt::bench::fullDocument(s.ws.band); }
     zt::Session& session() override { return s; }
     zt::Prompter& prompter() override { return p; }
     void showEditor(zt::EditorKind) override {}

@@ -29,10 +29,8 @@ Bytes at(const RadioImage& image, std::size_t from, std::size_t n) {
 }
 
 RadioDocument defaultDocument(int band = 0) {
-    AppState app;
-    applyBand(app, BandTextOf(band));
     RadioDocument doc;
-    applyNewDocumentDefaults(doc, app, "20261212");
+    applyNewDocumentDefaults(doc, bandOfIndex(band), "20261212");
     return doc;
 }
 
@@ -86,8 +84,7 @@ TEST(ImageMap, ReceiveFrequencyAndFineOffsetUnpack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "not counted");
         RadioDocument doc = defaultDocument();
-        AppState app;
-        UnpackDocument(withChannel(c.rx, c.fine), doc, app);
+        UnpackDocument(withChannel(c.rx, c.fine), doc);
         if (!c.text) {
             EXPECT_EQ(doc.GroupChannelCount[0], 0);
             continue;
@@ -107,8 +104,7 @@ TEST(ImageMap, ChannelsUnpackInNumberOrderSkippingEmptySlots) {
     image[0x1D01] |= 0x01;
     image[0x1D31] |= 0x01;
     RadioDocument doc = defaultDocument();
-    AppState app;
-    UnpackDocument(image, doc, app);
+    UnpackDocument(image, doc);
     ASSERT_EQ(doc.GroupChannelCount[0], 2);
     const ChannelRecord& first = doc.slot(0, 1);
     EXPECT_EQ(first.TxFrequency.text(), "FFFFFFFF"); // no transmit frequency, no correction
@@ -180,8 +176,7 @@ TEST(ImageMap, OptionBytesUnpackWithTheirCorrections) {
         RadioImage image = blank();
         put(image, c.address, c.bytes);
         RadioDocument doc = defaultDocument();
-        AppState app;
-        UnpackDocument(image, doc, app);
+        UnpackDocument(image, doc);
         EXPECT_EQ(c.value(doc), c.expected);
     }
 }
@@ -257,8 +252,7 @@ TEST(ImageMap, LocalInformationLines) {
     EXPECT_EQ(at(image, kLine2, 32), second);
 
     RadioDocument back = defaultDocument();
-    AppState app;
-    UnpackDocument(image, back, app);
+    UnpackDocument(image, back);
     EXPECT_EQ(back.LocalInformation, doc.LocalInformation);
 }
 
@@ -274,14 +268,10 @@ TEST(ImageMap, ModelInfoAndBandComeFromTheRadio) {
         EXPECT_EQ(ReadBandCode(image), c.band);
         RadioDocument doc = defaultDocument();
         doc.ModelInfo.ModelCodeText.setNulPadded("9999");
-        AppState app;
-        applyBand(app, BandTextOf(1 - c.band));
-        EXPECT_EQ(UnpackDocument(image, doc, app), c.band);
+        EXPECT_EQ(UnpackDocument(image, doc), c.band);
         EXPECT_EQ(doc.ModelInfo.BandCode, c.band);
         EXPECT_EQ(doc.ModelInfo.ModelNumber, 248);
         EXPECT_EQ(doc.ModelInfo.ModelCodeText.text(), "6351");
-        EXPECT_EQ(app.bandText, BandTextOf(c.band));
-        EXPECT_EQ(app.modelCode, "6351");
     }
 }
 
@@ -290,8 +280,7 @@ TEST(ImageMap, ModelInfoAndBandComeFromTheRadio) {
 TEST(ImageMap, BlankRadioSurvivesAReadAndAWrite) {
     const RadioImage original = blank();
     RadioDocument doc = defaultDocument();
-    AppState app;
-    const std::int16_t band = UnpackDocument(original, doc, app);
+    const std::int16_t band = UnpackDocument(original, doc);
     for (int g = 0; g < kGroupCount; ++g) EXPECT_EQ(doc.GroupChannelCount[g], 0);
     RadioImage written = blank();
     PackDocument(doc, band, written);
@@ -356,8 +345,7 @@ TEST(ImageMap, FullDocumentSurvivesPackAndUnpack) {
     RadioImage image = blank();
     PackDocument(doc, 1, image);
     RadioDocument back = defaultDocument();
-    AppState app;
-    EXPECT_EQ(UnpackDocument(image, back, app), 1);
+    EXPECT_EQ(UnpackDocument(image, back), 1);
 
     EXPECT_EQ(back.GroupChannelCount, doc.GroupChannelCount);
     for (int g = 0; g < kGroupCount; ++g) {
@@ -373,7 +361,6 @@ TEST(ImageMap, FullDocumentSurvivesPackAndUnpack) {
     EXPECT_EQ(back.OptionSettings, doc.OptionSettings);
     EXPECT_EQ(back.BacklightColor, doc.BacklightColor);
     EXPECT_EQ(back.LocalInformation, doc.LocalInformation);
-    EXPECT_EQ(app.bandText, BandTextOf(1));
 }
 
 } // namespace

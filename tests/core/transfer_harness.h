@@ -141,7 +141,7 @@ struct TransferHarness : link::TransferHost, link::QuestionAsker {
     TransferHarness() {
         line.radio = &radio;
         session.versions.pairs.push_back({"V310", "V310"});
-        applyNewDocumentDefaults(session.ws.doc, session.app, "20260101");
+        applyNewDocumentDefaults(session.ws.doc, session.ws.band, "20260101");
         session.ws.snapshot = session.ws.doc;
     }
 

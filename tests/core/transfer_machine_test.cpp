@@ -19,8 +19,8 @@ std::vector<int> range(int from, int to, int step) {
 TEST(TransferMachine, ReadAllAsksEveryBlockOnceThenLeavesAndFillsTheDocument) {
     TransferHarness h;
     h.radio.setBand(1);
-    h.session.app.filePath = "old.dat";
-    h.session.app.untitled = false;
+    h.session.ws.filePath = "old.dat";
+    h.session.ws.untitled = false;
     const auto r = h.run(TransferKind::ReadAll);
 
     ASSERT_TRUE(r.ok());
@@ -37,10 +37,10 @@ TEST(TransferMachine, ReadAllAsksEveryBlockOnceThenLeavesAndFillsTheDocument) {
     EXPECT_EQ(h.askedIds(), (std::vector{MessageId::ConfirmRead, MessageId::ReadDone}));
     // The document follows the radio and becomes untitled.
     EXPECT_TRUE(r.documentReplaced);
-    EXPECT_TRUE(h.session.app.untitled);
-    EXPECT_EQ(h.session.app.filePath, "new.dat");
-    EXPECT_EQ(h.session.app.bandText, BandTextOf(1));
-    EXPECT_EQ(h.session.app.operation, 0);
+    EXPECT_TRUE(h.session.ws.untitled);
+    EXPECT_EQ(h.session.ws.filePath, "new.dat");
+    EXPECT_EQ(h.session.ws.band.text, BandTextOf(1));
+    EXPECT_FALSE(h.machine.busy());
     EXPECT_FALSE(h.line.isOpen());
 }
 
@@ -48,7 +48,7 @@ TEST(TransferMachine, WriteAllSendsBlocks0010To1DD0WithTheRadiosOwnBand) {
     TransferHarness h;
     // The radio reports band 1, the document is of band 1, and the band last
     // seen by an earlier transfer was 0: the byte sent must be the radio's.
-    applyBand(h.session.app, BandTextOf(1));
+    h.session.ws.band = bandOfIndex(1);
     h.radio.setBand(1);
     for (auto& b : h.radio.memory) b = 0xAA;
     h.radio.setBand(1);
@@ -209,7 +209,7 @@ TEST(TransferMachine, BandCheckOffersTheRadiosBand) {
     const auto r = h.run(TransferKind::BandCheck);
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.bandAdopted);
-    EXPECT_EQ(h.session.app.bandText, BandTextOf(1));
+    EXPECT_EQ(h.session.ws.band.text, BandTextOf(1));
     EXPECT_EQ(h.machine.radioBandCode(), 1);
     EXPECT_EQ(h.addressesSent('R'), std::vector<int>{0x1D80});
 
@@ -219,7 +219,7 @@ TEST(TransferMachine, BandCheckOffersTheRadiosBand) {
 
     // Taking over the narrower band leaves a channel outside it: repair offered.
     TransferHarness narrow;
-    applyBand(narrow.session.app, BandTextOf(1));
+    narrow.session.ws.band = bandOfIndex(1);
     narrow.session.ws.doc.slot(0, 1).RxFrequency.setPadded("26000000");
     narrow.answers[MessageId::BandDiffers] = {Answer::Yes};
     narrow.answers[MessageId::OfferRepair] = {Answer::Yes};
@@ -227,7 +227,7 @@ TEST(TransferMachine, BandCheckOffersTheRadiosBand) {
     ASSERT_TRUE(fixed.ok());
     EXPECT_TRUE(fixed.channelsFixed);
     EXPECT_EQ(narrow.askedIds(), (std::vector{MessageId::BandDiffers, MessageId::OfferRepair}));
-    EXPECT_EQ(narrow.session.app.bandText, BandTextOf(0));
+    EXPECT_EQ(narrow.session.ws.band.text, BandTextOf(0));
     EXPECT_NE(narrow.session.ws.doc.slot(0, 1).RxFrequency.untilNul(), "26000000");
     EXPECT_EQ(narrow.rules.problems(), "");
 }

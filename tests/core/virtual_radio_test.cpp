@@ -140,8 +140,7 @@ TEST(VirtualRadio, FactoryMemoryHoldsARealConfiguration) {
         const RadioImage m = factoryMemory(band);
         EXPECT_EQ(ReadBandCode(m), band);
         RadioDocument doc;
-        AppState app;
-        UnpackDocument(m, doc, app);
+        UnpackDocument(m, doc);
         for (int g = 0; g < kGroupCount; ++g) {
             EXPECT_GE(doc.GroupChannelCount[g], 2) << "group " << g;
             EXPECT_EQ(doc.slot(g, 1).RxFrequency.text().substr(0, 2), "28");

@@ -13,10 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zt::RadioImage image;
     image.fill(0xFF);
     std::copy_n(data, std::min(size, image.size()), image.begin());
-    zt::AppState app;
     zt::RadioDocument doc;
-    zt::applyNewDocumentDefaults(doc, app, "20260101");
-    const std::int16_t band = zt::UnpackDocument(image, doc, app);
+    zt::applyNewDocumentDefaults(doc, zt::Band{}, "20260101");
+    const std::int16_t band = zt::UnpackDocument(image, doc);
     if (band != 0 && band != 1) abort();
     if (!zt::hasUsableContent(doc)) abort();
     zt::RmgRecord record;
@@ -26,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zt::BlankImage(again);
     zt::PackDocument(doc, band, again);
     zt::RadioDocument doc2 = doc;
-    zt::AppState app2;
-    zt::UnpackDocument(again, doc2, app2);
+    zt::UnpackDocument(again, doc2);
     for (int g = 0; g < zt::kGroupCount; ++g) {
         if (doc2.GroupChannelCount[g] != doc.GroupChannelCount[g]) abort();
         for (int s = 1; s <= doc.GroupChannelCount[g]; ++s) {

@@ -64,8 +64,8 @@ struct Shell {
     explicit Shell(Language language = Language::English) {
         s.paths = InstallPaths{ZT_ROOT_DIR, "V310"};
         s.versions.pairs = {{"V310", "V310"}};
-        s.app.language = s.app.languageShown = language;
-        NewDocument(s.ws, s.app, s.paths, "20261212");
+        s.language.current = s.language.shown = language;
+        NewDocument(s.ws, s.paths, "20261212");
         ShellServices services;
         services.prompter = &prompter;
         services.fileDialogs = &dialogs;
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(shell.rows().last(), QStringLiteral("  Band | 28.000000 - 29.700000 MHz | 25.615000 - 30.105000 MHz"));
         // A read for a comparison changes neither the document nor the band.
         QVERIFY(shell.s.ws.doc == before.doc);
-        QCOMPARE(shell.s.app.bandText, std::string(kBandText0));
+        QCOMPARE(shell.s.ws.band.text, std::string(kBandText0));
 
         // A second comparison takes the place of the first.
         shell.dialogs.opens.push_back(shell.dataFile(shell.s.ws.doc));

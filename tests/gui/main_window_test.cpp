@@ -94,9 +94,9 @@ struct Shell {
     explicit Shell(Language language = Language::English, std::optional<Language> shown = std::nullopt) {
         s.paths = InstallPaths{ZT_ROOT_DIR, "V310"};
         s.versions.pairs = {{"V310", "V310"}};
-        s.app.language = language;
-        s.app.languageShown = shown.value_or(language);
-        NewDocument(s.ws, s.app, s.paths, "20261212");
+        s.language.current = language;
+        s.language.shown = shown.value_or(language);
+        NewDocument(s.ws, s.paths, "20261212");
         ShellServices services;
         services.prompter = &prompter;
         services.fileDialogs = &dialogs;
@@ -301,8 +301,8 @@ void MainWindowTest::openOfAModifiedDocument() {
     Shell shell;
     const std::string current = shell.dataFile("current.dat", "on disk");
     const std::string other = shell.dataFile("other.dat", "other file");
-    shell.s.app.untitled = false;
-    shell.s.app.filePath = current;
+    shell.s.ws.untitled = false;
+    shell.s.ws.filePath = current;
     shell.w->refreshTitle();
     shell.modify();
     shell.dialogs.opens = {other};
@@ -328,12 +328,12 @@ void MainWindowTest::saveOfAnUntitledDocumentGoesToSaveAs() {
     shell.item(MainCaption::Save)->trigger(); // no overwrite question
     QCOMPARE(shell.dialogs.proposed, std::vector<std::string>{"new.dat"});
     QVERIFY(readRecordFile(target));
-    QVERIFY(!shell.s.app.untitled);
+    QVERIFY(!shell.s.ws.untitled);
     QVERIFY(IsUnchanged(shell.s.ws));
     QVERIFY(shell.w->windowTitle().endsWith("[File Name:first.dat]"));
 
     // A cancelled Save As changes nothing.
-    shell.s.app.untitled = true;
+    shell.s.ws.untitled = true;
     shell.modify("edited again");
     shell.item(MainCaption::Save)->trigger();
     QVERIFY(!IsUnchanged(shell.s.ws));
@@ -363,12 +363,12 @@ void MainWindowTest::languageChangeClosesEditorsAndRecaptions() {
     shell.item(MainCaption::LocalInformation)->trigger();
     QCOMPARE(shell.editorTitles().size(), 3);
     // What the language window's OK does when Chinese is chosen.
-    shell.windows.onLanguage = [&] { shell.s.app.language = Language::Chinese; };
+    shell.windows.onLanguage = [&] { shell.s.language.current = Language::Chinese; };
     shell.item(MainCaption::LanguageSetup)->trigger();
 
     QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
     QVERIFY(shell.editorTitles().at(0).startsWith(QStringLiteral("信道信息")));
-    QCOMPARE(shell.s.app.languageShown, Language::Chinese);
+    QCOMPARE(shell.s.language.shown, Language::Chinese);
     QCOMPARE(shell.item(MainCaption::MenuFile)->text(), QStringLiteral("文件&F"));
     QCOMPARE(shell.item(MainCaption::Open)->text(), QStringLiteral("打开(&O)"));
     QCOMPARE(shell.w->tree()->topLevelItem(0)->child(3)->text(0), QStringLiteral("嵌入信息"));
@@ -390,7 +390,7 @@ void MainWindowTest::languageOfTheSettingsFileTakesOverOnActivation() {
     shell.item(MainCaption::OptionFeatures)->trigger();
     shell.w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(shell.w.get()));
-    QCOMPARE(shell.s.app.languageShown, Language::Chinese);
+    QCOMPARE(shell.s.language.shown, Language::Chinese);
     QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
 }
 

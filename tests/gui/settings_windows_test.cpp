@@ -51,9 +51,9 @@ class SettingsWindowsTest : public QObject {
 
     void newDocument(Language language = Language::English) {
         m_host = std::make_unique<FakeHost>();
-        m_host->s.app.language = language;
+        m_host->s.language.current = language;
         m_host->s.versions.pairs = {{"V310", "V310"}};
-        applyNewDocumentDefaults(doc(), m_host->s.app, "20260101");
+        applyNewDocumentDefaults(doc(), m_host->s.ws.band, "20260101");
         m_host->s.ws.snapshot = doc();
     }
 
@@ -83,10 +83,10 @@ class SettingsWindowsTest : public QObject {
     void saveAndReopen() {
         test::TempDir dir;
         const auto path = dir / "round.dat";
-        QVERIFY(SaveDataFile(path, m_host->s.ws, m_host->s.app, m_host->prompts));
+        QVERIFY(SaveDataFile(path, m_host->s.ws, "V310", m_host->prompts));
         const RadioDocument saved = doc();
-        applyNewDocumentDefaults(doc(), m_host->s.app, "20260101");
-        const OpenResult r = OpenDataFile(path, m_host->s.ws, m_host->s.app, m_host->s.versions, m_host->prompts);
+        applyNewDocumentDefaults(doc(), m_host->s.ws.band, "20260101");
+        const OpenResult r = OpenDataFile(path, m_host->s.ws, m_host->s.versions, "V310", m_host->prompts);
         QCOMPARE(r.outcome, OpenOutcome::Opened);
         QCOMPARE(QString::fromStdString(m_host->prompts.problems()), QString());
         QVERIFY(doc() == saved);
@@ -353,7 +353,7 @@ private slots:
         FrmEmbMsg w(*m_host);
         QCOMPARE(w.lineBox(1)->text(), QString("Line one"));
         QCOMPARE(w.lineBox(2)->text(), QString(32, '#'));
-        m_host->s.app.language = Language::English;
+        m_host->s.language.current = Language::English;
         FrmEmbMsg en(*m_host);
         shot(en, "local_information_en");
     }
@@ -381,8 +381,7 @@ private slots:
     // --- embedded message ----------------------------------------------------
 
     void embeddedMessageShowsTheRecord() {
-        AppState app;
-        app.bandText = "25.615000 - 30.105000 MHz";
+        const std::string bandText = "25.615000 - 30.105000 MHz";
         RmgRecord r;
         r.AreaCode = std::string("EU  \0x", 6);
         r.SerialNumber.setNulPadded("SN12345");
@@ -399,8 +398,7 @@ private slots:
         r.RadioType = "6351";
 
         for (Language l : {Language::English, Language::Chinese}) {
-            app.language = l;
-            FrmEMG v(app);
+            FrmEMG v(bandText, l);
             v.ShowByData(r);
             v.show();
             QVERIFY(QTest::qWaitForWindowExposed(&v));

@@ -92,7 +92,7 @@ struct RunnerFixture {
         app();
         session.paths.root = dir.path();
         session.versions.pairs.push_back({"V310", "V310"});
-        applyNewDocumentDefaults(session.ws.doc, session.app, "20260101");
+        applyNewDocumentDefaults(session.ws.doc, session.ws.band, "20260101");
     }
 
     link::TransferResult run(link::TransferRunnerQt& runner, link::TransferKind kind) {
@@ -116,7 +116,7 @@ TEST(TransferRunner, ReadsAndWritesARadioOnAPseudoTerminal) {
     ASSERT_TRUE(f.run(runner, link::TransferKind::ReadAll).ok()) << f.prompter.problems();
     EXPECT_TRUE(std::equal(f.image.begin(), f.image.begin() + 0x1E00, radio.radio.memory.begin()));
     EXPECT_EQ(progress.back(), 100);
-    EXPECT_EQ(f.session.app.operation, 0);
+    EXPECT_FALSE(runner.busy());
 
     f.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
     f.prompter.expect(MessageId::WriteDone);
