@@ -42,9 +42,9 @@ public:
             break;
         case wire::Request::Write:
             std::copy(r.data.begin(), r.data.end(), memory.begin() + r.address);
-            reply = wire::acknowledge();
+            reply.assign(1, wire::kAcknowledge);
             break;
-        default: reply = wire::acknowledge(); break;
+        default: reply.assign(1, wire::kAcknowledge); break;
         }
         pending = true;
         ++frames;

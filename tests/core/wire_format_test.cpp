@@ -55,25 +55,25 @@ TEST(WireFormat, FramesTheProgrammerBuilds) {
 TEST(WireFormat, FramesATransferPutsOnTheLine) {
     TransferHarness read;
     ASSERT_TRUE(read.run(TransferKind::ReadAll).ok());
-    const std::vector<Bytes> readOpening = {kProgram, {0x02}, {0x06}, {0x52, 0x00, 0x00, 0x40}, {0x06},
+    const std::vector<Bytes> readOpening = {kProgram, kIdentify, kAcknowledge, {0x52, 0x00, 0x00, 0x40}, kAcknowledge,
                                             {0x52, 0x00, 0x40, 0x40}};
     ASSERT_GT(read.line.sent.size(), readOpening.size());
     EXPECT_EQ(std::vector<Bytes>(read.line.sent.begin(), read.line.sent.begin() + 6), readOpening);
-    EXPECT_EQ(read.line.sent.back(), Bytes{0x45});
-    EXPECT_EQ(read.line.sent[read.line.sent.size() - 2], Bytes{0x06});
+    EXPECT_EQ(read.line.sent.back(), kLeave);
+    EXPECT_EQ(read.line.sent[read.line.sent.size() - 2], kAcknowledge);
     EXPECT_EQ(read.line.sent[read.line.sent.size() - 3], (Bytes{0x52, 0x1D, 0xC0, 0x40}));
 
     // The radio stores and acknowledges a block only when its sum is right.
     TransferHarness write;
     ASSERT_TRUE(write.run(TransferKind::WriteAll).ok());
-    const std::vector<Bytes> writeOpening = {kProgram, {0x02}, {0x06}, {0x52, 0x1D, 0x80, 0x10}, {0x06}};
+    const std::vector<Bytes> writeOpening = {kProgram, kIdentify, kAcknowledge, kRead1D80, kAcknowledge};
     EXPECT_EQ(std::vector<Bytes>(write.line.sent.begin(), write.line.sent.begin() + 5), writeOpening);
     const Bytes& first = write.line.sent[5];
     ASSERT_EQ(first.size(), 21u);
     EXPECT_EQ(Bytes(first.begin(), first.begin() + 4), (Bytes{0x57, 0x00, 0x10, 0x10}));
     EXPECT_EQ(Bytes(first.begin() + 4, first.end() - 1), Bytes(write.image.begin() + 0x10, write.image.begin() + 0x20));
     EXPECT_TRUE(std::equal(write.image.begin() + 0x10, write.image.begin() + 0x1DE0, write.radio.memory.begin() + 0x10));
-    EXPECT_EQ(write.line.sent.back(), Bytes{0x45});
+    EXPECT_EQ(write.line.sent.back(), kLeave);
 }
 
 TEST(WireFormat, RepliesTheProgrammerRecognises) {
