@@ -1,8 +1,8 @@
 #include "app/about_dialog.h"
 
 #include "app/main_captions.h"
-#include "app/prompter.h"
-#include "link/desktop_radio.h"
+#include "base/prompter.h"
+#include "app/desktop_radio.h"
 
 #include <QApplication>
 #include <QDir>

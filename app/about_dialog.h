@@ -1,7 +1,7 @@
 #pragma once
 // The about windows: the English one, and the Chinese one with a button that
 // starts the system's information tool.
-#include "app/app_state.h"
+#include "document/app_state.h"
 
 #include <QDialog>
 

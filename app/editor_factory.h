@@ -1,6 +1,6 @@
 #pragma once
 // Creates the editor windows the main window shows as child windows.
-#include "app/editor_host.h"
+#include "document/editor_host.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 // The File menu's commands on the one document: New, Open, Save, Save As and
 // Initial Setting, with their questions. The window that runs them supplies
 // the file dialogs and the window operations.
-#include "app/prompter.h"
-#include "app/session.h"
+#include "base/prompter.h"
+#include "document/session.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "app/language_dialog.h"
 
-#include "app/ini_store.h"
+#include "base/ini_store.h"
 #include "app/main_captions.h"
 #include "app/prompt_dialog.h"
-#include "app/startup_settings.h"
+#include "document/startup_settings.h"
 
 #include <QComboBox>
 #include <QGridLayout>

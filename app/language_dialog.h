@@ -1,7 +1,7 @@
 #pragma once
 // FrmSetLanguage: picks the interface language. OK stores the choice in the
 // settings file; the main window recaptions itself when it is next activated.
-#include "app/app_state.h"
+#include "document/app_state.h"
 
 #include <QDialog>
 

@@ -7,8 +7,8 @@
 #include "app/demo_radio_qt.h"
 #include "app/main_window.h"
 #include "app/prompt_dialog.h"
-#include "app/startup_qt.h"
-#include "link/desktop_radio.h"
+#include "document/startup_qt.h"
+#include "app/desktop_radio.h"
 #include "link/port_list_qt.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // print selection) and the printed report, in both languages. The texts of the
 // title bar and status bar are built here too, so that they can be checked
 // without a window.
-#include "app/app_state.h"
-#include "app/messages.h"
+#include "document/app_state.h"
+#include "base/messages.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 // frmMain: the multiple-document main window. Its menus, toolbar and tree
 // pane open the editor windows, run the file commands on the one document and
 // start the radio commands.
-#include "app/editor_host.h"
+#include "document/editor_host.h"
 #include "app/file_commands.h"
 #include "app/main_captions.h"
 

@@ -1,7 +1,7 @@
 #include "app/print_dialog.h"
 
 #include "app/main_captions.h"
-#include "app/prompter.h"
+#include "base/prompter.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // The printed report of the programming data: which parts the user picked in
 // the print selection window, and the report itself as an HTML page that the
 // window hands to a printer (or a PDF file).
-#include "app/session.h"
+#include "document/session.h"
 #include "settings/embedded_message.h"
 
 #include <array>

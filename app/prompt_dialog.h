@@ -2,7 +2,7 @@
 // Prompter on QMessageBox: the caption "ZT_640HN", the text in the current
 // language, the icon and buttons the caller names.
 #include "app/file_commands.h"
-#include "app/prompter.h"
+#include "base/prompter.h"
 
 class QAbstractButton;
 class QWidget;

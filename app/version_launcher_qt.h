@@ -1,6 +1,6 @@
 #pragma once
-#include "app/prompter.h"
-#include "app/versions.h"
+#include "base/prompter.h"
+#include "base/versions.h"
 #include "document/workspace.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // The whole-document frequency check on the largest document (360 channels),
 // run before every write-all and after a band change.
 #include "bench/full_document.h"
-#include "app/prompter.h"
+#include "base/prompter.h"
 #include "channels/frequency_rules.h"
 
 #include <benchmark/benchmark.h>

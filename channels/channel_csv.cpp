@@ -1,8 +1,8 @@
 #include "channels/channel_csv.h"
 
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/prompter.h"
+#include "document/app_state.h"
+#include "base/messages.h"
+#include "base/prompter.h"
 #include "channels/channel_store.h"
 #include "channels/frequency_rules.h"
 #include "channels/stored_frequency.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The pick lists of the channel edit window.
-#include "app/app_state.h"
+#include "document/app_state.h"
 
 #include <string>
 #include <vector>

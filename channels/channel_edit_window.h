@@ -2,7 +2,7 @@
 // The channel edit window: one channel of the grid's group as a form. Its
 // frequencies go through the channel store exactly as the grid's do, so a
 // channel typed here appears in the grid at once.
-#include "app/editor_host.h"
+#include "document/editor_host.h"
 #include "channels/channel_store.h"
 
 #include <QWidget>

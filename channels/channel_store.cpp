@@ -1,7 +1,7 @@
 #include "channels/channel_store.h"
 
-#include "app/app_state.h"
-#include "app/prompter.h"
+#include "document/app_state.h"
+#include "base/prompter.h"
 #include "channels/frequency_rules.h"
 #include "channels/stored_frequency.h"
 

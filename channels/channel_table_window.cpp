@@ -1,7 +1,7 @@
 #include "channels/channel_table_window.h"
-#include "app/qt_text.h"
+#include "base/qt_text.h"
 
-#include "app/prompter.h"
+#include "base/prompter.h"
 #include "channels/frequency_delegate.h"
 #include "channels/frequency_rules.h"
 #include "channels/stored_frequency.h"

@@ -2,7 +2,7 @@
 // The channel grid window: one channel group at a time, one row per channel
 // number 1..60, frequencies and switches edited in place. Every change goes
 // through the channel store; the store tells the window which rows to redraw.
-#include "app/editor_host.h"
+#include "document/editor_host.h"
 #include "channels/channel_store.h"
 
 #include <QTimer>

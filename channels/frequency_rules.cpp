@@ -1,7 +1,7 @@
 #include "channels/frequency_rules.h"
 
-#include "app/prompter.h"
-#include "app/session.h"
+#include "base/prompter.h"
+#include "document/session.h"
 #include "channels/channel_store.h"
 #include "document/radio_document.h"
 

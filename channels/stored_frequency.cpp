@@ -1,7 +1,7 @@
 #include "channels/stored_frequency.h"
 
-#include "app/app_state.h"
-#include "app/prompter.h"
+#include "document/app_state.h"
+#include "base/prompter.h"
 #include "document/band_table.h"
 
 #include <charconv>

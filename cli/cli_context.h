@@ -2,7 +2,7 @@
 // What every command of zt640hn-cli gets: the parsed options, its own
 // arguments, the session started as the desktop program starts it, and a
 // prompter that answers by policy.
-#include "app/session.h"
+#include "document/session.h"
 #include "cli/console_prompter.h"
 
 #include <QCommandLineParser>

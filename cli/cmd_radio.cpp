@@ -1,5 +1,5 @@
 // Radio commands: read, write, info, band, ports.
-#include "app/data_folders_qt.h"
+#include "link/data_folders_qt.h"
 #include "cli/cli_context.h"
 #include "cli/json_forms.h"
 #include "document/band_table.h"

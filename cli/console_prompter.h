@@ -1,7 +1,8 @@
 #pragma once
 // Answers the program's questions by policy and prints its messages as one
 // line each on standard error.
-#include "app/prompter.h"
+#include "base/prompter.h"
+#include "document/app_state.h"
 
 namespace zt::cli {
 

@@ -1,6 +1,6 @@
 #pragma once
 // JSON forms printed by the command line.
-#include "app/app_state.h"
+#include "document/app_state.h"
 #include "document/radio_document.h"
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
 // zt640hn-cli: the programmer's core without a screen.
-#include "app/startup_qt.h"
+#include "document/startup_qt.h"
 #include "cli/cli_context.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 // Data files (.dat): one document record of 14536 bytes, and the template and
 // initial-settings files of the same form.
-#include "app/prompter.h"
-#include "app/versions.h"
+#include "base/prompter.h"
+#include "base/versions.h"
 #include "document/workspace.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 // The values of a new document.
-#include "app/app_state.h"
+#include "document/app_state.h"
 #include "document/workspace.h"
 
 #include <string>

@@ -2,7 +2,8 @@
 // The working document that every window edits, and its snapshot: the image
 // last loaded from or saved to a file. The snapshot decides whether the
 // document counts as modified.
-#include "app/app_state.h"
+#include "document/app_state.h"
+#include "base/install_paths.h"
 #include "document/radio_document.h"
 
 #include <filesystem>
@@ -13,23 +14,6 @@ namespace zt {
 struct Workspace {
     RadioDocument doc;
     RadioDocument snapshot;
-};
-
-/// Files of an installation: <root>/Version.ini, <root>/language/mysetup.ini,
-/// <root>/<version>/Init/<band>_K6351_New.dat and <band>_K6351.dat.
-struct InstallPaths {
-    std::filesystem::path root;
-    std::string programVersion = "V310";
-
-    std::filesystem::path programDir() const { return root / programVersion; }
-    std::filesystem::path versionIni() const { return root / "Version.ini"; }
-    std::filesystem::path settingsIni() const { return root / "language" / "mysetup.ini"; }
-    std::filesystem::path templateFile(int band) const {
-        return programDir() / "Init" / (std::to_string(band) + "_K6351_New.dat");
-    }
-    std::filesystem::path initialSettingsFile(int band) const {
-        return programDir() / "Init" / (std::to_string(band) + "_K6351.dat");
-    }
 };
 
 /// The modified test: channels (matched by number; fine offsets ignored),

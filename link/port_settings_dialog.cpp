@@ -1,7 +1,7 @@
 #include "link/port_settings_dialog.h"
 
-#include "app/messages.h"
-#include "app/startup_settings.h"
+#include "base/messages.h"
+#include "document/startup_settings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

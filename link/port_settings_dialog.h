@@ -1,8 +1,8 @@
 #pragma once
 // The Communication Port window: pick the port every transfer uses. The list
 // follows adapters being plugged in and out (refreshed every second).
-#include "app/app_state.h"
-#include "app/ini_store.h"
+#include "document/app_state.h"
+#include "base/ini_store.h"
 
 #include <QDialog>
 #include <QTimer>

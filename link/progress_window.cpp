@@ -1,6 +1,6 @@
 #include "link/progress_window.h"
 
-#include "app/messages.h"
+#include "base/messages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

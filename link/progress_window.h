@@ -1,6 +1,6 @@
 #pragma once
 // The modal progress window of a read or write of the whole radio.
-#include "app/app_state.h"
+#include "document/app_state.h"
 
 #include <QDialog>
 

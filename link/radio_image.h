@@ -1,7 +1,7 @@
 #pragma once
 // The PC-side copy of the radio's programmable memory (index = radio address
 // 0x0000-0x1FFF) and its conversion to and from the document.
-#include "app/app_state.h"
+#include "document/app_state.h"
 #include "document/radio_document.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "link/transfer_machine.h"
 
-#include "app/versions.h"
+#include "base/versions.h"
 #include "document/band_table.h"
 
 #include <algorithm>

@@ -13,9 +13,9 @@
 //   PC 'R' 00 00 40   radio 'W' 00 00 40 <64 bytes> sum
 //   PC 06             radio 06            ... 120 blocks up to 0x1DC0
 //   PC 'E'            radio 06
-#include "app/messages.h"
-#include "app/prompter.h"
-#include "app/session.h"
+#include "base/messages.h"
+#include "base/prompter.h"
+#include "document/session.h"
 #include "link/frame_codec.h"
 #include "link/radio_image.h"
 #include "link/serial_settings.h"

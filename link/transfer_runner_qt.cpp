@@ -1,7 +1,7 @@
 #include "link/transfer_runner_qt.h"
 
-#include "app/ini_settings_qt.h"
-#include "app/startup_settings.h"
+#include "base/ini_settings_qt.h"
+#include "document/startup_settings.h"
 
 namespace zt::link {
 

@@ -8,8 +8,8 @@
 //   runner.start(TransferKind::ReadAll);   // returns at once
 //   ... progressChanged(int), searchingChanged(bool), serialSettingsChanged() ...
 //   finished()  ->  runner.lastResult()
-#include "app/prompter.h"
-#include "app/session.h"
+#include "base/prompter.h"
+#include "document/session.h"
 #include "link/port_list_qt.h"
 #include "link/serial_port_qt.h"
 #include "link/transfer_document_ops.h"

@@ -1,6 +1,6 @@
 #include "settings/embedded_message.h"
 
-#include "app/messages.h"
+#include "base/messages.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The embedded message view: shows the identity, production, maintenance and
 // dealer record read from the radio. It only displays; nothing is stored.
-#include "app/app_state.h"
+#include "document/app_state.h"
 #include "settings/embedded_message.h"
 
 #include <QDialog>

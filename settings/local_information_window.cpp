@@ -1,6 +1,6 @@
 #include "settings/local_information_window.h"
 
-#include "app/messages.h"
+#include "base/messages.h"
 #include "settings/local_information.h"
 
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 #pragma once
 // The local information window: two free text lines of up to 32 printable
 // ASCII characters, stored in the working document when a box is left.
-#include "app/editor_host.h"
+#include "document/editor_host.h"
 
 #include <QLineEdit>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "settings/option_features_window.h"
-#include "app/qt_text.h"
+#include "base/qt_text.h"
 
-#include "app/messages.h"
+#include "base/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The optional features window: the radio-wide settings as pick lists and
 // check boxes. Every change goes straight into the working document.
-#include "app/editor_host.h"
+#include "document/editor_host.h"
 #include "settings/option_settings.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "settings/option_settings.h"
 
-#include "app/messages.h"
+#include "base/messages.h"
 
 namespace zt {
 

@@ -3,7 +3,7 @@
 // them, their captions in both languages, and how a stored value is shown and
 // how a choice is stored. The optional features window and the print report
 // both work through these rules.
-#include "app/app_state.h"
+#include "document/app_state.h"
 #include "document/radio_document.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 // How the main window opens the settings windows.
-#include "app/editor_host.h"
+#include "document/editor_host.h"
 #include "settings/embedded_message.h"
 
 class QWidget;

@@ -1,8 +1,8 @@
 // Drawing the channel grid of a full group (60 channels), offscreen: the
 // window filled from the document and painted, as after a group change or a
 // read from the radio.
-#include "app/editor_host.h"
-#include "app/prompter.h"
+#include "document/editor_host.h"
+#include "base/prompter.h"
 #include "bench/full_document.h"
 #include "channels/channel_table_window.h"
 

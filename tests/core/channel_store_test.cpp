@@ -1,6 +1,6 @@
 // The channel store: creation, deletion, the group invariants, transmit
 // following receive, emergency references and the observer calls.
-#include "app/session.h"
+#include "document/session.h"
 #include "channels/channel_edit_lists.h"
 #include "channels/channel_store.h"
 #include "document/document_defaults.h"

@@ -1,6 +1,6 @@
 // Channel lists as CSV: export and import agree, the generic column set
 // imports into a group, and every faulty row is reported and left out.
-#include "app/app_state.h"
+#include "document/app_state.h"
 #include "channels/channel_csv.h"
 #include "channels/channel_store.h"
 #include "document/document_defaults.h"

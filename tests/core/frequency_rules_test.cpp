@@ -1,7 +1,7 @@
 // Frequency conversions, the band check with its receive/transmit policies,
 // the whole-document check and repair, and the keystroke filter.
-#include "app/app_state.h"
-#include "app/session.h"
+#include "document/app_state.h"
+#include "document/session.h"
 #include "channels/frequency_rules.h"
 #include "channels/stored_frequency.h"
 #include "document/document_defaults.h"

@@ -1,7 +1,7 @@
 // Captions of the main window, the language choice and the printed report.
 #include "app/main_captions.h"
 #include "app/print_report.h"
-#include "app/prompter.h"
+#include "base/prompter.h"
 #include "settings/option_settings.h"
 #include "tests/support/scripted_prompter.h"
 #include "document/document_defaults.h"

@@ -1,7 +1,7 @@
 // The version table, the settings file and the message catalogue.
-#include "app/messages.h"
-#include "app/startup_settings.h"
-#include "app/versions.h"
+#include "base/messages.h"
+#include "document/startup_settings.h"
+#include "base/versions.h"
 
 #include <gtest/gtest.h>
 

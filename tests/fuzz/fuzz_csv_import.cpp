@@ -1,6 +1,6 @@
 // Any text as a channel CSV: the import takes rows or refuses them, never
 // crashes, and leaves every group within the record's rules.
-#include "app/prompter.h"
+#include "base/prompter.h"
 #include "channels/channel_csv.h"
 #include "document/document_defaults.h"
 

@@ -1,7 +1,7 @@
 // Any text as the version table and the settings file: the parsers must
 // fall back to their defaults, never crash, and keep their ranges.
-#include "app/startup_settings.h"
-#include "app/versions.h"
+#include "document/startup_settings.h"
+#include "base/versions.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 // programs read them: the parsers must fall back to their defaults, never
 // crash, and keep their ranges; saving the line settings into such a file
 // and reading them back gives what was saved.
-#include "app/ini_settings_qt.h"
-#include "app/startup_settings.h"
-#include "app/versions.h"
+#include "base/ini_settings_qt.h"
+#include "document/startup_settings.h"
+#include "base/versions.h"
 
 #include <QCoreApplication>
 #include <QDir>

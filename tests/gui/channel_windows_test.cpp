@@ -1,6 +1,6 @@
 // The channel grid and channel edit windows, driven by keystrokes as a user
 // would drive them, against a small fake main window.
-#include "app/editor_host.h"
+#include "document/editor_host.h"
 #include "channels/channel_edit_window.h"
 #include "channels/channel_table_window.h"
 #include "channels/channel_windows.h"

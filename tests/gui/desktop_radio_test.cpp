@@ -5,7 +5,7 @@
 #include "app/window_placement_qt.h"
 #include "document/band_table.h"
 #include "document/document_defaults.h"
-#include "link/desktop_radio.h"
+#include "app/desktop_radio.h"
 #include "link/port_settings_dialog.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A Prompter for tests: expected (message, answer) pairs in order. An
 // unexpected question or an expectation left unused is a test failure.
-#include "app/prompter.h"
+#include "base/prompter.h"
 
 #include <deque>
 #include <string>

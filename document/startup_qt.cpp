@@ -1,8 +1,8 @@
-#include "app/startup_qt.h"
+#include "document/startup_qt.h"
 
-#include "app/ini_settings_qt.h"
-#include "app/install_root_qt.h"
-#include "app/startup_settings.h"
+#include "base/ini_settings_qt.h"
+#include "base/install_root_qt.h"
+#include "document/startup_settings.h"
 #include "document/band_table.h"
 #include "document/document_defaults.h"
 

@@ -1,4 +1,4 @@
-#include "app/app_state.h"
+#include "document/app_state.h"
 
 #include "document/band_table.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // IniStore on a Windows-style INI file, through QSettings.
-#include "app/ini_store.h"
+#include "base/ini_store.h"
 
 #include <QSettings>
 #include <QString>

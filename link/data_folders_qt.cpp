@@ -1,6 +1,6 @@
-#include "app/data_folders_qt.h"
+#include "link/data_folders_qt.h"
 
-#include "app/image_backups.h"
+#include "link/image_backups.h"
 
 #include <QStandardPaths>
 #include <ctime>

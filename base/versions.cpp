@@ -1,6 +1,6 @@
-#include "app/versions.h"
+#include "base/versions.h"
 
-#include "app/messages.h"
+#include "base/messages.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 // The bilingual message catalogue. Every message the program shows has an id
 // and an English and a Chinese text; the current language picks one. Window
 // captions live in caption tables beside each window, in the same form.
-#include "app/app_state.h"
+#include "base/language.h"
 
 #include <cstddef>
 #include <string>

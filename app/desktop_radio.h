@@ -11,7 +11,7 @@
 //   MainWindow window(session, services);
 //   radio.attach(&window);
 #include "app/radio_commands.h"
-#include "app/session.h"
+#include "document/session.h"
 #include "link/progress_window.h"
 #include "link/radio_image.h"
 #include "link/transfer_runner_qt.h"

@@ -1,12 +1,12 @@
 #pragma once
 // Application-wide state that every part of the program reads: language,
 // serial settings, model and band, the current file and the transfer under way.
+#include "base/language.h"
+
 #include <cstdint>
 #include <string>
 
 namespace zt {
-
-enum class Language : std::int16_t { English = 1, Chinese = 2 };
 
 struct AppState {
     Language language = Language::English;

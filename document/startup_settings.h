@@ -2,8 +2,8 @@
 // The settings file (language/mysetup.ini below the installation root),
 // section "language": first-run flag, serial port, handshaking, stop bits and
 // the interface language.
-#include "app/app_state.h"
-#include "app/ini_store.h"
+#include "document/app_state.h"
+#include "base/ini_store.h"
 
 namespace zt {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What an editor window needs from the main window, so that editors do not
 // depend on the main window's class. The main window implements it.
-#include "app/session.h"
+#include "document/session.h"
 
 namespace zt {
 

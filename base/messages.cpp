@@ -1,7 +1,7 @@
-#include "app/messages.h"
+#include "base/messages.h"
 
-#include "app/prompter.h"
-#include "app/versions.h"
+#include "base/prompter.h"
+#include "base/versions.h"
 
 #include <array>
 

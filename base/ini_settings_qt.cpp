@@ -1,4 +1,4 @@
-#include "app/ini_settings_qt.h"
+#include "base/ini_settings_qt.h"
 
 #include <QFileInfo>
 #include <QDir>

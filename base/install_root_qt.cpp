@@ -1,4 +1,4 @@
-#include "app/install_root_qt.h"
+#include "base/install_root_qt.h"
 
 #include <QCoreApplication>
 #include <QDir>

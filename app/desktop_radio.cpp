@@ -1,8 +1,8 @@
-#include "link/desktop_radio.h"
+#include "app/desktop_radio.h"
 
-#include "app/data_folders_qt.h"
-#include "app/image_backups.h"
-#include "app/ini_settings_qt.h"
+#include "link/data_folders_qt.h"
+#include "link/image_backups.h"
+#include "base/ini_settings_qt.h"
 #include "app/main_window.h"
 #include "link/port_settings_dialog.h"
 #include "link/progress_window.h"

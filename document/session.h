@@ -1,9 +1,9 @@
 #pragma once
 // Everything one run of the program works on: the application state, the
 // document and its snapshot, the version table and the installation paths.
-#include "app/app_state.h"
-#include "app/messages.h"
-#include "app/versions.h"
+#include "document/app_state.h"
+#include "base/messages.h"
+#include "base/versions.h"
 #include "document/workspace.h"
 
 namespace zt {

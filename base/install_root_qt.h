@@ -1,5 +1,6 @@
 #pragma once
-#include "document/workspace.h"
+#include "base/install_paths.h"
+#include "base/language.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/image_backups.h"
+#include "link/image_backups.h"
 
 #include <algorithm>
 #include <fstream>

@@ -2,8 +2,8 @@
 // Several program versions can be installed side by side below one root. The
 // version table (Version.ini in the root) says which program version goes with
 // which firmware or data-file version.
-#include "app/app_state.h"
-#include "app/ini_store.h"
+#include "base/language.h"
+#include "base/ini_store.h"
 
 #include <string>
 #include <string_view>

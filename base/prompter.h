@@ -2,7 +2,7 @@
 // The only way anything in the program asks or tells the user something.
 // Windows implement it with message boxes, the command line with a policy,
 // tests with a script; core code never shows anything itself.
-#include "app/messages.h"
+#include "base/messages.h"
 
 #include <string>
 #include <vector>
