@@ -1,5 +1,6 @@
 #include "radio/line_server.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -120,8 +121,10 @@ void Server::takeIn(TimePoint now) {
     if (m_radio.echoes()) {
         // A half-duplex cable: the PC hears each of its bytes as the radio
         // does, so the echo of a byte is complete when the byte is in, ahead
-        // of anything the radio answers to it.
-        m_out.push_back({batch, firstDone - byteTime(), false, false, {}, 0, true});
+        // of anything the radio answers to it and of replies still held back
+        // (only a reply already on the line goes first).
+        const auto unsent = std::find_if(m_out.begin(), m_out.end(), [](const OutReply& r) { return !r.started; });
+        m_out.insert(unsent, OutReply{batch, firstDone - byteTime(), false, false, {}, 0, true});
     }
     for (Exchange& e : m_radio.receive(batch)) {
         TimePoint first = now;

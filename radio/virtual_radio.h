@@ -82,8 +82,6 @@ public:
     bool programming() const { return m_programming; }
     bool hungUp() const { return m_hungUp; }
     int framesReceived() const { return m_frames; }
-    /// How late every reply goes out (the sum of the delay faults).
-    std::chrono::milliseconds replyDelay() const { return m_delay; }
     /// The line sends every byte it gets straight back (an echo fault).
     bool echoes() const;
 
@@ -94,7 +92,7 @@ private:
     RadioImage m_memory;
     Identity m_identity;
     std::vector<Fault> m_faults;
-    std::chrono::milliseconds m_delay{0};
+    std::chrono::milliseconds m_delay{0}; ///< the sum of the delay faults
     Bytes m_pending;
     bool m_programming = false;
     bool m_hungUp = false;
