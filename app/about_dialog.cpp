@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -37,7 +38,8 @@ AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent,
     setWindowTitle(text(zh ? MainCaption::AboutTitleChinese : MainCaption::AboutTitleEnglish));
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    const QIcon programIcon = QApplication::windowIcon();
+    icon->setPixmap((programIcon.isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : programIcon).pixmap(48, 48));
     auto* title = new QLabel(QStringLiteral("ZT_640HN"), this);
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.6);

@@ -224,8 +224,9 @@ std::unique_ptr<PortSettingsDialog> DesktopRadio::createPortWindow() {
             if (!QFileInfo::exists(p.device)) continue;
 #endif
             QString name = p.device;
-            if (!p.description.isEmpty()) name += QStringLiteral(" - ") + p.description;
-            out.push_back({p.number, name});
+            // The adapter's stable name says more than the system's description.
+            if (!p.description.isEmpty() && p.adapter.isEmpty()) name += QStringLiteral(" - ") + p.description;
+            out.push_back({p.number, name, p.adapter});
         }
         return out;
     };

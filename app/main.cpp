@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
+#include <QIcon>
 #include <QLocale>
 #include <QPainter>
 #include <QTimer>
@@ -92,6 +93,12 @@ int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZT_640HN"));
     QApplication::setOrganizationName(QStringLiteral("ZT_640HN"));
+    // The installed desktop entry (zt640hn.desktop) and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("zt640hn"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/zt640hn-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -9,10 +9,18 @@ namespace zt {
 struct InstallPaths {
     std::filesystem::path root;
     std::string programVersion = "V310";
+    /// The user's own settings file, used instead of the installation's when
+    /// the installation is read-only; empty: the installation's.
+    std::filesystem::path userSettings = {};
 
     std::filesystem::path programDir() const { return root / programVersion; }
     std::filesystem::path versionIni() const { return root / "Version.ini"; }
-    std::filesystem::path settingsIni() const { return root / "language" / "mysetup.ini"; }
+    /// The installation's settings file (also the default a user's copy starts from).
+    std::filesystem::path installedSettingsIni() const { return root / "language" / "mysetup.ini"; }
+    /// The settings file this run reads and writes.
+    std::filesystem::path settingsIni() const {
+        return userSettings.empty() ? installedSettingsIni() : userSettings;
+    }
     std::filesystem::path templateFile(int band) const {
         return programDir() / "Init" / (std::to_string(band) + "_K6351_New.dat");
     }

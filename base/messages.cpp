@@ -52,6 +52,16 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
     {"System information is unavailable at this time.", "此时系统信息不可用"},
     {"The radio differs from the data written, first at address", "对讲机中的数据与写入的数据不同，首个不同地址"},
     {"Verify Data Completed.", "校验数据完成。"},
+    // why a port did not open
+    {"No serial port with this number is present: is the cable plugged in?", "没有这个编号的串口：编程线是否已插好？"},
+    {"The port's device does not exist: the adapter may have been unplugged.", "该端口的设备不存在：适配器可能已被拔出。"},
+    {"You have no permission to use this port.", "您没有使用该端口的权限。"},
+    {"Join the dialout group with: sudo usermod -aG dialout $USER (then log out and log in again).",
+     "请用此命令加入 dialout 组：sudo usermod -aG dialout $USER（然后注销并重新登录）。"},
+    {"Another program is using this port.", "另一个程序正在使用该端口。"},
+    {"The port does not accept the line settings (9600 baud, 8 data bits, no parity).",
+     "该端口不接受线路设置（9600 波特，8 数据位，无校验）。"},
+    {"The system could not open this port.", "系统无法打开该端口。"},
     {"", ""},
 }};
 
@@ -72,8 +82,6 @@ std::string messageText(MessageId id, Language language, const std::vector<std::
     case MessageId::IncompatibleVersion:
         return IncompatibleMessage(arg(args, 2).empty() ? "V310" : arg(args, 2), arg(args, 0),
                                    arg(args, 1) == "1" ? VersionKind::DataFile : VersionKind::Firmware, language);
-    case MessageId::PortErrorWithReason:
-        return arg(args, 0).empty() ? fixed : fixed + "\r\n" + arg(args, 0);
     case MessageId::ProcedureError:
         return arg(args, 0);
     case MessageId::VerifyMismatch:
@@ -84,8 +92,10 @@ std::string messageText(MessageId id, Language language, const std::vector<std::
 }
 
 std::string renderPrompt(const Prompt& prompt, Language language) {
-    if (prompt.id == MessageId::Custom) return prompt.custom.pick(language);
-    return messageText(prompt.id, language, prompt.args);
+    std::string text =
+        prompt.id == MessageId::Custom ? prompt.custom.pick(language) : messageText(prompt.id, language, prompt.args);
+    for (MessageId line : prompt.lines) text += "\r\n" + messageText(line, language);
+    return text;
 }
 
 } // namespace zt

@@ -56,7 +56,7 @@ enum class MessageId {
     OverwriteFile,
     /// args: other version, "0" firmware / "1" data file, program version.
     IncompatibleVersion,
-    /// args: the system's reason. The port error followed by the reason.
+    /// The port error; the prompt's `lines` say why (the Port… reasons below).
     PortErrorWithReason,
     /// The literal "Not IsNumeric", the same in both languages.
     NotIsNumeric,
@@ -68,6 +68,15 @@ enum class MessageId {
     VerifyMismatch,
     /// "Verify Data Completed."
     VerifyDone,
+    /// Why a port did not open: a line below "Cannot Open Communication Port.".
+    PortNotListed,
+    PortDeviceMissing,
+    PortNoPermission,
+    /// Follows PortNoPermission where serial devices belong to the dialout group.
+    PortJoinDialout,
+    PortInUse,
+    PortSettingsRejected,
+    PortOtherFault,
     /// Text given by Prompt::custom.
     Custom,
     Count_

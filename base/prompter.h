@@ -21,6 +21,8 @@ struct Prompt {
     std::vector<std::string> args = {};
     /// The two texts of a MessageId::Custom message.
     Caption custom = {};
+    /// Catalogue texts shown below the message, one a line.
+    std::vector<MessageId> lines = {};
 };
 
 /// The message text of a prompt in the given language.

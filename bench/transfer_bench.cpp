@@ -26,7 +26,7 @@ struct Quiet : Prompter {
 class InstantRadio : public SerialLine {
 public:
     InstantRadio() { reply.reserve(64 + radio::wire::kBlockFraming); }
-    bool open(const SerialSettings&, std::string&) override { return m_open = true; }
+    bool open(const SerialSettings&, link::PortFailure&) override { return m_open = true; }
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
     void clear() override {}

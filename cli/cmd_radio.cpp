@@ -56,7 +56,9 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) {
 /// The one error line of a transfer that did not complete.
 int reportFailure(Context& ctx, const TransferResult& r) {
     if (r.outcome == TransferOutcome::PortError) {
-        ctx.error(MessageId::PortErrorWithReason, {r.portError});
+        Prompt shown{MessageId::PortErrorWithReason};
+        shown.lines = r.portError;
+        ctx.error(renderPrompt(shown, ctx.session.app.language));
     } else if (!r.messages.empty() && r.messages.front() == MessageId::VerifyMismatch) {
         ctx.error(MessageId::VerifyMismatch, {link::addressText(r.verifyMismatchAddress)});
     } else if (!r.messages.empty()) {
@@ -181,7 +183,10 @@ int cmdPorts(Context& ctx) {
     if (ctx.options.json) {
         Json j = Json::array();
         for (const auto& p : ports)
-            j.push_back({{"Number", p.number}, {"Device", p.device.toStdString()}, {"Name", p.stableName.toStdString()}});
+            j.push_back({{"Number", p.number},
+                         {"Device", p.device.toStdString()},
+                         {"Name", p.stableName.toStdString()},
+                         {"Adapter", p.adapter.toStdString()}});
         std::printf("%s\n", jsonText(j).c_str());
     } else {
         for (const auto& p : ports) std::printf("%d %s\n", p.number, qPrintable(p.device));

@@ -22,14 +22,14 @@ std::optional<std::int16_t> comNumber(const QString& name) {
     return static_cast<std::int16_t>(n);
 }
 
-/// The by-id link that points at `device`, if any.
-QString stableNameOf(const QString& device, const QString& byIdDir) {
+/// The name of the by-id link that points at `device`, if any.
+QString byIdNameOf(const QString& device, const QString& byIdDir) {
     const QString target = QFileInfo(device).canonicalFilePath();
     const QDir dir(byIdDir);
     for (const QFileInfo& link : dir.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
         if (!target.isEmpty() && link.canonicalFilePath() == target) return link.fileName();
     }
-    return QFileInfo(device).fileName();
+    return {};
 }
 
 } // namespace
@@ -65,8 +65,9 @@ QVector<PortEntry> PortListQt::ports() const {
     for (const QSerialPortInfo& info : infos) devices.push_back({info.systemLocation(), info.description()});
     for (const QString& extra : m_extra) devices.push_back({extra, QString()});
     for (const auto& [device, description] : devices) {
-        const QString key = stableNameOf(device, m_byIdDir);
-        if (const std::int16_t n = numberFor(key)) out.push_back({n, device, key, description});
+        const QString adapter = byIdNameOf(device, m_byIdDir);
+        const QString key = adapter.isEmpty() ? QFileInfo(device).fileName() : adapter;
+        if (const std::int16_t n = numberFor(key)) out.push_back({n, device, key, description, adapter});
     }
     settings.endGroup();
     settings.sync();

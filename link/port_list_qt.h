@@ -18,6 +18,9 @@ struct PortEntry {
     QString device;      ///< what the port is opened by (/dev/ttyUSB0, COM3)
     QString stableName;  ///< the key the number is kept under
     QString description; ///< the system's own description, may be empty
+    /// The adapter's own name under /dev/serial/by-id (maker, model and
+    /// serial number of a USB cable); empty when the system gives none.
+    QString adapter;
 };
 
 class PortListQt {

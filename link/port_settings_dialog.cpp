@@ -53,7 +53,10 @@ void PortSettingsDialog::fill(const std::vector<PortEntry>& ports, int keep) {
     for (const PortEntry& p : ports) {
         QString text = QStringLiteral("COM") + QString::number(p.number);
         if (!p.name.isEmpty()) text += QStringLiteral("  (") + p.name + QLatin1Char(')');
+        // The cable as the user knows it: maker and serial number.
+        if (!p.adapter.isEmpty()) text += QStringLiteral("  ") + p.adapter;
         m_list->addItem(text, p.number);
+        m_list->setItemData(m_list->count() - 1, text, Qt::ToolTipRole);
         if (p.number == keep) select = m_list->count() - 1;
     }
     if (m_list->count() == 0) {

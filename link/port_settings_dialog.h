@@ -17,6 +17,7 @@ namespace zt {
 struct PortEntry {
     int number = 0;  ///< the port's stable number (COMn)
     QString name;    ///< the device's own name, shown beside the number
+    QString adapter; ///< the adapter's stable name (maker, serial number), may be empty
 };
 
 using PortEnumerator = std::function<std::vector<PortEntry>()>;

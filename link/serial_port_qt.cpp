@@ -1,6 +1,25 @@
 #include "link/serial_port_qt.h"
 
+#include <QFileInfo>
+
 namespace zt::link {
+
+PortFailure portFailureFor(QSerialPort::SerialPortError error, bool mayUse) {
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError: return {MessageId::PortDeviceMissing};
+    case QSerialPort::PermissionError:
+        if (mayUse) return {MessageId::PortInUse};
+#ifdef Q_OS_WIN
+        return {MessageId::PortNoPermission};
+#else
+        // Serial devices belong to the dialout group.
+        return {MessageId::PortNoPermission, MessageId::PortJoinDialout};
+#endif
+    case QSerialPort::OpenError: return {MessageId::PortInUse};
+    case QSerialPort::UnsupportedOperationError: return {MessageId::PortSettingsRejected};
+    default: return {MessageId::PortOtherFault};
+    }
+}
 
 QSerialPort::FlowControl flowControlFor(std::int16_t handshaking) {
     switch (handshaking) {
@@ -23,20 +42,21 @@ SerialPortQt::SerialPortQt(const PortListQt& ports, QObject* parent) : QObject(p
 
 SerialPortQt::~SerialPortQt() = default;
 
-bool SerialPortQt::open(const SerialSettings& s, std::string& reason) {
+bool SerialPortQt::open(const SerialSettings& s, PortFailure& why) {
     close();
     QString device = QString::fromStdString(s.device);
     if (device.isEmpty()) {
         const auto found = m_ports.deviceFor(s.portNumber);
         if (!found) {
-            reason = "no serial port with the number " + std::to_string(s.portNumber);
+            why = {MessageId::PortNotListed};
             return false;
         }
         device = *found;
     }
     m_port.setPortName(device);
     if (!m_port.open(QIODevice::ReadWrite)) {
-        reason = m_port.errorString().toStdString();
+        const QFileInfo file(device);
+        why = portFailureFor(m_port.error(), file.isReadable() && file.isWritable());
         return false;
     }
     const bool set = m_port.setBaudRate(kBaudRate) && m_port.setDataBits(QSerialPort::Data8) &&
@@ -44,7 +64,7 @@ bool SerialPortQt::open(const SerialSettings& s, std::string& reason) {
                      m_port.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
                      m_port.setFlowControl(flowControlFor(s.handshaking));
     if (!set) {
-        reason = m_port.errorString().toStdString();
+        why = {MessageId::PortSettingsRejected};
         m_port.close();
         return false;
     }

@@ -23,7 +23,7 @@ public:
 
     void setReceiver(Receiver receiver) { m_receiver = std::move(receiver); }
 
-    bool open(const SerialSettings& settings, std::string& reason) override;
+    bool open(const SerialSettings& settings, PortFailure& why) override;
     void close() override;
     bool isOpen() const override;
     void clear() override;
@@ -42,6 +42,11 @@ private:
     std::size_t m_threshold = 1;
     std::vector<std::uint8_t> m_buffer;
 };
+
+/// Why a port did not open, from Qt's error. `mayUse`: whether this user may
+/// read and write the device at all (Qt reports a device locked by another
+/// program as a permission error too).
+PortFailure portFailureFor(QSerialPort::SerialPortError error, bool mayUse);
 
 /// Qt's flow control for a handshaking mode. Qt has no combined mode, so
 /// RTS/CTS with XON/XOFF (3) runs as RTS/CTS.

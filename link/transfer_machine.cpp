@@ -115,10 +115,11 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     m_result.kind = kind;
     m_d.session.app.operation = static_cast<std::int16_t>(kind);
 
-    std::string reason;
-    if (!m_d.line.open(m_settings, reason)) {
-        m_result.portError = reason;
-        failStart(TransferOutcome::PortError, Prompt{MessageId::PortErrorWithReason, Icon::Critical, Buttons::Ok, {reason}});
+    PortFailure why;
+    if (!m_d.line.open(m_settings, why)) {
+        m_result.portError = why;
+        failStart(TransferOutcome::PortError,
+                  Prompt{MessageId::PortErrorWithReason, Icon::Critical, Buttons::Ok, {}, {}, std::move(why)});
         return true;
     }
     m_d.line.setReceiveThreshold(1);
@@ -446,9 +447,9 @@ void TransferMachine::restartAfterRetryA() {
     m_programRetries = m_identRetries = 0;
     // After a port search the open port is the last combination tried (or
     // none): start again on the port of the settings.
-    std::string reason;
-    if (!m_d.line.open(m_settings, reason)) {
-        m_result.portError = reason;
+    PortFailure why;
+    if (!m_d.line.open(m_settings, why)) {
+        m_result.portError = why;
         queueMessage(MessageId::PortError);
         endTransfer(false);
         return;
@@ -486,8 +487,8 @@ void TransferMachine::tryCombination() {
         const std::size_t within = m_combination % kCombinationsPerPort;
         m_combo = SerialSettings{m_candidates[m_combination / kCombinationsPerPort],
                                  static_cast<std::int16_t>(within % 4), static_cast<std::int16_t>(1 + within / 4), {}};
-        std::string reason;
-        if (m_d.line.open(m_combo, reason)) {
+        PortFailure why;
+        if (m_d.line.open(m_combo, why)) {
             m_programRetries = 0;
             m_d.line.setReceiveThreshold(1);
             sendProgram();
@@ -565,8 +566,8 @@ void TransferMachine::searchExhausted() {
     m_settings = m_otherModel;
     m_d.host.serialSettingsFound(m_settings);
     m_programRetries = m_identRetries = 0;
-    std::string reason;
-    if (!m_d.line.open(m_settings, reason)) {
+    PortFailure why;
+    if (!m_d.line.open(m_settings, why)) {
         retryQuestionA();
         return;
     }

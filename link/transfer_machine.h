@@ -43,12 +43,16 @@ enum class TransferKind : std::int16_t {
 
 // --- what the machine acts through -----------------------------------------
 
+/// Why a port did not open, as catalogue texts shown below the port error:
+/// the reason (MessageId::PortNotListed … PortOtherFault), then any advice.
+using PortFailure = std::vector<MessageId>;
+
 class SerialLine {
 public:
     virtual ~SerialLine() = default;
-    /// Opens (closing first when open) with the settings; false with the
-    /// system's reason when it cannot.
-    virtual bool open(const SerialSettings& settings, std::string& reason) = 0;
+    /// Opens (closing first when open) with the settings; false, saying why,
+    /// when it cannot.
+    virtual bool open(const SerialSettings& settings, PortFailure& why) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     /// Discards whatever waits in both directions.
@@ -104,8 +108,8 @@ struct TransferResult {
     TransferOutcome outcome = TransferOutcome::Failed;
     /// The messages queued during the transfer, in order, as shown.
     std::vector<MessageId> messages;
-    /// The system's reason with a PortError.
-    std::string portError;
+    /// Why the port did not open, with a PortError.
+    PortFailure portError;
     /// Not empty: the user chose to start the program version for this firmware.
     std::string startProgramFor;
     bool documentReplaced = false; ///< read-all: the document now holds the radio's data

@@ -79,10 +79,10 @@ public:
     std::size_t threshold = 0;
     int clears = 0;
 
-    bool open(const SerialSettings& s, std::string& reason) override {
+    bool open(const SerialSettings& s, link::PortFailure& why) override {
         m_open = false;
         if (unopenable.count(s.portNumber)) {
-            reason = "No such file or directory";
+            why = {MessageId::PortDeviceMissing};
             return false;
         }
         m_open = true;

@@ -293,10 +293,11 @@ TEST(TransferMachine, PortThatDoesNotOpenSendsNothing) {
     h.line.unopenable = {1};
     const auto r = h.run(TransferKind::ReadAll);
     EXPECT_EQ(r.outcome, TransferOutcome::PortError);
-    EXPECT_EQ(r.portError, "No such file or directory");
+    EXPECT_EQ(r.portError, link::PortFailure{MessageId::PortDeviceMissing});
     EXPECT_TRUE(h.line.sent.empty());
     ASSERT_EQ(h.asked.size(), 1u);
     EXPECT_EQ(h.asked[0].id, MessageId::PortErrorWithReason);
+    EXPECT_EQ(h.asked[0].lines, r.portError);
     EXPECT_EQ(h.asked[0].icon, Icon::Critical);
     EXPECT_FALSE(h.machine.busy());
 }

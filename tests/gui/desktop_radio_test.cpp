@@ -317,7 +317,7 @@ private slots:
         }
     }
 
-    void portErrorNamesTheSystemsReason() {
+    void portErrorSaysWhy() {
         Bench b;
         b.commands->useDevice(QStringLiteral("/nonexistent/tty"), QStringLiteral("x"));
         b.prompter.expect(MessageId::PortErrorWithReason, Answer::Ok);
@@ -325,7 +325,7 @@ private slots:
         QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
         const Prompt& shown = b.prompter.asked().back();
         QCOMPARE(shown.icon, Icon::Critical);
-        QVERIFY(!shown.args.empty() && !shown.args[0].empty());
+        QVERIFY(shown.lines == std::vector<MessageId>{MessageId::PortDeviceMissing});
         QVERIFY(allAre(b.radioCommandsEnabled(), true));
     }
 

@@ -28,12 +28,14 @@ private slots:
     }
 
     void followsPortsThatComeAndGo() {
-        std::vector<PortEntry> ports{{2, "ttyUSB0"}, {5, "ttyUSB1"}};
+        std::vector<PortEntry> ports{{2, "ttyUSB0"}, {5, "/dev/ttyUSB1", "usb-Maker_Cable_A1B2-if00-port0"}};
         AppState app;
         app.comPort = 5;
         PortSettingsDialog dialog(app, [&] { return ports; });
         QCOMPARE(dialog.selectedPort(), 5);
-        QVERIFY(dialog.portList()->itemText(1).contains(QStringLiteral("ttyUSB1")));
+        // The cable is recognised by its maker and serial number beside the device.
+        QCOMPARE(dialog.portList()->itemText(1),
+                 QStringLiteral("COM5  (/dev/ttyUSB1)  usb-Maker_Cable_A1B2-if00-port0"));
         ports.pop_back(); // the selected adapter is unplugged
         QTRY_COMPARE_WITH_TIMEOUT(dialog.selectedPort(), 2, 3000);
         ports.push_back({7, "ttyACM0"}); // a new one appears; the selection stays

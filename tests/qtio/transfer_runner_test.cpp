@@ -134,8 +134,8 @@ TEST(SerialPort, HandsOverOnlyOnceTheAwaitedLengthIsThere) {
     link::SerialPortQt line(ports);
     std::vector<Bytes> delivered;
     line.setReceiver([&](std::span<const std::uint8_t> b) { delivered.emplace_back(b.begin(), b.end()); });
-    std::string reason;
-    ASSERT_TRUE(line.open({0, 0, 2, radio.device().toStdString()}, reason)) << reason;
+    link::PortFailure why;
+    ASSERT_TRUE(line.open({0, 0, 2, radio.device().toStdString()}, why));
     EXPECT_EQ(line.port().stopBits(), QSerialPort::TwoStop);
     EXPECT_EQ(line.port().baudRate(), 9600);
     line.setReceiveThreshold(5);
@@ -177,16 +177,57 @@ TEST(TransferRunner, SilentRadioEndsInTheRetryQuestionAndFails) {
     EXPECT_EQ(f.prompter.problems(), "");
 }
 
-TEST(TransferRunner, PortThatCannotOpenCarriesTheSystemsReason) {
+TEST(TransferRunner, PortThatCannotOpenSaysWhyInTheCatalogue) {
     RunnerFixture f;
     link::TransferRunnerQt runner(f.session, f.image, f.information, f.prompter);
     runner.setDevice(QString::fromStdString((f.dir.path() / "no-such-tty").string()));
     f.prompter.expect(MessageId::PortErrorWithReason);
     const auto r = f.run(runner, link::TransferKind::ReadInformation);
     EXPECT_EQ(r.outcome, link::TransferOutcome::PortError);
-    EXPECT_FALSE(r.portError.empty());
+    EXPECT_EQ(r.portError, link::PortFailure{MessageId::PortDeviceMissing});
     ASSERT_EQ(f.prompter.asked().size(), 1u);
-    EXPECT_EQ(f.prompter.asked()[0].args.at(0), r.portError);
+    EXPECT_EQ(renderPrompt(f.prompter.asked()[0], Language::Chinese),
+              "无法打开通信端口。\r\n该端口的设备不存在：适配器可能已被拔出。");
+}
+
+TEST(SerialPort, ADeviceAnotherProgramHoldsIsInUseNotForbidden) {
+    app();
+    PtyRadio radio;
+    TempDir dir;
+    const link::PortListQt ports(QString::fromStdString((dir.path() / "mysetup.ini").string()));
+    link::SerialPortQt first(ports), second(ports);
+    link::SerialSettings s{0, 0, 1, radio.device().toStdString()};
+    link::PortFailure why;
+    ASSERT_TRUE(first.open(s, why));
+    EXPECT_FALSE(second.open(s, why));
+    EXPECT_EQ(why, link::PortFailure{MessageId::PortInUse});
+    s.device.clear();
+    s.portNumber = 200; // no port has it
+    EXPECT_FALSE(second.open(s, why));
+    EXPECT_EQ(why, link::PortFailure{MessageId::PortNotListed});
+}
+
+TEST(SerialPort, EveryQtErrorHasACatalogueReason) {
+    using E = QSerialPort::SerialPortError;
+    const link::PortFailure noPermission{MessageId::PortNoPermission, MessageId::PortJoinDialout};
+    const struct {
+        E error;
+        bool mayUse;
+        link::PortFailure why;
+    } cases[] = {
+        {E::DeviceNotFoundError, true, {MessageId::PortDeviceMissing}},
+        {E::PermissionError, false, noPermission},
+        {E::PermissionError, true, {MessageId::PortInUse}}, // a lock held by another program
+        {E::OpenError, true, {MessageId::PortInUse}},
+        {E::UnsupportedOperationError, true, {MessageId::PortSettingsRejected}},
+        {E::ResourceError, true, {MessageId::PortOtherFault}},
+        {E::UnknownError, true, {MessageId::PortOtherFault}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(link::portFailureFor(c.error, c.mayUse), c.why) << int(c.error);
+    const Prompt shown{MessageId::PortErrorWithReason, Icon::Critical, Buttons::Ok, {}, {}, noPermission};
+    EXPECT_EQ(renderPrompt(shown, Language::English),
+              "Cannot Open Communication Port.\r\nYou have no permission to use this port.\r\n"
+              "Join the dialout group with: sudo usermod -aG dialout $USER (then log out and log in again).");
 }
 
 TEST(PortList, NumbersStayWithTheirDevicesAcrossRuns) {
@@ -213,6 +254,8 @@ TEST(PortList, NumbersStayWithTheirDevicesAcrossRuns) {
         for (const auto& p : list.ports()) {
             out[p.stableName] = p.number;
             order << p.stableName;
+            // The adapter's name is there for the user only where the system gives one.
+            EXPECT_EQ(p.adapter, p.stableName.startsWith("usb-") ? p.stableName : QString()) << p.device.toStdString();
         }
         return std::pair{out, order};
     };

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built with CPack from this build,
+# unpacked with dpkg-deb into a scratch folder whose installation is read-only,
+# and run from there by an ordinary user with a fresh home folder.
+#   package_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+scratch=$(mktemp -d)
+trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
+chmod 755 "$scratch"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# --- the package ---------------------------------------------------------------
+(cd "$build" && cpack -G DEB -B "$scratch/out" >/dev/null)
+version=$(sed -n 's/^project(zt640hn VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+deb="$scratch/out/zt640hn_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no $deb (found: $(ls "$scratch/out"))"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6core6 libqt6serialport6 libqt6widgets6 libqt6printsupport6 libc6 qt6-qpa-plugins; do
+  [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
+done
+
+listing=$(dpkg-deb -c "$deb" | awk '{print $6 $7 $8}')
+for f in ./usr/lib/zt640hn/V310/zt640hn ./usr/lib/zt640hn/V310/zt640hn-cli ./usr/lib/zt640hn/V310/zt640hn-radio \
+         ./usr/lib/zt640hn/V310/Init/0_K6351_New.dat ./usr/lib/zt640hn/V310/Init/1_K6351.dat \
+         ./usr/lib/zt640hn/Version.ini ./usr/lib/zt640hn/language/mysetup.ini \
+         ./usr/bin/zt640hn-cli-\>../lib/zt640hn/V310/zt640hn-cli \
+         ./usr/share/applications/zt640hn.desktop ./usr/share/icons/hicolor/scalable/apps/zt640hn.svg \
+         ./usr/share/icons/hicolor/48x48/apps/zt640hn.png ./usr/share/man/man1/zt640hn-cli.1.gz \
+         ./usr/share/bash-completion/completions/zt640hn-cli ./usr/share/doc/zt640hn/copyright; do
+  grep -qxF -- "$f" <<<"$listing" || fail "the package lacks $f"
+done
+! grep -q V300 <<<"$listing" || fail "the development program V300 is in the package"
+
+# --- run as an ordinary user from a read-only installation -----------------------
+dpkg-deb -x "$deb" "$scratch/pkg"
+chmod -R a-w "$scratch/pkg/usr/lib/zt640hn"
+mkdir -p "$scratch/home" "$scratch/work"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  # The superuser may write anything; an ordinary user may not.
+  chown nobody "$scratch/home" "$scratch/work"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+run() {
+  env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$scratch/home" QT_QPA_PLATFORM=offscreen "${as_user[@]}" "$@"
+}
+cli="$scratch/pkg/usr/bin/zt640hn-cli" # through its link, as from the PATH
+run "$cli" new -o "$scratch/work/x.dat" || fail "zt640hn-cli new"
+dump=$(run "$cli" --json dump "$scratch/work/x.dat") || fail "zt640hn-cli dump"
+grep -q '"Version": *"V310"' <<<"$dump" || fail "zt640hn-cli dump printed: $dump"
+user_settings="$scratch/home/.config/ZT_640HN/mysetup.ini"
+[ -f "$user_settings" ] || fail "no settings file in the user's configuration folder"
+grep -q '^IsFirstRun=0' "$user_settings" || fail "the user's settings file was not written: $(cat "$user_settings")"
+cmp -s "$scratch/pkg/usr/lib/zt640hn/language/mysetup.ini" "$source/app/install/mysetup.ini" ||
+  fail "the installed settings file changed"
+run "$scratch/pkg/usr/bin/zt640hn" --screenshot "$scratch/work/main.png" || fail "zt640hn --screenshot"
+[ -s "$scratch/work/main.png" ] || fail "zt640hn drew no window"
+
+# --- desktop entry, manual pages, completion ----------------------------------------
+desktop-file-validate "$scratch/pkg/usr/share/applications/zt640hn.desktop"
+for page in zt640hn zt640hn-cli zt640hn-radio; do
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l \
+             "$scratch/pkg/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man $page: $warnings"
+done
+completions=$(bash -c '
+  _init_completion() { cur=${COMP_WORDS[COMP_CWORD]}; prev=${COMP_WORDS[COMP_CWORD-1]};
+                       words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD; }
+  _filedir() { :; }
+  source "$1"
+  complete_line() { COMP_WORDS=($1 "$2"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMPREPLY=()
+                    _zt640hn_cli; echo "${COMPREPLY[*]}"; }
+  complete_line "zt640hn-cli" d
+  complete_line "zt640hn-cli --root /x --json" im
+  complete_line "zt640hn-cli --lang" ""
+  complete_line "zt640hn-cli diff a.dat" r
+' _ "$scratch/pkg/usr/share/bash-completion/completions/zt640hn-cli")
+expected=$'dump diff\nimport-csv image-pack image-unpack\nen zh\nradio'
+[ "$completions" = "$expected" ] || fail "bash completion gave: $completions"
+
+# --- the Debian checks -------------------------------------------------------------
+lintian --fail-on error "$deb"
+echo "package: $(basename "$deb") checked"
