@@ -116,6 +116,18 @@ void DesktopRadio::start(TransferKind kind) {
 }
 
 void DesktopRadio::readFromRadio() { start(TransferKind::ReadAll); }
+
+void DesktopRadio::readForComparison(std::function<void(const RadioImage&)> done) {
+    if (m_runner.busy() || m_session.app.operation != 0) return;
+    m_comparisonDone = std::move(done);
+    m_runner.setReadKeepsDocument(true);
+    start(TransferKind::ReadAll);
+    if (!m_runner.busy() && m_comparisonDone) {
+        // Ended before it began (the port did not open): finished() came already.
+        m_runner.setReadKeepsDocument(false);
+        m_comparisonDone = nullptr;
+    }
+}
 void DesktopRadio::writeToRadio() { start(TransferKind::WriteAll); }
 void DesktopRadio::checkRadioBand() { start(TransferKind::BandCheck); }
 void DesktopRadio::readInformation() { start(TransferKind::ReadInformation); }
@@ -137,6 +149,8 @@ void DesktopRadio::beforeQuestion(const Prompt& prompt) {
     if (!m_window) return;
     switch (prompt.id) {
     case MessageId::ReadDone:
+        // A read for a comparison left the document as it was.
+        if (m_comparisonDone) break;
         // The radio's data is in the document: captions, title and the
         // channel window follow before the completion is reported.
         m_window->changeLanguage();
@@ -182,7 +196,11 @@ void DesktopRadio::keepBackup() {
 void DesktopRadio::onFinished() {
     closeProgress();
     const link::TransferResult& result = m_runner.lastResult();
-    if (result.kind == TransferKind::ReadAll && result.documentReplaced) keepBackup();
+    auto comparisonDone = std::move(m_comparisonDone);
+    m_comparisonDone = nullptr;
+    m_runner.setReadKeepsDocument(false);
+    if (result.kind == TransferKind::ReadAll && (result.documentReplaced || (comparisonDone && result.ok())))
+        keepBackup();
     const bool quiet = m_prompter->m_quiet || !m_window;
     if (m_window) {
         m_window->setTransferUnderWay(false);
@@ -201,6 +219,9 @@ void DesktopRadio::onFinished() {
         if (result.kind == TransferKind::ReadInformation && result.ok())
             QMetaObject::invokeMethod(
                 this, [this] { m_messageView(m_information); }, Qt::QueuedConnection);
+        if (comparisonDone && result.ok())
+            QMetaObject::invokeMethod(
+                this, [image = m_image, done = std::move(comparisonDone)] { done(image); }, Qt::QueuedConnection);
         if (!result.startProgramFor.empty())
             QMetaObject::invokeMethod(
                 this,

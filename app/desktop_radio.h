@@ -45,6 +45,7 @@ public:
 
     // RadioCommands
     void readFromRadio() override;
+    void readForComparison(std::function<void(const RadioImage&)> done) override;
     void writeToRadio() override;
     void checkRadioBand() override;
     void readInformation() override;
@@ -103,6 +104,8 @@ private:
     QString m_deviceLabel;
     MessageView m_messageView;
     PortSource m_portSource;
+    /// Set while a read for a comparison runs: what gets the image.
+    std::function<void(const RadioImage&)> m_comparisonDone;
 };
 
 } // namespace zt

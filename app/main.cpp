@@ -85,7 +85,7 @@ public:
     }
 };
 
-const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info"};
+const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info", "compare"};
 
 } // namespace
 
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption showOption(
         QStringLiteral("show"),
         QStringLiteral("Open a window or run a radio command at start: about, print, language, port, read, write, "
-                       "band or info."),
+                       "band, info or compare (with the radio)."),
         QStringLiteral("WINDOW"));
     const QCommandLineOption demoOption(QStringLiteral("demo"),
                                        QStringLiteral("Work with a virtual radio started for this run."));
@@ -223,6 +223,7 @@ int main(int argc, char** argv) {
             else if (show == QLatin1String("read")) window->action(C::ReadFromRadio)->trigger();
             else if (show == QLatin1String("write")) window->action(C::WriteToRadio)->trigger();
             else if (show == QLatin1String("band")) window->action(C::CheckRadioBand)->trigger();
+            else if (show == QLatin1String("compare")) window->action(C::CompareWithRadio)->trigger();
             else window->action(C::EmbeddedMessage)->trigger();
         });
     }

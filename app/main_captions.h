@@ -14,10 +14,10 @@ namespace zt {
 
 enum class MainCaption {
     // menus and their items
-    MenuFile, New, Open, Save, SaveAs, Exit,
+    MenuFile, New, Open, Save, SaveAs, CompareWithFile, Exit,
     MenuBand, CheckRadioBand, CheckAllChannelFrequency,
     MenuEdit, ChannelInformation, OptionFeatures, LocalInformation, EmbeddedMessage,
-    MenuProgram, ReadFromRadio, WriteToRadio,
+    MenuProgram, ReadFromRadio, WriteToRadio, CompareWithRadio,
     MenuSetup, CommunicationPort, LanguageSetup, InitialSetting,
     MenuView, TreeView, Toolbar, StatusBar,
     MenuWindow, Cascade, CloseAllWindows,

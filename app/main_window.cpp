@@ -2,6 +2,8 @@
 #include "base/qt_text.h"
 
 #include "app/about_dialog.h"
+#include "app/compare_sources.h"
+#include "app/compare_window.h"
 #include "app/editor_factory.h"
 #include "base/ini_settings_qt.h"
 #include "app/language_dialog.h"
@@ -11,9 +13,12 @@
 #include "document/startup_settings.h"
 #include "app/version_launcher_qt.h"
 #include "app/window_placement_qt.h"
+#include "channels/channel_store.h"
+#include "channels/channel_windows.h"
 #include "channels/frequency_rules.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
+#include "document/document_defaults.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,6 +52,10 @@ constexpr int kTreePaneMinTwips = 300;
 constexpr int kTreePaneStartWidth = 176;
 constexpr Caption kVerifyAfterWrite{"&Verify after Write", "写入后校验(&V)"};
 constexpr const char* kVerifyKey = "VerifyAfterWrite";
+/// The comparison window's first size and place in the document area.
+constexpr int kCompareWidth = 700;
+constexpr int kCompareHeight = 460;
+constexpr int kCompareOffset = 24;
 
 
 /// Toolbar pictures that no standard icon covers, drawn at start-up.
@@ -170,6 +179,7 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
     : QMainWindow(parent), m_s(session), m_services(std::move(services)) {
     m_prompter = m_services.prompter ? m_services.prompter : own<PromptDialog>(m_owned, m_s.app, this);
     FileDialogs* dialogs = m_services.fileDialogs ? m_services.fileDialogs : own<QtFileDialogs>(m_owned, this);
+    m_dialogs = dialogs;
     m_radio = m_services.radio ? m_services.radio : own<RadioCommands>(m_owned);
     IniStore* settings = m_services.settings
                              ? m_services.settings
@@ -183,6 +193,7 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
             return StartProgramFor(m_s.paths, m_s.versions, version, *m_prompter, program);
         };
     }
+    if (!m_services.today) m_services.today = todayAsSerial;
     if (!m_services.endProgram) {
         m_services.endProgram = [this] {
             close();
@@ -266,6 +277,7 @@ void MainWindow::buildMenus() {
     addItem(file, C::Save, [this] { m_files->save(); });
     addItem(file, C::SaveAs, [this] { m_files->saveAs(); });
     file->addSeparator();
+    addItem(file, C::CompareWithFile, [this] { compareWithFile(); });
     file->addSeparator();
     addItem(file, C::Exit, [this] { close(); });
 
@@ -287,6 +299,7 @@ void MainWindow::buildMenus() {
         if (!transferRunning()) m_radio->readFromRadio();
     });
     addItem(program, C::WriteToRadio, [this] { writeToRadio(); });
+    addItem(program, C::CompareWithRadio, [this] { compareWithRadio(); });
     program->addSeparator();
     m_verifyItem = program->addAction(QString());
     m_verifyItem->setObjectName(QStringLiteral("mnuVerifyAfterWrite"));
@@ -557,8 +570,7 @@ std::vector<EditorKind> MainWindow::openEditors() const {
 
 void MainWindow::loadNewDoc() {
     closeAllEditors();
-    if (!LoadTemplate(m_s.paths.templateFile(BandIndexOf(m_s.app.bandText)), m_s.ws, m_s.app))
-        m_s.ws.snapshot = m_s.ws.doc;
+    if (!loadNewDocumentTemplate(m_s.ws, m_s.app, m_s.paths, m_services.today())) m_s.ws.snapshot = m_s.ws.doc;
     changeLanguage();
     showEditor(EditorKind::ChannelTable);
     refreshTitle();
@@ -613,7 +625,8 @@ void MainWindow::setTransferUnderWay(bool running) {
 void MainWindow::applyTransferState() {
     const bool enabled = !m_transferUnderWay;
     using C = MainCaption;
-    for (C id : {C::CheckRadioBand, C::EmbeddedMessage, C::ReadFromRadio, C::WriteToRadio, C::CommunicationPort})
+    for (C id : {C::CheckRadioBand, C::EmbeddedMessage, C::ReadFromRadio, C::WriteToRadio, C::CompareWithRadio,
+                 C::CommunicationPort})
         action(id)->setEnabled(enabled);
     for (const char* key : {"ReadRadio", "WriteRadio", "CommSet"}) toolButton(QString::fromUtf8(key))->setEnabled(enabled);
     // The tree's embedded-message node reads the radio too.
@@ -622,12 +635,87 @@ void MainWindow::applyTransferState() {
     for (QWidget* button : m_mdi->findChildren<QWidget*>(QStringLiteral("checkBand"))) button->setEnabled(enabled);
 }
 
+void MainWindow::commitPendingEdits() {
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        if (auto* pending = dynamic_cast<PendingEditCommitter*>(sub->widget())) pending->commitPendingEdit();
+}
+
 void MainWindow::writeToRadio() {
     if (transferRunning()) return;
     // An entry still being typed in an editor reaches the document first.
-    for (QMdiSubWindow* sub : m_mdi->subWindowList())
-        if (auto* pending = dynamic_cast<PendingEditCommitter*>(sub->widget())) pending->commitPendingEdit();
+    commitPendingEdits();
     m_writeTimer.start();
+}
+
+// --- comparison ---------------------------------------------------------------
+
+void MainWindow::compareWithFile() {
+    const auto path = m_dialogs->openFile(comparisonFileFilter(m_s.app.language));
+    if (!path) return;
+    commitPendingEdits();
+    const ComparisonFile file = loadComparisonFile(*path, m_s, *m_prompter);
+    if (file.document) showComparison(*file.document, false, fileNameOf(*path));
+    else if (!file.startProgramFor.empty()) startProgramForVersion(file.startProgramFor);
+}
+
+void MainWindow::compareWithRadio() {
+    if (transferRunning()) return;
+    commitPendingEdits();
+    m_radio->readForComparison([this](const RadioImage& image) {
+        guarded(QStringLiteral("CompareWithRadio"), [&] { showComparison(documentFromRadioImage(image, m_s), true, {}); });
+    });
+}
+
+void MainWindow::showComparison(const RadioDocument& other, bool withRadio, const std::string& otherName) {
+    // One comparison at a time: a new one takes the place of the last.
+    if (m_compare) {
+        m_mdi->removeSubWindow(m_compare);
+        delete m_compare.data();
+    }
+    auto* window = new CompareWindow(documentAsSaved(m_s), other,
+                                     withRadio ? CompareWindow::Other::Radio : CompareWindow::Other::File, otherName,
+                                     m_s.app.language, [this](const Difference& d) {
+                                         guarded(QStringLiteral("CompareWindow_DblClick"), [&] { openDifference(d); });
+                                     });
+    QMdiSubWindow* sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_compare = sub;
+    sub->resize(QSize(kCompareWidth, kCompareHeight).boundedTo(m_mdi->viewport()->size()));
+    sub->move(kCompareOffset, kCompareOffset);
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+}
+
+CompareWindow* MainWindow::compareWindow() const {
+    return m_compare ? qobject_cast<CompareWindow*>(m_compare->widget()) : nullptr;
+}
+
+QWidget* MainWindow::editorWindow(EditorKind kind) const {
+    const auto it = m_editors.find(kind);
+    return it != m_editors.end() && it->second ? it->second->widget() : nullptr;
+}
+
+void MainWindow::openDifference(const Difference& d) {
+    // The comparison keeps its place while the windows it leads to cascade.
+    const QRect comparison = m_compare ? m_compare->geometry() : QRect();
+    switch (d.section) {
+    case DiffSection::Channels: {
+        // The channel window opens again on the difference's group.
+        commitPendingEdits();
+        RadioDocument& doc = m_s.ws.doc;
+        doc.CurrentGroup = static_cast<std::int16_t>(d.group);
+        notifyChannelsReplaced(doc);
+        closeEditor(EditorKind::ChannelTable);
+        showEditor(EditorKind::ChannelTable);
+        if (d.channel > 0) goToChannel(editorWindow(EditorKind::ChannelTable), d.channel);
+        break;
+    }
+    case DiffSection::Options: showEditor(EditorKind::OptionFeatures); break;
+    case DiffSection::LocalInformation: showEditor(EditorKind::LocalInformation); break;
+    case DiffSection::Band: showEditor(EditorKind::ChannelTable); break;
+    }
+    if (m_compare) m_compare->setGeometry(comparison);
 }
 
 // --- modal windows ------------------------------------------------------------

@@ -26,8 +26,10 @@ class QTreeWidgetItem;
 
 namespace zt {
 
+class CompareWindow;
 class IniStore;
 class RadioCommands;
+struct Difference;
 class WindowPlacementStore;
 
 /// The modal windows the main window opens.
@@ -56,6 +58,8 @@ struct ShellServices {
     std::function<bool(const std::string& version)> startProgramFor;
     /// Ends this program at once (after another version started).
     std::function<void()> endProgram;
+    /// Today as eight digits, the serial number of a new document.
+    std::function<std::string()> today;
 };
 
 class MainWindow final : public QMainWindow, public EditorHost, private FileCommandHost {
@@ -96,6 +100,17 @@ public:
     void showLanguageSetup();
     void showAbout();
     void showPrintSelection();
+
+    /// File > Compare with File…: the file dialog, then the comparison window.
+    void compareWithFile();
+    /// Program > Compare with Radio: a read that leaves the document as it
+    /// is, then the comparison window.
+    void compareWithRadio();
+    /// Opens the window a difference belongs to: the channel window at its
+    /// group and channel, the optional features or the local information.
+    void openDifference(const Difference& difference);
+    /// The comparison window last opened, or null.
+    CompareWindow* compareWindow() const;
 
     FileCommands& fileCommands() { return *m_files; }
     RadioCommands& radioCommands() { return *m_radio; }
@@ -140,6 +155,10 @@ private:
     void frequencyCheck();
     void writeToRadio();
     void runWriteTimer();
+    /// Entries still being typed in the editors reach the document.
+    void commitPendingEdits();
+    void showComparison(const RadioDocument& other, bool withRadio, const std::string& otherName);
+    QWidget* editorWindow(EditorKind kind) const;
     QAction* addItem(QMenu* menu, MainCaption id, std::function<void()> run);
     void guarded(const QString& name, const std::function<void()>& run);
     void applyTransferState();
@@ -152,6 +171,8 @@ private:
     ShellWindows* m_windows = nullptr;
     WindowPlacementStore* m_placement = nullptr;
     std::unique_ptr<FileCommands> m_files;
+    FileDialogs* m_dialogs = nullptr;
+    QPointer<QMdiSubWindow> m_compare;
 
     QMdiArea* m_mdi = nullptr;
     QSplitter* m_splitter = nullptr;

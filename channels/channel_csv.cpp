@@ -75,6 +75,7 @@ public:
 
 struct Row {
     int line = 0;
+    int location = 0; ///< as the file gives it
     int group = 0;
     int channel = 0;
     std::string rx;
@@ -82,7 +83,22 @@ struct Row {
     bool txOff = false;
     int scan = 1;
     std::array<int, 6> switches = kSwitchDefaults;
+    bool nameDropped = false;
+    bool commentDropped = false;
 };
+
+/// Lists of the multi-radio programmer often number their rows from 0: true
+/// for a file without Group/Channel columns whose lowest location is 0.
+bool numberedFromZero(const std::vector<CsvRecord>& records, const std::array<int, ColumnCount>& at) {
+    if (at[Group] >= 0 || at[Channel] >= 0) return false;
+    std::optional<int> lowest;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const auto& fields = records[r].fields;
+        if (static_cast<std::size_t>(at[Location]) >= fields.size()) continue;
+        if (const auto l = parseInt(fields[at[Location]])) lowest = std::min(lowest.value_or(*l), *l);
+    }
+    return lowest == 0;
+}
 
 /// Reads one data record into a row; an error text when it breaks a rule,
 /// nullopt-with-empty-error for a row to skip silently.
@@ -91,8 +107,9 @@ struct RowOutcome {
     std::string error;
 };
 
+/// `shift` is added to every location first (1 for a list numbered from 0).
 RowOutcome readRow(const CsvRecord& rec, const std::array<int, ColumnCount>& at, std::size_t width,
-                   int defaultGroup) {
+                   int defaultGroup, int shift) {
     RowOutcome out;
     if (rec.malformed) {
         out.error = "malformed quoting";
@@ -110,11 +127,13 @@ RowOutcome readRow(const CsvRecord& rec, const std::array<int, ColumnCount>& at,
 
     Row row;
     row.line = rec.line;
-    const auto location = parseInt(cell(Location));
+    auto location = parseInt(cell(Location));
     if (!location) {
         out.error = "Location \"" + cell(Location) + "\" is not a whole number";
         return out;
     }
+    row.location = *location;
+    *location += shift;
     if (*location >= 1 && *location <= kChannelsPerGroup) {
         row.group = defaultGroup;
         row.channel = *location;
@@ -122,7 +141,8 @@ RowOutcome readRow(const CsvRecord& rec, const std::array<int, ColumnCount>& at,
         row.group = (*location - 1) / kChannelsPerGroup;
         row.channel = (*location - 1) % kChannelsPerGroup + 1;
     } else if (cell(Group).empty() || cell(Channel).empty()) {
-        out.error = "Location " + std::to_string(*location) + " is outside 1..360";
+        out.error = "Location " + std::to_string(*location - shift) + " is outside " + std::to_string(1 - shift) +
+                    ".." + std::to_string(kGroupCount * kChannelsPerGroup - shift);
         return out;
     }
     if (const std::string g = lower(cell(Group)); !g.empty()) {
@@ -181,6 +201,11 @@ RowOutcome readRow(const CsvRecord& rec, const std::array<int, ColumnCount>& at,
         }
         row.switches[i] = v == "1";
     }
+    // This radio keeps no names or comments; its own name of a channel is
+    // made again on export.
+    const std::string name = cell(Name);
+    row.nameDropped = !name.empty() && lower(name) != lower(channelName(row.group, row.channel));
+    row.commentDropped = !cell(Comment).empty();
     out.row = row;
     return out;
 }
@@ -307,13 +332,15 @@ CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, cons
         }
     }
     result.usable = true;
+    const int shift = numberedFromZero(records, at) ? 1 : 0;
+    if (shift) result.shiftedLocations = std::make_pair(0, 0);
 
     // Read every row first; the groups they name are rebuilt afterwards.
     std::array<std::vector<Row>, kGroupCount> rows;
     std::array<bool, kGroupCount> named{};
     std::map<std::pair<int, int>, int> seen;
     for (std::size_t r = 1; r < records.size(); ++r) {
-        RowOutcome o = readRow(records[r], at, header.fields.size(), defaultGroup);
+        RowOutcome o = readRow(records[r], at, header.fields.size(), defaultGroup, shift);
         if (!o.row) {
             if (!o.error.empty()) result.rejected.push_back({records[r].line, o.error});
             continue;
@@ -327,6 +354,9 @@ CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, cons
             continue;
         }
         seen[key] = row.line;
+        if (result.shiftedLocations) result.shiftedLocations->second = std::max(result.shiftedLocations->second, row.location);
+        result.namesNotKept += row.nameDropped;
+        result.commentsNotKept += row.commentDropped;
         rows[row.group].push_back(row);
     }
 

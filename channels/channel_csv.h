@@ -11,8 +11,10 @@
 // when they hold a comma, a quote or a line break.
 #include "document/radio_document.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zt {
@@ -46,6 +48,14 @@ struct CsvImportResult {
     /// no row of theirs could be taken.
     std::vector<int> groupsKept;
     std::vector<int> groupsRebuilt;
+    /// A list numbered from 0 (no Group/Channel columns, lowest location 0):
+    /// 0 and the highest location of a row taken, each location taken as
+    /// the one above. Empty for a list read as it is.
+    std::optional<std::pair<int, int>> shiftedLocations;
+    /// Rows read whose Name (other than this radio's own name of the
+    /// channel, "B07") or Comment this radio cannot keep.
+    int namesNotKept = 0;
+    int commentsNotKept = 0;
 };
 
 /// Rebuilds every group named by the rows from them, in row order, through

@@ -2,6 +2,7 @@
 #include "base/qt_text.h"
 
 #include "base/prompter.h"
+#include "channels/channel_captions.h"
 #include "channels/frequency_delegate.h"
 #include "channels/frequency_rules.h"
 #include "channels/stored_frequency.h"
@@ -31,13 +32,13 @@ constexpr Caption kTitle{"Channel Information[Channel -", "信道信息[信道 -
 constexpr Caption kGroupLabel{"Band", "组"};
 constexpr Caption kBandLabel{"Select Frequency Band", "频段选择"};
 constexpr Caption kCheckBand{"Check Radio &Band", "检查机器频段(&B)"};
-constexpr Caption kEmergency{"Emergency Channel", "紧急信道"};
+constexpr const Caption& kEmergency = kEmergencyChannelCaption;
 constexpr Caption kChannelEdit{"Channel Edit", "信道编辑"};
 constexpr Caption kClose{"&Close", "关闭(&C)"};
-constexpr Caption kDisable{"Disable", "不使用"};
-constexpr Caption kEnable{"Enable", "使用"};
-constexpr Caption kDel{"Del", "删除"};
-constexpr Caption kAdd{"Add", "添加"};
+constexpr const Caption& kDisable = kSwitchOffCaption;
+constexpr const Caption& kEnable = kSwitchOnCaption;
+constexpr const Caption& kDel = kScanDelCaption;
+constexpr const Caption& kAdd = kScanAddCaption;
 constexpr std::array<Caption, ChannelTableWindow::kColumns> kColumnCaptions = {{
     {"CH No.", "信道"},
     {"RX Frequency", "接收频率"},

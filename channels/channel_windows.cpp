@@ -18,4 +18,9 @@ void reshowChannelWindow(QWidget* window) {
     }
 }
 
+void goToChannel(QWidget* window, int n) {
+    if (auto* table = qobject_cast<ChannelTableWindow*>(window)) table->setCurrentCell(n, kFieldRxFrequency);
+    else if (auto* edit = qobject_cast<ChannelEditWindow*>(window)) edit->chooseChannel(n);
+}
+
 } // namespace zt

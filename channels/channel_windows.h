@@ -17,4 +17,9 @@ QWidget* createChannelEditWindow(EditorHost& host, QWidget* parent = nullptr);
 /// the current language and redraws its data. Other widgets are ignored.
 void reshowChannelWindow(QWidget* window);
 
+/// Puts a window made by either factory on channel `n` (1..60) of the
+/// current group: the grid's cursor on its receive frequency, or the edit
+/// window's choice. Other widgets are ignored.
+void goToChannel(QWidget* window, int n);
+
 } // namespace zt

@@ -112,6 +112,14 @@ std::string FrequencyToStored(std::string_view display, const AppState& app) {
     return text.substr(0, 2) + text.substr(dot + 1);
 }
 
+std::optional<Hertz> storedToHertz(std::string_view stored) {
+    const std::string_view s = trimBlanks(stored);
+    if (isNoFrequency(s) || !allDigits(s)) return std::nullopt;
+    const std::string withPoint = std::string(s.substr(0, 2)) + "." + std::string(s.substr(std::min<std::size_t>(2, s.size())));
+    const auto value = parseMegahertz(withPoint);
+    return value ? value->roundedHertz() : 0;
+}
+
 std::string StoredToFrequency(std::string_view stored, const AppState& app, Prompter& prompter) {
     const std::string_view s = trimBlanks(stored);
     if (isNoFrequency(s)) return {};
@@ -119,9 +127,7 @@ std::string StoredToFrequency(std::string_view stored, const AppState& app, Prom
         prompter.tell(MessageId::NotIsNumeric);
         return " " + shortestDecimal(app.bandLow);
     }
-    const std::string withPoint = std::string(s.substr(0, 2)) + "." + std::string(s.substr(std::min<std::size_t>(2, s.size())));
-    const auto value = parseMegahertz(withPoint);
-    return formatMegahertz(value ? value->roundedHertz() : 0);
+    return formatMegahertz(*storedToHertz(s));
 }
 
 } // namespace zt

@@ -54,6 +54,10 @@ bool isNoFrequency(std::string_view stored);
 /// returned as it is; a non-number is replaced by BandLow first.
 std::string FrequencyToStored(std::string_view display, const AppState& app);
 
+/// The hertz of a stored frequency (its first two digits are the MHz);
+/// nothing for no frequency and for a text that is not all digits.
+std::optional<Hertz> storedToHertz(std::string_view stored);
+
 /// Stored form to display form. Empty and FFFFFFFF give the empty text. A
 /// stored text that is not all digits shows "Not IsNumeric" and gives BandLow
 /// as a plain number with a sign position (" 28"); the field is not touched.

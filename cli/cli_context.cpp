@@ -17,24 +17,28 @@ int Context::usage(const std::string& text) const {
     return kExitUsage;
 }
 
-int Context::openDocument(const QString& file) {
-    const OpenResult r = OpenDataFile(file.toStdString(), session.ws, session.app, session.versions, prompter);
+int Context::openDocument(const QString& file, Session& into, bool named) {
+    const OpenResult r = OpenDataFile(file.toStdString(), into.ws, into.app, into.versions, prompter);
+    MessageId id = MessageId::FileError;
+    std::vector<std::string> args;
     switch (r.outcome) {
     case OpenOutcome::Opened:
         return kExitOk;
     case OpenOutcome::UnknownVersion:
-        error(MessageId::UnknownDataFileVersion);
+        id = MessageId::UnknownDataFileVersion;
         break;
     case OpenOutcome::Incompatible:
-        error(MessageId::IncompatibleVersion, {r.fileVersion, "1", session.app.programVersion});
+        id = MessageId::IncompatibleVersion;
+        args = {r.fileVersion, "1", session.app.programVersion};
         break;
     case OpenOutcome::WrongSize:
-        error(MessageId::NoSuchVersion);
+        id = MessageId::NoSuchVersion;
         break;
     case OpenOutcome::FileError:
-        error(MessageId::FileError);
         break;
     }
+    const std::string text = messageText(id, session.app.language, args);
+    error(named ? file.toStdString() + ": " + text : text);
     return kExitFileError;
 }
 

@@ -16,6 +16,7 @@ enum ExitCode : int {
     kExitUsage = 2,
     kExitFileError = 3,
     kExitOutOfRange = 4,
+    kExitDifferent = 5, ///< diff found differences
 };
 
 struct Options {
@@ -51,7 +52,9 @@ struct Context {
     int usage(const std::string& text) const;
     /// Opens a data file with the checks of the desktop Open; on a refusal
     /// prints the reason and returns kExitFileError, else kExitOk.
-    int openDocument(const QString& file);
+    int openDocument(const QString& file) { return openDocument(file, session); }
+    /// The same, into another session; `named`: the error line starts with the file.
+    int openDocument(const QString& file, Session& into, bool named = false);
 };
 
 using Command = int (*)(Context&);
@@ -69,6 +72,11 @@ int cmdWrite(Context& ctx);
 int cmdInfo(Context& ctx);
 int cmdBand(Context& ctx);
 int cmdPorts(Context& ctx);
+/// Reads the whole radio into `session` (nothing saved): kExitOk, or the exit
+/// code after the error line.
+int readRadioInto(Context& ctx, Session& session);
+// cmd_diff.cpp
+int cmdDiff(Context& ctx);
 // cmd_image.cpp
 int cmdImagePack(Context& ctx);
 int cmdImageUnpack(Context& ctx);

@@ -1,5 +1,6 @@
 // Channel commands: check, export-csv, import-csv.
 #include "channels/channel_csv.h"
+#include "channels/csv_import_report.h"
 #include "channels/frequency_rules.h"
 #include "cli/cli_context.h"
 #include "document/data_file.h"
@@ -112,6 +113,7 @@ int cmdImportCsv(Context& ctx) {
         for (const auto& n : r.unknownColumns) names += (names.empty() ? "" : ", ") + n;
         ctx.error("columns ignored: " + names);
     }
+    for (const std::string& line : csvImportSummary(r, s.app.language)) ctx.error(line);
     for (const auto& rej : r.rejected) std::printf("line %d: %s\n", rej.line, rej.text.c_str());
     for (int g : r.groupsKept)
         std::printf("group %c: no row could be taken; its channels are kept\n", 'A' + g);

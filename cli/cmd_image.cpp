@@ -3,41 +3,9 @@
 #include "cli/cli_context.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
-#include "link/radio_image.h"
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <vector>
+#include "link/image_file.h"
 
 namespace zt::cli {
-namespace {
-
-std::optional<RadioImage> readImageFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    RadioImage image;
-    if (in.bad() || bytes.size() != image.size()) return std::nullopt;
-    std::copy(bytes.begin(), bytes.end(), image.begin());
-    return image;
-}
-
-bool writeImageFile(const std::filesystem::path& path, const RadioImage& image) {
-    const std::filesystem::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) std::filesystem::remove(temp, ec);
-    return !ec;
-}
-
-} // namespace
 
 int cmdImagePack(Context& ctx) {
     if (ctx.args.size() != 1 || ctx.options.output.isEmpty()) return ctx.usage("usage: image-pack FILE -o IMAGE");
@@ -63,9 +31,7 @@ int cmdImageUnpack(Context& ctx) {
     // The session starts with the start-up document (band 0 and its
     // template); the image goes over it as a read from the radio would.
     Session& s = ctx.session;
-    UnpackDocument(*image, s.ws.doc, s.app);
-    s.app.untitled = true;
-    s.app.filePath = "new.dat";
+    takeImageAsRead(*image, s);
     if (!SaveDataFile(ctx.options.output.toStdString(), s.ws, s.app, ctx.prompter)) {
         ctx.error(MessageId::FileError);
         return kExitFileError;

@@ -26,15 +26,15 @@ struct RadioRun {
 
 /// Runs one transfer to its end on a local event loop. False (after a usage
 /// line) when the options cannot be used.
-bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) {
-    link::TransferRunnerQt runner(ctx.session, run.image, run.information, ctx.prompter);
+bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& session) {
+    link::TransferRunnerQt runner(session, run.image, run.information, ctx.prompter);
     if (!ctx.options.port.isEmpty()) {
         const auto port = link::parsePortArgument(ctx.options.port);
         if (!port) {
             ctx.usage("--port takes a device path, COMn or a port number");
             return false;
         }
-        if (port->device.isEmpty()) ctx.session.app.comPort = port->number;
+        if (port->device.isEmpty()) session.app.comPort = port->number;
         else runner.setDevice(port->device);
     }
     runner.setSearchEnabled(!ctx.options.noSearch);
@@ -52,6 +52,8 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) {
     run.bandCode = runner.machine().radioBandCode();
     return true;
 }
+
+bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) { return runTransfer(ctx, kind, run, ctx.session); }
 
 /// The one error line of a transfer that did not complete.
 int reportFailure(Context& ctx, const TransferResult& r) {
@@ -113,6 +115,13 @@ int cmdRead(Context& ctx) {
         return kExitFileError;
     }
     printCompleted(ctx, MessageId::ReadDone);
+    return kExitOk;
+}
+
+int readRadioInto(Context& ctx, Session& session) {
+    RadioRun run;
+    if (!runTransfer(ctx, TransferKind::ReadAll, run, session)) return kExitUsage;
+    if (!run.result.ok()) return reportFailure(ctx, run.result);
     return kExitOk;
 }
 

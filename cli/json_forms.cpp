@@ -1,5 +1,7 @@
 #include "cli/json_forms.h"
 
+#include "compare/difference_text.h"
+
 #include <vector>
 
 namespace zt::cli {
@@ -57,6 +59,22 @@ Json documentJson(const RadioDocument& doc, const AppState& app) {
     }
     b.root["Band"] = {{"Text", app.bandText}, {"Low", app.bandLow}, {"High", app.bandHigh}};
     return b.root;
+}
+
+Json differencesJson(const std::vector<Difference>& differences) {
+    Json list = Json::array();
+    auto value = [](const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); };
+    for (const Difference& d : differences) {
+        Json entry = Json::object();
+        entry["section"] = sectionKey(d.section);
+        entry["group"] = d.group >= 0 ? Json(std::string(1, static_cast<char>('A' + d.group))) : Json(nullptr);
+        entry["channel"] = d.channel > 0 ? Json(d.channel) : Json(nullptr);
+        entry["field"] = d.field;
+        entry["a"] = value(d.a);
+        entry["b"] = value(d.b);
+        list.push_back(std::move(entry));
+    }
+    return Json{{"equal", differences.empty()}, {"differences", std::move(list)}};
 }
 
 std::string jsonText(const Json& j) { return j.dump(2, ' ', false, Json::error_handler_t::replace); }

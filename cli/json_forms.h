@@ -1,5 +1,6 @@
 #pragma once
 // JSON forms printed by the command line.
+#include "compare/config_compare.h"
 #include "document/app_state.h"
 #include "document/radio_document.h"
 
@@ -12,6 +13,10 @@ using Json = nlohmann::ordered_json;
 
 /// Every field by its name; channels as the used slots of each group.
 Json documentJson(const RadioDocument& doc, const AppState& app);
+/// {"equal": bool, "differences": [{"section", "group", "channel", "field",
+/// "a", "b"}]}: group a letter and channel a number where the difference has
+/// them, else null; a and b as shown, null on the side without the channel.
+Json differencesJson(const std::vector<Difference>& differences);
 /// Pretty-printed, bytes that are not UTF-8 replaced.
 std::string jsonText(const Json& j);
 

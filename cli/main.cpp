@@ -17,6 +17,7 @@ const std::map<QString, Command> kCommands = {
     {"write", cmdWrite},       {"info", cmdInfo},
     {"band", cmdBand},         {"ports", cmdPorts},
     {"image-pack", cmdImagePack}, {"image-unpack", cmdImageUnpack},
+    {"diff", cmdDiff},
 };
 
 int usageLine(const QString& text) {
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Commands: new, dump, check, read, write, info, band, ports, export-csv, import-csv, image-pack, "
-        "image-unpack"));
+        "image-unpack, diff"));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("what to do"));
     const QCommandLineOption root("root", "Installation root.", "DIR");

@@ -114,7 +114,14 @@ void NewDocument(Workspace& ws, AppState& app, const InstallPaths& paths, const 
     app.filePath = "new.dat";
     app.operation = 0;
     applyNewDocumentDefaults(ws.doc, app, today);
-    if (!LoadTemplate(paths.templateFile(BandIndexOf(app.bandText)), ws, app)) ws.snapshot = ws.doc;
+    if (!loadNewDocumentTemplate(ws, app, paths, today)) ws.snapshot = ws.doc;
+}
+
+bool loadNewDocumentTemplate(Workspace& ws, AppState& app, const InstallPaths& paths, const std::string& today) {
+    if (!LoadTemplate(paths.templateFile(BandIndexOf(app.bandText)), ws, app)) return false;
+    ws.doc.ModelInfo.SerialNumber.setPadded(today);
+    ws.snapshot = ws.doc;
+    return true;
 }
 
 } // namespace zt

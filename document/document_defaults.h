@@ -21,4 +21,10 @@ void defaultCarriedSections(RadioDocument& doc);
 /// read, then the snapshot; the document is untitled "new.dat".
 void NewDocument(Workspace& ws, AppState& app, const InstallPaths& paths, const std::string& today);
 
+/// LoadNewDoc's template step: the band's "_New" template becomes the
+/// document and the snapshot, with `today` as its serial number (a new
+/// document is made today, whatever date the template was stored with).
+/// False, and nothing changes, when the template cannot be read.
+bool loadNewDocumentTemplate(Workspace& ws, AppState& app, const InstallPaths& paths, const std::string& today);
+
 } // namespace zt

@@ -698,13 +698,15 @@ void TransferMachine::continueEnding() {
             Session& s = m_d.session;
             switch (m_kind) {
             case TransferKind::ReadAll: {
-                m_d.host.documentWillChange();
-                m_d.ops.unpack(m_d.image, s);
+                if (!m_readKeepsDocument) {
+                    m_d.host.documentWillChange();
+                    m_d.ops.unpack(m_d.image, s);
+                    s.app.untitled = true;
+                    s.app.filePath = "new.dat";
+                    m_result.documentReplaced = true;
+                }
                 const std::uint8_t band = m_d.image[kBandAddress];
                 m_radioBandCode = band <= 1 ? band : 0;
-                s.app.untitled = true;
-                s.app.filePath = "new.dat";
-                m_result.documentReplaced = true;
                 ask(Question::Closing, Prompt{MessageId::ReadDone, Icon::Information, Buttons::Ok});
                 return;
             }

@@ -200,6 +200,9 @@ public:
     /// document and the image stay as they are) and compared over the
     /// written range. A difference fails the transfer with VerifyMismatch.
     void setVerifyAfterWrite(bool enabled) { m_verifyAfterWrite = enabled; }
+    /// A read-all fills the image only: the document stays as it is (to be
+    /// compared with what the radio holds).
+    void setReadKeepsDocument(bool enabled) { m_readKeepsDocument = enabled; }
     bool verifyAfterWrite() const { return m_verifyAfterWrite; }
     /// The read-back of a verify is under way.
     bool verifying() const { return m_verifying; }
@@ -264,6 +267,7 @@ private:
     Deps m_d;
     bool m_searchEnabled = true;
     bool m_verifyAfterWrite = false;
+    bool m_readKeepsDocument = false;
     bool m_verifying = false;
     RadioImage m_readBack{};
 

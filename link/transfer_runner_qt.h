@@ -38,6 +38,8 @@ public:
     /// write with VerifyMismatch (lastResult().verifyMismatchAddress).
     void setVerifyAfterWrite(bool enabled) { m_machine.setVerifyAfterWrite(enabled); }
     bool verifyAfterWrite() const { return m_machine.verifyAfterWrite(); }
+    /// A read-all fills the image only and leaves the document as it is.
+    void setReadKeepsDocument(bool enabled) { m_machine.setReadKeepsDocument(enabled); }
 
     /// Starts a read-all, write-all, information read or band check with the
     /// port settings of the session. False when a transfer is under way.

@@ -232,13 +232,24 @@ std::string shownListText(int listId, const RadioDocument& doc, Language languag
     return entries.empty() ? std::string{} : entries[shownIndex(listId, doc)];
 }
 
+std::string shownCheckText(int checkId, const RadioDocument& doc, Language language) {
+    return kOnOff[checkShownTicked(checkId, doc) ? 1 : 0].pick(language);
+}
+
+std::int16_t OptionSettings::*optionListField(int listId) {
+    return isOptionList(listId) ? listDefs()[listId].field : nullptr;
+}
+
+std::int16_t OptionSettings::*optionCheckField(int checkId) {
+    return isOptionCheck(checkId) ? kChecks[checkId].field : nullptr;
+}
+
 std::vector<std::pair<std::string, std::string>> optionReport(const RadioDocument& doc, Language language) {
     std::vector<std::pair<std::string, std::string>> out;
     for (int id : kOptionListDisplayOrder) out.emplace_back(optionListCaption(id, language), shownListText(id, doc, language));
-    for (int id : kOptionCheckDisplayOrder)
-        out.emplace_back(optionCheckCaption(id, language), kOnOff[checkShownTicked(id, doc) ? 1 : 0].pick(language));
-    out.emplace_back("RTIX(Hz)", std::to_string(doc.OptionSettings.RxClarifierOffset * 10));
-    out.emplace_back("TTIX(Hz)", std::to_string(doc.OptionSettings.TxClarifierOffset * 10));
+    for (int id : kOptionCheckDisplayOrder) out.emplace_back(optionCheckCaption(id, language), shownCheckText(id, doc, language));
+    out.emplace_back(kRxOffsetCaption, std::to_string(doc.OptionSettings.RxClarifierOffset * 10));
+    out.emplace_back(kTxOffsetCaption, std::to_string(doc.OptionSettings.TxClarifierOffset * 10));
     return out;
 }
 

@@ -107,6 +107,17 @@ bool storeCheck(int checkId, bool ticked, RadioDocument& doc);
 
 /// The text a list shows for the document's value.
 std::string shownListText(int listId, const RadioDocument& doc, Language language);
+/// "ON" or "OFF" as a check box shows the document's value.
+std::string shownCheckText(int checkId, const RadioDocument& doc, Language language);
+
+/// The OptionSettings field a list or check box edits; nullptr for the
+/// backlight list (the byte at the end of the document) and for no such id.
+std::int16_t OptionSettings::*optionListField(int listId);
+std::int16_t OptionSettings::*optionCheckField(int checkId);
+
+/// Captions of the two clarifier offset boxes (shown as value × 10).
+inline constexpr const char* kRxOffsetCaption = "RTIX(Hz)";
+inline constexpr const char* kTxOffsetCaption = "TTIX(Hz)";
 
 /// Every option as (caption, shown text) in window order: the lists, then the
 /// check boxes ("ON"/"OFF"), then the two offset boxes (value × 10).

@@ -3,6 +3,8 @@
 #include "document/app_state.h"
 #include "channels/channel_csv.h"
 #include "channels/channel_store.h"
+#include "channels/csv_import_report.h"
+#include "channels/stored_frequency.h"
 #include "document/document_defaults.h"
 #include "tests/support/scripted_prompter.h"
 
@@ -128,6 +130,58 @@ TEST_F(CsvTest, AGroupWithoutUsableRowsKeepsItsChannels) {
     ASSERT_EQ(doc.GroupChannelCount[4], 1);
     EXPECT_EQ(doc.slot(4, 1).ChannelNumber, 3);
     EXPECT_EQ(doc.slot(4, 1).Busy, 1);
+}
+
+TEST_F(CsvTest, AListNumberedFromZeroImportsWhole) {
+    // As the multi-radio programmer writes it: 62 memories from location 0.
+    std::string csv = "Location,Name,Frequency,Duplex,Offset,Skip,Comment,Mode\r\n";
+    for (int l = 0; l < 62; ++l) {
+        const std::string name = l == 0 ? "Home" : l == 1 ? "A02" : "";
+        csv += std::to_string(l) + "," + name + "," + formatMegahertz(28'100'000 + 5'000 * l) + ",,0.000000,," +
+               (l == 2 ? "club net" : "") + ",FM\r\n";
+    }
+    csv += "360,Far,28.5,,0,,,FM\r\n";
+    const CsvImportResult r = importChannelsCsv(csv, doc, app, 0);
+    ASSERT_TRUE(r.usable) << r.error;
+    EXPECT_EQ(lines(r.rejected), "64: Location 360 is outside 0..359\n");
+    EXPECT_EQ(r.unknownColumns, std::vector<std::string>{"Mode"});
+    ASSERT_EQ(doc.GroupChannelCount[0], 60);
+    ASSERT_EQ(doc.GroupChannelCount[1], 2);
+    for (int l = 0; l < 62; ++l) {
+        const ChannelRecord& c = doc.slot(l / 60, l % 60 + 1);
+        EXPECT_EQ(c.ChannelNumber, l % 60 + 1) << l;
+        EXPECT_EQ(c.RxFrequency.text(), std::to_string(28'100'000 + 5'000 * l)) << l;
+    }
+    EXPECT_EQ(r.namesNotKept, 1); // "A02" is the channel's own name
+    EXPECT_EQ(r.commentsNotKept, 1);
+    EXPECT_EQ(csvImportSummary(r, Language::English),
+              (std::vector<std::string>{"locations 0..61 taken as channels 1..62",
+                                        "1 row: Name not kept (the radio stores no channel names)",
+                                        "1 row: Comment not kept (the radio stores no comments)"}));
+    EXPECT_EQ(csvImportSummary(r, Language::Chinese).front(), "位置 0..61 作为信道 1..62");
+}
+
+TEST_F(CsvTest, OnlyAListWithoutGroupColumnsFromLocationZeroIsShifted) {
+    const struct {
+        const char* csv;
+        bool shifted;
+        std::vector<int> channels; // of group A, in slot order
+    } cases[] = {
+        {"Location,Frequency\n0,28.1\n1,28.2\n", true, {1, 2}},
+        {"Location,Frequency\n0,\n1,28.2\n", true, {2}}, // an empty memory numbers the list too
+        {"Location,Frequency\n1,28.1\n2,28.2\n", false, {1, 2}},
+        {"Location,Frequency,Group,Channel\n0,28.1,A,5\n1,28.2,,\n", false, {5, 1}},
+        {"Location,Frequency,Channel\n0,28.1,7\n", false, {1}}, // refused as before: no group for location 0
+    };
+    for (const auto& c : cases) {
+        RadioDocument d = doc;
+        const CsvImportResult r = importChannelsCsv(c.csv, d, app, 0);
+        EXPECT_EQ(r.shiftedLocations.has_value(), c.shifted) << c.csv;
+        EXPECT_EQ(csvImportSummary(r, Language::English).empty(), !c.shifted) << c.csv;
+        std::vector<int> got;
+        for (int s = 1; s <= d.GroupChannelCount[0]; ++s) got.push_back(d.slot(0, s).ChannelNumber);
+        EXPECT_EQ(got, c.channels) << c.csv << lines(r.rejected);
+    }
 }
 
 TEST_F(CsvTest, UnusableFilesChangeNothing) {

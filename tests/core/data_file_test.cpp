@@ -270,6 +270,35 @@ TEST_F(Fixture, UnreadableTemplatesLeaveDocumentAndSnapshot) {
     }
 }
 
+TEST_F(Fixture, ANewDocumentFromTheTemplateIsDatedToday) {
+    // A template as shipped: stored with a serial number of its own.
+    RadioDocument shipped = ws.doc;
+    shipped.ModelInfo.SerialNumber.setPadded("00000000");
+    shipped.LocalInformation.Line1.setNulPadded("TEMPLATE");
+    std::filesystem::create_directories(paths.templateFile(0).parent_path());
+    ASSERT_TRUE(writeRecordFile(paths.templateFile(0), shipped));
+
+    NewDocument(ws, app, paths, "20270102");
+    EXPECT_EQ(ws.doc.LocalInformation.Line1.text(), "TEMPLATE");
+    EXPECT_EQ(ws.doc.ModelInfo.SerialNumber.text(), "20270102");
+    EXPECT_TRUE(IsUnchanged(ws));
+
+    // LoadNewDoc later on: the date of that day, the document unmodified.
+    ws.doc.BacklightColor = 5;
+    EXPECT_TRUE(loadNewDocumentTemplate(ws, app, paths, "20270311"));
+    EXPECT_EQ(ws.doc.ModelInfo.SerialNumber.text(), "20270311");
+    EXPECT_EQ(ws.doc.BacklightColor, shipped.BacklightColor);
+    EXPECT_TRUE(IsUnchanged(ws));
+
+    // Without a template nothing changes, the date included.
+    std::filesystem::remove(paths.templateFile(0));
+    ws.doc.BacklightColor = 5;
+    const Workspace before = ws;
+    EXPECT_FALSE(loadNewDocumentTemplate(ws, app, paths, "20271231"));
+    EXPECT_EQ(ws.doc, before.doc);
+    EXPECT_EQ(ws.snapshot, before.snapshot);
+}
+
 TEST(BandTable, ParseBandAndIndexes) {
     struct Case {
         const char* text;

@@ -100,6 +100,27 @@ TEST_F(ChannelsCli, CsvRoundTripAndRejectedRows) {
     EXPECT_EQ(run({"export-csv", path("c.dat")}).out, csv);
 }
 
+TEST_F(ChannelsCli, AListNumberedFromZeroImportsWhole) {
+    // As the multi-radio programmer exports it: locations from 0, its own columns.
+    write("zero.csv", "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,Skip,Comment,Mode\r\n"
+                      "0,Calling,28.015000,,0.000000,,88.5,,,USB\r\n"
+                      "1,Beacon,28.200000,,0.000000,,88.5,S,,CW\r\n"
+                      "2,Repeater,29.620000,-,0.100000,Tone,88.5,,Club output,FM\r\n");
+    for (const char* lang : {"en", "zh"}) {
+        CliRun imp = run({"--lang", lang, "import-csv", path("zero.csv"), "--into", path("a.dat"), "--group", "C",
+                          "-o", path("b.dat")});
+        EXPECT_EQ(imp.code, 0) << imp.err;
+        EXPECT_EQ(imp.out, "");
+        const char* shift = lang == std::string("en") ? "locations 0..2 taken as channels 1..3\n"
+                                                      : "位置 0..2 作为信道 1..3\n";
+        EXPECT_NE(imp.err.find(shift), std::string::npos) << imp.err;
+    }
+    const std::string csv = run({"export-csv", path("b.dat")}).out;
+    EXPECT_NE(csv.find("\r\n121,C01,28.015000,,0.000000,,,C,1,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n122,C02,28.200000,,0.000000,S,,C,2,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n123,C03,29.620000,-,0.100000,,,C,3,"), std::string::npos) << csv;
+}
+
 TEST_F(ChannelsCli, RefusalsHaveTheirExitCodes) {
     write("nofreq.csv", "Location,Name\r\n1,x\r\n");
     write("short.dat", "V310");

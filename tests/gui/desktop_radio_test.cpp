@@ -1,7 +1,9 @@
 // The main window with its radio commands against the virtual radio on a
 // pseudo-terminal: every question is answered by a script, the embedded
 // message view is caught before it opens.
+#include "app/compare_window.h"
 #include "app/main_window.h"
+#include "compare/difference_text.h"
 #include "app/window_placement_qt.h"
 #include "document/band_table.h"
 #include "document/document_defaults.h"
@@ -124,7 +126,8 @@ struct Bench {
     QList<bool> radioCommandsEnabled() const {
         QList<bool> out;
         using C = MainCaption;
-        for (C id : {C::ReadFromRadio, C::WriteToRadio, C::CheckRadioBand, C::EmbeddedMessage, C::CommunicationPort})
+        for (C id : {C::ReadFromRadio, C::WriteToRadio, C::CompareWithRadio, C::CheckRadioBand, C::EmbeddedMessage,
+                     C::CommunicationPort})
             out << item(id)->isEnabled();
         for (const char* key : {"ReadRadio", "WriteRadio", "CommSet"}) out << w->toolButton(key)->isEnabled();
         for (QTreeWidgetItemIterator it(w->tree()); *it; ++it)
@@ -187,6 +190,44 @@ private slots:
         b.radio->stop();
         const auto memory = bytesOf(b.memory());
         QVERIFY(std::equal(kept.begin(), kept.begin() + 0x1E00, memory.begin()));
+    }
+
+    void compareWithRadioLeavesTheDocumentAndListsWhatDiffers() {
+        Bench b;
+        b.s.app.untitled = false;
+        b.s.app.filePath = "/data/mine.dat";
+        b.s.ws.doc.LocalInformation.Line1.setNulPadded("MINE");
+        const Workspace before = b.s.ws;
+        b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
+        b.prompter.expect(MessageId::ReadDone, Answer::Ok);
+        QList<bool> enabledMidway;
+        QObject::connect(&b.commands->runner(), &link::TransferRunnerQt::progressChanged, [&](int p) {
+            if (p == 50) enabledMidway = b.radioCommandsEnabled();
+        });
+        b.run(MainCaption::CompareWithRadio);
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        QVERIFY(allAre(enabledMidway, false));
+        QVERIFY(allAre(b.radioCommandsEnabled(), true));
+
+        // The document is the user's as it was: same content, same file.
+        QVERIFY(b.s.ws.doc == before.doc);
+        QVERIFY(b.s.ws.snapshot == before.snapshot);
+        QVERIFY(!b.s.app.untitled);
+        QCOMPARE(b.s.app.filePath, std::string("/data/mine.dat"));
+        // The image read is kept as for any read.
+        QCOMPARE(std::distance(fs::directory_iterator(b.dir / "backups"), fs::directory_iterator()), 1);
+
+        CompareWindow* window = b.w->compareWindow();
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Compare with Radio"));
+        const auto& d = window->differences();
+        QVERIFY(!d.empty());
+        // The factory memory holds channel A-02 at 28.3 MHz; the new document does not.
+        QCOMPARE(QString::fromStdString(differenceLine(d.front(), Language::English)),
+                 QStringLiteral("channel A-02 added"));
+        QCOMPARE(d.front().b, std::optional<std::string>("28.300000"));
+        QCOMPARE(QString::fromStdString(differenceLine(d.back(), Language::English)),
+                 QStringLiteral("Local Information 2: \"\" -> \"Harbour Radio Supply\""));
     }
 
     void writePutsTheEditedDocumentIntoTheRadio() {

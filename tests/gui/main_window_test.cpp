@@ -200,7 +200,9 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
     MainWindow& w = *shell.w;
     auto menuOf = [&](MainCaption id) { return shell.item(id)->menu()->actions(); };
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuFile)),
-             (QStringList{"&New", "&Open", "&Save", "Save &As", "-", "-", "E&xit"}));
+             (QStringList{"&New", "&Open", "&Save", "Save &As", "-", "&Compare with File…", "-", "E&xit"}));
+    QCOMPARE(layoutOf(menuOf(MainCaption::MenuProgram)),
+             (QStringList{"&Read from Radio", "&Write to Radio", "&Compare with Radio", "-", "&Verify after Write"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuEdit)), (QStringList{"&Channel Information", "-", "&Option Features", "-",
                                                                   "-", "Local &Information", "Embedded &Message"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuSetup)),

@@ -1,0 +1,44 @@
+#include "app/compare_sources.h"
+
+#include "app/main_captions.h"
+#include "document/data_file.h"
+#include "link/image_file.h"
+
+namespace zt {
+namespace {
+
+constexpr Caption kImageFilter{"Radio Image (*.img)", "对讲机映像 (*.img)"};
+
+} // namespace
+
+RadioDocument documentAsSaved(const Session& session) {
+    RadioDocument doc = session.ws.doc;
+    packModelInfo(doc, session.app);
+    return doc;
+}
+
+RadioDocument documentFromRadioImage(const RadioImage& image, const Session& session) {
+    Session scratch = session;
+    takeImageAsRead(image, scratch);
+    return scratch.ws.doc;
+}
+
+ComparisonFile loadComparisonFile(const std::string& path, const Session& session, Prompter& prompter) {
+    ComparisonFile out;
+    if (hasImageSize(path)) {
+        if (const auto image = readImageFile(path)) out.document = documentFromRadioImage(*image, session);
+        else prompter.tell(MessageId::FileError);
+        return out;
+    }
+    Session scratch = session;
+    const OpenResult opened = OpenDataFile(path, scratch.ws, scratch.app, scratch.versions, prompter);
+    if (opened.outcome == OpenOutcome::Opened) out.document = scratch.ws.doc;
+    else if (opened.startOtherVersion) out.startProgramFor = opened.fileVersion;
+    return out;
+}
+
+std::string comparisonFileFilter(Language language) {
+    return dataFileFilter(language) + ";;" + kImageFilter.pick(language);
+}
+
+} // namespace zt

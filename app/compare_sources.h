@@ -1,0 +1,33 @@
+#pragma once
+// What the desktop compares the working document with (File > Compare with
+// File…, Program > Compare with Radio), made without changing the session.
+#include "base/prompter.h"
+#include "document/session.h"
+#include "link/radio_image.h"
+
+#include <optional>
+#include <string>
+
+namespace zt {
+
+/// The working document as a save would write it (the band of the program).
+RadioDocument documentAsSaved(const Session& session);
+
+/// What a read of a radio holding `image` would make of the document.
+RadioDocument documentFromRadioImage(const RadioImage& image, const Session& session);
+
+struct ComparisonFile {
+    std::optional<RadioDocument> document;
+    /// The user chose to start the program version of the file (Open's offer).
+    std::string startProgramFor;
+};
+
+/// A file to compare with: a raw image (8192 bytes, as every read keeps one)
+/// taken as a read of a radio holding it, or a data file with the checks and
+/// messages of Open. Nothing when the file is refused.
+ComparisonFile loadComparisonFile(const std::string& path, const Session& session, Prompter& prompter);
+
+/// The file dialog's filter: "Data File (*.dat);;Radio Image (*.img)".
+std::string comparisonFileFilter(Language language);
+
+} // namespace zt

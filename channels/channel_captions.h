@@ -1,0 +1,17 @@
+#pragma once
+// How the channel grid shows a channel's switches and scan field, and the
+// caption of a group's emergency channel: shared by the grid and every other
+// place that names these values as the user sees them.
+#include "base/messages.h"
+
+namespace zt {
+
+inline constexpr Caption kSwitchOffCaption{"Disable", "不使用"};
+inline constexpr Caption kSwitchOnCaption{"Enable", "使用"};
+/// Scan 0 ("Del") and any other value ("Add").
+inline constexpr Caption kScanDelCaption{"Del", "删除"};
+inline constexpr Caption kScanAddCaption{"Add", "添加"};
+/// Followed by the group letter: "Emergency Channel A".
+inline constexpr Caption kEmergencyChannelCaption{"Emergency Channel", "紧急信道"};
+
+} // namespace zt

@@ -1,0 +1,17 @@
+#pragma once
+// What an import of a channel list tells the user beyond its rows, in the
+// chosen language: a list numbered from 0 taken one higher, and the names
+// and comments this radio has no place for.
+#include "document/app_state.h"
+#include "channels/channel_csv.h"
+
+#include <string>
+#include <vector>
+
+namespace zt {
+
+/// "locations 0..59 taken as channels 1..60", then one line each for the
+/// names and the comments not kept; nothing for a list read as it is.
+std::vector<std::string> csvImportSummary(const CsvImportResult& result, Language language);
+
+} // namespace zt

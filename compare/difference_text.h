@@ -1,0 +1,32 @@
+#pragma once
+// The differences of two configurations as text: one line each, the section
+// titles and counts of the compare window, the empty state.
+#include "document/app_state.h"
+#include "compare/config_compare.h"
+
+#include <string>
+#include <vector>
+
+namespace zt {
+
+/// "A-07": group letter and two-digit channel number.
+std::string channelLabel(int group, int channel);
+
+/// What a difference is about: "A-07 RX Frequency", "channel B-12 added",
+/// "Emergency Channel A", "Time Out Timer(TOT)[s]".
+std::string differenceItem(const Difference& d, Language language);
+/// One line: the item, then ": a -> b" for a changed value.
+std::string differenceLine(const Difference& d, Language language);
+/// "No differences." / "没有差异。"
+std::string noDifferencesText(Language language);
+
+/// The window a section stands for: "Channel Information", "Optional Features", ...
+std::string sectionTitle(DiffSection section, Language language);
+/// The section in the JSON form: "Channels", "OptionSettings", "LocalInformation", "Band".
+const char* sectionKey(DiffSection section);
+
+/// The counts over a list: "3 differences: Channel Information 2, Local
+/// Information 1"; the empty state for an empty list.
+std::string differenceCounts(const std::vector<Difference>& differences, Language language);
+
+} // namespace zt

@@ -1,0 +1,25 @@
+#pragma once
+// Raw radio images as files (8192 bytes, index = radio address), as the
+// backups of every read keep them, and what a read makes of one.
+#include "document/session.h"
+#include "link/radio_image.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace zt {
+
+/// An image file: exactly 8192 bytes, or nothing.
+std::optional<RadioImage> readImageFile(const std::filesystem::path& path);
+/// Writes the 8192 bytes through a temporary file and a rename.
+bool writeImageFile(const std::filesystem::path& path, const RadioImage& image);
+/// True for a file of exactly the size of an image: how a raw image is told
+/// from a data file (14536 bytes).
+bool hasImageSize(const std::filesystem::path& path);
+
+/// What a read of a radio holding `image` makes of a session: the image
+/// unpacked over its document, the band following the radio, the document
+/// untitled "new.dat".
+void takeImageAsRead(const RadioImage& image, Session& session);
+
+} // namespace zt
