@@ -53,10 +53,12 @@ TEST(RadioLine, FaultsOnTheLine) {
          {{kProgram, cat({kProgram, kAcknowledge}), 8},
           {kIdentify, cat({kIdentify, kIdentification}), 15},
           {kRead1D80, cat({kRead1D80, kBlock1D80}), 26}}},
-        // The echo is the cable's: it does not wait behind a late reply.
+        // The echo is the cable's: it does not wait behind a late reply. (The
+        // reply is late by far more than the turn from one step to the next
+        // takes, even on a loaded machine.)
         {"echo ahead of a late reply",
-         {"--fault", "echo", "--fault", "late:1:300"},
-         {{kProgram, kProgram}, {kIdentify, cat({kIdentify, kAcknowledge, kIdentification}), 250}}},
+         {"--fault", "echo", "--fault", "late:1:1000"},
+         {{kProgram, kProgram}, {kIdentify, cat({kIdentify, kAcknowledge, kIdentification}), 900}}},
         {"garbage before the second reply",
          {"--fault", "garbage:2"},
          {{kProgram, kAcknowledge}, {kIdentify, cat({noise, kIdentification})}, {kAcknowledge, kAcknowledge}}},
