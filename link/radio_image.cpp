@@ -50,16 +50,17 @@ std::optional<Hertz> bcdFrequency(const RadioImage& image, std::size_t at) {
 }
 
 /// Receive or transmit frequency of a slot with its fine offset applied; the
-/// offset's magnitude (in hertz, saturated) goes to `fineOffset`. A
-/// correction that would leave eight digits of hertz is not applied.
+/// offset's magnitude (in hertz, saturated) goes to `fineOffset`, also when
+/// the frequency bytes hold no frequency. A correction that would leave eight
+/// digits of hertz is not applied.
 std::optional<Hertz> unpackFrequency(const RadioImage& image, std::size_t at, std::size_t fineAt,
                                      std::int16_t& fineOffset) {
-    const auto base = bcdFrequency(image, at);
-    if (!base) return std::nullopt;
     const std::uint8_t low = image[fineAt];
     const std::uint8_t high = image[fineAt + 1];
     const Hertz magnitude = (Hertz{high & 0x7F} * 256 + low) * 10;
     fineOffset = static_cast<std::int16_t>(std::min<Hertz>(magnitude, kFineOffsetLimit));
+    const auto base = bcdFrequency(image, at);
+    if (!base) return std::nullopt;
     const Hertz corrected = (high & 0x80) ? *base - magnitude : *base + magnitude;
     if (corrected < 0 || corrected > kHighestFrequency) return base;
     return corrected;
@@ -110,7 +111,6 @@ void unpackChannels(const RadioImage& image, RadioDocument& doc) {
             c.RxFrequency.setPadded(storedText(*rx));
             const auto tx = unpackFrequency(image, s + kTxFrequency, s + kTxFine, c.TxFineOffset);
             c.TxFrequency.setPadded(tx ? storedText(*tx) : "FFFFFFFF");
-            if (!tx) c.TxFineOffset = 0;
             for (const SwitchBit& b : kSwitchBits) c.*b.channel = (image[s + kSwitches] & b.mask) ? 1 : 0;
             doc.slot(g, ++count) = c;
         }
@@ -190,8 +190,17 @@ void packIdentity(const RadioDocument& doc, RadioImage& image) {
     image[kIdentity + 7] = 0xFF;
 }
 
+/// A line as it goes to the radio: right-trimmed first, then cut at its first
+/// NUL, so spaces typed before the NUL are kept and the padding after it is not.
+std::string lineToPack(const FixedText<32>& line) {
+    std::string s(line.bytes.begin(), line.bytes.end());
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    if (const auto nul = s.find('\0'); nul != std::string::npos) s.resize(nul);
+    return s;
+}
+
 void packLine(const FixedText<32>& line, RadioImage& image, std::size_t at) {
-    const std::string text = line.text();
+    const std::string text = lineToPack(line);
     for (std::size_t i = 0; i < kLineLength; ++i)
         image[at + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0xFF;
 }

@@ -26,7 +26,18 @@ constexpr int kExitFile = 3;
 const char* const kUsage =
     "usage: zt640hn-radio (--pty | --device PATH) [--memory FILE] [--model CODE] [--firmware VER]\n"
     "                     [--band 0|1] [--baud 9600] [--fault FAULT]... [--log FILE]\n"
-    "faults: drop:N corrupt:N garbage:N silent hangup:N delay:MS stuck:ADDR\n";
+    "faults (repeatable; frames and replies counted from 1):\n"
+    "  drop:N       no reply to frame N\n"
+    "  corrupt:N    reply N with its last byte (a block's checksum) inverted\n"
+    "  garbage:N    noise bytes 00 FF 13 55 before reply N\n"
+    "  silent       no replies at all\n"
+    "  hangup:N     the line closes once frame N has been answered\n"
+    "  delay:MS     every reply MS milliseconds late\n"
+    "  late:N:MS    reply N goes out MS milliseconds late (past the PC's 300 ms\n"
+    "               reply time it meets the PC's next frame: a late duplicate)\n"
+    "  stuck:ADDR   the memory cell at ADDR (decimal or 0x hex) keeps its byte when written\n"
+    "  echo         a half-duplex cable: every byte received goes straight back,\n"
+    "               as it arrives and before the reply (not in the --log)\n";
 
 struct Arguments {
     bool pty = false;

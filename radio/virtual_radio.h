@@ -10,8 +10,8 @@
 //   'R' 1D 80 40            'W' 1D 80 40 <64 bytes> sum
 //   'W' 00 10 10 <16> sum   06             (stored only with a good checksum)
 //   'E'                     06             leaves programming, memory saved
-#include "link/frame_codec.h"
 #include "link/radio_image.h"
+#include "radio/radio_frames.h"
 
 #include <chrono>
 #include <optional>
@@ -34,14 +34,17 @@ struct Fault {
         Hangup,  ///< the line closes once frame N has been answered
         Delay,   ///< every reply N milliseconds late
         Stuck,   ///< the memory cell at address N keeps its value when written (acked all the same)
+        Late,    ///< reply N goes out `ms` milliseconds late (on top of any Delay)
+        Echo,    ///< a half-duplex cable: every byte from the PC goes straight back to it
     };
     Kind kind;
     int value = 0; ///< N, or milliseconds for Delay
+    int ms = 0;    ///< Late: milliseconds
     bool operator==(const Fault&) const = default;
 };
 
 /// "drop:3", "corrupt:N", "garbage:N", "silent", "hangup:N", "delay:MS",
-/// "stuck:ADDR" (decimal or 0x hex);
+/// "stuck:ADDR" (decimal or 0x hex), "late:N:MS", "echo";
 /// nothing for any other text.
 std::optional<Fault> parseFault(std::string_view text);
 
@@ -53,13 +56,17 @@ struct Identity {
     std::string firmware = "V310";
 };
 
+using wire::Bytes;
+
 /// What became of one frame, or of a run of bytes that starts no frame.
 struct Exchange {
-    frames::Bytes received;
-    frames::Bytes reply;           ///< to send, noise included; empty: no answer
+    Bytes received;
+    Bytes reply;                   ///< to send, noise included; empty: no answer
     bool recognised = true;        ///< false for bytes that start no request
     bool leftProgramming = false;  ///< 'E' was taken: the memory is to be saved
     bool hangUp = false;           ///< close the line after this reply
+    /// How long after the frame's last byte the reply goes out.
+    std::chrono::milliseconds delay{0};
 };
 
 class VirtualRadio {
@@ -75,18 +82,18 @@ public:
     bool programming() const { return m_programming; }
     bool hungUp() const { return m_hungUp; }
     int framesReceived() const { return m_frames; }
-    /// How late every reply goes out (the sum of the delay faults).
-    std::chrono::milliseconds replyDelay() const { return m_delay; }
+    /// The line sends every byte it gets straight back (an echo fault).
+    bool echoes() const;
 
 private:
-    frames::Bytes answer(const frames::Request& request, Exchange& exchange);
+    Bytes answer(const wire::Taken& request, Exchange& exchange);
     bool hasFault(Fault::Kind kind, int n) const;
 
     RadioImage m_memory;
     Identity m_identity;
     std::vector<Fault> m_faults;
-    std::chrono::milliseconds m_delay{0};
-    frames::Bytes m_pending;
+    std::chrono::milliseconds m_delay{0}; ///< the sum of the delay faults
+    Bytes m_pending;
     bool m_programming = false;
     bool m_hungUp = false;
     int m_frames = 0;

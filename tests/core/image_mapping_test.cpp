@@ -98,6 +98,31 @@ TEST(ImageMap, ReceiveFrequencyAndFineOffsetUnpack) {
     }
 }
 
+TEST(ImageMap, TransmitFineOffsetIsReadWithOrWithoutAFrequency) {
+    struct Case {
+        Bytes tx, fine;
+        const char* text;
+        std::int16_t fineOffset;
+    };
+    const Case cases[] = {
+        {{0x28, 0x01, 0x50}, {0x05, 0x80}, "28014950", 50},
+        {{0x28, 0x01, 0x50}, {0x05, 0x00}, "28015050", 50},
+        {{0xFF, 0xFF, 0xFF}, {0x05, 0x80}, "FFFFFFFF", 50},
+        {{0xFF, 0xFF, 0xFF}, {0x12, 0x00}, "FFFFFFFF", 180},
+        {{0x28, 0x0A, 0x50}, {0x01, 0x00}, "FFFFFFFF", 10},
+        {{0xFF, 0xFF, 0xFF}, {0xFF, 0x7F}, "FFFFFFFF", 32767}, // saturates as for a readable frequency
+        {{0xFF, 0xFF, 0xFF}, {0x00, 0x00}, "FFFFFFFF", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.tx) + " " + ::testing::PrintToString(c.fine));
+        RadioDocument doc = defaultDocument();
+        unpackDocument(withChannel({0x28, 0x01, 0x50}, {0, 0}, c.tx, c.fine), doc);
+        ASSERT_EQ(doc.GroupChannelCount[0], 1);
+        EXPECT_EQ(doc.slot(0, 1).TxFrequency.text(), c.text);
+        EXPECT_EQ(doc.slot(0, 1).TxFineOffset, c.fineOffset);
+    }
+}
+
 TEST(ImageMap, ChannelsUnpackInNumberOrderSkippingEmptySlots) {
     RadioImage image = withChannel({0x28, 0x01, 0x50}, {0, 0}, {0xFF, 0xFF, 0xFF}, {0x12, 0x34});
     // Channel 2 is present without a receive frequency, channel 9 is a full one.
@@ -111,7 +136,7 @@ TEST(ImageMap, ChannelsUnpackInNumberOrderSkippingEmptySlots) {
     ASSERT_EQ(doc.GroupChannelCount[0], 2);
     const ChannelRecord& first = doc.slot(0, 1);
     EXPECT_EQ(first.TxFrequency.text(), "FFFFFFFF"); // no transmit frequency, no correction
-    EXPECT_EQ(first.TxFineOffset, 0);
+    EXPECT_EQ(first.TxFineOffset, 32767);            // but its offset bytes count (saturated)
     EXPECT_EQ(first.Scan, 0);
     const ChannelRecord& second = doc.slot(0, 2);
     EXPECT_EQ(second.ChannelNumber, 9);
@@ -257,6 +282,49 @@ TEST(ImageMap, LocalInformationLines) {
     RadioDocument back = defaultDocument();
     unpackDocument(image, back);
     EXPECT_EQ(back.LocalInformation, doc.LocalInformation);
+}
+
+// A line is right-trimmed first and cut at its first NUL after, so spaces
+// typed before the NUL reach the radio while the padding after it does not.
+TEST(ImageMap, LocalInformationLineIsTrimmedThenCutAtItsNul) {
+    const auto raw = [](std::string_view head, char pad) {
+        FixedText<32> t;
+        t.bytes.fill(pad);
+        std::copy(head.begin(), head.end(), t.bytes.begin());
+        return t;
+    };
+    using namespace std::string_view_literals;
+    struct Case {
+        const char* name;
+        FixedText<32> line;
+        std::string packed; // then 0xFF up to 32
+    };
+    const Case cases[] = {
+        {"text, NUL, spaces", raw("AB\0"sv, ' '), "AB"},
+        {"spaces before the NUL", raw("AB  \0"sv, ' '), "AB  "},
+        {"a space before NULs to the end", raw("AB "sv, '\0'), "AB "},
+        {"text after the NUL", raw("AB\0CD"sv, ' '), "AB"},
+        {"space-padded, no NUL", raw("AB"sv, ' '), "AB"},
+        {"leading spaces", raw("  AB\0"sv, ' '), "  AB"},
+        {"NUL first", raw("\0XY"sv, ' '), ""},
+        {"all spaces", raw(""sv, ' '), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadioDocument doc = defaultDocument();
+        doc.LocalInformation.Line1 = c.line;
+        RadioImage image = blank();
+        packDocument(doc, 0, image);
+        Bytes want(c.packed.begin(), c.packed.end());
+        want.resize(32, 0xFF);
+        EXPECT_EQ(at(image, kLine1, 32), want);
+
+        RadioDocument back = defaultDocument();
+        unpackDocument(image, back);
+        FixedText<32> read;
+        read.setNulPadded(c.packed);
+        EXPECT_EQ(back.LocalInformation.Line1, read);
+    }
 }
 
 TEST(ImageMap, ModelInfoAndBandComeFromTheRadio) {

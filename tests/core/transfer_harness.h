@@ -6,6 +6,7 @@
 #include "link/frame_codec.h"
 #include "link/transfer_document_ops.h"
 #include "link/transfer_machine.h"
+#include "radio/radio_frames.h"
 #include "tests/support/scripted_prompter.h"
 
 #include <algorithm>
@@ -20,8 +21,8 @@ using frames::Bytes;
 using link::SerialSettings;
 using link::TransferKind;
 
-/// A radio of this model in memory. Frames are numbered from 1 in the order
-/// the radio receives them.
+/// A radio of this model in memory, answering with the radio's own frame
+/// code. Frames are numbered from 1 in the order the radio receives them.
 struct ScriptedRadio {
     RadioImage memory{};
     std::string model = "6351";
@@ -41,22 +42,24 @@ struct ScriptedRadio {
     void setBand(std::uint8_t band) { memory[0x1D87] = band; }
 
     std::optional<Bytes> handle(std::span<const std::uint8_t> frame) {
-        const frames::Request req = frames::parseRequest(frame);
+        namespace wire = radio::wire;
+        const wire::Taken req = wire::takeRequest(frame);
         ++frameCount;
         if (silent || drop.count(frameCount)) return std::nullopt;
         Bytes out;
-        switch (req.kind) {
-        case frames::RequestKind::Program:
-        case frames::RequestKind::Ack:
-        case frames::RequestKind::Leave: out = frames::ackFrame(); break;
-        case frames::RequestKind::IdentRequest: out = frames::identificationReply(model, firmware); break;
-        case frames::RequestKind::ReadBlock:
-            out = frames::blockFrame(req.address, std::span<const std::uint8_t>(memory).subspan(req.address, req.length));
+        switch (req.request) {
+        case wire::Request::Program:
+        case wire::Request::Acknowledge:
+        case wire::Request::Leave: out = wire::acknowledge(); break;
+        case wire::Request::Identify: out = wire::identification(model, firmware); break;
+        case wire::Request::Read:
+            out = wire::dataBlock(req.address, std::span<const std::uint8_t>(memory).subspan(req.address, req.length));
             break;
-        case frames::RequestKind::WriteBlock:
+        case wire::Request::Write:
+            if (!req.sumMatches) return std::nullopt; // neither stored nor answered
             for (std::size_t i = 0; i < req.data.size(); ++i)
                 if (!stuck.count(static_cast<int>(req.address + i))) memory[req.address + i] = req.data[i];
-            out = frames::ackFrame();
+            out = wire::acknowledge();
             break;
         default: return std::nullopt;
         }

@@ -142,22 +142,22 @@ TEST(TransferMachine, BadRepliesAreIgnoredAndTheTimeoutDecides) {
     g.radio.silent = true;
     g.machine.start(TransferKind::ReadInformation, g.settings);
     const Bytes data(16, 0x11);
-    const Bytes wrong[] = {frames::blockFrame(0x1F00, data), frames::identificationReply("6351", "V310"),
+    const Bytes wrong[] = {radio::wire::dataBlock(0x1F00, data), radio::wire::identification("6351", "V310"),
                            Bytes{0x06, 0x06}};
     for (const auto& w : wrong) g.machine.onBytes(w); // awaiting the acknowledge of PROGRAM
     EXPECT_EQ(g.line.sent.size(), 1u);
-    g.machine.onBytes(frames::ackFrame());
-    g.machine.onBytes(frames::identificationReply("6351", "V310"));
-    g.machine.onBytes(frames::ackFrame()); // now the block 0x1F00 is asked for
+    g.machine.onBytes(radio::wire::acknowledge());
+    g.machine.onBytes(radio::wire::identification("6351", "V310"));
+    g.machine.onBytes(radio::wire::acknowledge()); // now the block 0x1F00 is asked for
     ASSERT_EQ(g.addressesSent('R'), std::vector<int>{0x1F00});
     const std::size_t sentBefore = g.line.sent.size();
-    g.machine.onBytes(frames::ackFrame());
-    g.machine.onBytes(frames::blockFrame(0x1F10, data));
-    g.machine.onBytes(frames::blockFrame(0x1F00, Bytes(15, 0x11)));
-    g.machine.onBytes(frames::blockFrame(0x1F00, Bytes(17, 0x11)));
+    g.machine.onBytes(radio::wire::acknowledge());
+    g.machine.onBytes(radio::wire::dataBlock(0x1F10, data));
+    g.machine.onBytes(radio::wire::dataBlock(0x1F00, Bytes(15, 0x11)));
+    g.machine.onBytes(radio::wire::dataBlock(0x1F00, Bytes(17, 0x11)));
     EXPECT_EQ(g.line.sent.size(), sentBefore);
     EXPECT_TRUE(g.timer.running);
-    g.machine.onBytes(frames::blockFrame(0x1F00, data));
+    g.machine.onBytes(radio::wire::dataBlock(0x1F00, data));
     EXPECT_EQ(g.image[0x1F00], 0x11);
     EXPECT_EQ(g.line.sent.back(), frames::ackFrame());
 }
@@ -253,12 +253,12 @@ TEST(TransferMachine, AnOpenQuestionFreezesTheTransfer) {
     ASSERT_TRUE(h.machine.questionOpen());
     EXPECT_FALSE(h.timer.running);
     const std::size_t sent = h.line.sent.size();
-    h.machine.onBytes(frames::blockFrame(0x0000, Bytes(64, 0x42)));
+    h.machine.onBytes(radio::wire::dataBlock(0x0000, Bytes(64, 0x42)));
     h.machine.onTimeout();
     EXPECT_EQ(h.line.sent.size(), sent);
     EXPECT_EQ(h.image[0], 0xFF);
     const int clears = h.line.clears;
-    h.line.inbox.push_back(frames::ackFrame()); // stale bytes
+    h.line.inbox.push_back(radio::wire::acknowledge()); // stale bytes
     h.openQuestion.reset();
     h.machine.answer(Answer::Cancel);
     EXPECT_GT(h.line.clears, clears);

@@ -63,10 +63,11 @@ private:
         if (n <= 0 || !answering) return;
         m_buffer.insert(m_buffer.end(), chunk, chunk + n);
         for (;;) {
-            const frames::Request req = frames::parseRequest(m_buffer);
-            if (req.kind == frames::RequestKind::Incomplete) break;
-            const Bytes frame(m_buffer.begin(), m_buffer.begin() + req.consumed);
-            m_buffer.erase(m_buffer.begin(), m_buffer.begin() + req.consumed);
+            const zt::radio::wire::Taken req = zt::radio::wire::takeRequest(m_buffer);
+            if (req.request == zt::radio::wire::Request::Incomplete) break;
+            const auto size = static_cast<std::ptrdiff_t>(req.size);
+            const Bytes frame(m_buffer.begin(), m_buffer.begin() + size);
+            m_buffer.erase(m_buffer.begin(), m_buffer.begin() + size);
             if (auto reply = radio.handle(frame)) {
                 const std::size_t half = reply->size() / 2;
                 ::write(m_master, reply->data(), half);
