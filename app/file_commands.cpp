@@ -15,7 +15,7 @@ void FileCommands::newFromMenu() {
 
 bool FileCommands::offerSave(bool* declined) {
     if (declined) *declined = false;
-    if (IsUnchanged(m_s.ws)) return true;
+    if (isUnchanged(m_s.ws)) return true;
     switch (m_prompter.ask(Prompt{MessageId::SavePrompt, Icon::Warning, Buttons::YesNoCancel})) {
     case Answer::Yes:
         return saveForPrompt();
@@ -29,7 +29,7 @@ bool FileCommands::offerSave(bool* declined) {
 
 bool FileCommands::saveForPrompt() {
     if (m_s.ws.untitled) return saveAs();
-    const bool saved = SaveDataFile(m_s.ws.filePath, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
+    const bool saved = saveDataFile(m_s.ws.filePath, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
     m_host.refreshTitle();
     return saved;
 }
@@ -41,7 +41,7 @@ void FileCommands::open() {
     // The editors go before the file is read; the path becomes the document's
     // only once the file has been taken (a refused file leaves it as it was).
     m_host.closeAllEditors();
-    const OpenResult result = OpenDataFile(*path, m_s.ws, m_s.versions, m_s.paths.programVersion, m_prompter);
+    const OpenResult result = openDataFile(*path, m_s.ws, m_s.versions, m_s.paths.programVersion, m_prompter);
     if (result.outcome == OpenOutcome::Opened) {
         m_host.documentReplaced();
         return;
@@ -54,9 +54,9 @@ void FileCommands::open() {
 
 bool FileCommands::save() {
     if (m_s.ws.untitled) return saveAs();
-    const Prompt overwrite{MessageId::OverwriteFile, Icon::Question, Buttons::OkCancel, {fileNameOf(m_s.ws.filePath)}};
+    const Prompt overwrite{MessageId::OverwriteFile, Icon::Question, Buttons::OkCancel, {fileNameOf(pathText(m_s.ws.filePath))}};
     if (m_prompter.ask(overwrite) != Answer::Ok) return false;
-    const bool saved = SaveDataFile(m_s.ws.filePath, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
+    const bool saved = saveDataFile(m_s.ws.filePath, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
     m_host.refreshTitle();
     return saved;
 }
@@ -64,7 +64,7 @@ bool FileCommands::save() {
 bool FileCommands::saveAs() {
     const auto path = m_dialogs.saveFile(m_s.ws.filePath, filter());
     if (!path) return false;
-    const bool saved = SaveDataFile(*path, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
+    const bool saved = saveDataFile(*path, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
     m_host.refreshTitle();
     return saved;
 }
@@ -77,7 +77,7 @@ void FileCommands::initialSetting() {
         return;
     }
     m_host.closeAllEditors();
-    LoadTemplate(path, m_s.ws);
+    loadTemplate(path, m_s.ws);
     m_host.documentReplaced();
 }
 

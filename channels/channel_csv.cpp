@@ -392,8 +392,8 @@ CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language 
             c.TxFineOffset = old ? old->TxFineOffset : 0;
             setChannelFrequency(work, p, row.channel, true, FrequencyEntry::number(row.tx));
             for (std::size_t i = 0; i < row.switches.size(); ++i)
-                SetChannelField(work, p, row.channel, kFieldBusy + static_cast<int>(i), row.switches[i]);
-            SetChannelField(work, p, row.channel, kFieldScan, row.scan);
+                setChannelField(work, p, row.channel, kFieldBusy + static_cast<int>(i), row.switches[i]);
+            setChannelField(work, p, row.channel, kFieldScan, row.scan);
 
             const Hertz rxStored = StoredFrequency::read(c.RxFrequency.text()).hz;
             const Hertz txStored = StoredFrequency::read(c.TxFrequency.text()).hz;
@@ -417,7 +417,7 @@ CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language 
     std::stable_sort(result.rejected.begin(), result.rejected.end(), byLine);
     std::stable_sort(result.adjusted.begin(), result.adjusted.end(), byLine);
     doc.CurrentGroup = currentGroup;
-    RefreshChannelRefs(doc);
+    refreshChannelRefs(doc);
     ws.doc = doc;
     ws.views.replaced();
     return result;

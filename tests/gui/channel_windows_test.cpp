@@ -54,7 +54,7 @@ public:
     ChannelChange add(int g, int n, const char* rx) {
         const auto keep = s.ws.doc.CurrentGroup;
         s.ws.doc.CurrentGroup = static_cast<std::int16_t>(g);
-        const ChannelChange r = SetChannelField(s.ws, p, n, kFieldRxFrequency, rx);
+        const ChannelChange r = setChannelField(s.ws, p, n, kFieldRxFrequency, rx);
         s.ws.doc.CurrentGroup = keep;
         return r;
     }
@@ -157,7 +157,7 @@ private slots:
         w.setCurrentCell(59, 1);
         QTest::keyClick(w.textEditor(), Qt::Key_Return);
         QCOMPARE(w.grid()->currentRow(), 59);
-        w.GridNextLine();
+        w.moveToNextRow();
         QCOMPARE(w.grid()->currentRow(), 0);
         QCOMPARE(QString::fromStdString(host.p.problems()), QString());
     }
