@@ -1,7 +1,7 @@
 #pragma once
 // The about windows: the English one, and the Chinese one with a button that
 // starts the system's information tool.
-#include "document/app_state.h"
+#include "base/language.h"
 
 #include <QDialog>
 

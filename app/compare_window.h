@@ -4,7 +4,7 @@
 // section, one row per difference with both values. Activating a row (double
 // click, Enter) opens the window the difference belongs to. The documents are
 // copies taken when the comparison was made; nothing here changes a document.
-#include "document/app_state.h"
+#include "base/language.h"
 #include "compare/config_compare.h"
 
 #include <QWidget>

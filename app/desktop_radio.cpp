@@ -3,6 +3,7 @@
 #include "link/data_folders_qt.h"
 #include "link/image_backups.h"
 #include "base/ini_settings_qt.h"
+#include "base/qt_text.h"
 #include "app/main_window.h"
 #include "link/port_settings_dialog.h"
 #include "link/progress_window.h"
@@ -50,7 +51,7 @@ DesktopRadio::DesktopRadio(Session& session, QObject* parent)
       m_runner(session, m_image, m_information, *m_prompter) {
     m_image.fill(0xFF);
     m_messageView = [this](const RmgRecord& record) {
-        if (m_window) showEmbeddedMessage(record, m_session.app, m_window);
+        if (m_window) showEmbeddedMessage(record, m_session.ws.band.text, m_session.language.current, m_window);
     };
     connect(&m_runner, &link::TransferRunnerQt::transferStarted, this, &DesktopRadio::onStarted);
     connect(&m_runner, &link::TransferRunnerQt::progressChanged, this, [this](int percent) {
@@ -109,7 +110,7 @@ void DesktopRadio::setVerifyAfterWrite(bool on) { m_runner.setVerifyAfterWrite(o
 // --- commands -------------------------------------------------------------------
 
 void DesktopRadio::start(TransferKind kind) {
-    if (m_runner.busy() || m_session.app.operation != 0) return;
+    if (m_runner.busy()) return;
     if (m_window) m_window->setTransferUnderWay(true);
     // Every start ends through finished(), a port that does not open included.
     if (!m_runner.start(kind) && m_window) m_window->setTransferUnderWay(false);
@@ -118,7 +119,7 @@ void DesktopRadio::start(TransferKind kind) {
 void DesktopRadio::readFromRadio() { start(TransferKind::ReadAll); }
 
 void DesktopRadio::readForComparison(std::function<void(const RadioImage&)> done) {
-    if (m_runner.busy() || m_session.app.operation != 0) return;
+    if (m_runner.busy()) return;
     m_comparisonDone = std::move(done);
     m_runner.setReadKeepsDocument(true);
     start(TransferKind::ReadAll);
@@ -167,7 +168,7 @@ void DesktopRadio::onStarted(int kind) {
     if (k != TransferKind::ReadAll && k != TransferKind::WriteAll) return;
     closeProgress();
     m_progress = new ProgressWindow(k == TransferKind::ReadAll ? ProgressKind::Read : ProgressKind::Write,
-                                    m_session.app.language, m_window);
+                                    m_session.language.current, m_window);
     connect(m_progress, &ProgressWindow::cancelRequested, this, [this] { m_runner.cancel(); });
     // Modal without a nested event loop: the transfer runs on the main loop.
     m_progress->setWindowModality(Qt::ApplicationModal);
@@ -190,7 +191,7 @@ void DesktopRadio::keepBackup() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    saveImageBackup(m_backupDir.toStdString(), m_image, local);
+    saveImageBackup(toPath(m_backupDir), m_image, local);
 }
 
 void DesktopRadio::onFinished() {
@@ -251,12 +252,13 @@ std::unique_ptr<PortSettingsDialog> DesktopRadio::createPortWindow() {
         }
         return out;
     };
-    return std::make_unique<PortSettingsDialog>(m_session.app, enumerate, m_window);
+    return std::make_unique<PortSettingsDialog>(m_session.language.current, m_session.port.portNumber, enumerate,
+                                                m_window);
 }
 
 void DesktopRadio::acceptPortWindow(const PortSettingsDialog& dialog) {
-    QtIniStore ini(QString::fromStdString(m_session.paths.settingsIni().string()));
-    dialog.applyTo(m_session.app, ini);
+    QtIniStore ini(fromPath(m_session.paths.settingsIni()));
+    dialog.applyTo(m_session.port, ini);
     // The port chosen takes over from a device given for this run.
     useDevice({}, {});
 }

@@ -6,7 +6,7 @@
 
 namespace zt {
 
-std::string FileCommands::filter() const { return dataFileFilter(m_s.app.language); }
+std::string FileCommands::filter() const { return dataFileFilter(m_s.language.current); }
 
 void FileCommands::newFromMenu() {
     if (m_prompter.ask(Prompt{MessageId::ClearAllData, Icon::Warning, Buttons::OkCancel}) != Answer::Ok) return;
@@ -15,7 +15,7 @@ void FileCommands::newFromMenu() {
 
 bool FileCommands::offerSave(bool* declined) {
     if (declined) *declined = false;
-    if (IsUnchanged(m_s.ws)) return true;
+    if (isUnchanged(m_s.ws)) return true;
     switch (m_prompter.ask(Prompt{MessageId::SavePrompt, Icon::Warning, Buttons::YesNoCancel})) {
     case Answer::Yes:
         return saveForPrompt();
@@ -28,8 +28,8 @@ bool FileCommands::offerSave(bool* declined) {
 }
 
 bool FileCommands::saveForPrompt() {
-    if (m_s.app.untitled) return saveAs();
-    const bool saved = SaveDataFile(m_s.app.filePath, m_s.ws, m_s.app, m_prompter);
+    if (m_s.ws.untitled) return saveAs();
+    const bool saved = saveDataFile(m_s.ws.filePath, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
     m_host.refreshTitle();
     return saved;
 }
@@ -41,7 +41,7 @@ void FileCommands::open() {
     // The editors go before the file is read; the path becomes the document's
     // only once the file has been taken (a refused file leaves it as it was).
     m_host.closeAllEditors();
-    const OpenResult result = OpenDataFile(*path, m_s.ws, m_s.app, m_s.versions, m_prompter);
+    const OpenResult result = openDataFile(*path, m_s.ws, m_s.versions, m_s.paths.programVersion, m_prompter);
     if (result.outcome == OpenOutcome::Opened) {
         m_host.documentReplaced();
         return;
@@ -53,31 +53,31 @@ void FileCommands::open() {
 }
 
 bool FileCommands::save() {
-    if (m_s.app.untitled) return saveAs();
-    const Prompt overwrite{MessageId::OverwriteFile, Icon::Question, Buttons::OkCancel, {fileNameOf(m_s.app.filePath)}};
+    if (m_s.ws.untitled) return saveAs();
+    const Prompt overwrite{MessageId::OverwriteFile, Icon::Question, Buttons::OkCancel, {fileNameOf(pathText(m_s.ws.filePath))}};
     if (m_prompter.ask(overwrite) != Answer::Ok) return false;
-    const bool saved = SaveDataFile(m_s.app.filePath, m_s.ws, m_s.app, m_prompter);
+    const bool saved = saveDataFile(m_s.ws.filePath, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
     m_host.refreshTitle();
     return saved;
 }
 
 bool FileCommands::saveAs() {
-    const auto path = m_dialogs.saveFile(m_s.app.filePath, filter());
+    const auto path = m_dialogs.saveFile(m_s.ws.filePath, filter());
     if (!path) return false;
-    const bool saved = SaveDataFile(*path, m_s.ws, m_s.app, m_prompter);
+    const bool saved = saveDataFile(*path, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
     m_host.refreshTitle();
     return saved;
 }
 
 void FileCommands::initialSetting() {
-    const auto path = m_s.paths.initialSettingsFile(BandIndexOf(m_s.app.bandText));
+    const auto path = m_s.paths.initialSettingsFile(m_s.ws.band.index());
     if (!readRecordFile(path)) {
         // An unreadable initial-settings file leaves everything as it was.
         m_prompter.tell(MessageId::FileError);
         return;
     }
     m_host.closeAllEditors();
-    LoadTemplate(path, m_s.ws, m_s.app);
+    loadTemplate(path, m_s.ws);
     m_host.documentReplaced();
 }
 

@@ -3,7 +3,7 @@
 #include "base/ini_store.h"
 #include "app/main_captions.h"
 #include "app/prompt_dialog.h"
-#include "document/startup_settings.h"
+#include "base/startup_settings.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,16 +14,16 @@
 
 namespace zt {
 
-LanguageDialog::LanguageDialog(AppState& app, IniStore& settings, QWidget* parent)
-    : QDialog(parent), m_app(app), m_settings(settings) {
-    const Language l = app.language;
+LanguageDialog::LanguageDialog(InterfaceLanguage& language, IniStore& settings, QWidget* parent)
+    : QDialog(parent), m_language(language), m_settings(settings) {
+    const Language l = language.current;
     auto text = [l](MainCaption id) { return QString::fromStdString(mainText(id, l)); };
     setWindowTitle(text(MainCaption::LanguageWindowTitle));
     m_label = new QLabel(text(MainCaption::LanguageModeLabel), this);
     m_box = new QComboBox(this);
     m_box->setEditable(true);
     m_box->setMinimumWidth(160);
-    for (const auto& name : languageChoices(l, app.localeLanguage)) m_box->addItem(QString::fromStdString(name));
+    for (const auto& name : languageChoices(l, language.locale)) m_box->addItem(QString::fromStdString(name));
     m_box->setCurrentText(QString::fromStdString(languageName(l, l)));
     m_box->installEventFilter(this);
     if (m_box->lineEdit()) m_box->lineEdit()->installEventFilter(this);
@@ -44,15 +44,15 @@ LanguageDialog::LanguageDialog(AppState& app, IniStore& settings, QWidget* paren
 }
 
 void LanguageDialog::accept() {
-    const auto chosen = languageFromName(m_box->currentText().toStdString(), m_app.language);
+    const auto chosen = languageFromName(m_box->currentText().toStdString(), m_language.current);
     if (!chosen) {
         reject();
         return;
     }
     // LanguageShown keeps the old value: the main window compares the two
     // when it is next activated.
-    m_app.language = *chosen;
-    saveLanguage(m_app, m_settings);
+    m_language.current = *chosen;
+    saveLanguage(m_language.current, m_settings);
     QDialog::accept();
 }
 

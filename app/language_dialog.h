@@ -1,7 +1,7 @@
 #pragma once
-// FrmSetLanguage: picks the interface language. OK stores the choice in the
+// Picks the interface language. OK stores the choice in the
 // settings file; the main window recaptions itself when it is next activated.
-#include "document/app_state.h"
+#include "base/language.h"
 
 #include <QDialog>
 
@@ -16,7 +16,7 @@ class IniStore;
 class LanguageDialog : public QDialog {
     Q_OBJECT
 public:
-    LanguageDialog(AppState& app, IniStore& settings, QWidget* parent = nullptr);
+    LanguageDialog(InterfaceLanguage& language, IniStore& settings, QWidget* parent = nullptr);
 
     QComboBox* languageBox() const { return m_box; }
     QPushButton* okButton() const { return m_ok; }
@@ -31,7 +31,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    AppState& m_app;
+    InterfaceLanguage& m_language;
     IniStore& m_settings;
     QLabel* m_label = nullptr;
     QComboBox* m_box = nullptr;

@@ -6,6 +6,7 @@
 // loads the band's new-document template.
 #include "app/demo_radio_qt.h"
 #include "app/main_window.h"
+#include "app/termination_signals_qt.h"
 #include "app/prompt_dialog.h"
 #include "document/startup_qt.h"
 #include "app/desktop_radio.h"
@@ -165,11 +166,11 @@ int main(int argc, char** argv) {
     }
 
     zt::Session session;
-    zt::startSession(session, parser.value(rootOption), ZT_PROGRAM_VERSION);
+    const zt::FileStatus versionTable = zt::startSession(session, parser.value(rootOption), ZT_PROGRAM_VERSION);
     if (parser.isSet(langOption)) {
         // This run only: the settings file keeps its language.
         const auto l = lang == QLatin1String("zh") ? zt::Language::Chinese : zt::Language::English;
-        session.app.language = session.app.languageShown = l;
+        session.language.current = session.language.shown = l;
     }
     // Numbers are read and written with "." whatever the user's locale says;
     // the user's own settings stay untouched.
@@ -190,7 +191,7 @@ int main(int argc, char** argv) {
     } else if (port && !port->device.isEmpty()) {
         device = deviceLabel = port->device;
     } else if (port) {
-        session.app.comPort = port->number; // this run only
+        session.port.portNumber = port->number; // this run only
     }
 
     auto* radio = new zt::DesktopRadio(session);
@@ -204,6 +205,16 @@ int main(int argc, char** argv) {
     radio->attach(window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    // SIGTERM and SIGINT end the program as File > Exit does, without
+    // questions; the demo radio stops on the way out.
+    zt::TerminationSignals termination;
+    QObject::connect(&termination, &zt::TerminationSignals::terminationRequested, window,
+                     [window] { window->endWithoutQuestions(); });
+    if (!versionTable) {
+        QTimer::singleShot(0, window, [window, &session, versionTable] {
+            window->prompter().ask(zt::versionTableUnreadable(session, versionTable));
+        });
+    }
     if (parser.isSet(firstPaintOption)) qtApp.installEventFilter(new FirstPaintExit(&qtApp));
 
     if (parser.isSet(screenshotOption)) {

@@ -1,5 +1,7 @@
 #include "app/main_captions.h"
 
+#include "base/file_io.h"
+
 #include <array>
 
 namespace zt {
@@ -130,15 +132,15 @@ std::string withoutAccelerator(const std::string& caption) {
     return plain;
 }
 
-std::string titleBarText(const AppState& app) {
-    return app.modelName + "[" + app.bandText + "][" + mainText(MainCaption::FileNameLabel, app.language) + ":" +
-           fileNameOf(app.filePath) + "]";
+std::string titleBarText(const Workspace& ws, Language language) {
+    return statusModelText(ws.band) + "[" + mainText(MainCaption::FileNameLabel, language) + ":" +
+           fileNameOf(pathText(ws.filePath)) + "]";
 }
 
-std::string statusModelText(const AppState& app) { return app.modelName + "[" + app.bandText + "]"; }
+std::string statusModelText(const Band& band) { return std::string(kModelName) + "[" + band.text + "]"; }
 
-std::string statusPortText(const AppState& app) {
-    return mainText(MainCaption::PortPrefix, app.language) + std::to_string(app.comPort);
+std::string statusPortText(int portNumber, Language language) {
+    return mainText(MainCaption::PortPrefix, language) + std::to_string(portNumber);
 }
 
 std::string dataFileFilter(Language language) {

@@ -3,7 +3,8 @@
 // print selection) and the printed report, in both languages. The texts of the
 // title bar and status bar are built here too, so that they can be checked
 // without a window.
-#include "document/app_state.h"
+#include "base/language.h"
+#include "document/workspace.h"
 #include "base/messages.h"
 
 #include <optional>
@@ -55,11 +56,11 @@ std::string reportText(ReportCaption id, Language language);
 std::string withoutAccelerator(const std::string& caption);
 
 /// "ZT-640HN[28.000000 - 29.700000 MHz][File Name:new.dat]"
-std::string titleBarText(const AppState& app);
+std::string titleBarText(const Workspace& ws, Language language);
 /// Status bar panel 2: model and band.
-std::string statusModelText(const AppState& app);
+std::string statusModelText(const Band& band);
 /// Status bar panel 3: "COM1" / "通信口1".
-std::string statusPortText(const AppState& app);
+std::string statusPortText(int portNumber, Language language);
 /// The open and save dialogs' filter: "Data File (*.dat)".
 std::string dataFileFilter(Language language);
 

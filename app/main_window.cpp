@@ -10,7 +10,7 @@
 #include "app/print_dialog.h"
 #include "app/prompt_dialog.h"
 #include "app/radio_commands.h"
-#include "document/startup_settings.h"
+#include "base/startup_settings.h"
 #include "app/version_launcher_qt.h"
 #include "app/window_placement_qt.h"
 #include "channels/channel_store.h"
@@ -150,11 +150,11 @@ class DialogWindows final : public ShellWindows {
 public:
     DialogWindows(MainWindow& window, IniStore& settings) : m_w(window), m_settings(settings) {}
     void languageSetup() override {
-        LanguageDialog dialog(m_w.session().app, m_settings, &m_w);
+        LanguageDialog dialog(m_w.session().language, m_settings, &m_w);
         dialog.exec();
     }
     void about() override {
-        AboutDialog dialog(m_w.session().app.language, m_w.prompter(), &m_w);
+        AboutDialog dialog(m_w.session().language.current, m_w.prompter(), &m_w);
         dialog.exec();
     }
     void printSelection() override {
@@ -167,6 +167,30 @@ private:
     IniStore& m_settings;
 };
 
+} // namespace
+
+/// Passes questions on, until the program ends without questions: then every
+/// question gets its way-out answer and nothing is shown.
+class MainWindow::QuietablePrompter final : public Prompter {
+public:
+    explicit QuietablePrompter(Prompter& shown) : m_shown(shown) {}
+    Answer ask(const Prompt& prompt) override {
+        if (!m_quiet) return m_shown.ask(prompt);
+        switch (prompt.buttons) {
+        case Buttons::Ok: return Answer::Ok;
+        case Buttons::YesNo: return Answer::No;
+        default: return Answer::Cancel;
+        }
+    }
+    void setQuiet() { m_quiet = true; }
+
+private:
+    Prompter& m_shown;
+    bool m_quiet = false;
+};
+
+namespace {
+
 template <class T, class... Args> T* own(std::vector<std::shared_ptr<void>>& owned, Args&&... args) {
     auto p = std::make_shared<T>(std::forward<Args>(args)...);
     owned.push_back(p);
@@ -177,20 +201,21 @@ template <class T, class... Args> T* own(std::vector<std::shared_ptr<void>>& own
 
 MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent)
     : QMainWindow(parent), m_s(session), m_services(std::move(services)) {
-    m_prompter = m_services.prompter ? m_services.prompter : own<PromptDialog>(m_owned, m_s.app, this);
+    Prompter* shown = m_services.prompter ? m_services.prompter : own<PromptDialog>(m_owned, m_s.language.current, this);
+    m_prompter = own<QuietablePrompter>(m_owned, *shown);
     FileDialogs* dialogs = m_services.fileDialogs ? m_services.fileDialogs : own<QtFileDialogs>(m_owned, this);
     m_dialogs = dialogs;
     m_radio = m_services.radio ? m_services.radio : own<RadioCommands>(m_owned);
     IniStore* settings = m_services.settings
                              ? m_services.settings
-                             : own<QtIniStore>(m_owned, QString::fromStdString(m_s.paths.settingsIni().string()));
+                             : own<QtIniStore>(m_owned, fromPath(m_s.paths.settingsIni()));
     m_settings = settings;
     m_windows = m_services.windows ? m_services.windows : own<DialogWindows>(m_owned, *this, *settings);
     m_placement = m_services.placement ? m_services.placement : own<WindowPlacementStore>(m_owned);
     if (!m_services.startProgramFor) {
         m_services.startProgramFor = [this](const std::string& version) {
             const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-            return StartProgramFor(m_s.paths, m_s.versions, version, *m_prompter, program);
+            return zt::startProgramFor(m_s.paths, m_s.versions, version, *m_prompter, program);
         };
     }
     if (!m_services.today) m_services.today = todayAsSerial;
@@ -292,7 +317,7 @@ void MainWindow::buildMenus() {
     edit->addSeparator();
     edit->addSeparator();
     addItem(edit, C::LocalInformation, [this] { showEditor(EditorKind::LocalInformation); });
-    addItem(edit, C::EmbeddedMessage, [this] { readRmgDataFromRadio(); });
+    addItem(edit, C::EmbeddedMessage, [this] { readRadioInformation(); });
 
     QMenu* program = menu(C::MenuProgram);
     addItem(program, C::ReadFromRadio, [this] {
@@ -445,10 +470,10 @@ void MainWindow::buildTreePane() {
 
 void MainWindow::rebuildTree() {
     m_tree->clear();
-    auto* root = new QTreeWidgetItem(m_tree, {qs(m_s.app.modelName)});
+    auto* root = new QTreeWidgetItem(m_tree, {qs(std::string(kModelName))});
     root->setData(0, Qt::UserRole, QStringLiteral("N0"));
     for (const TreeNode& node : kTreeNodes) {
-        auto* item = new QTreeWidgetItem(root, {qs(withoutAccelerator(mainText(node.caption, m_s.app.language)))});
+        auto* item = new QTreeWidgetItem(root, {qs(withoutAccelerator(mainText(node.caption, m_s.language.current)))});
         item->setData(0, Qt::UserRole, QString::fromLatin1(node.key));
     }
     root->setExpanded(true);
@@ -475,7 +500,7 @@ void MainWindow::buildStatusBar() {
 // --- captions and title -------------------------------------------------------
 
 void MainWindow::changeLanguage() {
-    const Language l = m_s.app.language;
+    const Language l = m_s.language.current;
     useQtTranslations(l);
     for (std::size_t i = 0; i < m_actions.size(); ++i)
         if (m_actions[i]) m_actions[i]->setText(qs(mainText(static_cast<MainCaption>(i), l)));
@@ -496,14 +521,15 @@ void MainWindow::changeLanguage() {
 }
 
 void MainWindow::refreshTitle() {
-    setWindowTitle(qs(titleBarText(m_s.app)));
-    m_panels[1]->setText(qs(statusModelText(m_s.app)));
-    m_panels[2]->setText(m_portLabel.isEmpty() ? qs(statusPortText(m_s.app)) : m_portLabel);
+    setWindowTitle(qs(titleBarText(m_s.ws, m_s.language.current)));
+    m_panels[1]->setText(qs(statusModelText(m_s.ws.band)));
+    m_panels[2]->setText(m_portLabel.isEmpty() ? qs(statusPortText(m_s.port.portNumber, m_s.language.current))
+                                               : m_portLabel);
 }
 
 void MainWindow::checkLanguageShown() {
-    if (m_s.app.language == m_s.app.languageShown) return;
-    m_s.app.languageShown = m_s.app.language;
+    if (m_s.language.current == m_s.language.shown) return;
+    m_s.language.shown = m_s.language.current;
     changeLanguage();
     closeAllEditors();
     showEditor(EditorKind::ChannelTable);
@@ -551,7 +577,7 @@ void MainWindow::closeAllEditors() {
     // Every child window goes at once, the editors and any other window shown
     // inside the main window: an entry an editor stores on its way out must
     // reach the document before a command replaces it. Editors never start
-    // this from their own events (they use LoadNewDoc_).
+    // this from their own events (they use loadNewDocDeferred).
     m_editors.clear();
     for (QMdiSubWindow* sub : m_mdi->subWindowList()) delete sub;
 }
@@ -570,7 +596,7 @@ std::vector<EditorKind> MainWindow::openEditors() const {
 
 void MainWindow::loadNewDoc() {
     closeAllEditors();
-    if (!loadNewDocumentTemplate(m_s.ws, m_s.app, m_s.paths, m_services.today())) m_s.ws.snapshot = m_s.ws.doc;
+    if (!loadNewDocumentTemplate(m_s.ws, m_s.paths, m_services.today())) m_s.ws.snapshot = m_s.ws.doc;
     changeLanguage();
     showEditor(EditorKind::ChannelTable);
     refreshTitle();
@@ -599,7 +625,7 @@ bool MainWindow::startProgramForVersion(const std::string& version) {
 }
 
 void MainWindow::frequencyCheck() {
-    if (!runFrequencyCheck(m_s, *m_prompter, true)) return;
+    if (!runFrequencyCheck(m_s.ws, *m_prompter, true)) return;
     // Repaired: the channel window shows the new frequencies.
     closeEditor(EditorKind::ChannelTable);
     showEditor(EditorKind::ChannelTable);
@@ -611,9 +637,9 @@ void MainWindow::startBandCheck() {
     if (!transferRunning()) m_radio->checkRadioBand();
 }
 
-bool MainWindow::transferRunning() const { return m_radio->transferRunning() || m_s.app.operation != 0; }
+bool MainWindow::transferRunning() const { return m_radio->transferRunning(); }
 
-void MainWindow::readRmgDataFromRadio() {
+void MainWindow::readRadioInformation() {
     if (!transferRunning()) m_radio->readInformation();
 }
 
@@ -650,11 +676,11 @@ void MainWindow::writeToRadio() {
 // --- comparison ---------------------------------------------------------------
 
 void MainWindow::compareWithFile() {
-    const auto path = m_dialogs->openFile(comparisonFileFilter(m_s.app.language));
+    const auto path = m_dialogs->openFile(comparisonFileFilter(m_s.language.current));
     if (!path) return;
     commitPendingEdits();
     const ComparisonFile file = loadComparisonFile(*path, m_s, *m_prompter);
-    if (file.document) showComparison(*file.document, false, fileNameOf(*path));
+    if (file.document) showComparison(*file.document, false, fileNameOf(pathText(*path)));
     else if (!file.startProgramFor.empty()) startProgramForVersion(file.startProgramFor);
 }
 
@@ -674,7 +700,7 @@ void MainWindow::showComparison(const RadioDocument& other, bool withRadio, cons
     }
     auto* window = new CompareWindow(documentAsSaved(m_s), other,
                                      withRadio ? CompareWindow::Other::Radio : CompareWindow::Other::File, otherName,
-                                     m_s.app.language, [this](const Difference& d) {
+                                     m_s.language.current, [this](const Difference& d) {
                                          guarded(QStringLiteral("CompareWindow_DblClick"), [&] { openDifference(d); });
                                      });
     QMdiSubWindow* sub = m_mdi->addSubWindow(window);
@@ -703,9 +729,8 @@ void MainWindow::openDifference(const Difference& d) {
     case DiffSection::Channels: {
         // The channel window opens again on the difference's group.
         commitPendingEdits();
-        RadioDocument& doc = m_s.ws.doc;
-        doc.CurrentGroup = static_cast<std::int16_t>(d.group);
-        notifyChannelsReplaced(doc);
+        m_s.ws.doc.CurrentGroup = static_cast<std::int16_t>(d.group);
+        m_s.ws.views.replaced();
         closeEditor(EditorKind::ChannelTable);
         showEditor(EditorKind::ChannelTable);
         if (d.channel > 0) goToChannel(editorWindow(EditorKind::ChannelTable), d.channel);
@@ -730,6 +755,17 @@ void MainWindow::showPrintSelection() { m_windows->printSelection(); }
 
 // --- shutdown -----------------------------------------------------------------
 
+Prompter& MainWindow::prompter() { return *m_prompter; }
+
+void MainWindow::endWithoutQuestions() {
+    m_noQuestions = true;
+    m_prompter->setQuiet();
+    // A message box open now returns its way-out answer once this call is
+    // over; the window closes after it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) modal->close();
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 void MainWindow::closeEvent(QCloseEvent* e) {
     // A transfer under way ends first: the port is closed before anything else.
     if (m_radio->transferRunning()) m_radio->endTransfer();
@@ -738,7 +774,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    if (!m_files->offerSave()) {
+    if (!m_noQuestions && !m_files->offerSave()) {
         e->ignore();
         return;
     }

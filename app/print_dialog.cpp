@@ -1,6 +1,7 @@
 #include "app/print_dialog.h"
 
 #include "app/main_captions.h"
+#include "base/file_io.h"
 #include "base/prompter.h"
 
 #include <QCheckBox>
@@ -48,11 +49,11 @@ PrintDialog::PrintDialog(const Session& session, Prompter& prompter, const RmgRe
     : QDialog(parent), m_session(session), m_prompter(prompter), m_message(message),
       m_output(output ? std::move(output) : Output(printThroughDialog)),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-    const Language l = session.app.language;
+    const Language l = session.language.current;
     auto text = [l](ReportCaption id) { return QString::fromStdString(reportText(id, l)); };
     setWindowTitle(text(ReportCaption::WindowTitle));
     // A report printed to a file is named after the document.
-    m_printer->setDocName(QFileInfo(QString::fromStdString(fileNameOf(session.app.filePath))).completeBaseName());
+    m_printer->setDocName(QFileInfo(QString::fromStdString(fileNameOf(pathText(session.ws.filePath)))).completeBaseName());
 
     auto* items = new QGridLayout;
     for (int g = 0; g < kGroupCount; ++g) {
@@ -139,7 +140,7 @@ void PrintDialog::printerSetup() {
 
 void PrintDialog::accept() {
     const PrintSelection s = selection();
-    const Language l = m_session.app.language;
+    const Language l = m_session.language.current;
     if (!s.anySelected()) {
         m_prompter.tell(MessageId::PrintSelectionEmpty, Icon::Information);
         return;

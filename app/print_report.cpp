@@ -1,6 +1,8 @@
 #include "app/print_report.h"
 
 #include "app/main_captions.h"
+#include "base/file_io.h"
+#include "document/stored_frequency.h"
 #include "settings/option_settings.h"
 
 #include <algorithm>
@@ -130,11 +132,10 @@ int PrintSelection::firstBadRange() const {
 }
 
 std::string frequencyForReport(const std::string& stored) {
+    // Only a complete field of eight digits is printed.
     if (stored.size() != 8 || !std::all_of(stored.begin(), stored.end(), [](unsigned char c) { return std::isdigit(c); }))
         return "";
-    std::string mhz = stored.substr(0, 2);
-    if (mhz[0] == '0') mhz.erase(0, 1);
-    return mhz + "." + stored.substr(2);
+    return formatMegahertz(StoredFrequency::read(stored).hz);
 }
 
 std::string buildReportHtml(const Session& session, const PrintSelection& selection, const RmgRecord* message,
@@ -142,8 +143,8 @@ std::string buildReportHtml(const Session& session, const PrintSelection& select
     Html html(language);
     html.raw("<html><head><meta charset=\"utf-8\"><style>td, th { white-space: nowrap; }</style></head><body>\n");
     html.raw("<h1>" + escape(html.text(ReportCaption::Title)) + "</h1>\n");
-    html.raw("<p>" + escape(html.text(ReportCaption::FileNameLabel)) + ": " + escape(fileNameOf(session.app.filePath)) +
-             "<br>" + escape(session.app.modelName + "[" + session.app.bandText + "]") + "</p>\n");
+    html.raw("<p>" + escape(html.text(ReportCaption::FileNameLabel)) + ": " + escape(fileNameOf(pathText(session.ws.filePath))) +
+             "<br>" + escape(statusModelText(session.ws.band)) + "</p>\n");
     for (int g = 0; g < kGroupCount; ++g)
         if (selection.groups[g]) channelSection(html, session.ws.doc, g, selection.ranges[g]);
     if (selection.options) optionsSection(html, session.ws.doc, language);

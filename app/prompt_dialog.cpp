@@ -1,6 +1,7 @@
 #include "app/prompt_dialog.h"
 
 #include "app/main_captions.h"
+#include "base/qt_text.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -48,12 +49,12 @@ Answer PromptDialog::ask(const Prompt& prompt) {
     QMessageBox box(m_parent);
     box.setWindowTitle(QStringLiteral("ZT_640HN"));
     box.setIcon(iconOf(prompt.icon));
-    box.setText(QString::fromStdString(renderPrompt(prompt, m_app.language)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setText(QString::fromStdString(renderPrompt(prompt, m_language)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     const auto specs = buttonsOf(prompt.buttons);
     QMessageBox::StandardButtons set;
     for (const auto& s : specs) set |= s.button;
     box.setStandardButtons(set);
-    for (const auto& s : specs) box.button(s.button)->setText(QString::fromUtf8(s.caption.pick(m_app.language)));
+    for (const auto& s : specs) box.button(s.button)->setText(QString::fromUtf8(s.caption.pick(m_language)));
     const int pressed = box.exec();
     for (const auto& s : specs)
         if (pressed == s.button) return s.answer;
@@ -72,21 +73,22 @@ void captionCloseHelp(QAbstractButton* close, QAbstractButton* help, Language la
     if (help) help->setText(QString::fromStdString(mainText(MainCaption::HelpButton, language)));
 }
 
-std::optional<std::string> QtFileDialogs::openFile(const std::string& filter) {
+std::optional<std::filesystem::path> QtFileDialogs::openFile(const std::string& filter) {
     QFileDialog dialog(m_parent, QString(), QString(), QString::fromStdString(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    return toPath(dialog.selectedFiles().first());
 }
 
-std::optional<std::string> QtFileDialogs::saveFile(const std::string& proposedPath, const std::string& filter) {
-    QFileDialog dialog(m_parent, QString(), QString::fromStdString(proposedPath), QString::fromStdString(filter));
+std::optional<std::filesystem::path> QtFileDialogs::saveFile(const std::filesystem::path& proposedPath,
+                                                             const std::string& filter) {
+    QFileDialog dialog(m_parent, QString(), fromPath(proposedPath), QString::fromStdString(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("dat"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    return toPath(dialog.selectedFiles().first());
 }
 
 } // namespace zt

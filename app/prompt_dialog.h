@@ -11,11 +11,12 @@ namespace zt {
 
 class PromptDialog : public Prompter {
 public:
-    PromptDialog(const AppState& app, QWidget* parent) : m_app(app), m_parent(parent) {}
+    /// `language` is read at every question, so a language change applies.
+    PromptDialog(const Language& language, QWidget* parent) : m_language(language), m_parent(parent) {}
     Answer ask(const Prompt& prompt) override;
 
 private:
-    const AppState& m_app;
+    const Language& m_language;
     QWidget* m_parent;
 };
 
@@ -28,8 +29,9 @@ void captionCloseHelp(QAbstractButton* close, QAbstractButton* help, Language la
 class QtFileDialogs : public FileDialogs {
 public:
     explicit QtFileDialogs(QWidget* parent) : m_parent(parent) {}
-    std::optional<std::string> openFile(const std::string& filter) override;
-    std::optional<std::string> saveFile(const std::string& proposedPath, const std::string& filter) override;
+    std::optional<std::filesystem::path> openFile(const std::string& filter) override;
+    std::optional<std::filesystem::path> saveFile(const std::filesystem::path& proposedPath,
+                                                  const std::string& filter) override;
 
 private:
     QWidget* m_parent;

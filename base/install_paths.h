@@ -1,4 +1,6 @@
 #pragma once
+#include "base/versions.h"
+
 #include <filesystem>
 #include <string>
 
@@ -8,7 +10,9 @@ namespace zt {
 /// <root>/<version>/Init/<band>_K6351_New.dat and <band>_K6351.dat.
 struct InstallPaths {
     std::filesystem::path root;
-    std::string programVersion = "V310";
+    /// The running program's version: its folder below the root, and what
+    /// data files and radios are checked against.
+    std::string programVersion = std::string(kProgramVersion);
     /// The user's own settings file, used instead of the installation's when
     /// the installation is read-only; empty: the installation's.
     std::filesystem::path userSettings = {};

@@ -21,6 +21,8 @@ enum class MessageId {
     // general catalogue
     ClearAllData,
     FileTypeName,
+    /// "file error."; with the arguments of fileErrorArgs a second line names
+    /// the file and the reason.
     FileError,
     PortError,
     ConfirmRead,
@@ -79,6 +81,9 @@ enum class MessageId {
     PortOtherFault,
     /// "Transfer Cancelled." The user stopped a transfer midway.
     TransferCancelled,
+    /// args: those of fileErrorArgs for the version table. Said once at
+    /// start when the table cannot be read.
+    VersionTableUnreadable,
     /// Text given by Prompt::custom.
     Custom,
     Count_

@@ -1,6 +1,7 @@
 #include "base/versions.h"
 
 #include "base/messages.h"
+#include "base/text_parsing.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,7 +21,7 @@ std::optional<long> readCount(const IniStore& ini, const char* key) {
 
 } // namespace
 
-bool IsValidVersionText(std::string_view text) {
+bool isValidVersionText(std::string_view text) {
     return text.size() == 4 && text[0] == 'V' &&
            std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -48,23 +49,24 @@ VersionTable loadVersionTable(const IniStore& ini) {
         std::string pair = cleanIniValue(*v);
         if (pair.size() != 8) continue;
         VersionPair p{pair.substr(0, 4), pair.substr(4, 4)};
-        if (IsValidVersionText(p.program) && IsValidVersionText(p.supported)) table.pairs.push_back(p);
+        if (isValidVersionText(p.program) && isValidVersionText(p.supported)) table.pairs.push_back(p);
     }
     return table;
 }
 
-bool IsCompatible(const VersionTable& table, std::string_view program, std::string_view other) {
+bool isCompatible(const VersionTable& table, std::string_view program, std::string_view other) {
+    if (table.unreadable) return program == other;
     return std::any_of(table.pairs.begin(), table.pairs.end(),
                        [&](const VersionPair& p) { return p.program == program && p.supported == other; });
 }
 
-std::string ProgramFor(const VersionTable& table, std::string_view other) {
+std::string programFor(const VersionTable& table, std::string_view other) {
     for (const auto& p : table.pairs)
         if (p.supported == other) return p.program;
     return {};
 }
 
-std::string IncompatibleMessage(std::string_view program, std::string_view other, VersionKind kind,
+std::string incompatibleMessage(std::string_view program, std::string_view other, VersionKind kind,
                                 Language language) {
     const auto label = kind == VersionKind::Firmware ? MessageId::VersionFirmwareLabel
                                                      : MessageId::VersionDataFileLabel;
@@ -84,14 +86,12 @@ std::string cleanIniValue(const std::string& raw) {
 
 std::optional<long> parseIniInteger(const std::string& text) {
     if (text.empty() || text.size() > 10) return std::nullopt;
-    std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    if (i == text.size()) return std::nullopt;
-    long v = 0;
-    for (std::size_t k = i; k < text.size(); ++k) {
-        if (text[k] < '0' || text[k] > '9') return std::nullopt;
-        v = v * 10 + (text[k] - '0');
-    }
-    return text[0] == '-' ? -v : v;
+    std::string_view digits = text;
+    const bool negative = digits.front() == '-';
+    if (negative || digits.front() == '+') digits.remove_prefix(1);
+    if (!allDigits(digits)) return std::nullopt;
+    const long v = static_cast<long>(*parseInteger(digits));
+    return negative ? -v : v;
 }
 
 } // namespace zt

@@ -13,11 +13,11 @@ struct Quiet : zt::Prompter {
 };
 
 void BM_AnyChannelOutOfRange(benchmark::State& state) {
-    zt::AppState app;
-    const zt::RadioDocument doc = zt::bench::fullDocument(app);
+    const zt::Band band;
+    const zt::RadioDocument doc = zt::bench::fullDocument(band);
     Quiet prompter;
-    if (zt::AnyChannelOutOfRange(doc, app, prompter)) state.SkipWithError("the full document should be in range");
-    for (auto _ : state) benchmark::DoNotOptimize(zt::AnyChannelOutOfRange(doc, app, prompter));
+    if (zt::anyChannelOutOfRange(doc, band, prompter)) state.SkipWithError("the full document should be in range");
+    for (auto _ : state) benchmark::DoNotOptimize(zt::anyChannelOutOfRange(doc, band, prompter));
 }
 BENCHMARK(BM_AnyChannelOutOfRange);
 

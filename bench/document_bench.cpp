@@ -18,46 +18,42 @@ std::filesystem::path benchFile() {
 }
 
 void BM_SaveDataFile(benchmark::State& state) {
-    zt::AppState app;
     zt::Workspace ws;
-    zt::applyNewDocumentDefaults(ws.doc, app, "20261212");
+    zt::applyNewDocumentDefaults(ws.doc, ws.band, "20261212");
     Quiet prompter;
     const auto file = benchFile();
-    for (auto _ : state) benchmark::DoNotOptimize(zt::SaveDataFile(file, ws, app, prompter));
+    for (auto _ : state) benchmark::DoNotOptimize(zt::saveDataFile(file, ws, "V310", prompter));
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_SaveDataFile);
 
 void BM_OpenDataFile(benchmark::State& state) {
-    zt::AppState app;
     zt::Workspace ws;
-    zt::applyNewDocumentDefaults(ws.doc, app, "20261212");
+    zt::applyNewDocumentDefaults(ws.doc, ws.band, "20261212");
     Quiet prompter;
     const auto file = benchFile();
-    zt::SaveDataFile(file, ws, app, prompter);
+    zt::saveDataFile(file, ws, "V310", prompter);
     zt::VersionTable versions;
     versions.pairs.push_back({"V310", "V310"});
-    if (zt::OpenDataFile(file, ws, app, versions, prompter).outcome != zt::OpenOutcome::Opened)
+    if (zt::openDataFile(file, ws, versions, "V310", prompter).outcome != zt::OpenOutcome::Opened)
         state.SkipWithError("the saved file does not open");
-    for (auto _ : state) benchmark::DoNotOptimize(zt::OpenDataFile(file, ws, app, versions, prompter).outcome);
+    for (auto _ : state) benchmark::DoNotOptimize(zt::openDataFile(file, ws, versions, "V310", prompter).outcome);
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_OpenDataFile);
 
 void BM_DocumentToBytesAndBack(benchmark::State& state) {
-    zt::AppState app;
     zt::RadioDocument doc;
-    zt::applyNewDocumentDefaults(doc, app, "20261212");
+    zt::applyNewDocumentDefaults(doc, zt::Band{}, "20261212");
     for (auto _ : state) benchmark::DoNotOptimize(zt::fromBytes(zt::toBytes(doc)));
 }
 BENCHMARK(BM_DocumentToBytesAndBack);
 
 void BM_IsUnchanged(benchmark::State& state) {
-    zt::AppState app;
     zt::Workspace ws;
-    zt::applyNewDocumentDefaults(ws.doc, app, "20261212");
+    zt::applyNewDocumentDefaults(ws.doc, ws.band, "20261212");
     ws.snapshot = ws.doc;
-    for (auto _ : state) benchmark::DoNotOptimize(zt::IsUnchanged(ws));
+    for (auto _ : state) benchmark::DoNotOptimize(zt::isUnchanged(ws));
 }
 BENCHMARK(BM_IsUnchanged);
 

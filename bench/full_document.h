@@ -4,20 +4,15 @@
 #include "channels/channel_store.h"
 #include "document/document_defaults.h"
 
-#include <cstdio>
-
 namespace zt::bench {
 
-inline RadioDocument fullDocument(AppState& app) {
+inline RadioDocument fullDocument(const Band& band = Band{}) {
     RadioDocument doc;
-    applyNewDocumentDefaults(doc, app, "20261212");
+    applyNewDocumentDefaults(doc, band, "20261212");
     for (int g = 0; g < kGroupCount; ++g) {
         doc.GroupChannelCount[g] = 0;
-        for (int n = 1; n <= kChannelsPerGroup; ++n) {
-            char mhz[16];
-            std::snprintf(mhz, sizeof mhz, "%.3f", 28.0 + 0.0045 * (g * kChannelsPerGroup + n));
-            AddChannel(doc, n, g, mhz, app);
-        }
+        for (int n = 1; n <= kChannelsPerGroup; ++n)
+            addChannel(doc, n, g, band.low + 4'500 * (g * kChannelsPerGroup + n));
     }
     return doc;
 }

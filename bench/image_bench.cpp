@@ -8,25 +8,23 @@
 namespace {
 
 void BM_PackDocument(benchmark::State& state) {
-    zt::AppState app;
-    const zt::RadioDocument doc = zt::bench::fullDocument(app);
+    const zt::RadioDocument doc = zt::bench::fullDocument();
     zt::RadioImage image;
     for (auto _ : state) {
-        zt::BlankImage(image);
-        zt::PackDocument(doc, 0, image);
+        zt::blankImage(image);
+        zt::packDocument(doc, 0, image);
         benchmark::DoNotOptimize(image.data());
     }
 }
 BENCHMARK(BM_PackDocument);
 
 void BM_UnpackDocument(benchmark::State& state) {
-    zt::AppState app;
-    const zt::RadioDocument full = zt::bench::fullDocument(app);
+    const zt::RadioDocument full = zt::bench::fullDocument();
     zt::RadioImage image;
-    zt::BlankImage(image);
-    zt::PackDocument(full, 0, image);
+    zt::blankImage(image);
+    zt::packDocument(full, 0, image);
     zt::RadioDocument doc = full;
-    for (auto _ : state) benchmark::DoNotOptimize(zt::UnpackDocument(image, doc, app));
+    for (auto _ : state) benchmark::DoNotOptimize(zt::unpackDocument(image, doc));
 }
 BENCHMARK(BM_UnpackDocument);
 

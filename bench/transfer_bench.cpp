@@ -4,9 +4,9 @@
 // checked, image filled, document packed and unpacked) is timed. "frame" is
 // the time per frame.
 #include "bench/full_document.h"
-#include "link/frame_codec.h"
 #include "link/transfer_document_ops.h"
 #include "link/transfer_machine.h"
+#include "radio/radio_frames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,10 +21,11 @@ struct Quiet : Prompter {
     Answer ask(const Prompt&) override { return Answer::Ok; }
 };
 
-/// The line and the radio in one: a written frame is answered at once.
+/// The line and the radio in one: a written frame is answered at once, with
+/// the virtual radio's frame code.
 class InstantRadio : public SerialLine {
 public:
-    InstantRadio() { reply.reserve(64 + frames::kBlockOverhead); }
+    InstantRadio() { reply.reserve(64 + radio::wire::kBlockFraming); }
     bool open(const SerialSettings&, link::PortFailure&) override { return m_open = true; }
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
@@ -32,25 +33,25 @@ public:
     void setReceiveThreshold(std::size_t) override {}
     std::vector<std::int16_t> portNumbers() override { return {1}; }
     void write(std::span<const std::uint8_t> frame) override {
-        const frames::Request r = frames::parseRequest(frame);
-        reply.clear();
-        switch (r.kind) {
-        case frames::RequestKind::IdentRequest: reply = frames::identificationReply("6351", "V310"); break;
-        case frames::RequestKind::ReadBlock:
-            frames::appendBlockFrame(reply, r.address, std::span<const std::uint8_t>(memory).subspan(r.address, r.length));
+        namespace wire = radio::wire;
+        const wire::Taken r = wire::takeRequest(frame);
+        switch (r.request) {
+        case wire::Request::Identify: reply = wire::identification("6351", "V310"); break;
+        case wire::Request::Read:
+            reply = wire::dataBlock(r.address, std::span<const std::uint8_t>(memory).subspan(r.address, r.length));
             break;
-        case frames::RequestKind::WriteBlock:
+        case wire::Request::Write:
             std::copy(r.data.begin(), r.data.end(), memory.begin() + r.address);
-            reply.push_back(frames::kAck);
+            reply.assign(1, wire::kAcknowledge);
             break;
-        default: reply.push_back(frames::kAck); break;
+        default: reply.assign(1, wire::kAcknowledge); break;
         }
         pending = true;
         ++frames;
     }
 
     RadioImage memory{};
-    frames::Bytes reply;
+    radio::wire::Bytes reply;
     bool pending = false;
     long frames = 0;
 
@@ -77,9 +78,9 @@ struct Bench : TransferHost, QuestionAsker {
     Bench() {
         session.versions.pairs.push_back({"V310", "V310"});
         // Both sides hold the largest document: 360 channels.
-        session.ws.doc = bench::fullDocument(session.app);
-        BlankImage(radio.memory);
-        PackDocument(session.ws.doc, 0, radio.memory);
+        session.ws.doc = bench::fullDocument(session.ws.band);
+        blankImage(radio.memory);
+        packDocument(session.ws.doc, 0, radio.memory);
     }
     void ask(const Prompt&) override { questionOpen = true; }
 

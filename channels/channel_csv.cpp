@@ -1,15 +1,16 @@
 #include "channels/channel_csv.h"
 
-#include "document/app_state.h"
 #include "base/messages.h"
 #include "base/prompter.h"
+#include "base/text_parsing.h"
 #include "channels/channel_store.h"
 #include "channels/frequency_rules.h"
-#include "channels/stored_frequency.h"
+#include "document/document_defaults.h"
+#include "document/stored_frequency.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -23,11 +24,19 @@ constexpr std::array<std::string_view, ColumnCount> kColumnNames = {
     "Location", "Name", "Frequency", "Duplex", "Offset", "Skip", "Comment", "Group",
     "Channel", "Busy", "Echo", "HiCut", "Plus10kHz", "NbAnl", "Rb"};
 
-/// The switches in field-code order (codes 3..8) with their new-channel values.
+/// The switch columns in field-code order (codes 3..8).
 constexpr std::array<Column, 6> kSwitchColumns = {Busy, Echo, HiCut, Plus10kHz, NbAnl, Rb};
-constexpr std::array<int, 6> kSwitchDefaults = {0, 1, 0, 0, 0, 0};
 
-std::string quoted(std::string_view s) {
+/// The switches of a row without their columns: those of a new channel.
+std::array<int, 6> newChannelSwitchValues() {
+    ChannelRecord fresh;
+    setNewChannelSwitches(fresh);
+    std::array<int, 6> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = channelSwitch(fresh, kFieldBusy + static_cast<int>(i));
+    return values;
+}
+
+std::string csvField(std::string_view s) {
     if (s.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(s);
     std::string out = "\"";
     for (char c : s) {
@@ -37,11 +46,7 @@ std::string quoted(std::string_view s) {
     return out + "\"";
 }
 
-std::string trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return std::string(s);
-}
+std::string trim(std::string_view s) { return std::string(trimBlanks(s)); }
 
 std::string lower(std::string s) {
     for (char& c : s)
@@ -50,11 +55,9 @@ std::string lower(std::string s) {
 }
 
 std::optional<int> parseInt(std::string_view s) {
-    const std::string t = trim(s);
-    int v = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    return v;
+    const auto v = parseInteger(trimBlanks(s));
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(*v);
 }
 
 std::string channelName(int g, int n) {
@@ -78,11 +81,13 @@ struct Row {
     int location = 0; ///< as the file gives it
     int group = 0;
     int channel = 0;
-    std::string rx;
-    std::string tx;
+    std::string rxText; ///< the Frequency cell as written
+    ExactMegahertz rx;
+    ExactMegahertz tx;
+    bool txFollowsRx = true; ///< no Duplex, or "off"
     bool txOff = false;
     int scan = 1;
-    std::array<int, 6> switches = kSwitchDefaults;
+    std::array<int, 6> switches = newChannelSwitchValues();
     bool nameDropped = false;
     bool commentDropped = false;
 };
@@ -164,12 +169,13 @@ RowOutcome readRow(const CsvRecord& rec, const std::array<int, ColumnCount>& at,
         out.error = "Frequency \"" + freq + "\" is not a number";
         return out;
     }
-    row.rx = freq;
+    row.rxText = freq;
+    row.rx = *rx;
 
     const std::string duplex = lower(cell(Duplex));
     const std::string offsetText = cell(Offset);
     if (duplex.empty() || duplex == "off") {
-        row.tx = freq;
+        row.tx = *rx;
         row.txOff = duplex == "off";
     } else if (duplex == "+" || duplex == "-" || duplex == "split") {
         const auto off = parseMegahertz(offsetText);
@@ -179,7 +185,8 @@ RowOutcome readRow(const CsvRecord& rec, const std::array<int, ColumnCount>& at,
         }
         Hertz tx = off->roundedHertz();
         if (duplex != "split") tx = rx->roundedHertz() + (duplex == "+" ? tx : -tx);
-        row.tx = formatMegahertz(tx);
+        row.tx = ExactMegahertz::ofHertz(tx);
+        row.txFollowsRx = false;
     } else {
         out.error = "Duplex \"" + cell(Duplex) + "\" is not one of \"\", +, -, split, off";
         return out;
@@ -257,27 +264,26 @@ std::vector<CsvRecord> parseCsv(std::string_view text) {
     return records;
 }
 
-std::string exportChannelsCsv(const RadioDocument& doc, const AppState& app, Prompter& prompter) {
+std::string exportChannelsCsv(const RadioDocument& doc, const Band& band, Prompter& prompter) {
     std::string out = std::string(kCsvHeader) + "\r\n";
     for (int g = 0; g < kGroupCount; ++g) {
         const int count = std::clamp<int>(doc.GroupChannelCount[g], 0, kChannelsPerGroup);
         for (int s = 1; s <= count; ++s) {
             const ChannelRecord& c = doc.slot(g, s);
-            const std::string rx = trim(StoredToFrequency(c.RxFrequency.text(), app, prompter));
-            const std::string tx = trim(StoredToFrequency(c.TxFrequency.text(), app, prompter));
+            const ShownFrequency rx = showStoredFrequency(c.RxFrequency.text(), band, prompter);
+            const ShownFrequency tx = showStoredFrequency(c.TxFrequency.text(), band, prompter);
             std::string duplex, offset = "0.000000";
-            const auto rxHz = parseMegahertz(rx), txHz = parseMegahertz(tx);
-            if (tx.empty()) {
+            if (!tx.hz) {
                 duplex = "off";
-            } else if (rxHz && txHz && txHz->roundedHertz() != rxHz->roundedHertz()) {
-                const Hertz d = txHz->roundedHertz() - rxHz->roundedHertz();
+            } else if (rx.hz && *tx.hz != *rx.hz) {
+                const Hertz d = *tx.hz - *rx.hz;
                 duplex = d > 0 ? "+" : "-";
                 offset = formatMegahertz(d > 0 ? d : -d);
             }
             const std::string fields[] = {
                 std::to_string(kChannelsPerGroup * g + c.ChannelNumber),
                 channelName(g, c.ChannelNumber),
-                rx,
+                trim(rx.text),
                 duplex,
                 offset,
                 c.Scan == 1 ? "" : "S",
@@ -293,7 +299,7 @@ std::string exportChannelsCsv(const RadioDocument& doc, const AppState& app, Pro
             };
             for (std::size_t i = 0; i < std::size(fields); ++i) {
                 if (i) out += ',';
-                out += quoted(fields[i]);
+                out += csvField(fields[i]);
             }
             out += "\r\n";
         }
@@ -301,7 +307,7 @@ std::string exportChannelsCsv(const RadioDocument& doc, const AppState& app, Pro
     return out;
 }
 
-CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, const AppState& app, int defaultGroup) {
+CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language language, int defaultGroup) {
     CsvImportResult result;
     if (csv.substr(0, 3) == "\xEF\xBB\xBF") csv.remove_prefix(3);
     std::vector<CsvRecord> records = parseCsv(csv);
@@ -360,47 +366,48 @@ CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, cons
         rows[row.group].push_back(row);
     }
 
-    RadioDocument work = doc;
-    const std::int16_t currentGroup = work.CurrentGroup;
+    // The groups are rebuilt on a copy; the workspace takes it as a whole.
+    Workspace work = ws;
+    RadioDocument& doc = work.doc;
+    const std::int16_t currentGroup = doc.CurrentGroup;
     for (int g = 0; g < kGroupCount; ++g) {
         if (!named[g]) continue;
-        const RadioDocument before = work;
-        work.GroupChannelCount[g] = 0;
-        work.CurrentGroup = static_cast<std::int16_t>(g);
+        const RadioDocument before = doc;
+        doc.GroupChannelCount[g] = 0;
+        doc.CurrentGroup = static_cast<std::int16_t>(g);
         for (const Row& row : rows[g]) {
             CollectingPrompter p;
-            const ChannelChange made = SetChannelField(work, app, p, row.channel, kFieldRxFrequency, row.rx);
+            const ChannelChange made =
+                setChannelFrequency(work, p, row.channel, false, FrequencyEntry::number(row.rx));
             if (made != ChannelChange::Created) {
                 result.rejected.push_back(
-                    {row.line, "Frequency " + row.rx + ": " +
-                                   (p.ids.empty() ? std::string("not stored") : messageText(p.ids.front(), app.language))});
+                    {row.line, "Frequency " + row.rxText + ": " +
+                                   (p.ids.empty() ? std::string("not stored") : messageText(p.ids.front(), language))});
                 continue;
             }
-            ChannelRecord& c = work.slot(g, work.GroupChannelCount[g]);
+            ChannelRecord& c = doc.slot(g, doc.GroupChannelCount[g]);
             // The fine offsets belong to the channel, not to the slot it lands in.
             const ChannelRecord* old = findChannel(before, g, row.channel);
             c.RxFineOffset = old ? old->RxFineOffset : 0;
             c.TxFineOffset = old ? old->TxFineOffset : 0;
-            SetChannelField(work, app, p, row.channel, kFieldTxFrequency, row.tx);
+            setChannelFrequency(work, p, row.channel, true, FrequencyEntry::number(row.tx));
             for (std::size_t i = 0; i < row.switches.size(); ++i)
-                SetChannelField(work, app, p, row.channel, kFieldBusy + static_cast<int>(i), row.switches[i]);
-            SetChannelField(work, app, p, row.channel, kFieldScan, row.scan);
+                setChannelField(work, p, row.channel, kFieldBusy + static_cast<int>(i), row.switches[i]);
+            setChannelField(work, p, row.channel, kFieldScan, row.scan);
 
-            CollectingPrompter quiet;
-            const std::string rxShown = StoredToFrequency(c.RxFrequency.text(), app, quiet);
-            const std::string txShown = StoredToFrequency(c.TxFrequency.text(), app, quiet);
-            const std::string rxWanted = formatMegahertz(parseMegahertz(row.rx)->roundedHertz());
-            const std::string txWanted = formatMegahertz(parseMegahertz(row.tx)->roundedHertz());
-            if (rxShown != rxWanted)
-                result.adjusted.push_back({row.line, "receive " + row.rx + " stored as " + rxShown});
+            const Hertz rxStored = StoredFrequency::read(c.RxFrequency.text()).hz;
+            const Hertz txStored = StoredFrequency::read(c.TxFrequency.text()).hz;
+            if (rxStored != row.rx.roundedHertz())
+                result.adjusted.push_back({row.line, "receive " + row.rxText + " stored as " + formatMegahertz(rxStored)});
             if (row.txOff)
                 result.adjusted.push_back({row.line, "transmit off is not stored: transmit = receive"});
-            else if (row.tx == row.rx ? txShown != rxShown : txShown != txWanted)
-                result.adjusted.push_back({row.line, "transmit " + txWanted + " stored as " + txShown});
+            else if (row.txFollowsRx ? txStored != rxStored : txStored != row.tx.roundedHertz())
+                result.adjusted.push_back({row.line, "transmit " + formatMegahertz(row.tx.roundedHertz()) +
+                                                         " stored as " + formatMegahertz(txStored)});
         }
-        if (work.GroupChannelCount[g] == 0) {
+        if (doc.GroupChannelCount[g] == 0) {
             // Every group keeps at least one channel: this one stays as it was.
-            work = before;
+            doc = before;
             result.groupsKept.push_back(g);
         } else {
             result.groupsRebuilt.push_back(g);
@@ -409,10 +416,10 @@ CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, cons
     auto byLine = [](const CsvLineReport& a, const CsvLineReport& b) { return a.line < b.line; };
     std::stable_sort(result.rejected.begin(), result.rejected.end(), byLine);
     std::stable_sort(result.adjusted.begin(), result.adjusted.end(), byLine);
-    work.CurrentGroup = currentGroup;
-    RefreshChannelRefs(work);
-    doc = work;
-    notifyChannelsReplaced(doc);
+    doc.CurrentGroup = currentGroup;
+    refreshChannelRefs(doc);
+    ws.doc = doc;
+    ws.views.replaced();
     return result;
 }
 

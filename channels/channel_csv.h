@@ -9,7 +9,10 @@
 // Location is 60 x group index + channel number, so the six groups form one
 // flat list. UTF-8 without byte-order mark, CRLF line ends, fields quoted only
 // when they hold a comma, a quote or a line break.
+#include "base/language.h"
+#include "document/band_table.h"
 #include "document/radio_document.h"
+#include "document/workspace.h"
 
 #include <optional>
 #include <string>
@@ -19,14 +22,13 @@
 
 namespace zt {
 
-struct AppState;
 class Prompter;
 
 inline constexpr std::string_view kCsvHeader =
     "Location,Name,Frequency,Duplex,Offset,Skip,Comment,Group,Channel,Busy,Echo,HiCut,Plus10kHz,NbAnl,Rb";
 
 /// Every used channel of the six groups, group by group in slot order.
-std::string exportChannelsCsv(const RadioDocument& doc, const AppState& app, Prompter& prompter);
+std::string exportChannelsCsv(const RadioDocument& doc, const Band& band, Prompter& prompter);
 
 struct CsvLineReport {
     int line = 0; ///< 1-based line of the file where the row starts; 0 for the whole file
@@ -59,10 +61,12 @@ struct CsvImportResult {
 };
 
 /// Rebuilds every group named by the rows from them, in row order, through
-/// SetChannelField, so every channel rule applies. Locations 1..60 without
-/// Group/Channel columns go into `defaultGroup`. The document changes only
-/// as a whole: rejected rows are left out, an empty group is kept as it was.
-CsvImportResult importChannelsCsv(std::string_view csv, RadioDocument& doc, const AppState& app, int defaultGroup);
+/// setChannelField, so every channel rule applies (against the workspace's
+/// band). Locations 1..60 without Group/Channel columns go into
+/// `defaultGroup`. The document changes only as a whole: rejected rows are
+/// left out, an empty group is kept as it was. The reasons of refused
+/// frequencies are the store's messages in `language`.
+CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language language, int defaultGroup);
 
 /// Splits CSV text into records of fields; each record remembers the line it
 /// starts on. Quoted fields may hold commas, doubled quotes and line breaks.

@@ -1,6 +1,6 @@
 #pragma once
 // The pick lists of the channel edit window.
-#include "document/app_state.h"
+#include "base/language.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "base/prompter.h"
 #include "channels/channel_edit_lists.h"
 #include "channels/frequency_delegate.h"
-#include "channels/stored_frequency.h"
+#include "document/stored_frequency.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -61,13 +61,13 @@ template <class F> void ChannelEditWindow::guarded(const char* procedure, F&& f)
 
 ChannelEditWindow::ChannelEditWindow(EditorHost& host, QWidget* parent)
     : QWidget(parent), m_host(host), m_session(host.session()), m_prompter(host.prompter()),
-      m_registration(host.session().ws.doc, *this) {
+      m_registration(host.session().ws.views, *this) {
     setObjectName(QStringLiteral("FrmCHInfoEdit"));
     setAttribute(Qt::WA_DeleteOnClose);
     guarded("FrmCHInfoEdit_Form_Load", [&] {
         buildUi();
         applyCaptions();
-        chooseChannel(currentGridChannel(m_session.ws.doc));
+        chooseChannel(m_session.ws.views.currentChannel());
     });
 }
 
@@ -148,21 +148,21 @@ void ChannelEditWindow::buildUi() {
     rebuildDependentLists();
 
     connect(m_channel, &QComboBox::currentIndexChanged, this,
-            [this] { guarded("FrmCHInfoEdit_Channel_Click", [&] { SetGridEditData(false); }); });
+            [this] { guarded("FrmCHInfoEdit_Channel_Click", [&] { showChosenChannel(); }); });
     connect(m_decode, &QComboBox::currentIndexChanged, this,
             [this] { guarded("FrmCHInfoEdit_Decode_Click", [&] { rebuildDependentLists(); }); });
     connect(m_optionSignalling, &QComboBox::currentIndexChanged, this,
             [this] { guarded("FrmCHInfoEdit_OptSig_Click", [&] { rebuildDependentLists(); }); });
     connect(m_scan, &QCheckBox::clicked, this, [this](bool on) {
         guarded("FrmCHInfoEdit_Scan_Click", [&] {
-            SetChannelField(m_session.ws.doc, m_session.app, m_prompter, chosenChannel(), kFieldScan, on ? 1 : 0);
+            setChannelField(m_session.ws, m_prompter, chosenChannel(), kFieldScan, on ? 1 : 0);
         });
     });
     connect(m_close, &QPushButton::clicked, this, [this] { m_host.closeEditor(EditorKind::ChannelEdit); });
 }
 
 void ChannelEditWindow::applyCaptions() {
-    const Language l = m_session.app.language;
+    const Language l = m_session.language.current;
     setWindowTitle(qs(kTitle.pick(l)));
     for (std::size_t i = 0; i < kLabels.size(); ++i) m_labels[i]->setText(qs(kLabels[i].pick(l)));
     m_beatShift->setText(qs(kBeatShift.pick(l)));
@@ -177,7 +177,7 @@ void ChannelEditWindow::applyCaptions() {
 void ChannelEditWindow::rebuildDependentLists() {
     const bool decode = m_decode->currentIndex() > 0; // entry 0 is "OFF"
     const bool optSig = m_optionSignalling->currentIndex() > 0;
-    const Language l = m_session.app.language;
+    const Language l = m_session.language.current;
     m_spUnmute->clear();
     m_spUnmute->addItems(toQt(zt::speakerUnmuteList(l, decode, optSig)));
     m_busyLockout->clear();
@@ -188,16 +188,16 @@ int ChannelEditWindow::chosenChannel() const { return m_channel->currentIndex() 
 
 void ChannelEditWindow::chooseChannel(int n) {
     if (n < 1 || n > kChannelsPerGroup) return;
-    if (m_channel->currentIndex() == n - 1) SetGridEditData(false);
+    if (m_channel->currentIndex() == n - 1) showChosenChannel();
     else m_channel->setCurrentIndex(n - 1);
 }
 
-void ChannelEditWindow::SetGridEditData(bool) {
+void ChannelEditWindow::showChosenChannel() {
     guarded("FrmCHInfoEdit_SetGridEditData", [&] {
         const RadioDocument& doc = m_session.ws.doc;
         const ChannelRecord* c = findChannel(doc, doc.CurrentGroup, chosenChannel());
-        m_rx->setText(c ? qs(StoredToFrequency(c->RxFrequency.text(), m_session.app, m_prompter)).trimmed() : QString());
-        m_tx->setText(c ? qs(StoredToFrequency(c->TxFrequency.text(), m_session.app, m_prompter)).trimmed() : QString());
+        m_rx->setText(c ? qs(storedToFrequency(c->RxFrequency.text(), m_session.ws.band, m_prompter)).trimmed() : QString());
+        m_tx->setText(c ? qs(storedToFrequency(c->TxFrequency.text(), m_session.ws.band, m_prompter)).trimmed() : QString());
         m_scan->setChecked(c && c->Scan != 0);
         m_scan->setEnabled(c != nullptr);
     });
@@ -209,9 +209,9 @@ void ChannelEditWindow::commitFrequency(QLineEdit* box) {
         box->setModified(false);
         m_committing = true;
         const int code = box == m_rx ? kFieldRxFrequency : kFieldTxFrequency;
-        SetChannelField(m_session.ws.doc, m_session.app, m_prompter, chosenChannel(), code, box->text().toStdString());
+        setChannelField(m_session.ws, m_prompter, chosenChannel(), code, box->text().toStdString());
         m_committing = false;
-        SetGridEditData(false);
+        showChosenChannel();
     });
     m_committing = false;
 }
@@ -222,11 +222,11 @@ void ChannelEditWindow::commitPendingEdit() {
 }
 
 void ChannelEditWindow::channelRowChanged(int g, int n) {
-    if (!m_committing && g == m_session.ws.doc.CurrentGroup && n == chosenChannel()) SetGridEditData(true);
+    if (!m_committing && g == m_session.ws.doc.CurrentGroup && n == chosenChannel()) showChosenChannel();
 }
 
 void ChannelEditWindow::channelsReplaced() {
-    if (!m_committing) SetGridEditData(true);
+    if (!m_committing) showChosenChannel();
 }
 
 void ChannelEditWindow::closeEvent(QCloseEvent* event) {

@@ -16,14 +16,14 @@ class QPushButton;
 
 namespace zt {
 
-class ChannelEditWindow : public QWidget, public PendingEditCommitter, public ChannelStoreObserver {
+class ChannelEditWindow : public QWidget, public PendingEditCommitter, public ChannelObserver {
     Q_OBJECT
 public:
     explicit ChannelEditWindow(EditorHost& host, QWidget* parent = nullptr);
     ~ChannelEditWindow() override;
 
     /// Shows the chosen channel's stored values again.
-    void SetGridEditData(bool fromGrid);
+    void showChosenChannel();
     /// Re-applies the captions of the current language.
     void applyCaptions();
     /// Chooses channel `n` (1..60).
@@ -40,7 +40,7 @@ public:
     QComboBox* speakerUnmuteList() const { return m_spUnmute; }
     QComboBox* busyLockoutList() const { return m_busyLockout; }
 
-    // ChannelStoreObserver
+    // ChannelObserver
     void channelRowChanged(int g, int n) override;
     void channelRefsChanged() override {}
     void channelsReplaced() override;

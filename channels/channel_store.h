@@ -4,31 +4,31 @@
 // A group's used slots are 1..GroupChannelCount without gaps; slots are not
 // sorted, so every lookup searches for the channel number. A channel number
 // occurs at most once per group, and a group that has channels keeps at
-// least one. Every change goes through SetChannelField, which applies the
+// least one. Every change goes through setChannelField, which applies the
 // frequency rules: an out-of-range receive frequency is refused with a
 // warning, a transmit frequency is moved to the nearest band limit.
+#include "channels/frequency_rules.h"
+#include "document/band_table.h"
 #include "document/radio_document.h"
+#include "document/workspace.h"
 
 #include <string_view>
 
 namespace zt {
 
-struct AppState;
 class Prompter;
 
-/// Field codes of SetChannelField; also the grid column that shows them.
-enum ChannelFieldCode : int {
-    kFieldChannelNumber = 0, ///< not settable
-    kFieldRxFrequency = 1,
-    kFieldTxFrequency = 2,
-    kFieldBusy = 3,
-    kFieldEcho = 4,
-    kFieldHiCut = 5,
-    kFieldPlus10kHz = 6,
-    kFieldNbAnl = 7,
-    kFieldRb = 8,
-    kFieldScan = 9,
-};
+// Field codes of setChannelField; also the grid column that shows them.
+inline constexpr int kFieldChannelNumber = 0; ///< not settable
+inline constexpr int kFieldRxFrequency = 1;
+inline constexpr int kFieldTxFrequency = 2;
+inline constexpr int kFieldBusy = 3;
+inline constexpr int kFieldEcho = 4;
+inline constexpr int kFieldHiCut = 5;
+inline constexpr int kFieldPlus10kHz = 6;
+inline constexpr int kFieldNbAnl = 7;
+inline constexpr int kFieldRb = 8;
+inline constexpr int kFieldScan = 9;
 
 enum class ChannelChange {
     Unchanged,       ///< a code that stores nothing, or the same value again
@@ -41,74 +41,43 @@ enum class ChannelChange {
     Refused,         ///< channel number outside 1..60, group full, or a switch value that is no 16-bit integer
 };
 
+/// The switch of field code `code` (3..9); Scan for any other code.
+std::int16_t& channelSwitch(ChannelRecord& channel, int code);
+
 /// Slot (1..count) of channel number `n` in group `g`, or 0.
 int findChannelSlot(const RadioDocument& doc, int g, int n);
 /// The channel numbered `n` in group `g`, or nullptr.
 const ChannelRecord* findChannel(const RadioDocument& doc, int g, int n);
 
-/// Sets one field of channel `n` of the group CurrentGroup:
+/// Sets one field of channel `n` of the workspace's group CurrentGroup,
+/// against the workspace's band:
 /// - code 1 with a value on a channel that does not exist creates it with
 ///   transmit = receive;
 /// - code 1 with the empty value deletes the channel unless it is the
 ///   group's only one;
 /// - code 2 with the empty value makes transmit follow receive;
 /// - codes 3..9 store the value as a 16-bit integer; other codes change nothing.
-/// Windows showing the group are told to redraw row `n`.
-ChannelChange SetChannelField(RadioDocument& doc, const AppState& app, Prompter& prompter, int n, int code,
-                              std::string_view value);
-ChannelChange SetChannelField(RadioDocument& doc, const AppState& app, Prompter& prompter, int n, int code,
-                              int value);
+/// The workspace's views are told to redraw row `n`, and to refill their
+/// channel lists when a channel was created or deleted.
+ChannelChange setChannelField(Workspace& ws, Prompter& prompter, int n, int code, std::string_view value);
+ChannelChange setChannelField(Workspace& ws, Prompter& prompter, int n, int code, int value);
+/// setChannelField of a frequency already read (code 2 when `transmit`, else 1).
+ChannelChange setChannelFrequency(Workspace& ws, Prompter& prompter, int n, bool transmit, const FrequencyEntry& entry);
 
-/// Appends channel `n` to group `g` with both frequencies from the display
-/// value and the new-channel switches (Scan "Add", Echo on, others off). The
-/// fine offsets keep what the slot held. False (and nothing changes) when the
+/// Appends channel `n` to group `g` with both frequencies set to `frequency`
+/// and the new-channel switches (Scan "Add", Echo on, others off). The fine
+/// offsets keep what the slot held. False (and nothing changes) when the
 /// group already holds 60 channels.
-bool AddChannel(RadioDocument& doc, int n, int g, std::string_view display, const AppState& app);
+bool addChannel(RadioDocument& doc, int n, int g, Hertz frequency);
 /// Removes slot `s` of group `g`; later slots move down by one.
-void DeleteChannel(RadioDocument& doc, int s, int g);
+void deleteChannel(RadioDocument& doc, int s, int g);
 /// `n` when group `g` has that channel, else the number of its first slot,
 /// or 0 for an empty group.
-int ResolveChannelRef(const RadioDocument& doc, int g, int n);
+int resolveChannelRef(const RadioDocument& doc, int g, int n);
 /// Points each group's emergency channel at an existing channel of its own
-/// group (the first one when its channel is gone), and tells the windows
-/// that the channel lists changed.
-void RefreshChannelRefs(RadioDocument& doc);
+/// group (the first one when its channel is gone).
+void refreshChannelRefs(RadioDocument& doc);
 /// Emergency channel of group `g` := channel number `n`.
-void SetEmergencyChannel(RadioDocument& doc, int g, int n);
-
-/// Told by the store about changes to a document's channels. Windows that
-/// show channels implement it and register with ChannelObserverRegistration.
-class ChannelStoreObserver {
-public:
-    virtual ~ChannelStoreObserver() = default;
-    /// Channel `n` of group `g` changed, appeared or disappeared.
-    virtual void channelRowChanged(int g, int n) = 0;
-    /// Channels were created or deleted: emergency lists must be refilled.
-    virtual void channelRefsChanged() = 0;
-    /// Many channels, or the current group, changed at once: redraw all.
-    virtual void channelsReplaced() = 0;
-};
-
-/// Registers an observer of one document for the registration's lifetime.
-class ChannelObserverRegistration {
-public:
-    ChannelObserverRegistration(const RadioDocument& doc, ChannelStoreObserver& observer);
-    ~ChannelObserverRegistration();
-    ChannelObserverRegistration(const ChannelObserverRegistration&) = delete;
-    ChannelObserverRegistration& operator=(const ChannelObserverRegistration&) = delete;
-
-private:
-    const RadioDocument* m_doc;
-    ChannelStoreObserver* m_observer;
-};
-
-void notifyChannelRowChanged(const RadioDocument& doc, int g, int n);
-void notifyChannelRefsChanged(const RadioDocument& doc);
-void notifyChannelsReplaced(const RadioDocument& doc);
-
-/// The channel number last entered in the channel grid of a document (1 when
-/// no grid has been shown); the channel edit window starts there.
-int currentGridChannel(const RadioDocument& doc);
-void setCurrentGridChannel(const RadioDocument& doc, int n);
+void setEmergencyChannel(RadioDocument& doc, int g, int n);
 
 } // namespace zt

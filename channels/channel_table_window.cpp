@@ -5,7 +5,7 @@
 #include "channels/channel_captions.h"
 #include "channels/frequency_delegate.h"
 #include "channels/frequency_rules.h"
-#include "channels/stored_frequency.h"
+#include "document/stored_frequency.h"
 #include "document/band_table.h"
 
 #include <QCloseEvent>
@@ -66,7 +66,7 @@ template <class F> void ChannelTableWindow::guarded(const char* procedure, F&& f
 
 ChannelTableWindow::ChannelTableWindow(EditorHost& host, QWidget* parent)
     : QWidget(parent), m_host(host), m_session(host.session()), m_prompter(host.prompter()),
-      m_registration(host.session().ws.doc, *this) {
+      m_registration(host.session().ws.views, *this) {
     setObjectName(QStringLiteral("frmCommChInfo"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_focusTimer.setSingleShot(true);
@@ -84,8 +84,8 @@ ChannelTableWindow::ChannelTableWindow(EditorHost& host, QWidget* parent)
     guarded("frmCommChInfo_Form_Load", [&] {
         buildUi();
         applyCaptions();
-        InitComboList();
-        SetGridData();
+        fillEmergencyLists();
+        showAllRows();
         m_open = true;
         setCurrentCell(1, 1);
     });
@@ -162,7 +162,7 @@ void ChannelTableWindow::buildUi() {
     m_list = new QComboBox(m_grid->viewport());
     m_list->setObjectName(QStringLiteral("gridList"));
     m_list->installEventFilter(this);
-    SetEditNoVisable();
+    hideCellEditors();
 
     auto* bottom = new QHBoxLayout;
     m_emergencyLabel = new QLabel(this);
@@ -196,7 +196,7 @@ void ChannelTableWindow::buildUi() {
     }
     {
         const QSignalBlocker block(m_band);
-        m_band->setCurrentIndex(BandIndexOf(m_session.app.bandText));
+        m_band->setCurrentIndex(m_session.ws.band.index());
     }
     connect(m_group, &QComboBox::currentIndexChanged, this, [this](int i) { onGroupChosen(i); });
     connect(m_band, &QComboBox::currentIndexChanged, this, [this](int i) { onBandChosen(i); });
@@ -211,7 +211,7 @@ void ChannelTableWindow::buildUi() {
 }
 
 void ChannelTableWindow::applyCaptions() {
-    const Language l = m_session.app.language;
+    const Language l = m_session.language.current;
     m_groupLabel->setText(qs(kGroupLabel.pick(l)));
     m_bandLabel->setText(qs(kBandLabel.pick(l)));
     m_checkBand->setText(qs(kCheckBand.pick(l)));
@@ -227,25 +227,25 @@ void ChannelTableWindow::applyCaptions() {
 void ChannelTableWindow::updateCaption() {
     const RadioDocument& doc = m_session.ws.doc;
     const QChar letter('A' + std::clamp<int>(doc.CurrentGroup, 0, kGroupCount - 1));
-    setWindowTitle(QStringLiteral("%1 %2]---%3").arg(qs(kTitle.pick(m_session.app.language))).arg(m_currentChannel).arg(letter));
+    setWindowTitle(QStringLiteral("%1 %2]---%3").arg(qs(kTitle.pick(m_session.language.current))).arg(m_currentChannel).arg(letter));
 }
 
 void ChannelTableWindow::showEmergencyOfCurrentGroup() {
     const int g = std::clamp<int>(m_session.ws.doc.CurrentGroup, 0, kGroupCount - 1);
-    m_emergencyLabel->setText(qs(kEmergency.pick(m_session.app.language)) + QStringLiteral(" ") + QChar('A' + g));
+    m_emergencyLabel->setText(qs(kEmergency.pick(m_session.language.current)) + QStringLiteral(" ") + QChar('A' + g));
     static_cast<QStackedWidget*>(m_emergency[g]->parentWidget())->setCurrentWidget(m_emergency[g]);
 }
 
-void ChannelTableWindow::ReShowChInfoByLanguage() {
+void ChannelTableWindow::showInCurrentLanguage() {
     guarded("frmCommChInfo_ChangShowByLanguage", [&] {
         applyCaptions();
-        SetGridData();
+        showAllRows();
     });
 }
 
-void ChannelTableWindow::SetGridData() {
+void ChannelTableWindow::showAllRows() {
     guarded("frmCommChInfo_SetGridData", [&] {
-        for (int n = 1; n <= kChannelsPerGroup; ++n) reShowGrid(n);
+        for (int n = 1; n <= kChannelsPerGroup; ++n) showRow(n);
         const RadioDocument& doc = m_session.ws.doc;
         for (int g = 0; g < kGroupCount; ++g) {
             const QSignalBlocker block(m_emergency[g]);
@@ -256,21 +256,21 @@ void ChannelTableWindow::SetGridData() {
     });
 }
 
-void ChannelTableWindow::reShowGrid(int n) {
+void ChannelTableWindow::showRow(int n) {
     guarded("frmCommChInfo_reShowGrid", [&] {
         if (n < 1 || n > kChannelsPerGroup) return;
         const RadioDocument& doc = m_session.ws.doc;
-        const Language l = m_session.app.language;
+        const Language l = m_session.language.current;
         const ChannelRecord* c = findChannel(doc, doc.CurrentGroup, n);
         for (int col = 1; col < kColumns; ++col) {
             QString text;
             if (c) {
                 switch (col) {
                 case kFieldRxFrequency:
-                    text = qs(StoredToFrequency(c->RxFrequency.text(), m_session.app, m_prompter));
+                    text = qs(storedToFrequency(c->RxFrequency.text(), m_session.ws.band, m_prompter));
                     break;
                 case kFieldTxFrequency:
-                    text = qs(StoredToFrequency(c->TxFrequency.text(), m_session.app, m_prompter));
+                    text = qs(storedToFrequency(c->TxFrequency.text(), m_session.ws.band, m_prompter));
                     break;
                 case kFieldScan:
                     text = qs((c->Scan == 0 ? kDel : kAdd).pick(l));
@@ -288,7 +288,7 @@ void ChannelTableWindow::reShowGrid(int n) {
     });
 }
 
-void ChannelTableWindow::InitComboList() {
+void ChannelTableWindow::fillEmergencyLists() {
     const RadioDocument& doc = m_session.ws.doc;
     for (int g = 0; g < kGroupCount; ++g) {
         std::vector<int> numbers;
@@ -303,12 +303,12 @@ void ChannelTableWindow::InitComboList() {
     }
 }
 
-void ChannelTableWindow::SetEditNoVisable() {
+void ChannelTableWindow::hideCellEditors() {
     m_text->hide();
     m_list->hide();
 }
 
-bool ChannelTableWindow::FlexConcludeRx(int n) const { return m_grid->item(n - 1, kFieldRxFrequency)->text().isEmpty(); }
+bool ChannelTableWindow::receiveCellEmpty(int n) const { return m_grid->item(n - 1, kFieldRxFrequency)->text().isEmpty(); }
 
 void ChannelTableWindow::setCurrentCell(int n, int col) {
     if (n < 1 || n > kChannelsPerGroup || col < 1 || col >= kColumns) return;
@@ -321,21 +321,21 @@ void ChannelTableWindow::enterCell(int row, int column) {
         if (row < 0 || column < 1) return;
         const int n = row + 1;
         m_currentChannel = n;
-        setCurrentGridChannel(m_session.ws.doc, n);
+        m_session.ws.views.setCurrentChannel(n);
         updateCaption();
-        SaveShowGridData();
+        storeCellEdit();
         // Transmit frequency and switches only once the channel has a receive frequency.
-        if (column >= kFieldTxFrequency && FlexConcludeRx(n)) {
+        if (column >= kFieldTxFrequency && receiveCellEmpty(n)) {
             m_grid->setCurrentCell(row, kFieldRxFrequency);
             return;
         }
-        if (m_grid->currentRow() == row && m_grid->currentColumn() == column) EnterGridEdit(n, column);
+        if (m_grid->currentRow() == row && m_grid->currentColumn() == column) openCellEditor(n, column);
     });
 }
 
-void ChannelTableWindow::EnterGridEdit(int n, int col) {
+void ChannelTableWindow::openCellEditor(int n, int col) {
     guarded("frmCommChInfo_EnterGridEdit", [&] {
-        SetEditNoVisable();
+        hideCellEditors();
         QTableWidgetItem* item = m_grid->item(n - 1, col);
         m_grid->scrollToItem(item);
         m_editOriginal = item->text();
@@ -343,7 +343,7 @@ void ChannelTableWindow::EnterGridEdit(int n, int col) {
             m_text->setText(item->text());
             m_text->selectAll();
         } else {
-            const Language l = m_session.app.language;
+            const Language l = m_session.language.current;
             const QSignalBlocker block(m_list);
             m_list->clear();
             if (col == kFieldScan) m_list->addItems({qs(kDel.pick(l)), qs(kAdd.pick(l))});
@@ -365,33 +365,33 @@ void ChannelTableWindow::placeEditor() {
     editor->setVisible(cell.isValid() && m_grid->viewport()->rect().intersects(cell));
 }
 
-void ChannelTableWindow::SaveShowGridData() {
+void ChannelTableWindow::storeCellEdit() {
     guarded("frmCommChInfo_SaveShowGridData", [&] {
         if (m_editRow == 0) return;
         const int n = m_editRow, col = m_editCol;
         m_editRow = m_editCol = 0;
-        RadioDocument& doc = m_session.ws.doc;
         if (col <= kFieldTxFrequency) {
             const QString text = m_text->text();
             m_text->hide();
             if (text == m_editOriginal) return;
-            if (const auto mhz = parseMegahertz(text.toStdString()))
-                m_grid->item(n - 1, col)->setText(qs(formatMegahertz(mhz->roundedHertz())));
-            SetChannelField(doc, m_session.app, m_prompter, n, col, text.toStdString());
+            const FrequencyEntry entry = FrequencyEntry::parse(text.toStdString());
+            if (entry.kind == FrequencyEntry::Kind::Number)
+                m_grid->item(n - 1, col)->setText(qs(formatMegahertz(entry.value.roundedHertz())));
+            setChannelFrequency(m_session.ws, m_prompter, n, col == kFieldTxFrequency, entry);
         } else {
             const int index = m_list->currentIndex();
             const QString text = m_list->currentText();
             m_list->hide();
             if (index < 0 || text == m_editOriginal) return;
             m_grid->item(n - 1, col)->setText(text);
-            SetChannelField(doc, m_session.app, m_prompter, n, col, index);
+            setChannelField(m_session.ws, m_prompter, n, col, index);
         }
     });
 }
 
-void ChannelTableWindow::commitPendingEdit() { SaveShowGridData(); }
+void ChannelTableWindow::commitPendingEdit() { storeCellEdit(); }
 
-void ChannelTableWindow::GridNextLine() {
+void ChannelTableWindow::moveToNextRow() {
     guarded("frmCommChInfo_GridNextLine", [&] {
         const int n = m_grid->currentRow() + 1;
         const int col = std::max(1, m_grid->currentColumn());
@@ -399,7 +399,7 @@ void ChannelTableWindow::GridNextLine() {
     });
 }
 
-void ChannelTableWindow::GridNextCol() {
+void ChannelTableWindow::moveToNextColumn() {
     guarded("rmCommChInfo_GridNextCol", [&] {
         const int n = std::max(1, m_grid->currentRow() + 1);
         const int col = m_grid->currentColumn();
@@ -417,14 +417,14 @@ void ChannelTableWindow::GridNextCol() {
 void ChannelTableWindow::onGroupChosen(int index) {
     guarded("ShowChIfoData", [&] {
         if (index < 0 || index >= kGroupCount) return;
-        SaveShowGridData();
-        SetEditNoVisable();
+        storeCellEdit();
+        hideCellEditors();
         {
             const QSignalBlocker block(m_grid);
             m_grid->setCurrentCell(-1, -1);
         }
         m_session.ws.doc.CurrentGroup = static_cast<std::int16_t>(index);
-        notifyChannelsReplaced(m_session.ws.doc);
+        m_session.ws.views.replaced();
         updateCaption();
     });
 }
@@ -432,42 +432,42 @@ void ChannelTableWindow::onGroupChosen(int index) {
 void ChannelTableWindow::onBandChosen(int index) {
     guarded("frmCommChInfo_BandList_Click", [&] {
         const std::string text = m_band->itemText(index).toStdString();
-        if (index < 0 || text == m_session.app.bandText) return;
+        if (index < 0 || text == m_session.ws.band.text) return;
         const Answer a = m_prompter.ask(Prompt{MessageId::ClearAllData, Icon::Warning, Buttons::OkCancel});
         if (a == Answer::Ok) {
-            applyBand(m_session.app, text);
+            m_session.ws.band = bandFromText(text);
             m_host.loadNewDocDeferred();
             return;
         }
         const QSignalBlocker block(m_band);
-        m_band->setCurrentIndex(BandIndexOf(m_session.app.bandText));
+        m_band->setCurrentIndex(m_session.ws.band.index());
     });
 }
 
 void ChannelTableWindow::onEmergencyChosen(int g, int index) {
     if (index < 0) return;
-    SetEmergencyChannel(m_session.ws.doc, g, m_emergency[g]->itemText(index).toInt());
+    setEmergencyChannel(m_session.ws.doc, g, m_emergency[g]->itemText(index).toInt());
 }
 
 void ChannelTableWindow::onChannelEdit() {
-    SaveShowGridData();
+    storeCellEdit();
     m_host.showEditor(EditorKind::ChannelEdit);
 }
 
 void ChannelTableWindow::channelRowChanged(int g, int n) {
-    if (g == m_session.ws.doc.CurrentGroup) reShowGrid(n);
+    if (g == m_session.ws.doc.CurrentGroup) showRow(n);
 }
 
-void ChannelTableWindow::channelRefsChanged() { InitComboList(); }
+void ChannelTableWindow::channelRefsChanged() { fillEmergencyLists(); }
 
 void ChannelTableWindow::channelsReplaced() {
-    InitComboList();
-    SetGridData();
+    fillEmergencyLists();
+    showAllRows();
 }
 
 void ChannelTableWindow::closeEvent(QCloseEvent* event) {
     guarded("frmCommChInfo_Form_Unload", [&] {
-        SaveShowGridData();
+        storeCellEdit();
         m_focusTimer.stop();
         m_scrollTimer.stop();
         FrequencyKeyFilter::release(m_text);
@@ -489,18 +489,18 @@ bool ChannelTableWindow::eventFilter(QObject* watched, QEvent* event) {
             handled = true;
         } else if (enter && watched == m_text) {
             guarded("FrmCommChInfo_Text1_KeyPress_Error", [&] {
-                if (m_editCol == kFieldRxFrequency && m_text->text().isEmpty()) GridNextLine();
-                else GridNextCol();
+                if (m_editCol == kFieldRxFrequency && m_text->text().isEmpty()) moveToNextRow();
+                else moveToNextColumn();
             });
             handled = true;
         } else if (enter && watched == m_list) {
-            guarded("Combo8_KeyPress", [&] { GridNextCol(); });
+            guarded("Combo8_KeyPress", [&] { moveToNextColumn(); });
             handled = true;
         }
     } else if (event->type() == QEvent::FocusOut && (watched == m_text || watched == m_list)) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A list's own drop-down and a message box are no reason to store.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) SaveShowGridData();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) storeCellEdit();
     }
     return handled || QWidget::eventFilter(watched, event);
 }

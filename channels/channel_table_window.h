@@ -17,7 +17,7 @@ class QTableWidget;
 
 namespace zt {
 
-class ChannelTableWindow : public QWidget, public PendingEditCommitter, public ChannelStoreObserver {
+class ChannelTableWindow : public QWidget, public PendingEditCommitter, public ChannelObserver {
     Q_OBJECT
 public:
     static constexpr int kColumns = 10;
@@ -26,20 +26,20 @@ public:
     ~ChannelTableWindow() override;
 
     /// Captions for the current language, then the whole grid redrawn.
-    void ReShowChInfoByLanguage();
+    void showInCurrentLanguage();
     /// Redraws every row of the current group.
-    void SetGridData();
+    void showAllRows();
     /// Redraws the row of channel number `n`.
-    void reShowGrid(int n);
+    void showRow(int n);
     /// Refills the six emergency-channel lists.
-    void InitComboList();
+    void fillEmergencyLists();
     /// Hides the in-place editors without storing anything.
-    void SetEditNoVisable();
+    void hideCellEditors();
     /// Next row (60 wraps to 1), same column.
-    void GridNextLine();
+    void moveToNextRow();
     /// Next column; the switch columns 3..8 are skipped, and past the last
     /// column the cursor goes to column 1 of the next row.
-    void GridNextCol();
+    void moveToNextColumn();
     /// Moves the cursor to channel row `n` (1..60), column `col` (1..9).
     void setCurrentCell(int n, int col);
 
@@ -53,7 +53,7 @@ public:
     int editingRow() const { return m_editRow; }
     int editingColumn() const { return m_editCol; }
 
-    // ChannelStoreObserver
+    // ChannelObserver
     void channelRowChanged(int g, int n) override;
     void channelRefsChanged() override;
     void channelsReplaced() override;
@@ -68,9 +68,9 @@ private:
     void applyCaptions();
     void updateCaption();
     void enterCell(int row, int column);
-    void EnterGridEdit(int n, int col);
-    void SaveShowGridData();
-    bool FlexConcludeRx(int n) const;
+    void openCellEditor(int n, int col);
+    void storeCellEdit();
+    bool receiveCellEmpty(int n) const;
     void placeEditor();
     void showEmergencyOfCurrentGroup();
     void onGroupChosen(int index);

@@ -2,7 +2,7 @@
 // What an import of a channel list tells the user beyond its rows, in the
 // chosen language: a list numbered from 0 taken one higher, and the names
 // and comments this radio has no place for.
-#include "document/app_state.h"
+#include "base/language.h"
 #include "channels/channel_csv.h"
 
 #include <string>

@@ -1,53 +1,80 @@
 #include "channels/frequency_rules.h"
 
 #include "base/prompter.h"
-#include "document/session.h"
-#include "channels/channel_store.h"
 #include "document/radio_document.h"
+#include "document/workspace.h"
 
 namespace zt {
-namespace {
-
-/// The check on an exact value; the result in hertz, 0 for "none".
-Hertz checkHertz(const ExactMegahertz& f, bool clamp, bool warn, const AppState& app, Prompter& prompter) {
-    const Hertz low = toHertz(app.bandLow);
-    const Hertz high = toHertz(app.bandHigh);
-    if (f.compare(low) < 0 || f.compare(high) > 0) {
-        if (warn) prompter.tell(MessageId::OutOfRange, Icon::Warning);
-        if (!clamp) return 0;
-        return f.compare(low) < 0 ? low : high;
-    }
-    return snapToStep(f.roundedHertz(), low);
-}
-
-} // namespace
 
 Hertz snapToStep(Hertz f, Hertz lowHz) {
     const Hertz r = (f - lowHz) % 10;
     return r != 0 ? f - r : f;
 }
 
-double SnapToStep(double mhz, const AppState& app) {
-    return static_cast<double>(snapToStep(toHertz(mhz), toHertz(app.bandLow))) / 1e6;
-}
+namespace {
 
-double CheckFrequency(double mhz, bool clamp, bool warn, const AppState& app, Prompter& prompter) {
-    return static_cast<double>(checkHertz(exactFromDouble(mhz), clamp, warn, app, prompter)) / 1e6;
-}
+struct RangeCheck {
+    std::optional<Hertz> result;
+    bool outside = false;
+};
 
-std::string FormatFrequency(std::string_view value, bool clamp, bool warn, const AppState& app,
-                            Prompter& prompter) {
-    Hertz hz = 0;
-    if (const auto f = parseMegahertz(value)) {
-        hz = checkHertz(*f, clamp, warn, app, prompter);
-    } else {
-        if (warn) prompter.tell(MessageId::OutOfRange, Icon::Warning);
-        hz = clamp ? toHertz(app.bandLow) : 0;
+RangeCheck checkRange(const ExactMegahertz& f, bool clamp, const Band& band) {
+    const bool below = f.compare(band.low) < 0;
+    if (below || f.compare(band.high) > 0) {
+        if (!clamp) return {std::nullopt, true};
+        return {below ? band.low : band.high, true};
     }
-    return hz == 0 ? std::string() : formatMegahertz(hz);
+    return {snapToStep(f.roundedHertz(), band.low), false};
 }
 
-void findFrequencyFaults(const RadioDocument& doc, const AppState& app, Prompter& prompter,
+/// The check's verdict on a stored field: whether it is at fault with the
+/// clamp policy given, and what the repair (always clamping) writes. An empty
+/// field is a fault only where the policy clamps (it would become the lower
+/// limit); an unreadable one always is.
+struct Verdict {
+    bool faulty = false;
+    Hertz repaired = 0;
+};
+
+Verdict judge(const StoredFrequency& stored, bool clamp, const Band& band) {
+    switch (stored.kind) {
+    case StoredFrequency::Kind::None: return {clamp, band.low};
+    case StoredFrequency::Kind::NotNumeric: return {true, band.low};
+    case StoredFrequency::Kind::Frequency: break;
+    }
+    const ExactMegahertz f = ExactMegahertz::ofHertz(stored.hz);
+    return {checkRange(f, clamp, band).result != stored.hz, *checkRange(f, true, band).result};
+}
+
+} // namespace
+
+std::optional<Hertz> checkFrequency(const ExactMegahertz& f, bool clamp, bool warn, const Band& band,
+                                    Prompter& prompter) {
+    const RangeCheck r = checkRange(f, clamp, band);
+    if (r.outside && warn) prompter.tell(MessageId::OutOfRange, Icon::Warning);
+    return r.result;
+}
+
+FrequencyEntry FrequencyEntry::parse(std::string_view typed) {
+    if (typed.empty()) return {};
+    if (const auto v = parseMegahertz(typed)) return number(*v);
+    return {Kind::NotANumber, {}};
+}
+
+std::optional<Hertz> checkEntry(const FrequencyEntry& entry, bool clamp, bool warn, const Band& band,
+                                Prompter& prompter) {
+    if (entry.kind == FrequencyEntry::Kind::Number) return checkFrequency(entry.value, clamp, warn, band, prompter);
+    if (warn) prompter.tell(MessageId::OutOfRange, Icon::Warning);
+    if (clamp) return band.low;
+    return std::nullopt;
+}
+
+std::string formatFrequency(std::string_view value, bool clamp, bool warn, const Band& band, Prompter& prompter) {
+    const auto hz = checkEntry(FrequencyEntry::parse(value), clamp, warn, band, prompter);
+    return hz && *hz != 0 ? formatMegahertz(*hz) : std::string();
+}
+
+void findFrequencyFaults(const RadioDocument& doc, const Band& band, Prompter& prompter,
                          const std::function<bool(const FrequencyFault&)>& found) {
     for (int g = 0; g < kGroupCount; ++g) {
         const int count = std::clamp<int>(doc.GroupChannelCount[g], 0, kChannelsPerGroup);
@@ -55,52 +82,48 @@ void findFrequencyFaults(const RadioDocument& doc, const AppState& app, Prompter
             const ChannelRecord& c = doc.slot(g, s);
             for (const bool transmit : {false, true}) {
                 const auto& field = transmit ? c.TxFrequency : c.RxFrequency;
-                const std::string shown = StoredToFrequency(field.text(), app, prompter);
                 // Receive frequencies are not clamped by the check: an empty
                 // one stays empty and is no fault.
-                const std::string checked = FormatFrequency(shown, transmit, false, app, prompter);
-                if (checked == shown) continue;
-                FrequencyFault fault{g, s, c.ChannelNumber, transmit, field.text(), shown,
-                                     FormatFrequency(shown, true, false, app, prompter)};
-                if (!found(fault)) return;
+                const Verdict v = judge(showStoredFrequency(field.text(), band, prompter).stored, transmit, band);
+                if (!v.faulty) continue;
+                if (!found(FrequencyFault{g, s, c.ChannelNumber, transmit, field.text(), v.repaired})) return;
             }
         }
     }
 }
 
-bool AnyChannelOutOfRange(const RadioDocument& doc, const AppState& app, Prompter& prompter) {
+bool anyChannelOutOfRange(const RadioDocument& doc, const Band& band, Prompter& prompter) {
     bool any = false;
-    findFrequencyFaults(doc, app, prompter, [&](const FrequencyFault&) {
+    findFrequencyFaults(doc, band, prompter, [&](const FrequencyFault&) {
         any = true;
         return false;
     });
     return any;
 }
 
-int FixChannelFrequencies(RadioDocument& doc, const AppState& app, Prompter& prompter) {
+int fixChannelFrequencies(Workspace& ws, Prompter& prompter) {
     int changed = 0;
     for (int g = 0; g < kGroupCount; ++g) {
-        const int count = std::clamp<int>(doc.GroupChannelCount[g], 0, kChannelsPerGroup);
+        const int count = std::clamp<int>(ws.doc.GroupChannelCount[g], 0, kChannelsPerGroup);
         for (int s = 1; s <= count; ++s) {
-            ChannelRecord& c = doc.slot(g, s);
+            ChannelRecord& c = ws.doc.slot(g, s);
             for (auto* field : {&c.RxFrequency, &c.TxFrequency}) {
-                const std::string shown = StoredToFrequency(field->text(), app, prompter);
-                const std::string fixed = FormatFrequency(shown, true, false, app, prompter);
-                if (fixed == shown) continue;
-                field->setPadded(FrequencyToStored(fixed, app));
+                const Verdict v = judge(showStoredFrequency(field->text(), ws.band, prompter).stored, true, ws.band);
+                if (!v.faulty) continue;
+                field->setPadded(storedText(v.repaired));
                 ++changed;
             }
         }
     }
-    if (changed > 0) notifyChannelsReplaced(doc);
+    if (changed > 0) ws.views.replaced();
     return changed;
 }
 
-bool runFrequencyCheck(Session& session, Prompter& prompter, bool reportAllInRange) {
-    if (AnyChannelOutOfRange(session.ws.doc, session.app, prompter)) {
+bool runFrequencyCheck(Workspace& ws, Prompter& prompter, bool reportAllInRange) {
+    if (anyChannelOutOfRange(ws.doc, ws.band, prompter)) {
         const Answer a = prompter.ask(Prompt{MessageId::OfferRepair, Icon::Question, Buttons::YesNo});
         if (a != Answer::Yes) return false;
-        FixChannelFrequencies(session.ws.doc, session.app, prompter);
+        fixChannelFrequencies(ws, prompter);
         return true;
     }
     if (reportAllInRange) prompter.tell(MessageId::AllInRange);

@@ -8,6 +8,10 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace zt::cli {
 
 enum ExitCode : int {
@@ -43,7 +47,7 @@ struct Context {
     Session session;
     ConsolePrompter prompter;
 
-    explicit Context(Options o) : options(std::move(o)), prompter(session.app, options.yes, options.retries) {}
+    explicit Context(Options o) : options(std::move(o)), prompter(session.language.current, options.yes, options.retries) {}
 
     /// One error line on standard error in the chosen language.
     void error(MessageId id, std::vector<std::string> args = {}) const;
@@ -55,6 +59,21 @@ struct Context {
     int openDocument(const QString& file) { return openDocument(file, session); }
     /// The same, into another session; `named`: the error line starts with the file.
     int openDocument(const QString& file, Session& into, bool named = false);
+    /// Saves the session's document; kExitFileError (after the error line
+    /// naming the file and the reason) when it could not be written.
+    int saveDocument(const QString& file);
+    /// Writes `bytes` to `file`, whole or not at all.
+    int writeFile(const QString& file, std::string_view bytes);
+    /// What a command produces: into the -o file when one is given, else
+    /// onto standard output.
+    int writeOutput(std::string_view bytes);
+    /// The bytes of an input file (at most `limit`); nothing, after the error
+    /// line, when it cannot be read or is no regular file.
+    std::optional<std::string> readInput(const QString& file, std::size_t limit);
+    /// The command's exit code, unless what it printed did not reach
+    /// standard output (a full disk, a closed pipe): then "file error." and
+    /// kExitFileError.
+    int finishOutput(int exitCode) const;
 };
 
 using Command = int (*)(Context&);

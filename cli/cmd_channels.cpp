@@ -2,30 +2,23 @@
 #include "channels/channel_csv.h"
 #include "channels/csv_import_report.h"
 #include "channels/frequency_rules.h"
+#include "base/text_parsing.h"
 #include "cli/cli_context.h"
+#include "cli/json_forms.h"
 #include "document/data_file.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace zt::cli {
 namespace {
 
-int save(Context& ctx, const QString& path) {
-    if (!SaveDataFile(path.toStdString(), ctx.session.ws, ctx.session.app, ctx.prompter)) {
-        ctx.error(MessageId::FileError);
-        return kExitFileError;
-    }
-    return kExitOk;
-}
+/// Far more than 360 channels take; a larger file is no channel list.
+constexpr std::size_t kLargestCsv = 16 * 1024 * 1024;
 
 std::string channelLabel(int g, int n) {
     return std::string(1, static_cast<char>('A' + g)) + (n < 10 ? "0" : "") + std::to_string(n);
 }
-
-std::string shownOrNone(const std::string& s) { return s.empty() ? "(none)" : s; }
 
 } // namespace
 
@@ -35,12 +28,12 @@ int cmdCheck(Context& ctx) {
     Session& s = ctx.session;
 
     std::vector<FrequencyFault> faults;
-    findFrequencyFaults(s.ws.doc, s.app, ctx.prompter, [&](const FrequencyFault& f) {
+    findFrequencyFaults(s.ws.doc, s.ws.band, ctx.prompter, [&](const FrequencyFault& f) {
         faults.push_back(f);
         return true;
     });
     const bool fix = ctx.options.fix && !faults.empty();
-    if (fix) FixChannelFrequencies(s.ws.doc, s.app, ctx.prompter);
+    if (fix) fixChannelFrequencies(s.ws, ctx.prompter);
 
     if (ctx.options.json) {
         nlohmann::ordered_json out;
@@ -49,40 +42,28 @@ int cmdCheck(Context& ctx) {
             out["OutOfRange"].push_back({{"Group", std::string(1, static_cast<char>('A' + f.group))},
                                          {"Channel", f.channelNumber},
                                          {"Field", f.transmit ? "TxFrequency" : "RxFrequency"},
-                                         {"Stored", f.stored},
-                                         {"Repaired", f.repaired}});
+                                         {"Stored", bytesAsUtf8(f.stored)},
+                                         {"Repaired", formatMegahertz(f.repaired)}});
         }
         out["Fixed"] = fix;
-        std::printf("%s\n", out.dump(2).c_str());
+        std::printf("%s\n", jsonText(out).c_str());
     } else if (faults.empty()) {
-        std::printf("%s\n", messageText(MessageId::AllInRange, s.app.language).c_str());
+        std::printf("%s\n", messageText(MessageId::AllInRange, s.language.current).c_str());
     } else {
         for (const auto& f : faults) {
             std::printf("%s %s %s -> %s\n", channelLabel(f.group, f.channelNumber).c_str(), f.transmit ? "TX" : "RX",
-                        f.stored.empty() ? "(none)" : f.stored.c_str(), shownOrNone(f.repaired).c_str());
+                        f.stored.empty() ? "(none)" : bytesAsUtf8(f.stored).c_str(), formatMegahertz(f.repaired).c_str());
         }
     }
-    if (fix) return save(ctx, ctx.options.output.isEmpty() ? ctx.args[0] : ctx.options.output);
-    if (!ctx.options.output.isEmpty() && ctx.options.fix) return save(ctx, ctx.options.output);
+    if (fix) return ctx.saveDocument(ctx.options.output.isEmpty() ? ctx.args[0] : ctx.options.output);
+    if (!ctx.options.output.isEmpty() && ctx.options.fix) return ctx.saveDocument(ctx.options.output);
     return faults.empty() ? kExitOk : kExitOutOfRange;
 }
 
 int cmdExportCsv(Context& ctx) {
     if (ctx.args.size() != 1) return ctx.usage("usage: export-csv FILE [-o CSV]");
     if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
-    const std::string csv = exportChannelsCsv(ctx.session.ws.doc, ctx.session.app, ctx.prompter);
-    if (ctx.options.output.isEmpty()) {
-        std::fwrite(csv.data(), 1, csv.size(), stdout);
-        return kExitOk;
-    }
-    std::ofstream out(ctx.options.output.toStdString(), std::ios::binary | std::ios::trunc);
-    out.write(csv.data(), static_cast<std::streamsize>(csv.size()));
-    out.close();
-    if (!out) {
-        ctx.error(MessageId::FileError);
-        return kExitFileError;
-    }
-    return kExitOk;
+    return ctx.writeOutput(exportChannelsCsv(ctx.session.ws.doc, ctx.session.ws.band, ctx.prompter));
 }
 
 int cmdImportCsv(Context& ctx) {
@@ -94,16 +75,16 @@ int cmdImportCsv(Context& ctx) {
         if (g.size() != 1 || g[0] < QChar('A') || g[0] > QChar('F')) return ctx.usage("--group takes A..F");
         defaultGroup = g[0].unicode() - 'A';
     }
-    std::ifstream in(ctx.args[0].toStdString(), std::ios::binary);
-    if (!in) {
-        ctx.error(ctx.args[0].toStdString() + ": " + messageText(MessageId::FileError, ctx.session.app.language));
+    const auto csv = ctx.readInput(ctx.args[0], kLargestCsv + 1);
+    if (!csv) return kExitFileError;
+    if (csv->size() > kLargestCsv) {
+        ctx.error(ctx.args[0].toStdString() + ": " + messageText(MessageId::FileError, ctx.session.language.current));
         return kExitFileError;
     }
-    const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (const int rc = ctx.openDocument(ctx.options.into)) return rc;
 
     Session& s = ctx.session;
-    const CsvImportResult r = importChannelsCsv(csv, s.ws.doc, s.app, defaultGroup);
+    const CsvImportResult r = importChannelsCsv(*csv, s.ws, s.language.current, defaultGroup);
     if (!r.usable) {
         ctx.error(ctx.args[0].toStdString() + ": " + r.error);
         return kExitFileError;
@@ -113,13 +94,13 @@ int cmdImportCsv(Context& ctx) {
         for (const auto& n : r.unknownColumns) names += (names.empty() ? "" : ", ") + n;
         ctx.error("columns ignored: " + names);
     }
-    for (const std::string& line : csvImportSummary(r, s.app.language)) ctx.error(line);
+    for (const std::string& line : csvImportSummary(r, s.language.current)) ctx.error(line);
     for (const auto& rej : r.rejected) std::printf("line %d: %s\n", rej.line, rej.text.c_str());
     for (int g : r.groupsKept)
         std::printf("group %c: no row could be taken; its channels are kept\n", 'A' + g);
     if (!ctx.options.quiet)
         for (const auto& a : r.adjusted) std::fprintf(stderr, "line %d: %s\n", a.line, a.text.c_str());
-    return save(ctx, ctx.options.output.isEmpty() ? ctx.options.into : ctx.options.output);
+    return ctx.saveDocument(ctx.options.output.isEmpty() ? ctx.options.into : ctx.options.output);
 }
 
 } // namespace zt::cli

@@ -5,6 +5,8 @@
 #include "document/data_file.h"
 #include "link/image_file.h"
 
+#include <algorithm>
+
 namespace zt::cli {
 
 int cmdImagePack(Context& ctx) {
@@ -12,31 +14,26 @@ int cmdImagePack(Context& ctx) {
     if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
     Session& s = ctx.session;
     RadioImage image;
-    BlankImage(image);
-    PackDocument(s.ws.doc, static_cast<std::int16_t>(BandIndexOf(s.app.bandText)), image);
-    if (!writeImageFile(ctx.options.output.toStdString(), image)) {
-        ctx.error(MessageId::FileError);
-        return kExitFileError;
-    }
-    return kExitOk;
+    blankImage(image);
+    packDocument(s.ws.doc, static_cast<std::int16_t>(s.ws.band.index()), image);
+    return ctx.writeOutput(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
 int cmdImageUnpack(Context& ctx) {
     if (ctx.args.size() != 1 || ctx.options.output.isEmpty()) return ctx.usage("usage: image-unpack IMAGE -o FILE");
-    const auto image = readImageFile(ctx.args[0].toStdString());
-    if (!image) {
+    const auto bytes = ctx.readInput(ctx.args[0], kImageSize + 1);
+    if (!bytes) return kExitFileError;
+    if (bytes->size() != kImageSize) {
         ctx.error(MessageId::FileError);
         return kExitFileError;
     }
+    RadioImage image;
+    std::copy(bytes->begin(), bytes->end(), image.begin());
     // The session starts with the start-up document (band 0 and its
     // template); the image goes over it as a read from the radio would.
     Session& s = ctx.session;
-    takeImageAsRead(*image, s);
-    if (!SaveDataFile(ctx.options.output.toStdString(), s.ws, s.app, ctx.prompter)) {
-        ctx.error(MessageId::FileError);
-        return kExitFileError;
-    }
-    return kExitOk;
+    takeImageAsRead(image, s);
+    return ctx.saveDocument(ctx.options.output);
 }
 
 } // namespace zt::cli

@@ -5,6 +5,8 @@
 #include "cli/stop_signals.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
+#include "base/qt_text.h"
+#include "base/text_parsing.h"
 #include "link/transfer_runner_qt.h"
 
 #include <QEventLoop>
@@ -35,7 +37,7 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& sessio
             ctx.usage("--port takes a device path, COMn or a port number");
             return false;
         }
-        if (port->device.isEmpty()) session.app.comPort = port->number;
+        if (port->device.isEmpty()) session.port.portNumber = port->number;
         else runner.setDevice(port->device);
     }
     runner.setSearchEnabled(!ctx.options.noSearch);
@@ -66,7 +68,7 @@ int reportFailure(Context& ctx, const TransferResult& r) {
     } else if (r.outcome == TransferOutcome::PortError) {
         Prompt shown{MessageId::PortErrorWithReason};
         shown.lines = r.portError;
-        ctx.error(renderPrompt(shown, ctx.session.app.language));
+        ctx.error(renderPrompt(shown, ctx.session.language.current));
     } else if (!r.messages.empty() && r.messages.front() == MessageId::VerifyMismatch) {
         ctx.error(MessageId::VerifyMismatch, {link::addressText(r.verifyMismatchAddress)});
     } else if (!r.messages.empty()) {
@@ -76,20 +78,14 @@ int reportFailure(Context& ctx, const TransferResult& r) {
         const auto& asked = ctx.prompter.history();
         const auto version = std::find_if(asked.rbegin(), asked.rend(),
                                           [](const Prompt& p) { return p.id == MessageId::IncompatibleVersion; });
-        if (version != asked.rend()) ctx.error(renderPrompt(*version, ctx.session.app.language));
+        if (version != asked.rend()) ctx.error(renderPrompt(*version, ctx.session.language.current));
         else ctx.error(MessageId::NoAnswer);
     }
     return kExitTransferFailed;
 }
 
-std::string trimmed(std::string text) {
-    if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 void printCompleted(Context& ctx, MessageId id, bool verified = false) {
-    const Language lang = ctx.session.app.language;
+    const Language lang = ctx.session.language.current;
     const std::string text = messageText(id, lang);
     if (ctx.options.json) {
         Json j{{"Completed", true}, {"Message", text}};
@@ -116,10 +112,7 @@ int cmdRead(Context& ctx) {
     keepImageBackup(run.image.data(), run.image.size());
     // The file is written (through a temporary file) only now that the whole
     // radio has been read.
-    if (!SaveDataFile(ctx.options.output.toStdString(), ctx.session.ws, ctx.session.app, ctx.prompter)) {
-        ctx.error(MessageId::FileError);
-        return kExitFileError;
-    }
+    if (const int rc = ctx.saveDocument(ctx.options.output)) return rc;
     printCompleted(ctx, MessageId::ReadDone);
     return kExitOk;
 }
@@ -148,26 +141,26 @@ int cmdInfo(Context& ctx) {
     if (!run.result.ok()) return reportFailure(ctx, run.result);
     const RmgRecord& r = run.information;
     const std::pair<const char*, std::string> fields[] = {
-        {"AreaCode", trimmed(r.AreaCode)},
-        {"SerialNumber", trimmed(r.SerialNumber.untilNul())},
-        {"ProductionDate", trimmed(r.ProductionDate.untilNul())},
-        {"MaintenanceDate", trimmed(r.MaintenanceDate.untilNul())},
-        {"MaintenanceReason", trimmed(r.MaintenanceReason.untilNul())},
-        {"ManufactureCode", trimmed(r.ManufactureCode.untilNul())},
-        {"UserCode", trimmed(r.UserCode.untilNul())},
-        {"DealerCode", trimmed(r.DealerCode.untilNul())},
-        {"StockDate", trimmed(r.StockDate.untilNul())},
-        {"SellDate", trimmed(r.SellDate.untilNul())},
-        {"Seller", trimmed(r.Seller.untilNul())},
-        {"RadioModelCode", trimmed(r.RadioType)},
-        {"FirmwareVersion", trimmed(r.FirmwareVersion)},
+        {"AreaCode", fieldText(r.AreaCode)},
+        {"SerialNumber", r.SerialNumber.text()},
+        {"ProductionDate", r.ProductionDate.text()},
+        {"MaintenanceDate", r.MaintenanceDate.text()},
+        {"MaintenanceReason", r.MaintenanceReason.text()},
+        {"ManufactureCode", r.ManufactureCode.text()},
+        {"UserCode", r.UserCode.text()},
+        {"DealerCode", r.DealerCode.text()},
+        {"StockDate", r.StockDate.text()},
+        {"SellDate", r.SellDate.text()},
+        {"Seller", r.Seller.text()},
+        {"RadioModelCode", fieldText(r.RadioType)},
+        {"FirmwareVersion", fieldText(r.FirmwareVersion)},
     };
     if (ctx.options.json) {
         Json j = Json::object();
-        for (const auto& [key, value] : fields) j[key] = value;
+        for (const auto& [key, value] : fields) j[key] = bytesAsUtf8(value);
         std::printf("%s\n", jsonText(j).c_str());
     } else {
-        for (const auto& [key, value] : fields) std::printf("%s: %s\n", key, value.c_str());
+        for (const auto& [key, value] : fields) std::printf("%s: %s\n", key, bytesAsUtf8(value).c_str());
     }
     return kExitOk;
 }
@@ -177,7 +170,7 @@ int cmdBand(Context& ctx) {
     RadioRun run;
     if (!runTransfer(ctx, TransferKind::BandCheck, run)) return kExitUsage;
     if (!run.result.ok()) return reportFailure(ctx, run.result);
-    const std::string text = BandTextOf(run.bandCode);
+    const std::string text = bandTextOf(run.bandCode);
     if (ctx.options.json) {
         Json j = Json::object();
         j["BandCode"] = run.bandCode;
@@ -193,7 +186,7 @@ int cmdBand(Context& ctx) {
 
 int cmdPorts(Context& ctx) {
     if (!ctx.args.isEmpty()) return ctx.usage("usage: ports");
-    const link::PortListQt list(QString::fromStdString(ctx.session.paths.settingsIni().string()));
+    const link::PortListQt list(fromPath(ctx.session.paths.settingsIni()));
     const auto ports = list.ports();
     if (ctx.options.json) {
         Json j = Json::array();

@@ -32,7 +32,7 @@ Answer ConsolePrompter::ask(const Prompt& prompt) {
             if (m_retriesLeft > 0) {
                 --m_retriesLeft;
                 if (!m_quiet)
-                    std::fprintf(stderr, "%s\n", oneLine(renderPrompt(prompt, m_app.language)).c_str());
+                    std::fprintf(stderr, "%s\n", oneLine(renderPrompt(prompt, m_language)).c_str());
                 return prompt.buttons == Buttons::OkCancel ? Answer::Ok : Answer::Retry;
             }
             return Answer::Cancel;

@@ -2,13 +2,15 @@
 // Answers the program's questions by policy and prints its messages as one
 // line each on standard error.
 #include "base/prompter.h"
-#include "document/app_state.h"
+#include "base/language.h"
 
 namespace zt::cli {
 
 class ConsolePrompter : public Prompter {
 public:
-    ConsolePrompter(const AppState& app, bool yes, int retries) : m_app(app), m_yes(yes), m_retriesLeft(retries) {}
+    /// `language` is read at every message, so a language set later applies.
+    ConsolePrompter(const Language& language, bool yes, int retries)
+        : m_language(language), m_yes(yes), m_retriesLeft(retries) {}
     Answer ask(const Prompt& prompt) override;
 
     /// Every prompt asked so far, in order (what a command reports on).
@@ -16,7 +18,7 @@ public:
     void setQuiet(bool quiet) { m_quiet = quiet; }
 
 private:
-    const AppState& m_app;
+    const Language& m_language;
     bool m_yes;
     int m_retriesLeft;
     bool m_quiet = false;

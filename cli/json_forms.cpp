@@ -1,5 +1,6 @@
 #include "cli/json_forms.h"
 
+#include "base/text_parsing.h"
 #include "compare/difference_text.h"
 
 #include <vector>
@@ -29,7 +30,7 @@ public:
     void field(const char* name, const std::int16_t& v) { set(name, v); }
     void field(const char* name, const std::int32_t& v) { set(name, v); }
     void field(const char* name, const std::uint8_t& v) { set(name, v); }
-    template <std::size_t N> void field(const char* name, const FixedText<N>& t) { set(name, t.text()); }
+    template <std::size_t N> void field(const char* name, const FixedText<N>& t) { set(name, bytesAsUtf8(t.text())); }
 
 private:
     std::vector<Json*> m_stack{&root};
@@ -42,7 +43,7 @@ private:
 
 } // namespace
 
-Json documentJson(const RadioDocument& doc, const AppState& app) {
+Json documentJson(const RadioDocument& doc, const Band& band) {
     JsonBuilder b;
     visitDocument(doc, b);
     Json& channels = b.root["Channels"];
@@ -57,7 +58,8 @@ Json documentJson(const RadioDocument& doc, const AppState& app) {
         }
         channels[g] = std::move(used);
     }
-    b.root["Band"] = {{"Text", app.bandText}, {"Low", app.bandLow}, {"High", app.bandHigh}};
+    const auto megahertz = [](Hertz hz) { return static_cast<double>(hz) / kHertzPerMegahertz; };
+    b.root["Band"] = {{"Text", band.text}, {"Low", megahertz(band.low)}, {"High", megahertz(band.high)}};
     return b.root;
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/messages.h"
 #include "channels/channel_captions.h"
-#include "channels/stored_frequency.h"
+#include "document/stored_frequency.h"
 #include "document/band_table.h"
 #include "settings/option_settings.h"
 
@@ -76,10 +76,13 @@ struct FrequencyValue {
 };
 
 FrequencyValue frequencyValue(const FixedText<8>& stored) {
-    const std::string text = stored.text();
-    if (isNoFrequency(text)) return {std::nullopt, true, {}};
-    if (const auto hz = storedToHertz(text)) return {hz, false, {}};
-    return {std::nullopt, false, text};
+    const StoredFrequency v = StoredFrequency::read(stored.text());
+    switch (v.kind) {
+    case StoredFrequency::Kind::None: return {std::nullopt, true, {}};
+    case StoredFrequency::Kind::Frequency: return {v.hz, false, {}};
+    case StoredFrequency::Kind::NotNumeric: break;
+    }
+    return {std::nullopt, false, stored.text()};
 }
 
 std::string frequencyShown(const FrequencyValue& v, Language language) {
@@ -233,8 +236,8 @@ private:
     }
 
     void compareBand() {
-        const std::string ta = BandTextOf(m_a.ModelInfo.BandCode);
-        const std::string tb = BandTextOf(m_b.ModelInfo.BandCode);
+        const std::string ta = bandTextOf(m_a.ModelInfo.BandCode);
+        const std::string tb = bandTextOf(m_b.ModelInfo.BandCode);
         if (ta == tb) return;
         Difference d{DiffSection::Band, DiffKind::Changed, -1, 0, "BandCode", kBand.pick(m_l), ta, tb};
         m_out.push_back(std::move(d));

@@ -12,7 +12,7 @@
 //   channel B-12 added
 //   Time Out Timer(TOT)[s]: Off -> 60
 //   Local Information 1: "" -> "CLUB"
-#include "document/app_state.h"
+#include "base/language.h"
 #include "document/radio_document.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // The differences of two configurations as text: one line each, the section
 // titles and counts of the compare window, the empty state.
-#include "document/app_state.h"
+#include "base/language.h"
 #include "compare/config_compare.h"
 
 #include <string>

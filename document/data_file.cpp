@@ -1,128 +1,94 @@
 #include "document/data_file.h"
 
-#include <fstream>
-#include <system_error>
-#include <vector>
-
 namespace zt {
 namespace {
 
-/// Reads at most `limit` bytes; nothing when the file cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& path, std::size_t limit) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes(limit);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
-    if (in.bad()) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
+std::span<const std::uint8_t> asBytes(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-std::string versionOf(const std::vector<std::uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(4, bytes.size()));
+/// The document and snapshot become `doc`; the band follows it.
+void adopt(Workspace& ws, const RadioDocument& doc) {
+    ws.snapshot = doc;
+    ws.doc = doc;
+    ws.band = bandOfIndex(doc.ModelInfo.BandCode);
 }
-
-void stampVersion(RadioDocument& doc, const AppState& app) { doc.Version.setPadded(app.programVersion); }
 
 } // namespace
 
 std::optional<RadioDocument> readRecordFile(const std::filesystem::path& path) {
-    auto bytes = readBytes(path, kDocumentSize + 1);
-    if (!bytes || bytes->size() != kDocumentSize) return std::nullopt;
-    RadioDocument doc = fromBytes(*bytes);
-    if (!IsValidVersionText(doc.Version.untilNul()) || !hasUsableContent(doc)) return std::nullopt;
+    const FileRead file = readRegularFile(path, kDocumentSize + 1);
+    if (!file.status || file.bytes.size() != kDocumentSize) return std::nullopt;
+    RadioDocument doc = fromBytes(asBytes(file.bytes));
+    if (!isValidVersionText(doc.Version.untilNul()) || !hasUsableContent(doc)) return std::nullopt;
     return doc;
 }
 
-OpenResult OpenDataFile(const std::filesystem::path& path, Workspace& ws, AppState& app,
-                        const VersionTable& versions, Prompter& prompter) {
+OpenResult openDataFile(const std::filesystem::path& path, Workspace& ws, const VersionTable& versions,
+                        std::string_view program, Prompter& prompter) {
     OpenResult result;
-    auto bytes = readBytes(path, kDocumentSize + 1);
-    if (!bytes) {
-        prompter.tell(MessageId::FileError);
+    const FileRead file = readRegularFile(path, kDocumentSize + 1);
+    if (!file.status) {
+        result.status = file.status;
+        prompter.tell(MessageId::FileError, Icon::None, fileErrorArgs(FileAction::Read, path, file.status));
         return result;
     }
-    result.fileVersion = versionOf(*bytes);
-    if (!IsValidVersionText(result.fileVersion)) {
+    result.fileVersion = file.bytes.substr(0, 4);
+    if (!isValidVersionText(result.fileVersion)) {
         result.outcome = OpenOutcome::UnknownVersion;
         prompter.tell(MessageId::UnknownDataFileVersion);
         return result;
     }
-    if (!IsCompatible(versions, app.programVersion, result.fileVersion)) {
+    if (!isCompatible(versions, program, result.fileVersion)) {
         result.outcome = OpenOutcome::Incompatible;
         const Answer a = prompter.ask(Prompt{MessageId::IncompatibleVersion, Icon::None, Buttons::YesNo,
-                                             {result.fileVersion, "1", app.programVersion}});
+                                             {result.fileVersion, "1", std::string(program)}});
         result.startOtherVersion = a == Answer::Yes;
         return result;
     }
-    if (bytes->size() != kDocumentSize) {
+    if (file.bytes.size() != kDocumentSize) {
         result.outcome = OpenOutcome::WrongSize;
         prompter.tell(MessageId::NoSuchVersion);
         return result;
     }
-    RadioDocument doc = fromBytes(*bytes);
+    RadioDocument doc = fromBytes(asBytes(file.bytes));
     if (!hasUsableContent(doc)) {
         prompter.tell(MessageId::FileError);
         return result;
     }
-    stampVersion(doc, app);
-    ws.snapshot = doc;
-    ws.doc = doc;
-    app.dataVersion = doc.Version.untilNul();
-    unpackModelInfo(doc, app);
-    app.filePath = path.string();
-    app.untitled = false;
+    doc.Version.setPadded(program);
+    adopt(ws, doc);
+    ws.filePath = path;
+    ws.untitled = false;
     result.outcome = OpenOutcome::Opened;
     return result;
 }
 
-bool writeRecordFile(const std::filesystem::path& path, const RadioDocument& doc) {
+FileStatus writeRecordFile(const std::filesystem::path& path, const RadioDocument& doc) {
     const DocumentBytes bytes = toBytes(doc);
-    std::filesystem::path temp = path;
-    temp += ".tmp~";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-bool SaveDataFile(const std::filesystem::path& path, Workspace& ws, AppState& app, Prompter& prompter) {
+FileStatus saveDataFile(const std::filesystem::path& path, Workspace& ws, std::string_view program,
+                        Prompter& prompter) {
     RadioDocument next = ws.doc;
-    packModelInfo(next, app);
-    stampVersion(next, app);
-    if (!writeRecordFile(path, next)) {
-        prompter.tell(MessageId::FileError);
-        return false;
+    packModelInfo(next, ws.band);
+    next.Version.setPadded(program);
+    if (const FileStatus written = writeRecordFile(path, next); !written) {
+        prompter.tell(MessageId::FileError, Icon::None, fileErrorArgs(FileAction::Write, path, written));
+        return written;
     }
     ws.doc = next;
     ws.snapshot = next;
-    app.filePath = path.string();
-    app.untitled = false;
-    return true;
+    ws.filePath = path;
+    ws.untitled = false;
+    return {};
 }
 
-bool LoadTemplate(const std::filesystem::path& path, Workspace& ws, AppState& app) {
+bool loadTemplate(const std::filesystem::path& path, Workspace& ws) {
     auto doc = readRecordFile(path);
     if (!doc) return false;
-    ws.snapshot = *doc;
-    ws.doc = *doc;
-    app.dataVersion = doc->Version.untilNul();
-    unpackModelInfo(*doc, app);
+    adopt(ws, *doc);
     return true;
 }
 

@@ -49,6 +49,12 @@ void defaultOptionSettings(OptionSettings& o) {
     o.BeepVolume = 31;
 }
 
+void setNewChannelSwitches(ChannelRecord& c) {
+    c.Scan = 1;
+    c.Echo = 1;
+    c.Busy = c.HiCut = c.Plus10kHz = c.NbAnl = c.Rb = 0;
+}
+
 void defaultCarriedSections(RadioDocument& d) {
     d.KeyAssignment = {255, 10};
     d.ScanSettings = {0, 255, 31, 51, 1, 3, 3};
@@ -81,8 +87,9 @@ void defaultCarriedSections(RadioDocument& d) {
     d.FleetList = {};
 }
 
-void applyNewDocumentDefaults(RadioDocument& d, const AppState& app, const std::string& today) {
-    d.Version.setPadded(app.programVersion);
+void applyNewDocumentDefaults(RadioDocument& d, const Band& band, const std::string& today,
+                              std::string_view program) {
+    d.Version.setPadded(program);
     d.CurrentGroup = 0;
     for (int g = 0; g < kGroupCount; ++g) {
         d.GroupChannelCount[g] = 1;
@@ -91,9 +98,7 @@ void applyNewDocumentDefaults(RadioDocument& d, const AppState& app, const std::
         c.InUse = 1;
         c.RxFrequency.setPadded(kFirstChannelFrequency[g]);
         c.TxFrequency = c.RxFrequency;
-        c.Scan = 1;
-        c.Echo = 1;
-        c.Busy = c.HiCut = c.Plus10kHz = c.NbAnl = c.Rb = 0;
+        setNewChannelSwitches(c);
     }
     defaultOptionSettings(d.OptionSettings);
     d.BacklightColor = 1;
@@ -101,24 +106,22 @@ void applyNewDocumentDefaults(RadioDocument& d, const AppState& app, const std::
     d.LocalInformation.Line1.setNulPadded("");
     d.LocalInformation.Line2.setNulPadded("");
     ModelInfo& m = d.ModelInfo;
-    m.InfoBandCode = static_cast<std::int16_t>(BandIndexOf(app.bandText));
-    m.RadioTypeText.setNulPadded(app.modelCode);
+    m.InfoBandCode = static_cast<std::int16_t>(band.index());
+    m.RadioTypeText.setNulPadded(kModelCode);
     m.InfoMarker = 67;
     m.SerialNumber.setPadded(today);
     m.VersionText.setPadded("V3.10");
-    packModelInfo(d, app);
+    packModelInfo(d, band);
 }
 
-void NewDocument(Workspace& ws, AppState& app, const InstallPaths& paths, const std::string& today) {
-    app.untitled = true;
-    app.filePath = "new.dat";
-    app.operation = 0;
-    applyNewDocumentDefaults(ws.doc, app, today);
-    if (!loadNewDocumentTemplate(ws, app, paths, today)) ws.snapshot = ws.doc;
+void startNewDocument(Workspace& ws, const InstallPaths& paths, const std::string& today) {
+    ws.makeUntitled();
+    applyNewDocumentDefaults(ws.doc, ws.band, today, paths.programVersion);
+    if (!loadNewDocumentTemplate(ws, paths, today)) ws.snapshot = ws.doc;
 }
 
-bool loadNewDocumentTemplate(Workspace& ws, AppState& app, const InstallPaths& paths, const std::string& today) {
-    if (!LoadTemplate(paths.templateFile(BandIndexOf(app.bandText)), ws, app)) return false;
+bool loadNewDocumentTemplate(Workspace& ws, const InstallPaths& paths, const std::string& today) {
+    if (!loadTemplate(paths.templateFile(ws.band.index()), ws)) return false;
     ws.doc.ModelInfo.SerialNumber.setPadded(today);
     ws.snapshot = ws.doc;
     return true;

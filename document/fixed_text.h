@@ -3,6 +3,8 @@
 // they were read (from a file or a radio): no code-page conversion happens on
 // the way in or out, so every byte survives a round trip. Texts are decoded
 // only for display.
+#include "base/text_parsing.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -18,12 +20,7 @@ template <std::size_t N> struct FixedText {
 
     /// The text up to the first NUL, trailing spaces removed (how every
     /// reader of these fields takes them).
-    std::string text() const {
-        std::string s(bytes.data(), N);
-        if (auto nul = s.find('\0'); nul != std::string::npos) s.resize(nul);
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        return s;
-    }
+    std::string text() const { return fieldText(std::string_view(bytes.data(), N)); }
     /// The text up to the first NUL, trailing spaces kept.
     std::string untilNul() const {
         std::string s(bytes.data(), N);

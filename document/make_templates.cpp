@@ -28,13 +28,10 @@ constexpr Starter kStarterChannels[] = {
 };
 
 zt::RadioDocument defaults(int band, const std::string& version) {
-    zt::AppState app;
-    app.programVersion = version;
-    zt::applyBand(app, zt::BandTextOf(band));
     zt::RadioDocument doc;
     // Templates carry no date of their own making: the serial stays blank so
     // that the files are the same on every build.
-    zt::applyNewDocumentDefaults(doc, app, "00000000");
+    zt::applyNewDocumentDefaults(doc, zt::bandOfIndex(band), "00000000", version);
     return doc;
 }
 

@@ -1,20 +1,21 @@
 #pragma once
-// Everything one run of the program works on: the application state, the
-// document and its snapshot, the version table and the installation paths.
-#include "document/app_state.h"
-#include "base/messages.h"
+// Everything one run of the program works on: the workspace (document,
+// snapshot, file and band), the interface language, the serial port, the
+// version table and the installation paths (with the program's own version).
+#include "base/install_paths.h"
+#include "base/language.h"
+#include "base/port_settings.h"
 #include "base/versions.h"
 #include "document/workspace.h"
 
 namespace zt {
 
 struct Session {
-    AppState app;
     Workspace ws;
+    InterfaceLanguage language;
+    PortSettings port;
     VersionTable versions;
     InstallPaths paths;
-    /// Messages collected by a check, shown one by one afterwards.
-    MessageQueue collected;
 };
 
 } // namespace zt

@@ -18,7 +18,7 @@ int clampedCount(const RadioDocument& d, int g) {
 
 } // namespace
 
-bool IsUnchanged(const Workspace& ws) {
+bool isUnchanged(const Workspace& ws) {
     const RadioDocument& doc = ws.doc;
     const RadioDocument& snap = ws.snapshot;
     for (int g = 0; g < kGroupCount; ++g) {
@@ -46,18 +46,16 @@ bool IsUnchanged(const Workspace& ws) {
            doc.BacklightColor == snap.BacklightColor;
 }
 
-void unpackModelInfo(const RadioDocument& doc, AppState& app) {
-    // The model code compared with radios and written on every save is the
-    // program's own; a foreign file's code is not taken over.
-    app.modelCode = std::string(kModelCode);
-    applyBand(app, BandTextOf(doc.ModelInfo.BandCode));
+void packModelInfo(RadioDocument& doc, const Band& band) {
+    doc.ModelInfo.ModelCodeText.setNulPadded(kModelCode);
+    doc.ModelInfo.RadioTypeText.setNulPadded(kModelCode);
+    doc.ModelInfo.ModelNumber = modelNumberOf(kModelCode);
+    doc.ModelInfo.BandCode = static_cast<std::int16_t>(band.index());
 }
 
-void packModelInfo(RadioDocument& doc, const AppState& app) {
-    doc.ModelInfo.ModelCodeText.setNulPadded(app.modelCode);
-    doc.ModelInfo.RadioTypeText.setNulPadded(app.modelCode);
-    doc.ModelInfo.ModelNumber = ModelNumberOf(app.modelCode);
-    doc.ModelInfo.BandCode = static_cast<std::int16_t>(BandIndexOf(app.bandText));
+std::string fileNameOf(const std::string& path) {
+    const auto cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 } // namespace zt

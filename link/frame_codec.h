@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace zt::frames {
@@ -62,26 +61,5 @@ struct Reply {
 /// 'P'. Data block: 'W', at least 4 bytes, total length len + 5 and a good
 /// checksum. Anything else is None. The returned data refers into `bytes`.
 Reply classifyReply(std::span<const std::uint8_t> bytes);
-
-/// The 14-byte identification a radio sends: 'P', the model code, three
-/// bytes, the firmware version, two bytes.
-Bytes identificationReply(std::string_view modelCode, std::string_view firmware);
-
-// --- requests from the PC, as the radio sees them ---------------------------
-
-enum class RequestKind { Incomplete, Program, IdentRequest, Ack, ReadBlock, WriteBlock, Leave, Unknown };
-
-struct Request {
-    RequestKind kind = RequestKind::Incomplete;
-    std::uint16_t address = 0;
-    std::uint8_t length = 0;
-    std::span<const std::uint8_t> data; ///< WriteBlock
-    bool checksumOk = true;             ///< WriteBlock
-    std::size_t consumed = 0;           ///< bytes of `buffer` this request takes
-};
-
-/// The first request at the start of `buffer`. Incomplete when more bytes are
-/// needed; Unknown (consuming one byte) for a byte that starts no request.
-Request parseRequest(std::span<const std::uint8_t> buffer);
 
 } // namespace zt::frames

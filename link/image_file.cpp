@@ -1,33 +1,23 @@
 #include "link/image_file.h"
 
-#include <fstream>
-#include <iterator>
+#include "base/file_io.h"
+#include "document/band_table.h"
+
+#include <algorithm>
 #include <system_error>
-#include <vector>
 
 namespace zt {
 
 std::optional<RadioImage> readImageFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    const FileRead file = readRegularFile(path, kImageSize + 1);
+    if (!file.status || file.bytes.size() != kImageSize) return std::nullopt;
     RadioImage image;
-    if (in.bad() || bytes.size() != image.size()) return std::nullopt;
-    std::copy(bytes.begin(), bytes.end(), image.begin());
+    std::copy(file.bytes.begin(), file.bytes.end(), image.begin());
     return image;
 }
 
-bool writeImageFile(const std::filesystem::path& path, const RadioImage& image) {
-    const std::filesystem::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) std::filesystem::remove(temp, ec);
-    return !ec;
+FileStatus writeImageFile(const std::filesystem::path& path, const RadioImage& image) {
+    return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
 bool hasImageSize(const std::filesystem::path& path) {
@@ -37,9 +27,9 @@ bool hasImageSize(const std::filesystem::path& path) {
 }
 
 void takeImageAsRead(const RadioImage& image, Session& session) {
-    UnpackDocument(image, session.ws.doc, session.app);
-    session.app.untitled = true;
-    session.app.filePath = "new.dat";
+    // The document follows the radio's band.
+    session.ws.band = bandOfIndex(unpackDocument(image, session.ws.doc));
+    session.ws.makeUntitled();
 }
 
 } // namespace zt

@@ -1,7 +1,7 @@
 #include "link/port_settings_dialog.h"
 
 #include "base/messages.h"
-#include "document/startup_settings.h"
+#include "base/startup_settings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -18,19 +18,19 @@ constexpr Caption kPortPrefix{"COM", "通信口"};
 
 } // namespace
 
-PortSettingsDialog::PortSettingsDialog(const AppState& app, PortEnumerator enumerate, QWidget* parent)
+PortSettingsDialog::PortSettingsDialog(Language language, int currentPort, PortEnumerator enumerate, QWidget* parent)
     : QDialog(parent), m_enumerate(std::move(enumerate)) {
-    setWindowTitle(QString::fromUtf8(kTitle.pick(app.language)));
+    setWindowTitle(QString::fromUtf8(kTitle.pick(language)));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_list = new QComboBox(this);
     m_list->setMinimumWidth(280);
-    form->addRow(new QLabel(QString::fromUtf8(kPortPrefix.pick(app.language)), this), m_list);
+    form->addRow(new QLabel(QString::fromUtf8(kPortPrefix.pick(language)), this), m_list);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(messageCaption(MessageId::OkButton).pick(app.language)));
+    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(messageCaption(MessageId::OkButton).pick(language)));
     buttons->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(messageCaption(MessageId::CancelButton).pick(app.language)));
+        ->setText(QString::fromUtf8(messageCaption(MessageId::CancelButton).pick(language)));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -39,7 +39,7 @@ PortSettingsDialog::PortSettingsDialog(const AppState& app, PortEnumerator enume
     });
     connect(this, &QDialog::finished, &m_timer, &QTimer::stop);
 
-    fill(m_enumerate(), app.comPort);
+    fill(m_enumerate(), currentPort);
     m_timer.setInterval(kRefreshMs);
     connect(&m_timer, &QTimer::timeout, this, &PortSettingsDialog::refresh);
     m_timer.start();
@@ -72,12 +72,12 @@ void PortSettingsDialog::fill(const std::vector<PortEntry>& ports, int keep) {
 
 namespace zt {
 
-void PortSettingsDialog::applyTo(AppState& app, IniStore& settings) const {
+void PortSettingsDialog::applyTo(PortSettings& port, IniStore& settings) const {
     if (m_list->count() == 0 || m_list->currentIndex() < 0) {
-        app.comPort = 0;
+        port.portNumber = 0;
         return;
     }
-    app.comPort = static_cast<std::int16_t>(m_selectedPort);
+    port.portNumber = static_cast<std::int16_t>(m_selectedPort);
     settings.write(kSettingsSection, "comPort", std::to_string(m_selectedPort));
 }
 

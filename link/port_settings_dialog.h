@@ -1,7 +1,8 @@
 #pragma once
 // The Communication Port window: pick the port every transfer uses. The list
 // follows adapters being plugged in and out (refreshed every second).
-#include "document/app_state.h"
+#include "base/language.h"
+#include "base/port_settings.h"
 #include "base/ini_store.h"
 
 #include <QDialog>
@@ -27,7 +28,8 @@ class PortSettingsDialog : public QDialog {
 public:
     static constexpr int kRefreshMs = 1000;
 
-    PortSettingsDialog(const AppState& app, PortEnumerator enumerate, QWidget* parent = nullptr);
+    /// Captioned in `language`, the list on `currentPort` when it is listed.
+    PortSettingsDialog(Language language, int currentPort, PortEnumerator enumerate, QWidget* parent = nullptr);
 
     /// The number of the selected port, 0 when none.
     int selectedPort() const { return m_selectedPort; }
@@ -36,7 +38,7 @@ public:
     QComboBox* portList() const { return m_list; }
     /// What OK does: with no port listed the port becomes 0 and nothing is
     /// written; otherwise the selected port is taken and "comPort" written.
-    void applyTo(AppState& app, IniStore& settings) const;
+    void applyTo(PortSettings& port, IniStore& settings) const;
 
 private:
     void fill(const std::vector<PortEntry>& ports, int keep);

@@ -1,6 +1,6 @@
 #pragma once
 // The modal progress window of a read or write of the whole radio.
-#include "document/app_state.h"
+#include "base/language.h"
 
 #include <QDialog>
 

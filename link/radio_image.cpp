@@ -1,11 +1,10 @@
 #include "link/radio_image.h"
 
 #include "document/band_table.h"
-#include "document/workspace.h"
+#include "document/stored_frequency.h"
 #include "link/image_map.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -15,7 +14,7 @@ using namespace image_map;
 
 namespace {
 
-constexpr std::uint32_t kHighestFrequency = 99999999; // eight digits of hertz
+constexpr Hertz kHighestFrequency = 99'999'999; // eight digits of hertz
 constexpr int kFineOffsetLimit = 32767;
 constexpr int kClarifierLimit = 1000;
 constexpr int kVolumeLimit = 63;
@@ -23,30 +22,25 @@ constexpr int kBacklightLowest = 1;
 constexpr int kBacklightHighest = 8;
 constexpr std::uint8_t kIdentityText[] = {'P', 'B', 'R', '9', '0'};
 
-bool allDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A stored frequency (eight digits of hertz) goes out as three BCD bytes down
-// to 100 Hz; the tens of hertz travel as a positive fine offset so that the
-// frequency reaches the radio whole. The units of hertz do not fit anywhere
-// (the 10 Hz grid keeps them 0).
+// A stored frequency goes out as three BCD bytes down to 100 Hz; the tens of
+// hertz travel as a positive fine offset so that the frequency reaches the
+// radio whole. The units of hertz do not fit anywhere (the 10 Hz grid keeps
+// them 0).
 void packFrequency(const FixedText<8>& field, RadioImage& image, std::size_t at, std::size_t fineAt) {
     image[at] = image[at + 1] = image[at + 2] = 0xFF;
     image[fineAt] = image[fineAt + 1] = 0x00;
-    std::string t = field.text();
-    if (t.empty() || t == "FFFFFFFF") return;
-    t.resize(8, '0');
-    if (!allDigits(t)) return;
-    for (int i = 0; i < 3; ++i)
-        image[at + i] = static_cast<std::uint8_t>((t[2 * i] - '0') << 4 | (t[2 * i + 1] - '0'));
-    image[fineAt] = static_cast<std::uint8_t>(t[6] - '0');
+    const StoredFrequency f = StoredFrequency::read(field.text());
+    if (f.kind != StoredFrequency::Kind::Frequency || f.hz < 0 || f.hz > kHighestFrequency) return;
+    Hertz digits = f.hz / 100; // six BCD digits, 10 MHz .. 100 Hz
+    for (int i = 2; i >= 0; --i, digits /= 100)
+        image[at + i] = static_cast<std::uint8_t>((digits / 10 % 10) << 4 | digits % 10);
+    image[fineAt] = static_cast<std::uint8_t>(f.hz / 10 % 10);
 }
 
 /// The frequency in hertz of three BCD bytes, or nothing when a nibble is no
 /// decimal digit (0xFF 0xFF 0xFF: no frequency).
-std::optional<std::uint32_t> bcdFrequency(const RadioImage& image, std::size_t at) {
-    std::uint32_t value = 0;
+std::optional<Hertz> bcdFrequency(const RadioImage& image, std::size_t at) {
+    Hertz value = 0;
     for (int i = 0; i < 3; ++i) {
         const std::uint8_t b = image[at + i];
         if ((b >> 4) > 9 || (b & 0x0F) > 9) return std::nullopt;
@@ -55,25 +49,21 @@ std::optional<std::uint32_t> bcdFrequency(const RadioImage& image, std::size_t a
     return value * 100;
 }
 
-std::string eightDigits(std::uint32_t hertz) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08u", static_cast<unsigned>(hertz));
-    return buf;
-}
-
 /// Receive or transmit frequency of a slot with its fine offset applied; the
-/// offset's magnitude (in hertz, saturated) goes to `fineOffset`.
-std::optional<std::string> unpackFrequency(const RadioImage& image, std::size_t at, std::size_t fineAt,
-                                           std::int16_t& fineOffset) {
-    const auto base = bcdFrequency(image, at);
-    if (!base) return std::nullopt;
+/// offset's magnitude (in hertz, saturated) goes to `fineOffset`, also when
+/// the frequency bytes hold no frequency. A correction that would leave eight
+/// digits of hertz is not applied.
+std::optional<Hertz> unpackFrequency(const RadioImage& image, std::size_t at, std::size_t fineAt,
+                                     std::int16_t& fineOffset) {
     const std::uint8_t low = image[fineAt];
     const std::uint8_t high = image[fineAt + 1];
-    const std::int64_t magnitude = (std::int64_t{high & 0x7F} * 256 + low) * 10;
-    fineOffset = static_cast<std::int16_t>(std::min<std::int64_t>(magnitude, kFineOffsetLimit));
-    const std::int64_t corrected = (high & 0x80) ? std::int64_t{*base} - magnitude : std::int64_t{*base} + magnitude;
-    if (corrected < 0 || corrected > kHighestFrequency) return eightDigits(*base);
-    return eightDigits(static_cast<std::uint32_t>(corrected));
+    const Hertz magnitude = (Hertz{high & 0x7F} * 256 + low) * 10;
+    fineOffset = static_cast<std::int16_t>(std::min<Hertz>(magnitude, kFineOffsetLimit));
+    const auto base = bcdFrequency(image, at);
+    if (!base) return std::nullopt;
+    const Hertz corrected = (high & 0x80) ? *base - magnitude : *base + magnitude;
+    if (corrected < 0 || corrected > kHighestFrequency) return base;
+    return corrected;
 }
 
 std::uint8_t switchesByte(const ChannelRecord& c) {
@@ -118,10 +108,9 @@ void unpackChannels(const RadioImage& image, RadioDocument& doc) {
             c.ChannelNumber = static_cast<std::int16_t>(n);
             c.InUse = 1;
             c.Scan = (image[scan.address] & scan.mask) ? 1 : 0;
-            c.RxFrequency.setPadded(*rx);
+            c.RxFrequency.setPadded(storedText(*rx));
             const auto tx = unpackFrequency(image, s + kTxFrequency, s + kTxFine, c.TxFineOffset);
-            c.TxFrequency.setPadded(tx ? *tx : "FFFFFFFF");
-            if (!tx) c.TxFineOffset = 0;
+            c.TxFrequency.setPadded(tx ? storedText(*tx) : "FFFFFFFF");
             for (const SwitchBit& b : kSwitchBits) c.*b.channel = (image[s + kSwitches] & b.mask) ? 1 : 0;
             doc.slot(g, ++count) = c;
         }
@@ -201,8 +190,17 @@ void packIdentity(const RadioDocument& doc, RadioImage& image) {
     image[kIdentity + 7] = 0xFF;
 }
 
+/// A line as it goes to the radio: right-trimmed first, then cut at its first
+/// NUL, so spaces typed before the NUL are kept and the padding after it is not.
+std::string lineToPack(const FixedText<32>& line) {
+    std::string s(line.bytes.begin(), line.bytes.end());
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    if (const auto nul = s.find('\0'); nul != std::string::npos) s.resize(nul);
+    return s;
+}
+
 void packLine(const FixedText<32>& line, RadioImage& image, std::size_t at) {
-    const std::string text = line.text();
+    const std::string text = lineToPack(line);
     for (std::size_t i = 0; i < kLineLength; ++i)
         image[at + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0xFF;
 }
@@ -215,12 +213,12 @@ void unpackLine(const RadioImage& image, std::size_t at, FixedText<32>& line) {
 
 } // namespace
 
-void BlankImage(RadioImage& image) {
+void blankImage(RadioImage& image) {
     image.fill(0xFF);
     std::fill(image.begin() + kPresentBitmap, image.begin() + kBitmapsEnd, 0x00);
 }
 
-void PackDocument(const RadioDocument& doc, std::int16_t radioBandCode, RadioImage& image) {
+void packDocument(const RadioDocument& doc, std::int16_t radioBandCode, RadioImage& image) {
     packChannels(doc, image);
     packIdentity(doc, image);
     packOptions(doc, radioBandCode, image);
@@ -228,18 +226,17 @@ void PackDocument(const RadioDocument& doc, std::int16_t radioBandCode, RadioIma
     packLine(doc.LocalInformation.Line2, image, kLine2);
 }
 
-std::int16_t ReadBandCode(const RadioImage& image) {
+std::int16_t readBandCode(const RadioImage& image) {
     const std::uint8_t b = image[kBandCode];
     return b <= 1 ? b : 0;
 }
 
-std::int16_t UnpackDocument(const RadioImage& image, RadioDocument& doc, AppState& app) {
+std::int16_t unpackDocument(const RadioImage& image, RadioDocument& doc) {
     unpackChannels(image, doc);
-    const std::int16_t band = ReadBandCode(image);
+    const std::int16_t band = readBandCode(image);
     doc.ModelInfo.BandCode = band;
     doc.ModelInfo.ModelNumber = image[kModelNumberAddress];
-    doc.ModelInfo.ModelCodeText.setNulPadded(ModelCodeOf(band, doc.ModelInfo.ModelNumber));
-    unpackModelInfo(doc, app);
+    doc.ModelInfo.ModelCodeText.setNulPadded(modelCodeOf(band, doc.ModelInfo.ModelNumber));
     unpackOptions(image, doc);
     unpackLine(image, kLine1, doc.LocalInformation.Line1);
     unpackLine(image, kLine2, doc.LocalInformation.Line2);

@@ -1,6 +1,8 @@
 #pragma once
 // The line settings every transfer opens the port with. The line itself is
 // fixed at 9600 baud, no parity, 8 data bits.
+#include "base/port_settings.h"
+
 #include <cstdint>
 #include <string>
 
@@ -10,12 +12,9 @@ inline constexpr int kBaudRate = 9600;
 
 enum class Handshaking : std::int16_t { None = 0, XonXoff = 1, RtsCts = 2, RtsCtsXonXoff = 3 };
 
-struct SerialSettings {
-    /// The port's number (COMn on Windows, the program's own numbering
-    /// elsewhere); 0 = no port chosen.
-    std::int16_t portNumber = 1;
-    std::int16_t handshaking = 0; ///< 0..3, see Handshaking
-    std::int16_t stopBits = 1;    ///< 1 or 2
+/// The settings file's port (number, handshaking 0..3 as in Handshaking,
+/// stop bits), and a device that may stand in for the number.
+struct SerialSettings : PortSettings {
     /// A device path used instead of portNumber for this run (a pseudo-terminal
     /// of the virtual radio, or a device named on the command line).
     std::string device;

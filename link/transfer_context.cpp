@@ -10,24 +10,19 @@ void TransferContext::queue(MessageId id, std::vector<std::string> args) {
     queued.push_back({id, std::move(args)});
 }
 
-std::string TransferContext::modelCode() const { return session.app.modelCode; }
+std::string TransferContext::modelCode() const { return std::string(kModelCode); }
 
-std::string TransferContext::programVersion() const { return session.app.programVersion; }
+std::string TransferContext::programVersion() const { return session.paths.programVersion; }
 
-bool TransferContext::radioBandIsDocuments() const { return BandTextOf(radioBandCode) == session.app.bandText; }
+bool TransferContext::radioBandIsDocuments() const { return bandTextOf(radioBandCode) == session.ws.band.text; }
 
 bool TransferContext::firmwareCompatible(const std::string& firmware) const {
-    return IsCompatible(session.versions, session.app.programVersion, firmware);
+    return isCompatible(session.versions, session.paths.programVersion, firmware);
 }
 
-void TransferContext::setOperation(TransferKind kind) { session.app.operation = static_cast<std::int16_t>(kind); }
+void TransferContext::adoptRadioBand() { session.ws.band = bandOfIndex(radioBandCode); }
 
-void TransferContext::adoptRadioBand() { applyBand(session.app, BandTextOf(radioBandCode)); }
-
-void TransferContext::documentFromRadio() {
-    session.app.untitled = true;
-    session.app.filePath = "new.dat";
-}
+void TransferContext::documentFromRadio() { session.ws.makeUntitled(); }
 
 std::string cleanModelCode(std::string text) {
     if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);

@@ -41,8 +41,6 @@ struct TransferContext {
     /// The band the radio reported is the document's band.
     bool radioBandIsDocuments() const;
     bool firmwareCompatible(const std::string& firmware) const;
-    /// The transfer under way, for whoever else looks (Idle when none).
-    void setOperation(TransferKind kind);
     /// The document takes over the band the radio reported.
     void adoptRadioBand();
     /// After a read-all: the document is the radio's, untitled "new.dat".

@@ -1,34 +1,37 @@
 #include "link/transfer_document_ops.h"
 
 #include "channels/frequency_rules.h"
+#include "document/band_table.h"
+#include "document/workspace.h"
 #include "link/information_block.h"
 
 namespace zt::link {
 
-void StandardDocumentOps::blank(RadioImage& image) { BlankImage(image); }
+void StandardDocumentOps::blank(RadioImage& image) { blankImage(image); }
 
 void StandardDocumentOps::pack(RadioImage& image, Session& session, int bandCode) {
     // The identity block follows the program's model and band, as a save
     // would write them; the working document itself is left as it is.
     RadioDocument doc = session.ws.doc;
-    packModelInfo(doc, session.app);
-    PackDocument(doc, static_cast<std::int16_t>(bandCode), image);
+    packModelInfo(doc, session.ws.band);
+    packDocument(doc, static_cast<std::int16_t>(bandCode), image);
 }
 
 void StandardDocumentOps::unpack(RadioImage& image, Session& session) {
-    UnpackDocument(image, session.ws.doc, session.app);
+    // The document follows the radio's band.
+    session.ws.band = bandOfIndex(unpackDocument(image, session.ws.doc));
 }
 
 void StandardDocumentOps::decodeInformation(RadioImage& image, RmgRecord& record) {
-    DecodeInformationBlock(image, record);
+    decodeInformationBlock(image, record);
 }
 
 bool StandardDocumentOps::anyChannelOutOfRange(const Session& session) {
-    return AnyChannelOutOfRange(session.ws.doc, session.app, m_prompter);
+    return zt::anyChannelOutOfRange(session.ws.doc, session.ws.band, m_prompter);
 }
 
 void StandardDocumentOps::fixChannelFrequencies(Session& session) {
-    FixChannelFrequencies(session.ws.doc, session.app, m_prompter);
+    zt::fixChannelFrequencies(session.ws, m_prompter);
 }
 
 } // namespace zt::link

@@ -61,7 +61,6 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     m_success = false;
     m_result = TransferResult{};
     m_result.kind = kind;
-    m_ctx.setOperation(kind);
 
     PortFailure why;
     if (!m_exchange.open(m_settings, why)) {
@@ -394,7 +393,6 @@ void TransferMachine::finish() {
     m_ending = false;
     m_verifying = false;
     m_question = Question::None;
-    m_ctx.setOperation(TransferKind::Idle);
     const TransferResult result = m_result;
     m_d.host.transferFinished(result);
 }

@@ -1,7 +1,8 @@
 #include "link/transfer_runner_qt.h"
 
 #include "base/ini_settings_qt.h"
-#include "document/startup_settings.h"
+#include "base/qt_text.h"
+#include "base/startup_settings.h"
 
 namespace zt::link {
 
@@ -10,7 +11,7 @@ TransferRunnerQt::TransferRunnerQt(Session& session, RadioImage& image, RmgRecor
     : QObject(parent),
       m_session(session),
       m_prompter(prompter),
-      m_ports(QString::fromStdString(session.paths.settingsIni().string())),
+      m_ports(fromPath(session.paths.settingsIni())),
       m_line(m_ports),
       m_machine({m_line, m_timerAdapter, *this, *this, m_ops, session, image, information}) {
     m_timer.setSingleShot(true);
@@ -23,21 +24,17 @@ TransferRunnerQt::~TransferRunnerQt() = default;
 
 bool TransferRunnerQt::start(TransferKind kind) {
     if (m_machine.busy()) return false;
-    const AppState& app = m_session.app;
-    SerialSettings settings{app.comPort, app.handshaking, app.stopBit, m_device.toStdString()};
+    SerialSettings settings{m_session.port, m_device.toStdString()};
     return m_machine.start(kind, settings);
 }
 
 void TransferRunnerQt::serialSettingsFound(const SerialSettings& s) {
-    AppState& app = m_session.app;
-    app.comPort = s.portNumber;
-    app.handshaking = s.handshaking;
-    app.stopBit = s.stopBits;
+    m_session.port = s;
     // The search found the radio on a numbered port: the device given for
     // this run no longer applies.
     m_device.clear();
-    QtIniStore ini(QString::fromStdString(m_session.paths.settingsIni().string()));
-    saveSerialSettings(app, ini);
+    QtIniStore ini(fromPath(m_session.paths.settingsIni()));
+    savePortSettings(m_session.port, ini);
     emit serialSettingsChanged();
 }
 

@@ -47,10 +47,8 @@ RmgRecord factoryRecord() {
 } // namespace
 
 RadioImage factoryMemory(int band) {
-    AppState app;
-    applyBand(app, BandTextOf(band));
     RadioDocument doc;
-    applyNewDocumentDefaults(doc, app, "20260318");
+    applyNewDocumentDefaults(doc, bandOfIndex(band), "20260318");
     doc.GroupChannelCount.fill(0);
     for (const FactoryChannel& c : kChannels) {
         ChannelRecord& r = doc.slot(c.group, ++doc.GroupChannelCount[c.group]);
@@ -66,9 +64,9 @@ RadioImage factoryMemory(int band) {
     doc.LocalInformation.Line2.setNulPadded("Harbour Radio Supply");
 
     RadioImage image;
-    BlankImage(image);
-    PackDocument(doc, static_cast<std::int16_t>(band), image);
-    EncodeInformationBlock(factoryRecord(), image);
+    blankImage(image);
+    packDocument(doc, static_cast<std::int16_t>(band), image);
+    encodeInformationBlock(factoryRecord(), image);
     return image;
 }
 

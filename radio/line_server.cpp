@@ -1,10 +1,12 @@
 #include "radio/line_server.h"
 
+#include "base/file_io.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <deque>
-#include <fstream>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -41,12 +43,13 @@ struct InByte {
 };
 
 struct OutReply {
-    frames::Bytes bytes;
+    Bytes bytes;
     TimePoint ready;
     bool hangUp = false;
     bool started = false;
     TimePoint start;
     std::size_t written = 0;
+    bool echo = false; ///< the cable's echo, not the radio's: not logged
 };
 
 class Server {
@@ -58,9 +61,10 @@ private:
     void readLine(TimePoint now);
     void takeIn(TimePoint now);
     void sendOut(TimePoint now);
-    void logFrame(TimePoint t, const char* direction, const frames::Bytes& bytes);
+    void logFrame(TimePoint t, const char* direction, const Bytes& bytes);
     void hangUp();
     std::optional<TimePoint> nextWake() const;
+    nanoseconds byteTime() const { return byteDone(TimePoint{}, 0, m_o.baud) - TimePoint{}; }
     bool lastByteOfReplyNext() const;
 
     VirtualRadio& m_radio;
@@ -79,7 +83,7 @@ private:
     bool m_waitWritable = false;
 };
 
-void Server::logFrame(TimePoint t, const char* direction, const frames::Bytes& bytes) {
+void Server::logFrame(TimePoint t, const char* direction, const Bytes& bytes) {
     if (!m_o.log) return;
     std::fprintf(m_o.log, "%lld %s", micros(t), direction);
     for (std::uint8_t b : bytes) std::fprintf(m_o.log, " %02X", b);
@@ -106,16 +110,22 @@ void Server::readLine(TimePoint now) {
 }
 
 void Server::takeIn(TimePoint now) {
-    frames::Bytes batch;
+    Bytes batch;
+    TimePoint firstDone{};
     while (!m_in.empty() && m_in.front().done <= now) {
+        if (batch.empty()) firstDone = m_in.front().done;
         batch.push_back(m_in.front().value);
         m_fed.push_back({m_in.front().arrived, m_in.front().done});
         m_in.pop_front();
     }
     if (batch.empty()) return;
-    // A half-duplex cable hands every byte straight back, before any reply.
     if (m_radio.echoes()) {
-        [[maybe_unused]] const ssize_t written = ::write(m_o.fd, batch.data(), batch.size());
+        // A half-duplex cable: the PC hears each of its bytes as the radio
+        // does, so the echo of a byte is complete when the byte is in, ahead
+        // of anything the radio answers to it and of replies still held back
+        // (only a reply already on the line goes first).
+        const auto unsent = std::find_if(m_out.begin(), m_out.end(), [](const OutReply& r) { return !r.started; });
+        m_out.insert(unsent, OutReply{batch, firstDone - byteTime(), false, false, {}, 0, true});
     }
     for (Exchange& e : m_radio.receive(batch)) {
         TimePoint first = now;
@@ -131,7 +141,7 @@ void Server::takeIn(TimePoint now) {
         // not from when this process got round to it: a late wake-up here
         // must not stretch the line's timing.
         if (!e.reply.empty() || e.hangUp)
-            m_out.push_back({std::move(e.reply), std::min(last, now) + m_radio.replyDelay() + e.delay, e.hangUp});
+            m_out.push_back({std::move(e.reply), std::min(last, now) + e.delay, e.hangUp});
     }
     if (m_radio.hungUp()) m_in.clear(), m_fed.clear();
 }
@@ -158,7 +168,7 @@ void Server::sendOut(TimePoint now) {
         }
         if (r.written < r.bytes.size()) return;
         if (!r.bytes.empty()) {
-            logFrame(now, "TX", r.bytes);
+            if (!r.echo) logFrame(now, "TX", r.bytes);
             m_lineFreeAt = byteDone(r.start, r.bytes.size() - 1, m_o.baud);
         }
         const bool close = r.hangUp;
@@ -252,15 +262,7 @@ int Server::run() {
 } // namespace
 
 bool saveMemory(const RadioImage& memory, const std::filesystem::path& path) {
-    const std::filesystem::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
-        if (!out) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
+    return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(memory.data()), memory.size())).ok();
 }
 
 int serveLine(VirtualRadio& radio, const LineOptions& options) { return Server(radio, options).run(); }

@@ -25,7 +25,7 @@ struct LineOptions {
 /// exit status.
 int serveLine(VirtualRadio& radio, const LineOptions& options);
 
-/// Writes the memory through a temporary file and a rename.
+/// Writes the memory file, whole or not at all.
 bool saveMemory(const RadioImage& memory, const std::filesystem::path& path);
 
 } // namespace zt::radio

@@ -1,5 +1,6 @@
 // zt640hn-radio: a radio of this model in software, on a pseudo-terminal or
 // an existing tty.
+#include "base/file_io.h"
 #include "link/image_map.h"
 #include "radio/line_server.h"
 #include "radio/virtual_radio.h"
@@ -8,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <termios.h>
@@ -27,7 +26,18 @@ constexpr int kExitFile = 3;
 const char* const kUsage =
     "usage: zt640hn-radio (--pty | --device PATH) [--memory FILE] [--model CODE] [--firmware VER]\n"
     "                     [--band 0|1] [--baud 9600] [--fault FAULT]... [--log FILE]\n"
-    "faults: drop:N corrupt:N garbage:N silent hangup:N delay:MS stuck:ADDR late:N:MS echo\n";
+    "faults (repeatable; frames and replies counted from 1):\n"
+    "  drop:N       no reply to frame N\n"
+    "  corrupt:N    reply N with its last byte (a block's checksum) inverted\n"
+    "  garbage:N    noise bytes 00 FF 13 55 before reply N\n"
+    "  silent       no replies at all\n"
+    "  hangup:N     the line closes once frame N has been answered\n"
+    "  delay:MS     every reply MS milliseconds late\n"
+    "  late:N:MS    reply N goes out MS milliseconds late (past the PC's 300 ms\n"
+    "               reply time it meets the PC's next frame: a late duplicate)\n"
+    "  stuck:ADDR   the memory cell at ADDR (decimal or 0x hex) keeps its byte when written\n"
+    "  echo         a half-duplex cable: every byte received goes straight back,\n"
+    "               as it arrives and before the reply (not in the --log)\n";
 
 struct Arguments {
     bool pty = false;
@@ -95,10 +105,9 @@ std::optional<int> parse(int argc, char** argv, Arguments& a) {
 std::optional<RadioImage> initialMemory(const Arguments& a) {
     RadioImage memory;
     if (!a.memory.empty() && std::filesystem::exists(a.memory)) {
-        std::ifstream in(a.memory, std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-        if (!in.is_open() || bytes.size() != memory.size()) return std::nullopt;
-        std::memcpy(memory.data(), bytes.data(), memory.size());
+        const FileRead file = readRegularFile(a.memory, memory.size() + 1);
+        if (!file.status || file.bytes.size() != memory.size()) return std::nullopt;
+        std::memcpy(memory.data(), file.bytes.data(), memory.size());
     } else {
         memory = factoryMemory(a.band.value_or(0));
     }

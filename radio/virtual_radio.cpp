@@ -5,41 +5,47 @@
 
 namespace zt::radio {
 
-using frames::Bytes;
-using frames::Request;
-using frames::RequestKind;
+using wire::Request;
+using wire::Taken;
+
+namespace {
+
+/// A whole non-negative number, decimal or (with `hexAllowed`) 0x hex.
+std::optional<int> wholeNumber(std::string_view text, bool hexAllowed) {
+    const bool hex = hexAllowed && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string_view digits = hex ? text.substr(2) : text;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+    if (ec != std::errc{} || end != digits.data() + digits.size() || value < 0) return std::nullopt;
+    return value;
+}
+
+} // namespace
 
 std::optional<Fault> parseFault(std::string_view text) {
     if (text == "silent") return Fault{Fault::Kind::Silent, 0};
     if (text == "echo") return Fault{Fault::Kind::Echo, 0};
-    if (text.starts_with("late:")) {
-        // late:N:MS
-        const std::string_view rest = text.substr(5);
-        const auto colon = rest.find(':');
-        int n = 0, ms = 0;
-        if (colon == std::string_view::npos) return std::nullopt;
-        const auto [e1, c1] = std::from_chars(rest.data(), rest.data() + colon, n);
-        const auto [e2, c2] = std::from_chars(rest.data() + colon + 1, rest.data() + rest.size(), ms);
-        if (c1 != std::errc{} || e1 != rest.data() + colon || c2 != std::errc{} || e2 != rest.data() + rest.size() ||
-            n < 1 || ms < 0)
-            return std::nullopt;
-        return Fault{Fault::Kind::Late, n, ms};
-    }
     const auto colon = text.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
     const std::string_view name = text.substr(0, colon);
-    const std::string_view number = text.substr(colon + 1);
-    int value = 0;
-    const bool hex = name == "stuck" && number.size() > 2 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X');
-    const std::string_view digits = hex ? number.substr(2) : number;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
-    if (ec != std::errc{} || end != digits.data() + digits.size() || value < 0) return std::nullopt;
+    std::string_view number = text.substr(colon + 1);
+    if (name == "late") {
+        // late:N:MS
+        const auto second = number.find(':');
+        if (second == std::string_view::npos) return std::nullopt;
+        const auto n = wholeNumber(number.substr(0, second), false);
+        const auto ms = wholeNumber(number.substr(second + 1), false);
+        if (!n || !ms) return std::nullopt;
+        return Fault{Fault::Kind::Late, *n, *ms};
+    }
+    const auto value = wholeNumber(number, name == "stuck");
+    if (!value) return std::nullopt;
     static constexpr std::pair<std::string_view, Fault::Kind> kNames[] = {
         {"drop", Fault::Kind::Drop},     {"corrupt", Fault::Kind::Corrupt}, {"garbage", Fault::Kind::Garbage},
         {"hangup", Fault::Kind::Hangup}, {"delay", Fault::Kind::Delay},     {"stuck", Fault::Kind::Stuck},
     };
     for (const auto& [n, kind] : kNames)
-        if (name == n) return Fault{kind, value};
+        if (name == n) return Fault{kind, *value};
     return std::nullopt;
 }
 
@@ -50,9 +56,12 @@ VirtualRadio::VirtualRadio(const RadioImage& memory, Identity identity, std::vec
 }
 
 bool VirtualRadio::hasFault(Fault::Kind kind, int n) const {
-    return std::any_of(m_faults.begin(), m_faults.end(), [&](const Fault& f) {
-        return f.kind == kind && (kind == Fault::Kind::Silent || kind == Fault::Kind::Echo || f.value == n);
-    });
+    return std::any_of(m_faults.begin(), m_faults.end(),
+                       [&](const Fault& f) { return f.kind == kind && (kind == Fault::Kind::Silent || f.value == n); });
+}
+
+bool VirtualRadio::echoes() const {
+    return std::any_of(m_faults.begin(), m_faults.end(), [](const Fault& f) { return f.kind == Fault::Kind::Echo; });
 }
 
 std::vector<Exchange> VirtualRadio::receive(std::span<const std::uint8_t> bytes) {
@@ -61,12 +70,12 @@ std::vector<Exchange> VirtualRadio::receive(std::span<const std::uint8_t> bytes)
     m_pending.insert(m_pending.end(), bytes.begin(), bytes.end());
     std::size_t used = 0;
     while (used < m_pending.size() && !m_hungUp) {
-        const Request request = frames::parseRequest(std::span(m_pending).subspan(used));
-        if (request.kind == RequestKind::Incomplete) break;
+        const Taken request = wire::takeRequest(std::span(m_pending).subspan(used));
+        if (request.request == Request::Incomplete) break;
         const auto first = m_pending.begin() + static_cast<std::ptrdiff_t>(used);
-        const Bytes received(first, first + static_cast<std::ptrdiff_t>(request.consumed));
-        used += request.consumed;
-        if (request.kind == RequestKind::Unknown) {
+        const Bytes received(first, first + static_cast<std::ptrdiff_t>(request.size));
+        used += request.size;
+        if (request.request == Request::Noise) {
             // Line noise: one exchange for the whole run of stray bytes.
             if (!out.empty() && !out.back().recognised) out.back().received.push_back(received[0]);
             else out.push_back(Exchange{received, {}, false});
@@ -79,9 +88,10 @@ std::vector<Exchange> VirtualRadio::receive(std::span<const std::uint8_t> bytes)
             ++m_replies;
             if (hasFault(Fault::Kind::Corrupt, m_replies)) reply.back() = static_cast<std::uint8_t>(~reply.back());
             if (hasFault(Fault::Kind::Garbage, m_replies)) e.reply.assign(std::begin(kNoise), std::end(kNoise));
+            e.reply.insert(e.reply.end(), reply.begin(), reply.end());
+            e.delay = m_delay;
             for (const Fault& f : m_faults)
                 if (f.kind == Fault::Kind::Late && f.value == m_replies) e.delay += std::chrono::milliseconds(f.ms);
-            e.reply.insert(e.reply.end(), reply.begin(), reply.end());
         }
         if (hasFault(Fault::Kind::Hangup, m_frames)) e.hangUp = m_hungUp = true;
         out.push_back(std::move(e));
@@ -90,36 +100,36 @@ std::vector<Exchange> VirtualRadio::receive(std::span<const std::uint8_t> bytes)
     return out;
 }
 
-Bytes VirtualRadio::answer(const Request& request, Exchange& exchange) {
-    if (request.kind == RequestKind::Program) {
+Bytes VirtualRadio::answer(const Taken& request, Exchange& exchange) {
+    if (request.request == Request::Program) {
         m_programming = true;
-        return frames::ackFrame();
+        return wire::acknowledge();
     }
     // Outside programming mode the radio listens for "PROGRAM" only.
     if (!m_programming) return {};
-    switch (request.kind) {
-    case RequestKind::IdentRequest:
-        return frames::identificationReply(m_identity.modelCode, m_identity.firmware);
-    case RequestKind::Ack:
-        return frames::ackFrame();
-    case RequestKind::ReadBlock: {
+    switch (request.request) {
+    case Request::Identify:
+        return wire::identification(m_identity.modelCode, m_identity.firmware);
+    case Request::Acknowledge:
+        return wire::acknowledge();
+    case Request::Read: {
         // Addresses beyond the memory read as unprogrammed bytes.
         Bytes data(request.length, 0xFF);
         for (std::size_t i = 0; i < data.size() && request.address + i < m_memory.size(); ++i)
             data[i] = m_memory[request.address + i];
-        return frames::blockFrame(request.address, data);
+        return wire::dataBlock(request.address, data);
     }
-    case RequestKind::WriteBlock:
+    case Request::Write:
         // A damaged frame is neither stored nor answered; the PC times out.
-        if (!request.checksumOk) return {};
+        if (!request.sumMatches) return {};
         for (std::size_t i = 0; i < request.data.size() && request.address + i < m_memory.size(); ++i)
             if (!hasFault(Fault::Kind::Stuck, static_cast<int>(request.address + i)))
                 m_memory[request.address + i] = request.data[i];
-        return frames::ackFrame();
-    case RequestKind::Leave:
+        return wire::acknowledge();
+    case Request::Leave:
         m_programming = false;
         exchange.leftProgramming = true;
-        return frames::ackFrame();
+        return wire::acknowledge();
     default:
         return {};
     }

@@ -10,8 +10,8 @@
 //   'R' 1D 80 40            'W' 1D 80 40 <64 bytes> sum
 //   'W' 00 10 10 <16> sum   06             (stored only with a good checksum)
 //   'E'                     06             leaves programming, memory saved
-#include "link/frame_codec.h"
 #include "link/radio_image.h"
+#include "radio/radio_frames.h"
 
 #include <chrono>
 #include <optional>
@@ -56,14 +56,16 @@ struct Identity {
     std::string firmware = "V310";
 };
 
+using wire::Bytes;
+
 /// What became of one frame, or of a run of bytes that starts no frame.
 struct Exchange {
-    frames::Bytes received;
-    frames::Bytes reply;           ///< to send, noise included; empty: no answer
+    Bytes received;
+    Bytes reply;                   ///< to send, noise included; empty: no answer
     bool recognised = true;        ///< false for bytes that start no request
     bool leftProgramming = false;  ///< 'E' was taken: the memory is to be saved
     bool hangUp = false;           ///< close the line after this reply
-    /// How much later than the other replies this one goes out (a late fault).
+    /// How long after the frame's last byte the reply goes out.
     std::chrono::milliseconds delay{0};
 };
 
@@ -80,20 +82,18 @@ public:
     bool programming() const { return m_programming; }
     bool hungUp() const { return m_hungUp; }
     int framesReceived() const { return m_frames; }
-    /// How late every reply goes out (the sum of the delay faults).
-    std::chrono::milliseconds replyDelay() const { return m_delay; }
     /// The line sends every byte it gets straight back (an echo fault).
-    bool echoes() const { return hasFault(Fault::Kind::Echo, 0); }
+    bool echoes() const;
 
 private:
-    frames::Bytes answer(const frames::Request& request, Exchange& exchange);
+    Bytes answer(const wire::Taken& request, Exchange& exchange);
     bool hasFault(Fault::Kind kind, int n) const;
 
     RadioImage m_memory;
     Identity m_identity;
     std::vector<Fault> m_faults;
-    std::chrono::milliseconds m_delay{0};
-    frames::Bytes m_pending;
+    std::chrono::milliseconds m_delay{0}; ///< the sum of the delay faults
+    Bytes m_pending;
     bool m_programming = false;
     bool m_hungUp = false;
     int m_frames = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The identity, production and dealer record a radio keeps about itself
 // (its information block), as decoded after an information read.
-#include "document/app_state.h"
+#include "base/language.h"
 #include "document/fixed_text.h"
 
 #include <string>

@@ -25,7 +25,8 @@ QString bytes(const std::string& s) { return QString::fromLatin1(s.data(), stati
 
 } // namespace
 
-FrmEMG::FrmEMG(const AppState& app, QWidget* parent) : QDialog(parent), m_app(app) {
+EmbeddedMessageWindow::EmbeddedMessageWindow(const std::string& bandText, Language language, QWidget* parent)
+    : QDialog(parent), m_language(language) {
     setObjectName("FrmEMG");
     setModal(true);
 
@@ -104,13 +105,13 @@ FrmEMG::FrmEMG(const AppState& app, QWidget* parent) : QDialog(parent), m_app(ap
     v->setSizeConstraint(QLayout::SetFixedSize);
 
     // Opening: the band as the only frequency entry, captions, then the record.
-    m_frequency->addItem(qs(m_app.bandText));
+    m_frequency->addItem(qs(bandText));
     m_frequency->setCurrentIndex(0);
     applyCaptions();
 }
 
-void FrmEMG::applyCaptions() {
-    const Language l = m_app.language;
+void EmbeddedMessageWindow::applyCaptions() {
+    const Language l = m_language;
     setWindowTitle(qs(rmgCaption(RmgCaptionId::Title, l)));
     for (int i = 0; i < static_cast<int>(m_labels.size()); ++i)
         if (m_labels[i]) m_labels[i]->setText(qs(rmgCaption(static_cast<RmgCaptionId>(i), l)));
@@ -118,7 +119,7 @@ void FrmEMG::applyCaptions() {
     m_close->setText(qs(kClose.pick(l)));
 }
 
-void FrmEMG::showEvent(QShowEvent* event) {
+void EmbeddedMessageWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     alignColumns();
 }
@@ -126,7 +127,7 @@ void FrmEMG::showEvent(QShowEvent* event) {
 // The dealer boxes line up under the boxes above the frame: whichever label
 // column is narrower is widened by the difference (positions are known once
 // the view is laid out for showing).
-void FrmEMG::alignColumns() {
+void EmbeddedMessageWindow::alignColumns() {
     QLabel* topLabel = m_labels[static_cast<int>(RmgCaptionId::AreaCode)];
     QLabel* dealerLabel = m_labels[static_cast<int>(RmgCaptionId::DealerCode)];
     topLabel->setMinimumWidth(0);
@@ -141,7 +142,7 @@ void FrmEMG::alignColumns() {
     layout()->activate();
 }
 
-void FrmEMG::ShowByData(const RmgRecord& record) {
+void EmbeddedMessageWindow::showRecord(const RmgRecord& record) {
     auto set = [this](RmgCaptionId id, const std::string& text) { m_boxes[static_cast<int>(id)]->setText(bytes(text)); };
     set(RmgCaptionId::AreaCode, shownAreaCode(record));
     set(RmgCaptionId::ManufactureCode, shownRmgText(record.ManufactureCode));

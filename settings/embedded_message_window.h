@@ -1,12 +1,13 @@
 #pragma once
 // The embedded message view: shows the identity, production, maintenance and
 // dealer record read from the radio. It only displays; nothing is stored.
-#include "document/app_state.h"
+#include "base/language.h"
 #include "settings/embedded_message.h"
 
 #include <QDialog>
 
 #include <array>
+#include <string>
 
 class QComboBox;
 class QGroupBox;
@@ -17,13 +18,14 @@ class QPushButton;
 
 namespace zt {
 
-class FrmEMG : public QDialog {
+class EmbeddedMessageWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmEMG(const AppState& app, QWidget* parent = nullptr);
+    /// Shows the band text as its only frequency entry; captioned in `language`.
+    EmbeddedMessageWindow(const std::string& bandText, Language language, QWidget* parent = nullptr);
 
     /// Refills every box from the record.
-    void ShowByData(const RmgRecord& record);
+    void showRecord(const RmgRecord& record);
 
     QLabel* captionLabel(RmgCaptionId id) const { return m_labels.at(static_cast<int>(id)); }
     QLineEdit* box(RmgCaptionId id) const { return m_boxes.at(static_cast<int>(id)); }
@@ -40,7 +42,7 @@ private:
     void applyCaptions();
     void alignColumns();
 
-    const AppState& m_app;
+    Language m_language;
     std::array<QLabel*, static_cast<int>(RmgCaptionId::Count_)> m_labels{};
     std::array<QLineEdit*, static_cast<int>(RmgCaptionId::Count_)> m_boxes{};
     QComboBox* m_radioType = nullptr;

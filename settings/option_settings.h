@@ -3,7 +3,7 @@
 // them, their captions in both languages, and how a stored value is shown and
 // how a choice is stored. The optional features window and the print report
 // both work through these rules.
-#include "document/app_state.h"
+#include "base/language.h"
 #include "document/radio_document.h"
 
 #include <array>
@@ -82,7 +82,7 @@ std::vector<std::string> optionListEntries(int listId, Language language);
 int optionListBase(int listId);
 
 /// True when `index` is past the list's last position.
-bool NotInComboList(int entryCount, int index);
+bool isPastListEnd(int entryCount, int index);
 
 /// The position a list shows for the stored value: value − base (value − 1
 /// for the backlight); a position outside the list shows the first entry.

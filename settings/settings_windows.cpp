@@ -6,13 +6,13 @@
 
 namespace zt {
 
-QWidget* createOptionFeaturesWindow(EditorHost& host, QWidget* parent) { return new FrmOptFeatures(host, parent); }
+QWidget* createOptionFeaturesWindow(EditorHost& host, QWidget* parent) { return new OptionFeaturesWindow(host, parent); }
 
-QWidget* createLocalInformationWindow(EditorHost& host, QWidget* parent) { return new FrmEmbMsg(host, parent); }
+QWidget* createLocalInformationWindow(EditorHost& host, QWidget* parent) { return new LocalInformationWindow(host, parent); }
 
-void showEmbeddedMessage(const RmgRecord& record, const AppState& app, QWidget* parent) {
-    FrmEMG view(app, parent);
-    view.ShowByData(record);
+void showEmbeddedMessage(const RmgRecord& record, const std::string& bandText, Language language, QWidget* parent) {
+    EmbeddedMessageWindow view(bandText, language, parent);
+    view.showRecord(record);
     view.exec();
 }
 

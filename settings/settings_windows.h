@@ -13,6 +13,6 @@ QWidget* createOptionFeaturesWindow(EditorHost& host, QWidget* parent);
 QWidget* createLocalInformationWindow(EditorHost& host, QWidget* parent);
 /// Shows the embedded message view for a record, modally, and returns when
 /// it is closed.
-void showEmbeddedMessage(const RmgRecord& record, const AppState& app, QWidget* parent);
+void showEmbeddedMessage(const RmgRecord& record, const std::string& bandText, Language language, QWidget* parent);
 
 } // namespace zt

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace zt {
 namespace {
 
 using test::ScriptedPrompter;
 
-struct RecordingObserver : ChannelStoreObserver {
+struct RecordingObserver : ChannelObserver {
     void channelRowChanged(int g, int n) override { rows.push_back({g, n}); }
     void channelRefsChanged() override { ++refs; }
     void channelsReplaced() override { ++replaced; }
@@ -24,23 +26,21 @@ struct RecordingObserver : ChannelStoreObserver {
 
 class ChannelStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { applyNewDocumentDefaults(doc, app, "20261212"); }
-    ChannelChange set(int n, int code, std::string_view value) {
-        return SetChannelField(doc, app, prompter, n, code, value);
-    }
+    void SetUp() override { applyNewDocumentDefaults(doc, ws.band, "20261212"); }
+    ChannelChange set(int n, int code, std::string_view value) { return setChannelField(ws, prompter, n, code, value); }
     std::vector<int> numbers(int g) const {
         std::vector<int> out;
         for (int s = 1; s <= doc.GroupChannelCount[g]; ++s) out.push_back(doc.slot(g, s).ChannelNumber);
         return out;
     }
-    AppState app;
-    RadioDocument doc;
+    Workspace ws;
+    RadioDocument& doc = ws.doc;
     ScriptedPrompter prompter;
 };
 
 TEST_F(ChannelStoreTest, TypingIntoAnEmptyRowCreatesTheChannel) {
     RecordingObserver seen;
-    ChannelObserverRegistration reg(doc, seen);
+    ChannelObserverRegistration reg(ws.views, seen);
     doc.CurrentGroup = 1;
     doc.slot(1, 2).RxFineOffset = 7; // stale slot content the new channel keeps
     EXPECT_EQ(set(7, kFieldRxFrequency, "28.5"), ChannelChange::Created);
@@ -106,22 +106,22 @@ TEST_F(ChannelStoreTest, DeletingAnEmergencyChannelFallsBackWithinItsGroup) {
     set(9, kFieldRxFrequency, "28.3");
     doc.CurrentGroup = 0;
     set(5, kFieldRxFrequency, "28.2");
-    SetEmergencyChannel(doc, 2, 5);
-    SetEmergencyChannel(doc, 0, 5);
+    setEmergencyChannel(doc, 2, 5);
+    setEmergencyChannel(doc, 0, 5);
     doc.CurrentGroup = 2;
     doc.slot(2, 1).ChannelNumber = 4; // group C now starts with channel 4
     EXPECT_EQ(set(5, kFieldRxFrequency, ""), ChannelChange::Deleted);
     EXPECT_EQ(doc.OptionSettings.EmergencyChannel[2], 3); // channel 4
     EXPECT_EQ(doc.OptionSettings.EmergencyChannel[0], 4); // group A still channel 5
-    EXPECT_EQ(ResolveChannelRef(doc, 2, 9), 9);
-    EXPECT_EQ(ResolveChannelRef(doc, 2, 5), 4);
+    EXPECT_EQ(resolveChannelRef(doc, 2, 9), 9);
+    EXPECT_EQ(resolveChannelRef(doc, 2, 5), 4);
     doc.GroupChannelCount[3] = 0;
-    EXPECT_EQ(ResolveChannelRef(doc, 3, 1), 0);
+    EXPECT_EQ(resolveChannelRef(doc, 3, 1), 0);
 }
 
 TEST_F(ChannelStoreTest, SwitchesAndOtherCodes) {
-    EXPECT_EQ(SetChannelField(doc, app, prompter, 1, kFieldBusy, 1), ChannelChange::Updated);
-    EXPECT_EQ(SetChannelField(doc, app, prompter, 1, kFieldScan, 0), ChannelChange::Updated);
+    EXPECT_EQ(setChannelField(ws, prompter, 1, kFieldBusy, 1), ChannelChange::Updated);
+    EXPECT_EQ(setChannelField(ws, prompter, 1, kFieldScan, 0), ChannelChange::Updated);
     EXPECT_EQ(doc.slot(0, 1).Busy, 1);
     EXPECT_EQ(doc.slot(0, 1).Scan, 0);
     const RadioDocument before = doc;
@@ -141,8 +141,56 @@ TEST_F(ChannelStoreTest, SwitchesAndOtherCodes) {
 
 TEST_F(ChannelStoreTest, AFullGroupTakesNoMoreChannels) {
     for (int n = 2; n <= 60; ++n) ASSERT_EQ(set(n, kFieldRxFrequency, "28.5"), ChannelChange::Created);
-    EXPECT_FALSE(AddChannel(doc, 61, 0, "28.5", app));
+    EXPECT_FALSE(addChannel(doc, 61, 0, 28'500'000));
     EXPECT_EQ(doc.GroupChannelCount[0], 60);
+}
+
+// The views and the grid's channel belong to the workspace object: a copy
+// (a scratch document, a workspace in a test) changes quietly, and the
+// windows keep showing the workspace they registered with whatever it is
+// assigned.
+TEST_F(ChannelStoreTest, ViewsStayWithTheirWorkspace) {
+    RecordingObserver seen;
+    ChannelObserverRegistration reg(ws.views, seen);
+    ws.views.setCurrentChannel(7);
+    Workspace copy = ws;
+    Workspace moved = std::move(copy);
+    for (Workspace* other : {&copy, &moved}) {
+        EXPECT_EQ(other->views.size(), 0u);
+        EXPECT_EQ(other->views.currentChannel(), 1);
+        EXPECT_EQ(setChannelField(*other, prompter, 9, kFieldRxFrequency, "28.9"), ChannelChange::Created);
+    }
+    EXPECT_TRUE(seen.rows.empty());
+    EXPECT_EQ(seen.refs, 0);
+
+    ws = moved;
+    EXPECT_EQ(ws.views.size(), 1u);
+    EXPECT_EQ(ws.views.currentChannel(), 7);
+    EXPECT_EQ(set(9, kFieldBusy, "1"), ChannelChange::Updated);
+    EXPECT_EQ(seen.rows, (std::vector<std::pair<int, int>>{{0, 9}}));
+    ws.views.setCurrentChannel(61);
+    EXPECT_EQ(ws.views.currentChannel(), 7);
+}
+
+// An observer that closes another window (or itself) while being told.
+TEST_F(ChannelStoreTest, AnObserverMayLeaveWhileBeingTold) {
+    struct Closer : RecordingObserver {
+        std::optional<ChannelObserverRegistration>* other = nullptr;
+        void channelsReplaced() override {
+            RecordingObserver::channelsReplaced();
+            other->reset();
+        }
+    };
+    RecordingObserver second;
+    std::optional<ChannelObserverRegistration> secondReg;
+    Closer first;
+    first.other = &secondReg;
+    ChannelObserverRegistration firstReg(ws.views, first);
+    secondReg.emplace(ws.views, second);
+    ws.views.replaced();
+    EXPECT_EQ(first.replaced, 1);
+    EXPECT_EQ(second.replaced, 0);
+    EXPECT_EQ(ws.views.size(), 1u);
 }
 
 TEST(ChannelEditLists, ToneAndDependentLists) {

@@ -13,7 +13,7 @@ namespace {
 
 RadioDocument newDocument() {
     RadioDocument doc;
-    applyNewDocumentDefaults(doc, AppState{}, "20261212");
+    applyNewDocumentDefaults(doc, Band{}, "20261212");
     return doc;
 }
 

@@ -1,10 +1,9 @@
 // Channel lists as CSV: export and import agree, the generic column set
 // imports into a group, and every faulty row is reported and left out.
-#include "document/app_state.h"
 #include "channels/channel_csv.h"
 #include "channels/channel_store.h"
 #include "channels/csv_import_report.h"
-#include "channels/stored_frequency.h"
+#include "document/stored_frequency.h"
 #include "document/document_defaults.h"
 #include "tests/support/scripted_prompter.h"
 
@@ -17,11 +16,11 @@ using test::ScriptedPrompter;
 
 class CsvTest : public ::testing::Test {
 protected:
-    void SetUp() override { applyNewDocumentDefaults(doc, app, "20261212"); }
+    void SetUp() override { applyNewDocumentDefaults(doc, ws.band, "20261212"); }
     void add(int g, int n, const char* rx, const char* tx = nullptr) {
         doc.CurrentGroup = static_cast<std::int16_t>(g);
-        ASSERT_EQ(SetChannelField(doc, app, prompter, n, kFieldRxFrequency, rx), ChannelChange::Created);
-        if (tx) SetChannelField(doc, app, prompter, n, kFieldTxFrequency, tx);
+        ASSERT_EQ(setChannelField(ws, prompter, n, kFieldRxFrequency, rx), ChannelChange::Created);
+        if (tx) setChannelField(ws, prompter, n, kFieldTxFrequency, tx);
         doc.CurrentGroup = 0;
     }
     std::string lines(const std::vector<CsvLineReport>& reports) const {
@@ -29,8 +28,8 @@ protected:
         for (const auto& r : reports) out += std::to_string(r.line) + ": " + r.text + "\n";
         return out;
     }
-    AppState app;
-    RadioDocument doc;
+    Workspace ws;
+    RadioDocument& doc = ws.doc;
     ScriptedPrompter prompter;
 };
 
@@ -39,21 +38,22 @@ TEST_F(CsvTest, ExportThenImportGivesTheSameChannels) {
     add(1, 3, "29.7", "28.0");
     add(5, 60, "28.12345");
     doc.CurrentGroup = 1;
-    SetChannelField(doc, app, prompter, 7, kFieldScan, 0);
-    SetChannelField(doc, app, prompter, 7, kFieldBusy, 1);
-    SetChannelField(doc, app, prompter, 3, kFieldRb, 1);
-    SetChannelField(doc, app, prompter, 1, kFieldEcho, 0);
+    setChannelField(ws, prompter, 7, kFieldScan, 0);
+    setChannelField(ws, prompter, 7, kFieldBusy, 1);
+    setChannelField(ws, prompter, 3, kFieldRb, 1);
+    setChannelField(ws, prompter, 1, kFieldEcho, 0);
     doc.CurrentGroup = 0;
-    SetEmergencyChannel(doc, 1, 7);
+    setEmergencyChannel(doc, 1, 7);
 
-    const std::string csv = exportChannelsCsv(doc, app, prompter);
+    const std::string csv = exportChannelsCsv(doc, ws.band, prompter);
     EXPECT_TRUE(csv.starts_with(std::string(kCsvHeader) + "\r\n"));
     EXPECT_NE(csv.find("\r\n67,B07,28.500000,+,0.100000,S,,B,7,1,1,0,0,0,0\r\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\n63,B03,29.700000,-,1.700000,,,B,3,0,1,0,0,0,1\r\n"), std::string::npos) << csv;
 
-    RadioDocument fresh;
-    applyNewDocumentDefaults(fresh, app, "20261212");
-    const CsvImportResult r = importChannelsCsv(csv, fresh, app, 0);
+    Workspace freshWs;
+    RadioDocument& fresh = freshWs.doc;
+    applyNewDocumentDefaults(fresh, freshWs.band, "20261212");
+    const CsvImportResult r = importChannelsCsv(csv, freshWs, Language::English, 0);
     EXPECT_TRUE(r.usable);
     EXPECT_EQ(lines(r.rejected) + lines(r.adjusted), "");
     EXPECT_EQ(r.groupsRebuilt.size(), 6u);
@@ -81,7 +81,7 @@ TEST_F(CsvTest, GenericColumnsImportIntoTheChosenGroup) {
         "8,Short,28.4\r\n"                               // 12: missing columns
         "9,Empty,,,,,\r\n"                               // 13: empty memory, skipped
         "400,Far,28.4,,0,,\r\n";                         // 14: no such location
-    const CsvImportResult r = importChannelsCsv(csv, doc, app, 1);
+    const CsvImportResult r = importChannelsCsv(csv, ws, Language::English, 1);
     ASSERT_TRUE(r.usable) << r.error;
     EXPECT_TRUE(r.unknownColumns.empty());
     EXPECT_EQ(lines(r.rejected), "6: Frequency 27.5: Frequency is out of range.\n"
@@ -119,7 +119,7 @@ TEST_F(CsvTest, AGroupWithoutUsableRowsKeepsItsChannels) {
                             "2,28.5,FM,C,5,2,\n"   // bad switch
                             "1,28.25,FM,D,70,0,\n" // bad channel
                             "3,28.4,FM,E,3,1,\n";
-    const CsvImportResult r = importChannelsCsv(csv, doc, app, 0);
+    const CsvImportResult r = importChannelsCsv(csv, ws, Language::English, 0);
     EXPECT_EQ(r.unknownColumns, (std::vector<std::string>{"Mode", "Tone"}));
     EXPECT_EQ(r.groupsKept, std::vector<int>{2});
     EXPECT_EQ(r.groupsRebuilt, std::vector<int>{4});
@@ -141,7 +141,7 @@ TEST_F(CsvTest, AListNumberedFromZeroImportsWhole) {
                (l == 2 ? "club net" : "") + ",FM\r\n";
     }
     csv += "360,Far,28.5,,0,,,FM\r\n";
-    const CsvImportResult r = importChannelsCsv(csv, doc, app, 0);
+    const CsvImportResult r = importChannelsCsv(csv, ws, Language::English, 0);
     ASSERT_TRUE(r.usable) << r.error;
     EXPECT_EQ(lines(r.rejected), "64: Location 360 is outside 0..359\n");
     EXPECT_EQ(r.unknownColumns, std::vector<std::string>{"Mode"});
@@ -174,8 +174,9 @@ TEST_F(CsvTest, OnlyAListWithoutGroupColumnsFromLocationZeroIsShifted) {
         {"Location,Frequency,Channel\n0,28.1,7\n", false, {1}}, // refused as before: no group for location 0
     };
     for (const auto& c : cases) {
-        RadioDocument d = doc;
-        const CsvImportResult r = importChannelsCsv(c.csv, d, app, 0);
+        Workspace w = ws;
+        const RadioDocument& d = w.doc;
+        const CsvImportResult r = importChannelsCsv(c.csv, w, Language::English, 0);
         EXPECT_EQ(r.shiftedLocations.has_value(), c.shifted) << c.csv;
         EXPECT_EQ(csvImportSummary(r, Language::English).empty(), !c.shifted) << c.csv;
         std::vector<int> got;
@@ -184,15 +185,38 @@ TEST_F(CsvTest, OnlyAListWithoutGroupColumnsFromLocationZeroIsShifted) {
     }
 }
 
+TEST_F(CsvTest, LocationsCoverEveryChannelOfEveryGroup) {
+    const struct {
+        int location;
+        int group, channel; // -1: refused
+    } cases[] = {{1, 0, 1}, {60, 0, 60}, {61, 1, 1}, {301, 5, 1}, {360, 5, 60}, {361, -1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        Workspace w = ws;
+        const std::string csv = "Location,Frequency\n" + std::to_string(c.location) + ",28.5\n";
+        const CsvImportResult r = importChannelsCsv(csv, w, Language::English, 0);
+        if (c.group < 0) {
+            EXPECT_EQ(lines(r.rejected), "2: Location 361 is outside 1..360\n");
+            EXPECT_EQ(w.doc, ws.doc);
+            continue;
+        }
+        EXPECT_EQ(lines(r.rejected), "");
+        EXPECT_EQ(r.groupsRebuilt, std::vector<int>{c.group});
+        ASSERT_EQ(w.doc.GroupChannelCount[c.group], 1);
+        EXPECT_EQ(w.doc.slot(c.group, 1).ChannelNumber, c.channel);
+        EXPECT_EQ(w.doc.slot(c.group, 1).RxFrequency.text(), "28500000");
+    }
+}
+
 TEST_F(CsvTest, UnusableFilesChangeNothing) {
     const RadioDocument before = doc;
     for (const char* csv : {"", "Location,Name,Comment\r\n1,x,\r\n", "# only a comment\n"}) {
-        const CsvImportResult r = importChannelsCsv(csv, doc, app, 0);
+        const CsvImportResult r = importChannelsCsv(csv, ws, Language::English, 0);
         EXPECT_FALSE(r.usable) << csv;
         EXPECT_FALSE(r.error.empty());
     }
     EXPECT_EQ(doc, before);
-    const CsvImportResult r = importChannelsCsv("Location,Frequency\n1,\"28.5\n", doc, app, 0);
+    const CsvImportResult r = importChannelsCsv("Location,Frequency\n1,\"28.5\n", ws, Language::English, 0);
     EXPECT_EQ(lines(r.rejected), "2: malformed quoting\n");
     EXPECT_EQ(r.groupsKept, std::vector<int>{});
 }

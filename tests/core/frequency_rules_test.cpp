@@ -1,9 +1,8 @@
 // Frequency conversions, the band check with its receive/transmit policies,
 // the whole-document check and repair, and the keystroke filter.
-#include "document/app_state.h"
 #include "document/session.h"
 #include "channels/frequency_rules.h"
-#include "channels/stored_frequency.h"
+#include "document/stored_frequency.h"
 #include "document/document_defaults.h"
 #include "tests/support/scripted_prompter.h"
 
@@ -14,11 +13,7 @@ namespace {
 
 using test::ScriptedPrompter;
 
-AppState band(int index) {
-    AppState app;
-    applyBand(app, index == 1 ? "25.615000 - 30.105000 MHz" : "28.000000 - 29.700000 MHz");
-    return app;
-}
+Band bandNumber(int index) { return bandFromText(index == 1 ? "25.615000 - 30.105000 MHz" : "28.000000 - 29.700000 MHz"); }
 
 struct FormatCase {
     int band;
@@ -51,29 +46,32 @@ TEST(FrequencyRules, FormatFrequencyAppliesBandGridAndPolicy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " band " + std::to_string(c.band));
-        const AppState app = band(c.band);
+        const Band band = bandNumber(c.band);
         for (const bool clamp : {false, true}) {
             ScriptedPrompter p;
             if (c.warns) p.expect(MessageId::OutOfRange);
-            EXPECT_EQ(FormatFrequency(c.typed, clamp, true, app, p), clamp ? c.asTransmit : c.asReceive);
+            EXPECT_EQ(formatFrequency(c.typed, clamp, true, band, p), clamp ? c.asTransmit : c.asReceive);
             EXPECT_EQ(p.problems(), "");
             if (c.warns) {
                 EXPECT_EQ(p.asked().front().icon, Icon::Warning);
             }
             ScriptedPrompter silent;
-            FormatFrequency(c.typed, clamp, false, app, silent);
+            formatFrequency(c.typed, clamp, false, band, silent);
             EXPECT_EQ(silent.problems(), "");
         }
     }
 }
 
-TEST(FrequencyRules, CheckAndSnapOnMegahertzValues) {
-    const AppState app = band(0);
+TEST(FrequencyRules, CheckAndSnapInHertz) {
+    const Band band = bandNumber(0);
     ScriptedPrompter p;
-    EXPECT_DOUBLE_EQ(SnapToStep(28.000015, app), 28.00001);
-    EXPECT_DOUBLE_EQ(CheckFrequency(28.1234567, false, false, app, p), 28.12345);
-    EXPECT_DOUBLE_EQ(CheckFrequency(29.8, true, false, app, p), 29.7);
-    EXPECT_DOUBLE_EQ(CheckFrequency(27.0, false, false, app, p), 0.0);
+    const auto check = [&](const char* mhz, bool clamp) {
+        return checkFrequency(*parseMegahertz(mhz), clamp, false, band, p);
+    };
+    EXPECT_EQ(snapToStep(28'000'015, band.low), 28'000'010);
+    EXPECT_EQ(check("28.1234567", false), 28'123'450);
+    EXPECT_EQ(check("29.8", true), 29'700'000);
+    EXPECT_EQ(check("27.0", false), std::nullopt);
     EXPECT_EQ(p.problems(), "");
     // The remainder keeps the dividend's sign: below the anchor it moves up.
     EXPECT_EQ(snapToStep(27'999'995, 28'000'000), 28'000'000);
@@ -100,35 +98,50 @@ TEST(FrequencyRules, ParsingIsExactAndLocaleFree) {
     EXPECT_EQ(formatMegahertz(5), "0.000005");
 }
 
-TEST(StoredFrequency, ConversionsBothWays) {
-    const AppState app = band(0);
-    EXPECT_EQ(FrequencyToStored("28.015000", app), "28015000");
-    EXPECT_EQ(FrequencyToStored("", app), "");
-    EXPECT_EQ(FrequencyToStored("28015000", app), "28015000"); // no point: as it is
-    EXPECT_EQ(FrequencyToStored("28..5", app), "28000000");
-
-    ScriptedPrompter p;
-    EXPECT_EQ(StoredToFrequency("28015000", app, p), "28.015000");
-    EXPECT_EQ(StoredToFrequency("29700000", app, p), "29.700000");
-    EXPECT_EQ(StoredToFrequency("", app, p), "");
-    EXPECT_EQ(StoredToFrequency("FFFFFFFF", app, p), "");
-    EXPECT_EQ(p.problems(), "");
-
-    for (const char* bad : {"28A15000", "28.01500", "-2801500"}) {
-        ScriptedPrompter q;
-        q.expect(MessageId::NotIsNumeric);
-        EXPECT_EQ(StoredToFrequency(bad, app, q), " 28") << bad;
-        EXPECT_EQ(q.problems(), "");
+TEST(StoredFrequency, ReadAndWrittenInHertz) {
+    using K = StoredFrequency::Kind;
+    const struct {
+        const char* stored;
+        StoredFrequency value;
+        const char* shown; // band 0
+    } cases[] = {
+        {"28015000", {K::Frequency, 28'015'000}, "28.015000"},
+        {"29700000", {K::Frequency, 29'700'000}, "29.700000"},
+        {"28015", {K::Frequency, 28'015'000}, "28.015000"},    // a stored text without a point: MHz after two digits
+        {" 2801500 ", {K::Frequency, 28'015'000}, "28.015000"}, // blanks around are ignored
+        {"5", {K::Frequency, 5'000'000}, "5.000000"},
+        {"00000100", {K::Frequency, 100}, "0.000100"},
+        {"", {}, ""},
+        {"FFFFFFFF", {}, ""},
+        {"28A15000", {K::NotNumeric, 0}, " 28"},
+        {"28.01500", {K::NotNumeric, 0}, " 28"},
+        {"-2801500", {K::NotNumeric, 0}, " 28"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(StoredFrequency::read(c.stored), c.value);
+        ScriptedPrompter p;
+        if (c.value.kind == K::NotNumeric) p.expect(MessageId::NotIsNumeric); // once per reading
+        const ShownFrequency shown = showStoredFrequency(c.stored, bandNumber(0), p);
+        EXPECT_EQ(shown.text, c.shown);
+        EXPECT_EQ(shown.hz.has_value(), c.value.kind != K::None);
+        EXPECT_EQ(p.problems(), "");
     }
     ScriptedPrompter q;
     q.expect(MessageId::NotIsNumeric);
-    EXPECT_EQ(StoredToFrequency("xx", band(1), q), " 25.615");
+    const ShownFrequency unreadable = showStoredFrequency("xx", bandNumber(1), q);
+    EXPECT_EQ(unreadable.text, " 25.615");
+    EXPECT_EQ(unreadable.hz, 25'615'000);
+
+    EXPECT_EQ(storedText(28'015'000), "28015000");
+    EXPECT_EQ(storedText(5'000'000), "05000000");
+    EXPECT_EQ(StoredFrequency::read(storedText(29'699'990)), StoredFrequency::of(29'699'990));
 }
 
 class DocumentCheck : public ::testing::Test {
 protected:
     void SetUp() override {
-        applyNewDocumentDefaults(session.ws.doc, session.app, "20261212");
+        applyNewDocumentDefaults(session.ws.doc, session.ws.band, "20261212");
         for (int g = 0; g < kGroupCount; ++g) ASSERT_EQ(session.ws.doc.GroupChannelCount[g], 1);
     }
     ChannelRecord& first(int g) { return session.ws.doc.slot(g, 1); }
@@ -154,16 +167,16 @@ TEST_F(DocumentCheck, FindsAndRepairsEachKindOfFault) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.rx) + "/" + c.tx);
         RadioDocument& doc = session.ws.doc;
-        applyNewDocumentDefaults(doc, session.app, "20261212");
+        applyNewDocumentDefaults(doc, session.ws.band, "20261212");
         first(3).RxFrequency.setPadded(c.rx);
         first(3).TxFrequency.setPadded(c.tx);
         ScriptedPrompter p;
         const bool unreadable = std::string(c.rx) == "28A15000";
         if (unreadable) p.expect(MessageId::NotIsNumeric);
-        EXPECT_EQ(AnyChannelOutOfRange(doc, session.app, p), c.faulty);
+        EXPECT_EQ(anyChannelOutOfRange(doc, session.ws.band, p), c.faulty);
         if (unreadable) p.expect(MessageId::NotIsNumeric);
         const RadioDocument before = doc;
-        EXPECT_EQ(FixChannelFrequencies(doc, session.app, p) > 0, c.faulty);
+        EXPECT_EQ(fixChannelFrequencies(session.ws, p) > 0, c.faulty);
         EXPECT_EQ(first(3).RxFrequency.text(), c.rxAfter);
         EXPECT_EQ(first(3).TxFrequency.text(), c.txAfter);
         for (int g : {0, 1, 2, 4, 5}) EXPECT_EQ(doc.slot(g, 1), before.slot(g, 1));
@@ -176,17 +189,17 @@ TEST_F(DocumentCheck, CommandAsksRepairsOrReports) {
     {
         ScriptedPrompter p;
         p.expect(MessageId::AllInRange);
-        EXPECT_FALSE(runFrequencyCheck(session, p, true));
+        EXPECT_FALSE(runFrequencyCheck(session.ws, p, true));
         EXPECT_EQ(p.problems(), "");
         ScriptedPrompter quiet; // the band check's variant says nothing
-        EXPECT_FALSE(runFrequencyCheck(session, quiet, false));
+        EXPECT_FALSE(runFrequencyCheck(session.ws, quiet, false));
         EXPECT_EQ(quiet.problems(), "");
     }
     first(5).TxFrequency.setPadded("FFFFFFFF");
     {
         ScriptedPrompter p;
         p.expect(MessageId::OfferRepair, Answer::No);
-        EXPECT_FALSE(runFrequencyCheck(session, p, true));
+        EXPECT_FALSE(runFrequencyCheck(session.ws, p, true));
         EXPECT_EQ(first(5).TxFrequency.text(), "FFFFFFFF");
         EXPECT_EQ(p.asked().at(0).buttons, Buttons::YesNo);
         EXPECT_EQ(p.problems(), "");
@@ -194,9 +207,9 @@ TEST_F(DocumentCheck, CommandAsksRepairsOrReports) {
     {
         ScriptedPrompter p;
         p.expect(MessageId::OfferRepair, Answer::Yes);
-        EXPECT_TRUE(runFrequencyCheck(session, p, false));
+        EXPECT_TRUE(runFrequencyCheck(session.ws, p, false));
         EXPECT_EQ(first(5).TxFrequency.text(), "28000000");
-        EXPECT_FALSE(AnyChannelOutOfRange(doc, session.app, p));
+        EXPECT_FALSE(anyChannelOutOfRange(doc, session.ws.band, p));
         EXPECT_EQ(p.problems(), "");
     }
 }

@@ -16,7 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 RadioImage blank() {
     RadioImage image;
-    BlankImage(image);
+    blankImage(image);
     return image;
 }
 
@@ -29,10 +29,8 @@ Bytes at(const RadioImage& image, std::size_t from, std::size_t n) {
 }
 
 RadioDocument defaultDocument(int band = 0) {
-    AppState app;
-    applyBand(app, BandTextOf(band));
     RadioDocument doc;
-    applyNewDocumentDefaults(doc, app, "20261212");
+    applyNewDocumentDefaults(doc, bandOfIndex(band), "20261212");
     return doc;
 }
 
@@ -61,7 +59,7 @@ TEST(ImageMap, LastChannelOfLastGroup) {
     doc.slot(5, 1).ChannelNumber = 60;
     doc.slot(5, 1).Scan = 0;
     RadioImage image = blank();
-    PackDocument(doc, 0, image);
+    packDocument(doc, 0, image);
     EXPECT_EQ(at(image, 0x194E, 11), (Bytes{0x28, 0x02, 0x50, 0, 0, 0x28, 0x02, 0x50, 0, 0, 1u << 3}));
     EXPECT_EQ(at(image, 0x194E + 11, 7), Bytes(7, 0xFF));
     EXPECT_EQ(image[0x1D2F], 1u << 3);
@@ -80,14 +78,16 @@ TEST(ImageMap, ReceiveFrequencyAndFineOffsetUnpack) {
         {{0x28, 0x01, 0x50}, {0x00, 0x00}, "28015000", 0},
         {{0x00, 0x00, 0x01}, {0x10, 0x80}, "00000100", 160},   // would go below zero: uncorrected
         {{0x99, 0x99, 0x99}, {0xFF, 0x7F}, "99999900", 32767}, // beyond eight digits; offset saturates
+        {{0x99, 0x99, 0x99}, {0x09, 0x00}, "99999990", 90},    // the highest frequency: just fits
+        {{0x99, 0x99, 0x99}, {0x0A, 0x00}, "99999900", 100},   // one step more would need nine digits
+        {{0x99, 0x99, 0x99}, {0x0A, 0x80}, "99999800", 100},   // subtracting always fits
         {{0xFF, 0xFF, 0xFF}, {0x00, 0x00}, nullptr, 0},
         {{0x28, 0x0A, 0x50}, {0x00, 0x00}, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "not counted");
         RadioDocument doc = defaultDocument();
-        AppState app;
-        UnpackDocument(withChannel(c.rx, c.fine), doc, app);
+        unpackDocument(withChannel(c.rx, c.fine), doc);
         if (!c.text) {
             EXPECT_EQ(doc.GroupChannelCount[0], 0);
             continue;
@@ -95,6 +95,31 @@ TEST(ImageMap, ReceiveFrequencyAndFineOffsetUnpack) {
         ASSERT_EQ(doc.GroupChannelCount[0], 1);
         EXPECT_EQ(doc.slot(0, 1).RxFrequency.text(), c.text);
         EXPECT_EQ(doc.slot(0, 1).RxFineOffset, c.fineOffset);
+    }
+}
+
+TEST(ImageMap, TransmitFineOffsetIsReadWithOrWithoutAFrequency) {
+    struct Case {
+        Bytes tx, fine;
+        const char* text;
+        std::int16_t fineOffset;
+    };
+    const Case cases[] = {
+        {{0x28, 0x01, 0x50}, {0x05, 0x80}, "28014950", 50},
+        {{0x28, 0x01, 0x50}, {0x05, 0x00}, "28015050", 50},
+        {{0xFF, 0xFF, 0xFF}, {0x05, 0x80}, "FFFFFFFF", 50},
+        {{0xFF, 0xFF, 0xFF}, {0x12, 0x00}, "FFFFFFFF", 180},
+        {{0x28, 0x0A, 0x50}, {0x01, 0x00}, "FFFFFFFF", 10},
+        {{0xFF, 0xFF, 0xFF}, {0xFF, 0x7F}, "FFFFFFFF", 32767}, // saturates as for a readable frequency
+        {{0xFF, 0xFF, 0xFF}, {0x00, 0x00}, "FFFFFFFF", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.tx) + " " + ::testing::PrintToString(c.fine));
+        RadioDocument doc = defaultDocument();
+        unpackDocument(withChannel({0x28, 0x01, 0x50}, {0, 0}, c.tx, c.fine), doc);
+        ASSERT_EQ(doc.GroupChannelCount[0], 1);
+        EXPECT_EQ(doc.slot(0, 1).TxFrequency.text(), c.text);
+        EXPECT_EQ(doc.slot(0, 1).TxFineOffset, c.fineOffset);
     }
 }
 
@@ -107,12 +132,11 @@ TEST(ImageMap, ChannelsUnpackInNumberOrderSkippingEmptySlots) {
     image[0x1D01] |= 0x01;
     image[0x1D31] |= 0x01;
     RadioDocument doc = defaultDocument();
-    AppState app;
-    UnpackDocument(image, doc, app);
+    unpackDocument(image, doc);
     ASSERT_EQ(doc.GroupChannelCount[0], 2);
     const ChannelRecord& first = doc.slot(0, 1);
     EXPECT_EQ(first.TxFrequency.text(), "FFFFFFFF"); // no transmit frequency, no correction
-    EXPECT_EQ(first.TxFineOffset, 0);
+    EXPECT_EQ(first.TxFineOffset, 32767);            // but its offset bytes count (saturated)
     EXPECT_EQ(first.Scan, 0);
     const ChannelRecord& second = doc.slot(0, 2);
     EXPECT_EQ(second.ChannelNumber, 9);
@@ -146,7 +170,7 @@ TEST(ImageMap, FrequencyTextPacksAsBcdWithTheTensOfHertzAsFineOffset) {
         RadioDocument doc = defaultDocument();
         doc.slot(0, 1).RxFrequency.setPadded(c.text);
         RadioImage image = blank();
-        PackDocument(doc, 0, image);
+        packDocument(doc, 0, image);
         EXPECT_EQ(at(image, slotAddress(0, 1), 5), c.bytes);
     }
 }
@@ -180,8 +204,7 @@ TEST(ImageMap, OptionBytesUnpackWithTheirCorrections) {
         RadioImage image = blank();
         put(image, c.address, c.bytes);
         RadioDocument doc = defaultDocument();
-        AppState app;
-        UnpackDocument(image, doc, app);
+        unpackDocument(image, doc);
         EXPECT_EQ(c.value(doc), c.expected);
     }
 }
@@ -208,7 +231,7 @@ TEST(ImageMap, OptionValuesPackAsTheirBytes) {
         RadioDocument doc = defaultDocument();
         c.set(doc);
         RadioImage image = blank();
-        PackDocument(doc, 1, image);
+        packDocument(doc, 1, image);
         EXPECT_EQ(at(image, c.address, c.bytes.size()), c.bytes);
         EXPECT_EQ(image[kBandCode], 1);
     }
@@ -229,7 +252,7 @@ TEST(ImageMap, EveryOptionFieldIsPacked) {
     };
     const RadioDocument base = defaultDocument();
     RadioImage baseImage = blank();
-    PackDocument(base, 0, baseImage);
+    packDocument(base, 0, baseImage);
     for (int i = 0; i < 47; ++i) {
         RadioDocument doc = base;
         Toggle t{i};
@@ -237,7 +260,7 @@ TEST(ImageMap, EveryOptionFieldIsPacked) {
         ASSERT_EQ(t.index, 47);
         if (t.name == "CommonOption") continue;
         RadioImage image = blank();
-        PackDocument(doc, 0, image);
+        packDocument(doc, 0, image);
         EXPECT_NE(at(image, kOptionsStart, kOptionsEnd - kOptionsStart),
                   at(baseImage, kOptionsStart, kOptionsEnd - kOptionsStart))
             << "option field " << i;
@@ -250,16 +273,58 @@ TEST(ImageMap, LocalInformationLines) {
     doc.LocalInformation.Line1.setNulPadded(full);
     doc.LocalInformation.Line2.setNulPadded("Dealer \xB0 7");
     RadioImage image = blank();
-    PackDocument(doc, 0, image);
+    packDocument(doc, 0, image);
     EXPECT_EQ(at(image, kLine1, 32), Bytes(32, 'Z'));
     Bytes second = {'D', 'e', 'a', 'l', 'e', 'r', ' ', 0xB0, ' ', '7'};
     second.resize(32, 0xFF);
     EXPECT_EQ(at(image, kLine2, 32), second);
 
     RadioDocument back = defaultDocument();
-    AppState app;
-    UnpackDocument(image, back, app);
+    unpackDocument(image, back);
     EXPECT_EQ(back.LocalInformation, doc.LocalInformation);
+}
+
+// A line is right-trimmed first and cut at its first NUL after, so spaces
+// typed before the NUL reach the radio while the padding after it does not.
+TEST(ImageMap, LocalInformationLineIsTrimmedThenCutAtItsNul) {
+    const auto raw = [](std::string_view head, char pad) {
+        FixedText<32> t;
+        t.bytes.fill(pad);
+        std::copy(head.begin(), head.end(), t.bytes.begin());
+        return t;
+    };
+    using namespace std::string_view_literals;
+    struct Case {
+        const char* name;
+        FixedText<32> line;
+        std::string packed; // then 0xFF up to 32
+    };
+    const Case cases[] = {
+        {"text, NUL, spaces", raw("AB\0"sv, ' '), "AB"},
+        {"spaces before the NUL", raw("AB  \0"sv, ' '), "AB  "},
+        {"a space before NULs to the end", raw("AB "sv, '\0'), "AB "},
+        {"text after the NUL", raw("AB\0CD"sv, ' '), "AB"},
+        {"space-padded, no NUL", raw("AB"sv, ' '), "AB"},
+        {"leading spaces", raw("  AB\0"sv, ' '), "  AB"},
+        {"NUL first", raw("\0XY"sv, ' '), ""},
+        {"all spaces", raw(""sv, ' '), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadioDocument doc = defaultDocument();
+        doc.LocalInformation.Line1 = c.line;
+        RadioImage image = blank();
+        packDocument(doc, 0, image);
+        Bytes want(c.packed.begin(), c.packed.end());
+        want.resize(32, 0xFF);
+        EXPECT_EQ(at(image, kLine1, 32), want);
+
+        RadioDocument back = defaultDocument();
+        unpackDocument(image, back);
+        FixedText<32> read;
+        read.setNulPadded(c.packed);
+        EXPECT_EQ(back.LocalInformation.Line1, read);
+    }
 }
 
 TEST(ImageMap, ModelInfoAndBandComeFromTheRadio) {
@@ -271,17 +336,13 @@ TEST(ImageMap, ModelInfoAndBandComeFromTheRadio) {
         RadioImage image = blank();
         image[kBandCode] = c.bandByte;
         image[kModelNumberAddress] = 0xF8;
-        EXPECT_EQ(ReadBandCode(image), c.band);
+        EXPECT_EQ(readBandCode(image), c.band);
         RadioDocument doc = defaultDocument();
         doc.ModelInfo.ModelCodeText.setNulPadded("9999");
-        AppState app;
-        applyBand(app, BandTextOf(1 - c.band));
-        EXPECT_EQ(UnpackDocument(image, doc, app), c.band);
+        EXPECT_EQ(unpackDocument(image, doc), c.band);
         EXPECT_EQ(doc.ModelInfo.BandCode, c.band);
         EXPECT_EQ(doc.ModelInfo.ModelNumber, 248);
         EXPECT_EQ(doc.ModelInfo.ModelCodeText.text(), "6351");
-        EXPECT_EQ(app.bandText, BandTextOf(c.band));
-        EXPECT_EQ(app.modelCode, "6351");
     }
 }
 
@@ -290,11 +351,10 @@ TEST(ImageMap, ModelInfoAndBandComeFromTheRadio) {
 TEST(ImageMap, BlankRadioSurvivesAReadAndAWrite) {
     const RadioImage original = blank();
     RadioDocument doc = defaultDocument();
-    AppState app;
-    const std::int16_t band = UnpackDocument(original, doc, app);
+    const std::int16_t band = unpackDocument(original, doc);
     for (int g = 0; g < kGroupCount; ++g) EXPECT_EQ(doc.GroupChannelCount[g], 0);
     RadioImage written = blank();
-    PackDocument(doc, band, written);
+    packDocument(doc, band, written);
 
     const std::vector<std::pair<std::uint16_t, std::uint8_t>> expectedChanges = {
         {0x1D6C, 0x3F},                                 // mode enables: the six named bits
@@ -354,10 +414,9 @@ TEST(ImageMap, FullDocumentSurvivesPackAndUnpack) {
     doc.LocalInformation.Line2.setNulPadded(std::string(32, '#'));
 
     RadioImage image = blank();
-    PackDocument(doc, 1, image);
+    packDocument(doc, 1, image);
     RadioDocument back = defaultDocument();
-    AppState app;
-    EXPECT_EQ(UnpackDocument(image, back, app), 1);
+    EXPECT_EQ(unpackDocument(image, back), 1);
 
     EXPECT_EQ(back.GroupChannelCount, doc.GroupChannelCount);
     for (int g = 0; g < kGroupCount; ++g) {
@@ -373,7 +432,6 @@ TEST(ImageMap, FullDocumentSurvivesPackAndUnpack) {
     EXPECT_EQ(back.OptionSettings, doc.OptionSettings);
     EXPECT_EQ(back.BacklightColor, doc.BacklightColor);
     EXPECT_EQ(back.LocalInformation, doc.LocalInformation);
-    EXPECT_EQ(app.bandText, BandTextOf(1));
 }
 
 } // namespace

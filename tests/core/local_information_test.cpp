@@ -37,7 +37,7 @@ TEST(LocalInformation, LinesAreStoredWithNulAndSpacesUnlessFull) {
 
 TEST(LocalInformation, NewDocumentHoldsTwoEmptyLines) {
     RadioDocument doc;
-    applyNewDocumentDefaults(doc, AppState{}, "20260101");
+    applyNewDocumentDefaults(doc, Band{}, "20260101");
     const std::string empty = std::string(1, '\0') + std::string(31, ' ');
     EXPECT_EQ(raw(doc.LocalInformation.Line1), empty);
     EXPECT_EQ(raw(doc.LocalInformation.Line2), empty);

@@ -144,15 +144,15 @@ TEST(OptionLists, StoringAddsTheBaseAndShowingGivesThePositionBack) {
 
 TEST(OptionLists, PositionsOutsideTheListStoreNothing) {
     RadioDocument doc;
-    applyNewDocumentDefaults(doc, AppState{}, "20260101");
+    applyNewDocumentDefaults(doc, Band{}, "20260101");
     const RadioDocument before = doc;
     storeList(kListRbFrequency, -1, doc);
     storeList(kListRbFrequency, 271, doc);
     storeList(kListBacklight, 8, doc);
     storeList(kOptionListCount, 0, doc);
     EXPECT_EQ(doc, before);
-    EXPECT_TRUE(NotInComboList(271, 271));
-    EXPECT_FALSE(NotInComboList(271, 270));
+    EXPECT_TRUE(isPastListEnd(271, 271));
+    EXPECT_FALSE(isPastListEnd(271, 270));
 }
 
 TEST(OptionChecks, InvalidValuesShowPerBoxAndOnlyTickedOnesStoreBack) {
@@ -187,7 +187,7 @@ TEST(OptionChecks, InvalidValuesShowPerBoxAndOnlyTickedOnesStoreBack) {
 
 TEST(OptionChecks, TheLastEnabledModeCannotBeCleared) {
     RadioDocument doc;
-    applyNewDocumentDefaults(doc, AppState{}, "20260101");
+    applyNewDocumentDefaults(doc, Band{}, "20260101");
     const int modes[] = {kCheckCw, kCheckLsb, kCheckAm, kCheckUsb, kCheckPa, kCheckFm};
     for (int i = 0; i < 6; ++i) {
         const bool reticked = storeCheck(modes[i], false, doc);
@@ -208,7 +208,7 @@ TEST(OptionChecks, TheLastEnabledModeCannotBeCleared) {
 
 TEST(OptionReport, ListsCaptionsWithTheShownTexts) {
     RadioDocument doc;
-    applyNewDocumentDefaults(doc, AppState{}, "20260101");
+    applyNewDocumentDefaults(doc, Band{}, "20260101");
     doc.OptionSettings.RbFrequency = 500;
     doc.OptionSettings.Busy = 7;
     doc.OptionSettings.RxClarifierOffset = -3;

@@ -20,12 +20,12 @@ struct FakeDialogs : FileDialogs {
     std::deque<std::optional<std::string>> opens, saves;
     std::vector<std::string> proposed;
     int openAsked = 0;
-    std::optional<std::string> openFile(const std::string&) override {
+    std::optional<std::filesystem::path> openFile(const std::string&) override {
         ++openAsked;
         return take(opens);
     }
-    std::optional<std::string> saveFile(const std::string& path, const std::string&) override {
-        proposed.push_back(path);
+    std::optional<std::filesystem::path> saveFile(const std::filesystem::path& path, const std::string&) override {
+        proposed.push_back(path.string());
         return take(saves);
     }
     static std::optional<std::string> take(std::deque<std::optional<std::string>>& q) {
@@ -60,7 +60,7 @@ struct FileCommandsTest : ::testing::Test {
     void SetUp() override {
         s.paths = InstallPaths{dir.path(), "V310"};
         s.versions.pairs = {{"V310", "V310"}, {"V300", "V300"}};
-        NewDocument(s.ws, s.app, s.paths, "20261212");
+        startNewDocument(s.ws, s.paths, "20261212");
     }
     void modify() { s.ws.doc.LocalInformation.Line1.setPadded("changed"); }
     std::string path(const char* name) const { return (dir / name).string(); }
@@ -91,22 +91,22 @@ TEST_F(FileCommandsTest, SaveQuestionGoesOnOnlyOnceTheSaveCompleted) {
         ScriptedPrompter ask;
         FakeDialogs dlg;
         FileCommands cmds{s, ask, dlg, host};
-        NewDocument(s.ws, s.app, s.paths, "20261212");
+        startNewDocument(s.ws, s.paths, "20261212");
         if (c.named) {
-            s.app.untitled = false;
-            s.app.filePath = path(c.writable ? "named.dat" : "no-dir/named.dat");
+            s.ws.untitled = false;
+            s.ws.filePath = path(c.writable ? "named.dat" : "no-dir/named.dat");
         }
         if (c.saveAs) dlg.saves.push_back(path(c.saveAs->c_str()));
-        const std::string pathBefore = s.app.filePath;
+        const std::string pathBefore = s.ws.filePath;
         modify();
         ask.expect(MessageId::SavePrompt, Answer::Yes);
         if (!c.writable) ask.expect(MessageId::FileError);
 
         EXPECT_EQ(cmds.offerSave(), c.goesOn);
         EXPECT_EQ(ask.problems(), "");
-        EXPECT_EQ(IsUnchanged(s.ws), c.goesOn);
-        if (!c.goesOn) EXPECT_EQ(s.app.filePath, pathBefore);
-        if (c.goesOn && c.saveAs) EXPECT_EQ(s.app.filePath, path(c.saveAs->c_str()));
+        EXPECT_EQ(isUnchanged(s.ws), c.goesOn);
+        if (!c.goesOn) EXPECT_EQ(s.ws.filePath, pathBefore);
+        if (c.goesOn && c.saveAs) EXPECT_EQ(s.ws.filePath, path(c.saveAs->c_str()));
     }
 }
 
@@ -119,14 +119,14 @@ TEST_F(FileCommandsTest, OpenAsksFirstAndStopsWhenTheSaveDidNotHappen) {
     EXPECT_EQ(prompter.problems(), "");
     EXPECT_EQ(dialogs.openAsked, 0);
     EXPECT_EQ(host.closedAll, 0);
-    EXPECT_FALSE(IsUnchanged(s.ws));
+    EXPECT_FALSE(isUnchanged(s.ws));
 }
 
 TEST_F(FileCommandsTest, RefusedOpenKeepsTheDocumentAndItsPath) {
     writeFile(path("mine.dat"), "V310");
     dialogs.opens = {path("mine.dat")};
     files.open();
-    ASSERT_EQ(s.app.filePath, path("mine.dat"));
+    ASSERT_EQ(s.ws.filePath, path("mine.dat"));
     const RadioDocument before = s.ws.doc;
 
     std::ofstream(path("junk.dat")) << "X310 not a data file";
@@ -136,8 +136,8 @@ TEST_F(FileCommandsTest, RefusedOpenKeepsTheDocumentAndItsPath) {
     prompter.expect(MessageId::FileError);
     files.open();
     EXPECT_EQ(prompter.problems(), "");
-    EXPECT_EQ(s.app.filePath, path("mine.dat"));
-    EXPECT_FALSE(s.app.untitled);
+    EXPECT_EQ(s.ws.filePath, path("mine.dat"));
+    EXPECT_FALSE(s.ws.untitled);
     EXPECT_EQ(s.ws.doc, before);
     EXPECT_EQ(host.replaced, 1); // only the first open replaced the document
 }
@@ -152,7 +152,7 @@ TEST_F(FileCommandsTest, FileOfAnotherVersionStartsThatProgramWithoutAskingTwice
     files.open();
     EXPECT_EQ(prompter.problems(), "");
     EXPECT_EQ(host.switchedTo, std::vector<std::string>{"V290"});
-    EXPECT_EQ(s.app.filePath, "new.dat");
+    EXPECT_EQ(s.ws.filePath, "new.dat");
 
     dialogs.opens = {path("old.dat")};
     prompter.expect(MessageId::SavePrompt, Answer::No);
@@ -168,10 +168,10 @@ TEST_F(FileCommandsTest, SaveOfANamedDocumentAsksToOverwriteThatFile) {
     modify();
     prompter.expect(MessageId::OverwriteFile, Answer::Cancel);
     EXPECT_FALSE(files.save());
-    EXPECT_FALSE(IsUnchanged(s.ws));
+    EXPECT_FALSE(isUnchanged(s.ws));
     prompter.expect(MessageId::OverwriteFile, Answer::Ok);
     EXPECT_TRUE(files.save());
-    EXPECT_TRUE(IsUnchanged(s.ws));
+    EXPECT_TRUE(isUnchanged(s.ws));
     EXPECT_EQ(prompter.problems(), "");
     EXPECT_EQ(prompter.asked().at(0).args, std::vector<std::string>{"mine.dat"});
     EXPECT_EQ(prompter.asked().at(0).icon, Icon::Question);
@@ -185,7 +185,7 @@ TEST_F(FileCommandsTest, InitialSettingLoadsTheBandsFileOrChangesNothing) {
     files.initialSetting();
     EXPECT_EQ(prompter.problems(), "");
     EXPECT_EQ(s.ws.doc, edited);
-    EXPECT_FALSE(IsUnchanged(s.ws));
+    EXPECT_FALSE(isUnchanged(s.ws));
     EXPECT_EQ(host.closedAll, 0);
 
     std::filesystem::create_directories(s.paths.initialSettingsFile(0).parent_path());
@@ -193,12 +193,12 @@ TEST_F(FileCommandsTest, InitialSettingLoadsTheBandsFileOrChangesNothing) {
     initial.LocalInformation.Line2.setPadded("initial");
     initial.Version.setPadded("V310");
     ASSERT_TRUE(writeRecordFile(s.paths.initialSettingsFile(0), initial));
-    s.app.filePath = "kept.dat";
+    s.ws.filePath = "kept.dat";
     files.initialSetting();
     EXPECT_EQ(s.ws.doc.LocalInformation.Line2.text(), "initial");
-    EXPECT_TRUE(IsUnchanged(s.ws));
-    EXPECT_EQ(s.app.filePath, "kept.dat");
-    EXPECT_TRUE(s.app.untitled);
+    EXPECT_TRUE(isUnchanged(s.ws));
+    EXPECT_EQ(s.ws.filePath, "kept.dat");
+    EXPECT_TRUE(s.ws.untitled);
     EXPECT_EQ(host.closedAll, 1);
     EXPECT_EQ(host.replaced, 1);
 }

@@ -26,18 +26,17 @@ TEST(ShellCaptions, EveryCaptionHasBothTexts) {
 }
 
 TEST(ShellCaptions, TitleAndStatusTexts) {
-    AppState app;
-    app.filePath = "/home/user/radios/car.dat";
-    app.comPort = 3;
-    EXPECT_EQ(titleBarText(app), "ZT-640HN[28.000000 - 29.700000 MHz][File Name:car.dat]");
-    EXPECT_EQ(statusPortText(app), "COM3");
-    EXPECT_EQ(dataFileFilter(app.language), "Data File (*.dat)");
-    app.language = Language::Chinese;
-    app.filePath = "C:\\data\\车.dat";
-    EXPECT_EQ(titleBarText(app), "ZT-640HN[28.000000 - 29.700000 MHz][文件名:车.dat]");
-    EXPECT_EQ(statusModelText(app), "ZT-640HN[28.000000 - 29.700000 MHz]");
-    EXPECT_EQ(statusPortText(app), "通信口3");
-    EXPECT_EQ(dataFileFilter(app.language), "数据文件 (*.dat)");
+    Workspace ws;
+    ws.filePath = "/home/user/radios/car.dat";
+    EXPECT_EQ(titleBarText(ws, Language::English), "ZT-640HN[28.000000 - 29.700000 MHz][File Name:car.dat]");
+    EXPECT_EQ(statusPortText(3, Language::English), "COM3");
+    EXPECT_EQ(dataFileFilter(Language::English), "Data File (*.dat)");
+    ws.filePath = "C:\\data\\车.dat";
+    ws.band = bandOfIndex(1);
+    EXPECT_EQ(titleBarText(ws, Language::Chinese), "ZT-640HN[25.615000 - 30.105000 MHz][文件名:车.dat]");
+    EXPECT_EQ(statusModelText(ws.band), "ZT-640HN[25.615000 - 30.105000 MHz]");
+    EXPECT_EQ(statusPortText(3, Language::Chinese), "通信口3");
+    EXPECT_EQ(dataFileFilter(Language::Chinese), "数据文件 (*.dat)");
 }
 
 TEST(ShellCaptions, LanguageChoices) {
@@ -92,8 +91,8 @@ struct ReportTest : ::testing::Test {
     PrintSelection sel;
 
     void SetUp() override {
-        applyNewDocumentDefaults(s.ws.doc, s.app, "20261212");
-        s.app.filePath = "/tmp/cars.dat";
+        applyNewDocumentDefaults(s.ws.doc, s.ws.band, "20261212");
+        s.ws.filePath = "/tmp/cars.dat";
         auto put = [this](int g, int slot, int number, const char* rx, const char* tx, int busy) {
             ChannelRecord& c = s.ws.doc.slot(g, slot);
             c.ChannelNumber = static_cast<std::int16_t>(number);

@@ -6,6 +6,7 @@
 #include "link/frame_codec.h"
 #include "link/transfer_document_ops.h"
 #include "link/transfer_machine.h"
+#include "radio/radio_frames.h"
 #include "tests/support/scripted_prompter.h"
 
 #include <algorithm>
@@ -21,8 +22,8 @@ using frames::Bytes;
 using link::SerialSettings;
 using link::TransferKind;
 
-/// A radio of this model in memory. Frames are numbered from 1 in the order
-/// the radio receives them.
+/// A radio of this model in memory, answering with the radio's own frame
+/// code. Frames are numbered from 1 in the order the radio receives them.
 struct ScriptedRadio {
     RadioImage memory{};
     std::string model = "6351";
@@ -43,24 +44,26 @@ struct ScriptedRadio {
     void setBand(std::uint8_t band) { memory[0x1D87] = band; }
 
     std::optional<Bytes> handle(std::span<const std::uint8_t> frame) {
-        const frames::Request req = frames::parseRequest(frame);
+        namespace wire = radio::wire;
+        const wire::Taken req = wire::takeRequest(frame);
         ++frameCount;
         if (silent || drop.count(frameCount)) return std::nullopt;
         Bytes out;
-        switch (req.kind) {
-        case frames::RequestKind::Program:
-        case frames::RequestKind::Ack:
-        case frames::RequestKind::Leave: out = frames::ackFrame(); break;
-        case frames::RequestKind::IdentRequest: out = frames::identificationReply(model, firmware); break;
-        case frames::RequestKind::ReadBlock: {
+        switch (req.request) {
+        case wire::Request::Program:
+        case wire::Request::Acknowledge:
+        case wire::Request::Leave: out = wire::acknowledge(); break;
+        case wire::Request::Identify: out = wire::identification(model, firmware); break;
+        case wire::Request::Read: {
             const std::size_t length = req.address == 0x1D80 && bandReplyLength ? bandReplyLength : req.length;
-            out = frames::blockFrame(req.address, std::span<const std::uint8_t>(memory).subspan(req.address, length));
+            out = wire::dataBlock(req.address, std::span<const std::uint8_t>(memory).subspan(req.address, length));
             break;
         }
-        case frames::RequestKind::WriteBlock:
+        case wire::Request::Write:
+            if (!req.sumMatches) return std::nullopt; // neither stored nor answered
             for (std::size_t i = 0; i < req.data.size(); ++i)
                 if (!stuck.count(static_cast<int>(req.address + i))) memory[req.address + i] = req.data[i];
-            out = frames::ackFrame();
+            out = wire::acknowledge();
             break;
         default: return std::nullopt;
         }
@@ -174,7 +177,7 @@ struct TransferHarness : link::TransferHost, link::QuestionAsker {
     TransferHarness() {
         line.radio = &radio;
         session.versions.pairs.push_back({"V310", "V310"});
-        applyNewDocumentDefaults(session.ws.doc, session.app, "20260101");
+        applyNewDocumentDefaults(session.ws.doc, session.ws.band, "20260101");
         session.ws.snapshot = session.ws.doc;
     }
 

@@ -19,8 +19,8 @@ std::vector<int> range(int from, int to, int step) {
 TEST(TransferMachine, ReadAllAsksEveryBlockOnceThenLeavesAndFillsTheDocument) {
     TransferHarness h;
     h.radio.setBand(1);
-    h.session.app.filePath = "old.dat";
-    h.session.app.untitled = false;
+    h.session.ws.filePath = "old.dat";
+    h.session.ws.untitled = false;
     const auto r = h.run(TransferKind::ReadAll);
 
     ASSERT_TRUE(r.ok());
@@ -37,10 +37,10 @@ TEST(TransferMachine, ReadAllAsksEveryBlockOnceThenLeavesAndFillsTheDocument) {
     EXPECT_EQ(h.askedIds(), (std::vector{MessageId::ConfirmRead, MessageId::ReadDone}));
     // The document follows the radio and becomes untitled.
     EXPECT_TRUE(r.documentReplaced);
-    EXPECT_TRUE(h.session.app.untitled);
-    EXPECT_EQ(h.session.app.filePath, "new.dat");
-    EXPECT_EQ(h.session.app.bandText, BandTextOf(1));
-    EXPECT_EQ(h.session.app.operation, 0);
+    EXPECT_TRUE(h.session.ws.untitled);
+    EXPECT_EQ(h.session.ws.filePath, "new.dat");
+    EXPECT_EQ(h.session.ws.band.text, bandTextOf(1));
+    EXPECT_FALSE(h.machine.busy());
     EXPECT_FALSE(h.line.isOpen());
 }
 
@@ -48,7 +48,7 @@ TEST(TransferMachine, WriteAllSendsBlocks0010To1DD0WithTheRadiosOwnBand) {
     TransferHarness h;
     // The radio reports band 1, the document is of band 1, and the band last
     // seen by an earlier transfer was 0: the byte sent must be the radio's.
-    applyBand(h.session.app, BandTextOf(1));
+    h.session.ws.band = bandOfIndex(1);
     h.radio.setBand(1);
     for (auto& b : h.radio.memory) b = 0xAA;
     h.radio.setBand(1);
@@ -142,21 +142,22 @@ TEST(TransferMachine, BadRepliesAreIgnoredAndTheTimeoutDecides) {
     g.radio.silent = true;
     g.machine.start(TransferKind::ReadInformation, g.settings);
     const Bytes data(16, 0x11);
-    const Bytes wrong[] = {frames::blockFrame(0x1F00, data), frames::identificationReply("6351", "V310")};
+    // (06 06 is no wrong reply here: a stray byte, then the acknowledge.)
+    const Bytes wrong[] = {radio::wire::dataBlock(0x1F00, data), radio::wire::identification("6351", "V310")};
     for (const auto& w : wrong) g.machine.onBytes(w); // awaiting the acknowledge of PROGRAM
     EXPECT_EQ(g.line.sent.size(), 1u);
-    g.machine.onBytes(frames::ackFrame());
-    g.machine.onBytes(frames::identificationReply("6351", "V310"));
-    g.machine.onBytes(frames::ackFrame()); // now the block 0x1F00 is asked for
+    g.machine.onBytes(radio::wire::acknowledge());
+    g.machine.onBytes(radio::wire::identification("6351", "V310"));
+    g.machine.onBytes(radio::wire::acknowledge()); // now the block 0x1F00 is asked for
     ASSERT_EQ(g.addressesSent('R'), std::vector<int>{0x1F00});
     const std::size_t sentBefore = g.line.sent.size();
-    g.machine.onBytes(frames::ackFrame());
-    g.machine.onBytes(frames::blockFrame(0x1F10, data));
-    g.machine.onBytes(frames::blockFrame(0x1F00, Bytes(15, 0x11)));
-    g.machine.onBytes(frames::blockFrame(0x1F00, Bytes(17, 0x11)));
+    g.machine.onBytes(radio::wire::acknowledge());
+    g.machine.onBytes(radio::wire::dataBlock(0x1F10, data));
+    g.machine.onBytes(radio::wire::dataBlock(0x1F00, Bytes(15, 0x11)));
+    g.machine.onBytes(radio::wire::dataBlock(0x1F00, Bytes(17, 0x11)));
     EXPECT_EQ(g.line.sent.size(), sentBefore);
     EXPECT_TRUE(g.timer.running);
-    g.machine.onBytes(frames::blockFrame(0x1F00, data));
+    g.machine.onBytes(radio::wire::dataBlock(0x1F00, data));
     EXPECT_EQ(g.image[0x1F00], 0x11);
     EXPECT_EQ(g.line.sent.back(), frames::ackFrame());
 }
@@ -208,7 +209,7 @@ TEST(TransferMachine, BandCheckOffersTheRadiosBand) {
     const auto r = h.run(TransferKind::BandCheck);
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.bandAdopted);
-    EXPECT_EQ(h.session.app.bandText, BandTextOf(1));
+    EXPECT_EQ(h.session.ws.band.text, bandTextOf(1));
     EXPECT_EQ(h.machine.radioBandCode(), 1);
     EXPECT_EQ(h.addressesSent('R'), std::vector<int>{0x1D80});
 
@@ -218,7 +219,7 @@ TEST(TransferMachine, BandCheckOffersTheRadiosBand) {
 
     // Taking over the narrower band leaves a channel outside it: repair offered.
     TransferHarness narrow;
-    applyBand(narrow.session.app, BandTextOf(1));
+    narrow.session.ws.band = bandOfIndex(1);
     narrow.session.ws.doc.slot(0, 1).RxFrequency.setPadded("26000000");
     narrow.answers[MessageId::BandDiffers] = {Answer::Yes};
     narrow.answers[MessageId::OfferRepair] = {Answer::Yes};
@@ -226,7 +227,7 @@ TEST(TransferMachine, BandCheckOffersTheRadiosBand) {
     ASSERT_TRUE(fixed.ok());
     EXPECT_TRUE(fixed.channelsFixed);
     EXPECT_EQ(narrow.askedIds(), (std::vector{MessageId::BandDiffers, MessageId::OfferRepair}));
-    EXPECT_EQ(narrow.session.app.bandText, BandTextOf(0));
+    EXPECT_EQ(narrow.session.ws.band.text, bandTextOf(0));
     EXPECT_NE(narrow.session.ws.doc.slot(0, 1).RxFrequency.untilNul(), "26000000");
     EXPECT_EQ(narrow.rules.problems(), "");
 }
@@ -252,12 +253,12 @@ TEST(TransferMachine, AnOpenQuestionFreezesTheTransfer) {
     ASSERT_TRUE(h.machine.questionOpen());
     EXPECT_FALSE(h.timer.running);
     const std::size_t sent = h.line.sent.size();
-    h.machine.onBytes(frames::blockFrame(0x0000, Bytes(64, 0x42)));
+    h.machine.onBytes(radio::wire::dataBlock(0x0000, Bytes(64, 0x42)));
     h.machine.onTimeout();
     EXPECT_EQ(h.line.sent.size(), sent);
     EXPECT_EQ(h.image[0], 0xFF);
     const int clears = h.line.clears;
-    h.line.inbox.push_back(frames::ackFrame()); // stale bytes
+    h.line.inbox.push_back(radio::wire::acknowledge()); // stale bytes
     h.openQuestion.reset();
     h.machine.answer(Answer::Cancel);
     EXPECT_GT(h.line.clears, clears);

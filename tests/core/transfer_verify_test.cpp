@@ -33,8 +33,8 @@ struct VerifyHarness : TransferHarness {
 
 TEST(TransferVerify, ReadBackAgreesAndLeavesTheDocumentAlone) {
     VerifyHarness h;
-    h.session.app.filePath = "mine.dat";
-    h.session.app.untitled = false;
+    h.session.ws.filePath = "mine.dat";
+    h.session.ws.untitled = false;
     const RadioDocument before = h.session.ws.doc;
     const auto r = h.run(TransferKind::WriteAll);
 
@@ -62,8 +62,8 @@ TEST(TransferVerify, ReadBackAgreesAndLeavesTheDocumentAlone) {
     // The document and its name are as before; the image still holds what
     // was sent, which is what the radio holds.
     EXPECT_TRUE(h.session.ws.doc == before);
-    EXPECT_EQ(h.session.app.filePath, "mine.dat");
-    EXPECT_FALSE(h.session.app.untitled);
+    EXPECT_EQ(h.session.ws.filePath, "mine.dat");
+    EXPECT_FALSE(h.session.ws.untitled);
     EXPECT_FALSE(r.documentReplaced);
     EXPECT_TRUE(std::equal(h.image.begin() + 0x10, h.image.begin() + 0x1DE0, h.radio.memory.begin() + 0x10));
     EXPECT_FALSE(h.line.isOpen());

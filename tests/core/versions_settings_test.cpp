@@ -1,6 +1,6 @@
 // The version table, the settings file and the message catalogue.
 #include "base/messages.h"
-#include "document/startup_settings.h"
+#include "base/startup_settings.h"
 #include "base/versions.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +29,10 @@ TEST(Versions, TableRules) {
     EXPECT_EQ(t.currentVersion, "V310");
     EXPECT_EQ(t.programVersions, (std::vector<std::string>{"V310", "V300"}));
     ASSERT_EQ(t.pairs.size(), 3u);
-    EXPECT_TRUE(IsCompatible(t, "V310", "V310"));
-    EXPECT_FALSE(IsCompatible(t, "V310", "V300"));
-    EXPECT_EQ(ProgramFor(t, "V290"), "V300"); // the first pair decides
-    EXPECT_EQ(ProgramFor(t, "V999"), "");
+    EXPECT_TRUE(isCompatible(t, "V310", "V310"));
+    EXPECT_FALSE(isCompatible(t, "V310", "V300"));
+    EXPECT_EQ(programFor(t, "V290"), "V300"); // the first pair decides
+    EXPECT_EQ(programFor(t, "V999"), "");
 }
 
 TEST(Versions, CountsOutsideTheirRangeCountAsMissing) {
@@ -42,21 +42,21 @@ TEST(Versions, CountsOutsideTheirRangeCountAsMissing) {
                                      {"Firm", "Firm0", "V310V310"}});
         const VersionTable t = loadVersionTable(ini);
         EXPECT_TRUE(t.pairs.empty()) << count;
-        EXPECT_FALSE(IsCompatible(t, "V310", "V310")) << count;
+        EXPECT_FALSE(isCompatible(t, "V310", "V310")) << count;
     }
     // Numbered keys carry no leading zeros: Firm10 is the eleventh pair.
     MemoryIniStore many;
     many.write("Version", "SoftVersionCount", "0");
     many.write("Version", "FirmVersionCount", "11");
     many.write("Firm", "Firm10", "V310V310");
-    EXPECT_TRUE(IsCompatible(loadVersionTable(many), "V310", "V310"));
+    EXPECT_TRUE(isCompatible(loadVersionTable(many), "V310", "V310"));
 }
 
 TEST(Versions, TextsAndMessages) {
-    for (const char* good : {"V310", "V000"}) EXPECT_TRUE(IsValidVersionText(good)) << good;
-    for (const char* bad : {"X310", "V31", "V3100", "V3.1", "v310", ""}) EXPECT_FALSE(IsValidVersionText(bad)) << bad;
+    for (const char* good : {"V310", "V000"}) EXPECT_TRUE(isValidVersionText(good)) << good;
+    for (const char* bad : {"X310", "V31", "V3100", "V3.1", "v310", ""}) EXPECT_FALSE(isValidVersionText(bad)) << bad;
     EXPECT_EQ(displayVersion("V310"), "V3.10");
-    EXPECT_EQ(IncompatibleMessage("V310", "V301", VersionKind::Firmware, Language::Chinese),
+    EXPECT_EQ(incompatibleMessage("V310", "V301", VersionKind::Firmware, Language::Chinese),
               "版本不兼容，有可能引起未知错误，是否启动对应版本软件？\r\n固件版本为 V3.01\r\n写频软件版本为 V3.10");
 }
 
@@ -65,10 +65,9 @@ TEST(Settings, FirstRunOnAnEnglishSystem) {
     ini.write("language", "IsFirstRun", "1");
     ini.write("language", "comPort", "3");
     ini.write("language", "CurrentLanguage", "2");
-    AppState app;
-    loadStartupSettings(app, ini, Language::English);
-    EXPECT_EQ(app.language, Language::English);
-    EXPECT_EQ(app.comPort, 3);
+    const StartupSettings s = loadStartupSettings(ini, Language::English);
+    EXPECT_EQ(s.language.current, Language::English);
+    EXPECT_EQ(s.port.portNumber, 3);
     EXPECT_EQ(ini.read("language", "IsFirstRun"), "0");
     EXPECT_EQ(ini.read("language", "CurrentLanguage"), "1");
     EXPECT_EQ(ini.read("language", "comPort"), "3");
@@ -79,14 +78,11 @@ TEST(Settings, LaterRunTakesTheStoredLanguage) {
     for (auto [k, v] : {std::pair{"IsFirstRun", "0"}, {"comPort", "12"}, {"Handshaking", "2"}, {"StopBit", "2"},
                         {"CurrentLanguage", "2"}})
         ini.write("language", k, v);
-    AppState app;
-    loadStartupSettings(app, ini, Language::English);
-    EXPECT_EQ(app.language, Language::Chinese);
-    EXPECT_EQ(app.languageShown, Language::English);
-    EXPECT_EQ(app.localeLanguage, Language::English);
-    EXPECT_EQ(app.comPort, 12);
-    EXPECT_EQ(app.handshaking, 2);
-    EXPECT_EQ(app.stopBit, 2);
+    const StartupSettings s = loadStartupSettings(ini, Language::English);
+    EXPECT_EQ(s.language.current, Language::Chinese);
+    EXPECT_EQ(s.language.shown, Language::English);
+    EXPECT_EQ(s.language.locale, Language::English);
+    EXPECT_EQ(s.port, (PortSettings{12, 2, 2}));
 }
 
 TEST(Settings, MissingOrGarbageFallsBackAndIsWritten) {
@@ -96,22 +92,18 @@ TEST(Settings, MissingOrGarbageFallsBackAndIsWritten) {
     ini.write("language", "Handshaking", "9");
     ini.write("language", "StopBit", "x");
     ini.write("language", "CurrentLanguage", "7");
-    AppState app;
-    loadStartupSettings(app, ini, Language::Chinese);
-    EXPECT_EQ(app.comPort, 1);
-    EXPECT_EQ(app.handshaking, 0);
-    EXPECT_EQ(app.stopBit, 1);
-    EXPECT_EQ(app.language, Language::Chinese);
+    const StartupSettings s = loadStartupSettings(ini, Language::Chinese);
+    EXPECT_EQ(s.port, (PortSettings{1, 0, 1}));
+    EXPECT_EQ(s.language.current, Language::Chinese);
     EXPECT_EQ(ini.read("language", "comPort"), "1");
     EXPECT_EQ(ini.read("language", "Handshaking"), "0");
     EXPECT_EQ(ini.read("language", "StopBit"), "1");
     EXPECT_EQ(ini.read("language", "CurrentLanguage"), "2");
 
     MemoryIniStore empty;
-    AppState fresh;
-    loadStartupSettings(fresh, empty, Language::English);
+    const StartupSettings fresh = loadStartupSettings(empty, Language::English);
     EXPECT_EQ(empty.read("language", "IsFirstRun"), "0");
-    EXPECT_EQ(fresh.comPort, 1);
+    EXPECT_EQ(fresh.port.portNumber, 1);
 }
 
 TEST(Messages, EveryMessageHasBothTexts) {

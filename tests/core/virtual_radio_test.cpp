@@ -1,21 +1,16 @@
-// The virtual radio fed byte streams as the PC sends them.
-#include "link/frame_codec.h"
+// The virtual radio fed byte streams as the PC sends them (its answers to the
+// protocol's own bytes are pinned in the wire format tests).
 #include "link/image_map.h"
 #include "link/information_block.h"
 #include "radio/virtual_radio.h"
+#include "tests/core/wire_literals.h"
 
 #include <gtest/gtest.h>
 
 namespace zt::radio {
 namespace {
 
-using frames::Bytes;
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
+using namespace test::wire_literals;
 
 RadioImage numberedMemory() {
     RadioImage m;
@@ -29,96 +24,83 @@ std::vector<Bytes> replies(const std::vector<Exchange>& exchanges) {
     return out;
 }
 
-TEST(VirtualRadio, AnswersASessionAndStoresWrittenBlocks) {
-    const RadioImage memory = numberedMemory();
-    VirtualRadio radio(memory, {"6351", "V310"});
-    const Bytes data(16, 0xA5);
-    const Bytes stream = cat({frames::programFrame(), frames::identRequestFrame(), frames::ackFrame(),
-                              frames::readBlockFrame(0x1D80, 16), frames::blockFrame(0x0010, data),
-                              frames::leaveFrame()});
-    // Byte by byte, as a slow line delivers them.
-    std::vector<Exchange> got;
-    for (std::uint8_t b : stream)
-        for (Exchange& e : radio.receive(std::span(&b, 1))) got.push_back(std::move(e));
-
-    const std::vector<Bytes> want = {
-        {0x06},
-        frames::identificationReply("6351", "V310"),
-        {0x06},
-        frames::blockFrame(0x1D80, std::span(memory).subspan(0x1D80, 16)),
-        {0x06},
-        {0x06},
-    };
-    EXPECT_EQ(replies(got), want);
-    EXPECT_EQ(got[5].received, frames::leaveFrame());
-    EXPECT_TRUE(got[5].leftProgramming);
-    EXPECT_FALSE(radio.programming());
-    EXPECT_EQ(Bytes(radio.memory().begin() + 0x10, radio.memory().begin() + 0x20), data);
-    EXPECT_EQ(radio.memory()[0x20], memory[0x20]);
-    EXPECT_EQ(radio.framesReceived(), 6);
-}
-
 TEST(VirtualRadio, IgnoresWhatItShouldNotTake) {
     const RadioImage memory = numberedMemory();
     VirtualRadio radio(memory, {});
     // Outside programming mode only "PROGRAM" is answered.
-    EXPECT_EQ(replies(radio.receive(frames::identRequestFrame())), std::vector<Bytes>{Bytes{}});
+    EXPECT_EQ(replies(radio.receive(kIdentify)), std::vector<Bytes>{Bytes{}});
 
-    Bytes damaged = frames::blockFrame(0x0100, Bytes(16, 0x11));
+    Bytes damaged = kWrite1234;
     damaged.back() ^= 0x01;
-    const auto got = radio.receive(cat({Bytes{0x99, 0x98}, frames::programFrame(), damaged}));
+    const auto got = radio.receive(cat({Bytes{0x99, 0x98}, kProgram, damaged}));
     ASSERT_EQ(got.size(), 3u);
     EXPECT_FALSE(got[0].recognised); // line noise, one exchange for the run
     EXPECT_EQ(got[0].received, (Bytes{0x99, 0x98}));
-    EXPECT_EQ(got[1].reply, Bytes{0x06});
+    EXPECT_EQ(got[1].reply, kAcknowledge);
     EXPECT_TRUE(got[2].reply.empty()); // a damaged write is neither answered ...
     EXPECT_EQ(radio.memory(), memory); // ... nor stored
 
     // A read beyond the memory answers unprogrammed bytes.
-    const auto beyond = radio.receive(frames::readBlockFrame(0x1FFC, 8));
+    const auto beyond = radio.receive(Bytes{0x52, 0x1F, 0xFC, 0x08});
     const Bytes tail = {memory[0x1FFC], memory[0x1FFD], memory[0x1FFE], memory[0x1FFF], 0xFF, 0xFF, 0xFF, 0xFF};
-    EXPECT_EQ(beyond.at(0).reply, frames::blockFrame(0x1FFC, tail));
+    EXPECT_EQ(beyond.at(0).reply, wire::dataBlock(0x1FFC, tail));
+    // A "P" that does not go on to "PROGRAM" is noise.
+    const auto stray = radio.receive(text("PX"));
+    ASSERT_EQ(stray.size(), 1u);
+    EXPECT_FALSE(stray[0].recognised);
+    EXPECT_EQ(stray[0].received, text("PX"));
 }
 
 TEST(VirtualRadio, InjectedFaults) {
-    const RadioImage memory = numberedMemory();
-    const Bytes block = frames::blockFrame(0x0000, std::span(memory).subspan(0, 4));
+    RadioImage memory = numberedMemory();
+    std::copy(kOneToSixteen.begin(), kOneToSixteen.begin() + 4, memory.begin());
+    const Bytes block = kBlock0000;
     Bytes badBlock = block;
     badBlock.back() = static_cast<std::uint8_t>(~badBlock.back());
     const Bytes noise(std::begin(kNoise), std::end(kNoise));
-    const Bytes ident = frames::identificationReply("6351", "V310");
-    const Bytes stream = cat({frames::programFrame(), frames::identRequestFrame(), frames::ackFrame(),
-                              frames::readBlockFrame(0, 4), frames::leaveFrame()});
+    const Bytes stream = cat({kProgram, kIdentify, kAcknowledge, kRead0000, kLeave});
+    using std::chrono::milliseconds;
     struct Case {
         const char* name;
         std::vector<Fault> faults;
         std::vector<Bytes> replies;
+        std::vector<milliseconds> delays = std::vector<milliseconds>(5, milliseconds(0));
     };
     const Case cases[] = {
-        {"none", {}, {{0x06}, ident, {0x06}, block, {0x06}}},
+        {"none", {}, {{0x06}, kIdentification, {0x06}, block, {0x06}}},
         {"drop:2", {{Fault::Kind::Drop, 2}}, {{0x06}, {}, {0x06}, block, {0x06}}},
-        {"corrupt:4", {{Fault::Kind::Corrupt, 4}}, {{0x06}, ident, {0x06}, badBlock, {0x06}}},
-        {"corrupt:1", {{Fault::Kind::Corrupt, 1}}, {{0xF9}, ident, {0x06}, block, {0x06}}},
-        {"garbage:3", {{Fault::Kind::Garbage, 3}}, {{0x06}, ident, cat({noise, {0x06}}), block, {0x06}}},
+        {"corrupt:4", {{Fault::Kind::Corrupt, 4}}, {{0x06}, kIdentification, {0x06}, badBlock, {0x06}}},
+        {"corrupt:1", {{Fault::Kind::Corrupt, 1}}, {{0xF9}, kIdentification, {0x06}, block, {0x06}}},
+        {"garbage:3", {{Fault::Kind::Garbage, 3}}, {{0x06}, kIdentification, cat({noise, {0x06}}), block, {0x06}}},
         // Replies are counted as sent: after a dropped one, reply 3 answers frame 4.
         {"drop:2 corrupt:3", {{Fault::Kind::Drop, 2}, {Fault::Kind::Corrupt, 3}}, {{0x06}, {}, {0x06}, badBlock, {0x06}}},
         {"silent", {{Fault::Kind::Silent, 0}}, {{}, {}, {}, {}, {}}},
-        {"hangup:3", {{Fault::Kind::Hangup, 3}}, {{0x06}, ident, {0x06}}},
+        {"hangup:3", {{Fault::Kind::Hangup, 3}}, {{0x06}, kIdentification, {0x06}}, std::vector<milliseconds>(3)},
+        {"delay:40 delay:10",
+         {{Fault::Kind::Delay, 40}, {Fault::Kind::Delay, 10}},
+         {{0x06}, kIdentification, {0x06}, block, {0x06}},
+         std::vector<milliseconds>(5, milliseconds(50))},
+        {"late:4:350 delay:20",
+         {{Fault::Kind::Late, 4, 350}, {Fault::Kind::Delay, 20}},
+         {{0x06}, kIdentification, {0x06}, block, {0x06}},
+         {milliseconds(20), milliseconds(20), milliseconds(20), milliseconds(370), milliseconds(20)}},
+        // The echo is the cable's: the radio's answers stay as they are.
+        {"echo", {{Fault::Kind::Echo, 0}}, {{0x06}, kIdentification, {0x06}, block, {0x06}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VirtualRadio radio(memory, {"6351", "V310"}, c.faults);
         const auto got = radio.receive(stream);
         EXPECT_EQ(replies(got), c.replies);
+        std::vector<milliseconds> delays;
+        for (const Exchange& e : got) delays.push_back(e.delay);
+        EXPECT_EQ(delays, c.delays);
         EXPECT_EQ(!got.empty() && got.back().hangUp, radio.hungUp());
     }
 
     VirtualRadio hungUp(memory, {}, {{Fault::Kind::Hangup, 1}});
     EXPECT_EQ(hungUp.receive(stream).size(), 1u);
-    EXPECT_TRUE(hungUp.receive(frames::programFrame()).empty());
-
-    VirtualRadio late(memory, {}, {{Fault::Kind::Delay, 40}, {Fault::Kind::Delay, 10}});
-    EXPECT_EQ(late.replyDelay(), std::chrono::milliseconds(50));
+    EXPECT_TRUE(hungUp.receive(kProgram).empty());
 }
 
 TEST(VirtualRadio, FaultTexts) {
@@ -130,20 +112,23 @@ TEST(VirtualRadio, FaultTexts) {
     EXPECT_EQ(parseFault("delay:250"), (Fault{Fault::Kind::Delay, 250}));
     EXPECT_EQ(parseFault("stuck:0x1D88"), (Fault{Fault::Kind::Stuck, 0x1D88}));
     EXPECT_EQ(parseFault("stuck:300"), (Fault{Fault::Kind::Stuck, 300}));
-    EXPECT_EQ(parseFault("late:7:320"), (Fault{Fault::Kind::Late, 7, 320}));
+    EXPECT_EQ(parseFault("late:5:350"), (Fault{Fault::Kind::Late, 5, 350}));
     EXPECT_EQ(parseFault("echo"), (Fault{Fault::Kind::Echo, 0}));
     for (const char* bad : {"drop", "drop:", "drop:x", "drop:-1", "drop:3x", "loud:1", "silent:1", "", "drop:0x10",
-                            "stuck:0x", "stuck:0xZ", "late:7", "late:0:10", "late:7:", "echo:1"})
+                            "stuck:0x", "stuck:0xZ", "late:5", "late:5:", "late::350", "late:5:350:1", "late:0x5:350",
+                            "echo:1"})
         EXPECT_FALSE(parseFault(bad)) << bad;
+    VirtualRadio cable({}, {}, {*parseFault("echo")});
+    EXPECT_TRUE(cable.echoes());
+    EXPECT_FALSE(VirtualRadio({}, {}, {*parseFault("silent")}).echoes());
 }
 
 TEST(VirtualRadio, FactoryMemoryHoldsARealConfiguration) {
     for (int band : {0, 1}) {
         const RadioImage m = factoryMemory(band);
-        EXPECT_EQ(ReadBandCode(m), band);
+        EXPECT_EQ(readBandCode(m), band);
         RadioDocument doc;
-        AppState app;
-        UnpackDocument(m, doc, app);
+        unpackDocument(m, doc);
         for (int g = 0; g < kGroupCount; ++g) {
             EXPECT_GE(doc.GroupChannelCount[g], 2) << "group " << g;
             EXPECT_EQ(doc.slot(g, 1).RxFrequency.text().substr(0, 2), "28");
@@ -152,7 +137,7 @@ TEST(VirtualRadio, FactoryMemoryHoldsARealConfiguration) {
         EXPECT_FALSE(doc.LocalInformation.Line2.text().empty());
         EXPECT_EQ(doc.OptionSettings.TotIndex, 2);
         RmgRecord r;
-        DecodeInformationBlock(m, r);
+        decodeInformationBlock(m, r);
         EXPECT_EQ(r.AreaCode.size(), 4u);
         EXPECT_FALSE(r.SerialNumber.text().empty());
         EXPECT_FALSE(r.Seller.text().empty());

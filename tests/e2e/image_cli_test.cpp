@@ -135,7 +135,7 @@ TEST(ImageCli, VirtualRadioServesItsMemoryFile) {
     QSerialPort port(device);
     ASSERT_TRUE(port.open(QIODevice::ReadWrite));
     EXPECT_EQ(exchange(port, frames::programFrame(), 1), QByteArray(1, 0x06));
-    EXPECT_EQ(exchange(port, frames::identRequestFrame(), 14), asBytes(frames::identificationReply("6351", "V310")));
+    EXPECT_EQ(exchange(port, frames::identRequestFrame(), 14), QByteArray("P6351   V310  "));
 
     QElapsedTimer clock;
     clock.start();

@@ -14,18 +14,18 @@ struct Quiet : zt::Prompter {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view csv(reinterpret_cast<const char*>(data), size);
-    zt::AppState app;
-    if (size > 0 && (data[0] & 1)) zt::applyBand(app, "25.615000 - 30.105000 MHz");
-    zt::RadioDocument doc;
-    zt::applyNewDocumentDefaults(doc, app, "20260101");
+    zt::Workspace ws;
+    ws.band = zt::bandOfIndex(size > 0 && (data[0] & 1) ? 1 : 0);
+    zt::RadioDocument& doc = ws.doc;
+    zt::applyNewDocumentDefaults(doc, ws.band, "20260101");
     const zt::RadioDocument before = doc;
-    const zt::CsvImportResult r = zt::importChannelsCsv(csv, doc, app, size > 1 ? data[1] % 6 : 0);
+    const zt::CsvImportResult r = zt::importChannelsCsv(csv, ws, zt::Language::English, size > 1 ? data[1] % 6 : 0);
     if (!r.usable && !(doc == before)) abort();
     if (!zt::hasUsableContent(doc)) abort();
     for (int g = 0; g < zt::kGroupCount; ++g)
         if (doc.GroupChannelCount[g] < 1) abort(); // a group never ends up empty
     // What was imported exports again.
     Quiet prompter;
-    (void)zt::exportChannelsCsv(doc, app, prompter);
+    (void)zt::exportChannelsCsv(doc, ws.band, prompter);
     return 0;
 }

@@ -1,6 +1,6 @@
 // Any text as the version table and the settings file: the parsers must
 // fall back to their defaults, never crash, and keep their ranges.
-#include "document/startup_settings.h"
+#include "base/startup_settings.h"
 #include "base/versions.h"
 
 #include <string>
@@ -32,14 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zt::VersionTable t = zt::loadVersionTable(ini);
     if (t.programVersions.size() > 1000 || t.pairs.size() > 1000) abort();
     for (const auto& p : t.pairs)
-        if (!zt::IsValidVersionText(p.program) || !zt::IsValidVersionText(p.supported)) abort();
-    (void)zt::IncompatibleMessage("V310", t.currentVersion, zt::VersionKind::Firmware, zt::Language::Chinese);
+        if (!zt::isValidVersionText(p.program) || !zt::isValidVersionText(p.supported)) abort();
+    (void)zt::incompatibleMessage("V310", t.currentVersion, zt::VersionKind::Firmware, zt::Language::Chinese);
 
-    zt::AppState app;
-    zt::loadStartupSettings(app, ini, zt::Language::English);
-    if (app.comPort < 0 || app.comPort > 255 || app.handshaking < 0 || app.handshaking > 3 || app.stopBit < 1 ||
-        app.stopBit > 2)
+    const zt::StartupSettings s = zt::loadStartupSettings(ini, zt::Language::English);
+    const zt::PortSettings& port = s.port;
+    if (port.portNumber < 0 || port.portNumber > 255 || port.handshaking < 0 || port.handshaking > 3 ||
+        port.stopBits < 1 || port.stopBits > 2)
         abort();
-    if (app.language != zt::Language::English && app.language != zt::Language::Chinese) abort();
+    if (s.language.current != zt::Language::English && s.language.current != zt::Language::Chinese) abort();
     return 0;
 }

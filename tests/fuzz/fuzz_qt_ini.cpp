@@ -3,7 +3,7 @@
 // crash, and keep their ranges; saving the line settings into such a file
 // and reading them back gives what was saved.
 #include "base/ini_settings_qt.h"
-#include "document/startup_settings.h"
+#include "base/startup_settings.h"
 #include "base/versions.h"
 
 #include <QCoreApplication>
@@ -29,24 +29,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const zt::VersionTable t = zt::loadVersionTable(ini);
         if (t.programVersions.size() > 1000 || t.pairs.size() > 1000) abort();
         for (const auto& p : t.pairs)
-            if (!zt::IsValidVersionText(p.program) || !zt::IsValidVersionText(p.supported)) abort();
+            if (!zt::isValidVersionText(p.program) || !zt::isValidVersionText(p.supported)) abort();
     }
-    zt::AppState state;
     {
         zt::QtIniStore ini(path);
-        zt::loadStartupSettings(state, ini, zt::Language::English);
-        if (state.comPort < 0 || state.comPort > 255 || state.handshaking < 0 || state.handshaking > 3 ||
-            state.stopBit < 1 || state.stopBit > 2)
+        const zt::StartupSettings s = zt::loadStartupSettings(ini, zt::Language::English);
+        const zt::PortSettings& port = s.port;
+        if (port.portNumber < 0 || port.portNumber > 255 || port.handshaking < 0 || port.handshaking > 3 ||
+            port.stopBits < 1 || port.stopBits > 2)
             abort();
-        if (state.language != zt::Language::English && state.language != zt::Language::Chinese) abort();
-        state.comPort = 7;
-        state.handshaking = 2;
-        state.stopBit = 2;
-        if (!zt::saveSerialSettings(state, ini)) return 0; // a file QSettings will not rewrite
+        if (s.language.current != zt::Language::English && s.language.current != zt::Language::Chinese) abort();
+        if (!zt::savePortSettings(zt::PortSettings{7, 2, 2}, ini)) return 0; // a file QSettings will not rewrite
     }
     zt::QtIniStore again(path);
-    zt::AppState back;
-    zt::loadStartupSettings(back, again, zt::Language::English);
-    if (back.comPort != 7 || back.handshaking != 2 || back.stopBit != 2) abort();
+    const zt::StartupSettings back = zt::loadStartupSettings(again, zt::Language::English);
+    if (!(back.port == zt::PortSettings{7, 2, 2})) abort();
     return 0;
 }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     h.machine.start(kinds[first % 4], h.settings);
     auto check = [&] {
         if (h.machine.questionOpen() && h.timer.running) abort();
-        if (!h.machine.busy() && (h.line.isOpen() || h.session.app.operation != 0)) abort();
+        if (!h.machine.busy() && h.line.isOpen()) abort();
         if (h.result) {
             const auto& r = *h.result;
             if (r.kind == link::TransferKind::WriteAll && verify && r.ok() && !r.verified) abort();

@@ -22,7 +22,7 @@ namespace {
 
 class FakeHost : public EditorHost {
 public:
-    FakeHost() { applyNewDocumentDefaults(s.ws.doc, s.app, "20261212"); }
+    FakeHost() { applyNewDocumentDefaults(s.ws.doc, s.ws.band, "20261212"); }
     Session& session() override { return s; }
     Prompter& prompter() override { return p; }
     void showEditor(EditorKind kind) override {
@@ -54,7 +54,7 @@ public:
     ChannelChange add(int g, int n, const char* rx) {
         const auto keep = s.ws.doc.CurrentGroup;
         s.ws.doc.CurrentGroup = static_cast<std::int16_t>(g);
-        const ChannelChange r = SetChannelField(s.ws.doc, s.app, p, n, kFieldRxFrequency, rx);
+        const ChannelChange r = setChannelField(s.ws, p, n, kFieldRxFrequency, rx);
         s.ws.doc.CurrentGroup = keep;
         return r;
     }
@@ -157,7 +157,7 @@ private slots:
         w.setCurrentCell(59, 1);
         QTest::keyClick(w.textEditor(), Qt::Key_Return);
         QCOMPARE(w.grid()->currentRow(), 59);
-        w.GridNextLine();
+        w.moveToNextRow();
         QCOMPARE(w.grid()->currentRow(), 0);
         QCOMPARE(QString::fromStdString(host.p.problems()), QString());
     }
@@ -252,12 +252,12 @@ private slots:
         band->setCurrentIndex(1);
         QCOMPARE(band->currentIndex(), 0);
         QCOMPARE(host.newDocs, 0);
-        QCOMPARE(host.s.app.bandText, std::string("28.000000 - 29.700000 MHz"));
+        QCOMPARE(host.s.ws.band.text, std::string("28.000000 - 29.700000 MHz"));
         host.p.expect(MessageId::ClearAllData, Answer::Ok);
         band->setCurrentIndex(1);
         QCOMPARE(host.newDocs, 1);
-        QCOMPARE(host.s.app.bandText, std::string("25.615000 - 30.105000 MHz"));
-        QCOMPARE(host.s.app.bandLow, 25.615);
+        QCOMPARE(host.s.ws.band.text, std::string("25.615000 - 30.105000 MHz"));
+        QCOMPARE(host.s.ws.band.low, Hertz{25'615'000});
         QCOMPARE(QString::fromStdString(host.p.problems()), QString());
         QCOMPARE(host.p.asked().at(0).icon, Icon::Warning);
 
@@ -271,7 +271,7 @@ private slots:
         FakeHost host;
         auto& w = host.table();
         w.setCurrentCell(1, 9);
-        host.s.app.language = Language::Chinese;
+        host.s.language.current = Language::Chinese;
         reshowChannelWindow(&w);
         QCOMPARE(w.windowTitle(), QStringLiteral("信道信息[信道 - 1]---A"));
         QCOMPARE(w.grid()->horizontalHeaderItem(2)->text(), QStringLiteral("发射频率"));
@@ -286,7 +286,7 @@ private slots:
         QDir().mkpath(dir);
         for (const Language lang : {Language::English, Language::Chinese}) {
             FakeHost host;
-            host.s.app.language = lang;
+            host.s.language.current = lang;
             host.add(0, 2, "28.1");
             host.add(0, 3, "29.65");
             auto& w = host.table();

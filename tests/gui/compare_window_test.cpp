@@ -31,14 +31,16 @@ namespace {
 struct FakeDialogs : FileDialogs {
     std::deque<std::string> opens;
     std::vector<std::string> filters;
-    std::optional<std::string> openFile(const std::string& filter) override {
+    std::optional<std::filesystem::path> openFile(const std::string& filter) override {
         filters.push_back(filter);
         if (opens.empty()) return std::nullopt;
         std::string path = opens.front();
         opens.pop_front();
         return path;
     }
-    std::optional<std::string> saveFile(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::filesystem::path> saveFile(const std::filesystem::path&, const std::string&) override {
+        return std::nullopt;
+    }
 };
 
 /// Hands the image it was given to the comparison, as a completed read does.
@@ -64,8 +66,8 @@ struct Shell {
     explicit Shell(Language language = Language::English) {
         s.paths = InstallPaths{ZT_ROOT_DIR, "V310"};
         s.versions.pairs = {{"V310", "V310"}};
-        s.app.language = s.app.languageShown = language;
-        NewDocument(s.ws, s.app, s.paths, "20261212");
+        s.language.current = s.language.shown = language;
+        startNewDocument(s.ws, s.paths, "20261212");
         ShellServices services;
         services.prompter = &prompter;
         services.fileDialogs = &dialogs;
@@ -91,8 +93,8 @@ struct Shell {
     }
     std::string imageFile(const RadioDocument& doc) const {
         RadioImage image;
-        BlankImage(image);
-        PackDocument(doc, doc.ModelInfo.BandCode, image);
+        blankImage(image);
+        packDocument(doc, doc.ModelInfo.BandCode, image);
         const auto path = dir / "other.img";
         writeImageFile(path, image);
         return path.string();
@@ -201,7 +203,7 @@ private slots:
         // The comparison stays open where it was, and the document unmodified.
         QVERIFY(shell.compare());
         QCOMPARE(shell.compare()->parentWidget()->geometry(), placed);
-        QVERIFY(IsUnchanged(shell.s.ws));
+        QVERIFY(isUnchanged(shell.s.ws));
         QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
     }
 
@@ -222,8 +224,8 @@ private slots:
         const Workspace before = shell.s.ws;
         RadioDocument inRadio = shell.changed();
         inRadio.ModelInfo.BandCode = 1;
-        BlankImage(shell.radio.image);
-        PackDocument(inRadio, 1, shell.radio.image);
+        blankImage(shell.radio.image);
+        packDocument(inRadio, 1, shell.radio.image);
         shell.w->action(MainCaption::CompareWithRadio)->trigger();
         QCOMPARE(shell.radio.reads, 1);
         QVERIFY(shell.compare());
@@ -232,7 +234,7 @@ private slots:
         QCOMPARE(shell.rows().last(), QStringLiteral("  Band | 28.000000 - 29.700000 MHz | 25.615000 - 30.105000 MHz"));
         // A read for a comparison changes neither the document nor the band.
         QVERIFY(shell.s.ws.doc == before.doc);
-        QCOMPARE(shell.s.app.bandText, std::string(kBandText0));
+        QCOMPARE(shell.s.ws.band.text, std::string(kBandText0));
 
         // A second comparison takes the place of the first.
         shell.dialogs.opens.push_back(shell.dataFile(shell.s.ws.doc));

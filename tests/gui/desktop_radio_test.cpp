@@ -87,8 +87,8 @@ struct Bench {
         fs::copy(fs::path(ZT_ROOT_DIR) / "V310", dir / "root" / "V310", fs::copy_options::recursive);
         s.paths = InstallPaths{dir / "root", "V310"};
         s.versions.pairs = {{"V310", "V310"}};
-        s.app.language = s.app.languageShown = Language::English;
-        NewDocument(s.ws, s.app, s.paths, "20261212");
+        s.language.current = s.language.shown = Language::English;
+        startNewDocument(s.ws, s.paths, "20261212");
         if (fill) std::ofstream(memory(), std::ios::binary) << std::string(kImageSize, char(*fill));
         radio = std::make_unique<Radio>(memory(), radioOptions);
 
@@ -150,8 +150,8 @@ class DesktopRadioTest : public QObject {
 private slots:
     void readFillsTheDocumentAndKeepsABackup() {
         Bench b;
-        b.s.app.untitled = false;
-        b.s.app.filePath = "/data/mine.dat";
+        b.s.ws.untitled = false;
+        b.s.ws.filePath = "/data/mine.dat";
         b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
         b.prompter.expect(MessageId::ReadDone, Answer::Ok);
         QList<bool> enabledMidway;
@@ -179,7 +179,7 @@ private slots:
         QVERIFY(b.grid());
         QCOMPARE(b.grid()->item(1, 1)->text(), QStringLiteral("28.300000"));
         QCOMPARE(b.s.ws.doc.slot(0, 2).RxFrequency.untilNul(), std::string("28300000"));
-        QVERIFY(b.s.app.untitled);
+        QVERIFY(b.s.ws.untitled);
         QVERIFY(b.w->windowTitle().endsWith(QStringLiteral("[File Name:new.dat]")));
         // The raw image is kept, as the radio holds it.
         std::vector<fs::path> backups;
@@ -194,8 +194,8 @@ private slots:
 
     void compareWithRadioLeavesTheDocumentAndListsWhatDiffers() {
         Bench b;
-        b.s.app.untitled = false;
-        b.s.app.filePath = "/data/mine.dat";
+        b.s.ws.untitled = false;
+        b.s.ws.filePath = "/data/mine.dat";
         b.s.ws.doc.LocalInformation.Line1.setNulPadded("MINE");
         const Workspace before = b.s.ws;
         b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
@@ -212,8 +212,8 @@ private slots:
         // The document is the user's as it was: same content, same file.
         QVERIFY(b.s.ws.doc == before.doc);
         QVERIFY(b.s.ws.snapshot == before.snapshot);
-        QVERIFY(!b.s.app.untitled);
-        QCOMPARE(b.s.app.filePath, std::string("/data/mine.dat"));
+        QVERIFY(!b.s.ws.untitled);
+        QCOMPARE(b.s.ws.filePath, std::filesystem::path("/data/mine.dat"));
         // The image read is kept as for any read.
         QCOMPARE(std::distance(fs::directory_iterator(b.dir / "backups"), fs::directory_iterator()), 1);
 
@@ -254,8 +254,7 @@ private slots:
             RadioImage image{};
             std::copy(memory.begin(), memory.end(), image.begin());
             RadioDocument inRadio;
-            AppState app = b.s.app;
-            UnpackDocument(image, inRadio, app);
+            unpackDocument(image, inRadio);
             QCOMPARE(QString::fromStdString(inRadio.LocalInformation.Line1.text()).trimmed(), QStringLiteral("BENCH 7"));
             QCOMPARE(inRadio.slot(1, 1).RxFrequency.untilNul(), std::string("29100000"));
         }
@@ -319,7 +318,7 @@ private slots:
                              Case{Answer::Yes, Answer::No, kBandText0, "25700000"},
                              Case{Answer::No, Answer::No, kBandText1, "25700000"}}) {
             Bench b; // the radio is of band 0
-            applyBand(b.s.app, std::string(kBandText1));
+            b.s.ws.band = bandOfIndex(1);
             b.w->refreshTitle();
             b.s.ws.doc.slot(0, 1).RxFrequency.setPadded("25700000");
             b.s.ws.doc.slot(0, 1).TxFrequency.setPadded("25700000");
@@ -334,7 +333,7 @@ private slots:
             QCoreApplication::processEvents();
 
             QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
-            QCOMPARE(b.s.app.bandText, std::string(c.band));
+            QCOMPARE(b.s.ws.band.text, std::string(c.band));
             QVERIFY(b.w->windowTitle().contains(QString::fromUtf8(c.band.data(), int(c.band.size()))));
             QCOMPARE(b.s.ws.doc.slot(0, 1).RxFrequency.untilNul(), std::string(c.channel));
             // The channel window is open and shows what the document holds.
@@ -396,10 +395,10 @@ private slots:
         // The band check has no window of its own: only the disabled commands stop a second transfer.
         QVERIFY(allAre(b.radioCommandsEnabled(), false));
         b.item(MainCaption::EmbeddedMessage)->trigger();
-        QCOMPARE(b.s.app.operation, std::int16_t(6));
+        QCOMPARE(b.commands->runner().kind(), link::TransferKind::BandCheck);
         QVERIFY(b.w->close());
         QVERIFY(!b.commands->transferRunning());
-        QCOMPARE(b.s.app.operation, std::int16_t(0));
+        QCOMPARE(b.commands->runner().kind(), link::TransferKind::Idle);
         QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
     }
 
@@ -428,7 +427,7 @@ private slots:
         QVERIFY(number > 0);
         b.commands->acceptPortWindow(*window);
         b.w->refreshTitle();
-        QCOMPARE(b.s.app.comPort, number);
+        QCOMPARE(b.s.port.portNumber, number);
         QCOMPARE(b.w->statusPanel(2)->text(), QStringLiteral("COM%1").arg(number));
         std::ifstream ini(b.s.paths.settingsIni());
         const std::string text{std::istreambuf_iterator<char>(ini), std::istreambuf_iterator<char>()};

@@ -1,6 +1,7 @@
 // The main window driven through its menus, toolbar and tree, with the
 // questions answered by a script and the file dialogs by a fake.
 #include "app/main_window.h"
+#include "app/termination_signals_qt.h"
 #include "app/radio_commands.h"
 #include "app/window_placement_qt.h"
 #include "document/data_file.h"
@@ -18,6 +19,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <csignal>
 #include <deque>
 
 using namespace zt;
@@ -27,9 +29,9 @@ namespace {
 struct FakeDialogs : FileDialogs {
     std::deque<std::optional<std::string>> opens, saves;
     std::vector<std::string> proposed;
-    std::optional<std::string> openFile(const std::string&) override { return take(opens); }
-    std::optional<std::string> saveFile(const std::string& path, const std::string&) override {
-        proposed.push_back(path);
+    std::optional<std::filesystem::path> openFile(const std::string&) override { return take(opens); }
+    std::optional<std::filesystem::path> saveFile(const std::filesystem::path& path, const std::string&) override {
+        proposed.push_back(path.string());
         return take(saves);
     }
     static std::optional<std::string> take(std::deque<std::optional<std::string>>& q) {
@@ -94,9 +96,9 @@ struct Shell {
     explicit Shell(Language language = Language::English, std::optional<Language> shown = std::nullopt) {
         s.paths = InstallPaths{ZT_ROOT_DIR, "V310"};
         s.versions.pairs = {{"V310", "V310"}};
-        s.app.language = language;
-        s.app.languageShown = shown.value_or(language);
-        NewDocument(s.ws, s.app, s.paths, "20261212");
+        s.language.current = language;
+        s.language.shown = shown.value_or(language);
+        startNewDocument(s.ws, s.paths, "20261212");
         ShellServices services;
         services.prompter = &prompter;
         services.fileDialogs = &dialogs;
@@ -157,6 +159,7 @@ private slots:
     void languageOfTheSettingsFileTakesOverOnActivation();
     void closingAsksToSaveAndStoresThePlacement_data();
     void closingAsksToSaveAndStoresThePlacement();
+    void terminationEndsWithoutQuestions();
     void writeCommitsPendingEntriesAndResizeLeavesTheRadioAlone();
     void frequencyCheckRepairsAndReopensTheChannelWindow();
     void anotherProgramVersionStartsOnlyAfterTheSaveQuestion();
@@ -256,7 +259,7 @@ void MainWindowTest::newWithAndWithoutTheQuestion() {
     shell.modify();
     shell.tool("新建")->trigger(); // no question
     QCOMPARE(shell.line1(), std::string());
-    QVERIFY(IsUnchanged(shell.s.ws));
+    QVERIFY(isUnchanged(shell.s.ws));
 
     shell.modify();
     shell.prompter.expect(MessageId::ClearAllData, Answer::Cancel);
@@ -265,7 +268,7 @@ void MainWindowTest::newWithAndWithoutTheQuestion() {
     shell.prompter.expect(MessageId::ClearAllData, Answer::Ok);
     shell.item(MainCaption::New)->trigger();
     QCOMPARE(shell.line1(), std::string());
-    QVERIFY(IsUnchanged(shell.s.ws));
+    QVERIFY(isUnchanged(shell.s.ws));
     QCOMPARE(shell.prompter.asked().at(0).icon, Icon::Warning);
     QCOMPARE(shell.prompter.asked().at(0).buttons, Buttons::OkCancel);
     QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
@@ -301,8 +304,8 @@ void MainWindowTest::openOfAModifiedDocument() {
     Shell shell;
     const std::string current = shell.dataFile("current.dat", "on disk");
     const std::string other = shell.dataFile("other.dat", "other file");
-    shell.s.app.untitled = false;
-    shell.s.app.filePath = current;
+    shell.s.ws.untitled = false;
+    shell.s.ws.filePath = current;
     shell.w->refreshTitle();
     shell.modify();
     shell.dialogs.opens = {other};
@@ -328,15 +331,15 @@ void MainWindowTest::saveOfAnUntitledDocumentGoesToSaveAs() {
     shell.item(MainCaption::Save)->trigger(); // no overwrite question
     QCOMPARE(shell.dialogs.proposed, std::vector<std::string>{"new.dat"});
     QVERIFY(readRecordFile(target));
-    QVERIFY(!shell.s.app.untitled);
-    QVERIFY(IsUnchanged(shell.s.ws));
+    QVERIFY(!shell.s.ws.untitled);
+    QVERIFY(isUnchanged(shell.s.ws));
     QVERIFY(shell.w->windowTitle().endsWith("[File Name:first.dat]"));
 
     // A cancelled Save As changes nothing.
-    shell.s.app.untitled = true;
+    shell.s.ws.untitled = true;
     shell.modify("edited again");
     shell.item(MainCaption::Save)->trigger();
-    QVERIFY(!IsUnchanged(shell.s.ws));
+    QVERIFY(!isUnchanged(shell.s.ws));
     QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
 }
 
@@ -363,12 +366,12 @@ void MainWindowTest::languageChangeClosesEditorsAndRecaptions() {
     shell.item(MainCaption::LocalInformation)->trigger();
     QCOMPARE(shell.editorTitles().size(), 3);
     // What the language window's OK does when Chinese is chosen.
-    shell.windows.onLanguage = [&] { shell.s.app.language = Language::Chinese; };
+    shell.windows.onLanguage = [&] { shell.s.language.current = Language::Chinese; };
     shell.item(MainCaption::LanguageSetup)->trigger();
 
     QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
     QVERIFY(shell.editorTitles().at(0).startsWith(QStringLiteral("信道信息")));
-    QCOMPARE(shell.s.app.languageShown, Language::Chinese);
+    QCOMPARE(shell.s.language.shown, Language::Chinese);
     QCOMPARE(shell.item(MainCaption::MenuFile)->text(), QStringLiteral("文件&F"));
     QCOMPARE(shell.item(MainCaption::Open)->text(), QStringLiteral("打开(&O)"));
     QCOMPARE(shell.w->tree()->topLevelItem(0)->child(3)->text(0), QStringLiteral("嵌入信息"));
@@ -390,7 +393,7 @@ void MainWindowTest::languageOfTheSettingsFileTakesOverOnActivation() {
     shell.item(MainCaption::OptionFeatures)->trigger();
     shell.w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(shell.w.get()));
-    QCOMPARE(shell.s.app.languageShown, Language::Chinese);
+    QCOMPARE(shell.s.language.shown, Language::Chinese);
     QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
 }
 
@@ -424,6 +427,21 @@ void MainWindowTest::closingAsksToSaveAndStoresThePlacement() {
     QCOMPARE(stored.value("Settings/MainWidth").toInt(), 800 * 15);
     QCOMPARE(stored.value("Settings/MainHeight").toInt(), 600 * 15);
     QCOMPARE(shell.placement.load().size(), QSize(800, 600));
+}
+
+void MainWindowTest::terminationEndsWithoutQuestions() {
+    Shell shell;
+    TerminationSignals termination;
+    connect(&termination, &TerminationSignals::terminationRequested, shell.w.get(), [&] { shell.w->endWithoutQuestions(); });
+    shell.w->resize(700, 500);
+    shell.modify(); // no save question, and nothing saved
+    ::raise(SIGTERM);
+    while (shell.w->isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Questions asked on the way out are answered unseen.
+    QCOMPARE(shell.w->prompter().ask(Prompt{MessageId::SavePrompt, Icon::Warning, Buttons::YesNoCancel}), Answer::Cancel);
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+    QVERIFY(shell.prompter.asked().empty());
+    QCOMPARE(shell.placement.load().size(), QSize(700, 500));
 }
 
 void MainWindowTest::writeCommitsPendingEntriesAndResizeLeavesTheRadioAlone() {

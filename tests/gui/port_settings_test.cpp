@@ -11,27 +11,27 @@ class PortSettingsTest : public QObject {
 private slots:
     void selectsTheStoredPortOrTheFirst() {
         std::vector<PortEntry> ports{{1, "ttyS0"}, {4, "ttyUSB0"}};
-        AppState app;
+        PortSettings port;
         struct Case {
             int stored;
             int expected;
         };
         for (const Case c : {Case{3, 1}, Case{4, 4}, Case{12, 1}}) {
-            app.comPort = static_cast<std::int16_t>(c.stored);
-            PortSettingsDialog dialog(app, [&] { return ports; });
+            port.portNumber = static_cast<std::int16_t>(c.stored);
+            PortSettingsDialog dialog(Language::English, port.portNumber, [&] { return ports; });
             QCOMPARE(dialog.selectedPort(), c.expected);
             MemoryIniStore ini;
-            dialog.applyTo(app, ini);
-            QCOMPARE(app.comPort, c.expected);
+            dialog.applyTo(port, ini);
+            QCOMPARE(port.portNumber, c.expected);
             QCOMPARE(ini.read("language", "comPort").value_or(""), std::to_string(c.expected));
         }
     }
 
     void followsPortsThatComeAndGo() {
         std::vector<PortEntry> ports{{2, "ttyUSB0"}, {5, "/dev/ttyUSB1", "usb-Maker_Cable_A1B2-if00-port0"}};
-        AppState app;
-        app.comPort = 5;
-        PortSettingsDialog dialog(app, [&] { return ports; });
+        PortSettings port;
+        port.portNumber = 5;
+        PortSettingsDialog dialog(Language::English, port.portNumber, [&] { return ports; });
         QCOMPARE(dialog.selectedPort(), 5);
         // The cable is recognised by its maker and serial number beside the device.
         QCOMPARE(dialog.portList()->itemText(1),
@@ -45,8 +45,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(dialog.portList()->count(), 0, 3000);
         QCOMPARE(dialog.selectedPort(), 0);
         MemoryIniStore ini;
-        dialog.applyTo(app, ini);
-        QCOMPARE(app.comPort, 0);
+        dialog.applyTo(port, ini);
+        QCOMPARE(port.portNumber, 0);
         QVERIFY(!ini.read("language", "comPort").has_value());
     }
 };

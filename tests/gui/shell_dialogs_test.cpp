@@ -54,11 +54,11 @@ void ShellDialogsTest::languageWindowListsByLocale_data() {
 void ShellDialogsTest::languageWindowListsByLocale() {
     QFETCH(int, current);
     QFETCH(int, locale);
-    AppState app;
-    app.language = app.languageShown = static_cast<Language>(current);
-    app.localeLanguage = static_cast<Language>(locale);
+    InterfaceLanguage language;
+    language.current = language.shown = static_cast<Language>(current);
+    language.locale = static_cast<Language>(locale);
     MemoryIniStore ini;
-    LanguageDialog dialog(app, ini);
+    LanguageDialog dialog(language, ini);
     QTEST(itemsOf(dialog.languageBox()), "items");
     QTEST(dialog.languageBox()->currentText(), "shown");
     QTEST(dialog.windowTitle(), "title");
@@ -76,17 +76,17 @@ void ShellDialogsTest::languageWindowOk_data() {
 }
 
 void ShellDialogsTest::languageWindowOk() {
-    AppState app;
-    app.localeLanguage = Language::Chinese;
+    InterfaceLanguage language;
+    language.locale = Language::Chinese;
     MemoryIniStore ini;
-    LanguageDialog dialog(app, ini);
+    LanguageDialog dialog(language, ini);
     QFETCH(QString, chosen);
     dialog.languageBox()->setEditText(chosen);
     dialog.okButton()->click();
     QFETCH(QString, stored);
     QCOMPARE(dialog.result(), stored.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted));
-    QTEST(static_cast<int>(app.language), "language");
-    QCOMPARE(app.languageShown, Language::English); // the main window compares the two on activation
+    QTEST(static_cast<int>(language.current), "language");
+    QCOMPARE(language.shown, Language::English); // the main window compares the two on activation
     QCOMPARE(QString::fromStdString(ini.read("language", "CurrentLanguage").value_or("")), stored);
 }
 
@@ -129,8 +129,8 @@ void ShellDialogsTest::printWindowChecksTheSelection() {
 
 void ShellDialogsTest::printWindowPrintsTheChosenParts() {
     Session s;
-    s.app.language = Language::Chinese;
-    applyNewDocumentDefaults(s.ws.doc, s.app, "20261212");
+    s.language.current = Language::Chinese;
+    applyNewDocumentDefaults(s.ws.doc, s.ws.band, "20261212");
     RmgRecord message;
     message.valid = true;
     message.DealerCode.setPadded("D-42");
@@ -154,7 +154,7 @@ void ShellDialogsTest::printWindowPrintsTheChosenParts() {
 
 void ShellDialogsTest::reportOfANewDocumentAsPdf() {
     Session s;
-    applyNewDocumentDefaults(s.ws.doc, s.app, "20261212");
+    applyNewDocumentDefaults(s.ws.doc, s.ws.band, "20261212");
     PrintSelection all;
     all.groups.fill(true);
     all.options = all.localInformation = true;

@@ -17,8 +17,10 @@ set(allowed_cli      base document channels settings link compare cli)
 set(allowed_radio    base document link radio)
 set(layers base document channels settings link compare app cli radio)
 
-# Headers a layer must not include although their folder is below it.
-set(forbidden_radio "")
+# Headers a layer must not include although their folder is below it: the
+# virtual radio keeps its own frame code, so that it is no copy of the
+# programmer's side of the line.
+set(forbidden_radio link/frame_codec.h)
 
 set(faults "")
 foreach(layer IN LISTS layers)

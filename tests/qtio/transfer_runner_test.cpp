@@ -63,10 +63,11 @@ private:
         if (n <= 0 || !answering) return;
         m_buffer.insert(m_buffer.end(), chunk, chunk + n);
         for (;;) {
-            const frames::Request req = frames::parseRequest(m_buffer);
-            if (req.kind == frames::RequestKind::Incomplete) break;
-            const Bytes frame(m_buffer.begin(), m_buffer.begin() + req.consumed);
-            m_buffer.erase(m_buffer.begin(), m_buffer.begin() + req.consumed);
+            const zt::radio::wire::Taken req = zt::radio::wire::takeRequest(m_buffer);
+            if (req.request == zt::radio::wire::Request::Incomplete) break;
+            const auto size = static_cast<std::ptrdiff_t>(req.size);
+            const Bytes frame(m_buffer.begin(), m_buffer.begin() + size);
+            m_buffer.erase(m_buffer.begin(), m_buffer.begin() + size);
             if (auto reply = radio.handle(frame)) {
                 const std::size_t half = reply->size() / 2;
                 ::write(m_master, reply->data(), half);
@@ -92,7 +93,7 @@ struct RunnerFixture {
         app();
         session.paths.root = dir.path();
         session.versions.pairs.push_back({"V310", "V310"});
-        applyNewDocumentDefaults(session.ws.doc, session.app, "20260101");
+        applyNewDocumentDefaults(session.ws.doc, session.ws.band, "20260101");
     }
 
     link::TransferResult run(link::TransferRunnerQt& runner, link::TransferKind kind) {
@@ -116,7 +117,7 @@ TEST(TransferRunner, ReadsAndWritesARadioOnAPseudoTerminal) {
     ASSERT_TRUE(f.run(runner, link::TransferKind::ReadAll).ok()) << f.prompter.problems();
     EXPECT_TRUE(std::equal(f.image.begin(), f.image.begin() + 0x1E00, radio.radio.memory.begin()));
     EXPECT_EQ(progress.back(), 100);
-    EXPECT_EQ(f.session.app.operation, 0);
+    EXPECT_FALSE(runner.busy());
 
     f.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
     f.prompter.expect(MessageId::WriteDone);
