@@ -2,6 +2,12 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#endif
+
 namespace zt::link {
 
 PortFailure portFailureFor(QSerialPort::SerialPortError error, bool mayUse) {
@@ -87,7 +93,29 @@ void SerialPortQt::write(std::span<const std::uint8_t> frame) {
     m_port.flush();
 }
 
-void SerialPortQt::setReceiveThreshold(std::size_t count) { m_threshold = count == 0 ? 1 : count; }
+void SerialPortQt::setReceiveThreshold(std::size_t count) {
+    m_threshold = count == 0 ? 1 : count;
+    wakeForMissing();
+}
+
+void SerialPortQt::wakeForMissing() {
+#ifdef Q_OS_UNIX
+    // The terminal driver holds back what arrives until the bytes still
+    // missing are in (VMIN, at most 255), so that the program is not woken
+    // for every byte of a reply or of a cable's echo. Qt opens the port with
+    // VMIN 0 and keeps what it has read in its own buffer.
+    if (!m_port.isOpen()) return;
+    const auto buffered = static_cast<std::size_t>(std::max<qint64>(0, m_port.bytesAvailable()));
+    const std::size_t missing = m_threshold > buffered ? m_threshold - buffered : 1;
+    const auto least = static_cast<cc_t>(std::min<std::size_t>(missing, 255));
+    const int fd = static_cast<int>(m_port.handle());
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0 || (t.c_cc[VMIN] == least && t.c_cc[VTIME] == 0)) return;
+    t.c_cc[VMIN] = least;
+    t.c_cc[VTIME] = 0;
+    ::tcsetattr(fd, TCSANOW, &t);
+#endif
+}
 
 std::vector<std::int16_t> SerialPortQt::portNumbers() {
     std::vector<std::int16_t> out;
@@ -97,7 +125,7 @@ std::vector<std::int16_t> SerialPortQt::portNumbers() {
 
 void SerialPortQt::onReadyRead() {
     const qint64 available = m_port.bytesAvailable();
-    if (available < static_cast<qint64>(m_threshold)) return;
+    if (available < static_cast<qint64>(m_threshold)) return wakeForMissing();
     m_buffer.resize(static_cast<std::size_t>(available));
     const qint64 got = m_port.read(reinterpret_cast<char*>(m_buffer.data()), available);
     if (got <= 0) return;

@@ -35,6 +35,9 @@ public:
 
 private:
     void onReadyRead();
+    /// Lets the system wake the program only once the bytes still missing
+    /// for the threshold have arrived.
+    void wakeForMissing();
 
     const PortListQt& m_ports;
     QSerialPort m_port;

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace zt::test {
@@ -145,7 +146,16 @@ TEST(SerialPort, HandsOverOnlyOnceTheAwaitedLengthIsThere) {
     };
     const std::uint8_t head[] = {'W', 0x1F, 0x00}, tail[] = {0x00, 0x1F};
     ASSERT_EQ(::write(radio.master(), head, 3), 3);
-    waitFor([&] { return line.port().bytesAvailable() >= 3; });
+    // The three bytes are in, still with the system (which wakes the port
+    // only for the bytes missing) or read by Qt.
+    for (;;) {
+        QCoreApplication::processEvents();
+        int queued = 0;
+        ::ioctl(static_cast<int>(line.port().handle()), FIONREAD, &queued);
+        if (queued + line.port().bytesAvailable() >= 3) break;
+        ::usleep(1000);
+    }
+    QCoreApplication::processEvents();
     EXPECT_TRUE(delivered.empty());
     ASSERT_EQ(::write(radio.master(), tail, 2), 2);
     waitFor([&] { return !delivered.empty(); });
