@@ -57,8 +57,10 @@ bool UndoHistory::move(Workspace& ws, std::deque<Step>& from, std::deque<Step>& 
     if (from.empty()) return false;
     Step step = std::move(from.back());
     from.pop_back();
-    // The step going the other way holds the workspace as it is now.
+    // The step going the other way holds the workspace as it is now, shown
+    // on the group where the change was made.
     State now = capture(ws, step.scope);
+    if (step.scope == ChangeScope::Content) now.doc.CurrentGroup = step.state.doc.CurrentGroup;
     restore(ws, step.state);
     step.state = std::move(now);
     push(to, std::move(step));

@@ -50,9 +50,17 @@ TEST_F(UndoHistoryTest, UndoAndRedoWalkTheStepsAndTheModifiedState) {
     EXPECT_EQ(history.undoName()->en, "Channel A-9");
     EXPECT_EQ(history.undoName()->pick(Language::Chinese), "信道 A-9");
 
+    // Undo and redo show the group the change was made in.
+    ws.doc.CurrentGroup = 3;
+    history.absorb(ws);
     ASSERT_TRUE(history.undo(ws));
     EXPECT_EQ(rx(9), "(none)");
+    EXPECT_EQ(ws.doc.CurrentGroup, 0);
     EXPECT_EQ(history.redoName()->en, "Channel A-9");
+    ws.doc.CurrentGroup = 2;
+    history.redo(ws);
+    EXPECT_EQ(ws.doc.CurrentGroup, 0);
+    history.undo(ws);
     ASSERT_TRUE(history.undo(ws));
     EXPECT_EQ(rx(7), "28500000");
     ASSERT_TRUE(history.undo(ws));
