@@ -85,7 +85,8 @@ public:
     }
 };
 
-const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info", "compare"};
+const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info", "compare",
+                            "options", "local", "edit"};
 
 } // namespace
 
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption showOption(
         QStringLiteral("show"),
         QStringLiteral("Open a window or run a radio command at start: about, print, language, port, read, write, "
-                       "band, info or compare (with the radio)."),
+                       "band, info, compare (with the radio), options, local or edit (the editors)."),
         QStringLiteral("WINDOW"));
     const QCommandLineOption demoOption(QStringLiteral("demo"),
                                        QStringLiteral("Work with a virtual radio started for this run."));
@@ -224,6 +225,9 @@ int main(int argc, char** argv) {
             else if (show == QLatin1String("write")) window->action(C::WriteToRadio)->trigger();
             else if (show == QLatin1String("band")) window->action(C::CheckRadioBand)->trigger();
             else if (show == QLatin1String("compare")) window->action(C::CompareWithRadio)->trigger();
+            else if (show == QLatin1String("options")) window->showEditor(zt::EditorKind::OptionFeatures);
+            else if (show == QLatin1String("local")) window->showEditor(zt::EditorKind::LocalInformation);
+            else if (show == QLatin1String("edit")) window->showEditor(zt::EditorKind::ChannelEdit);
             else window->action(C::EmbeddedMessage)->trigger();
         });
     }

@@ -90,7 +90,20 @@ public:
     /// CloseAllEditors: the child windows are deleted at once, so an editor
     /// must not start it from one of its own events (LoadNewDoc_ is for that).
     void closeAllEditors() override;
+    /// Window > Cascade; every window is then moved, where it must be, to lie
+    /// wholly inside the document area.
     void cascade();
+    /// Window > Tile.
+    void tile();
+
+    /// Edit > Undo and Redo: the entries still being typed are stored first,
+    /// then the document, band and (for a replaced document) its file go
+    /// back a step, and every open window shows them.
+    void undo();
+    void redo();
+    /// A command changed the document: one step to undo, named by the
+    /// command's menu item.
+    void recordCommand(MainCaption command, ChangeScope scope);
     /// On activation: a language chosen in the language window takes effect.
     void checkLanguageShown();
     /// A radio of another version: the save question, then the other program
@@ -162,6 +175,11 @@ private:
     QAction* addItem(QMenu* menu, MainCaption id, std::function<void()> run);
     void guarded(const QString& name, const std::function<void()>& run);
     void applyTransferState();
+    /// The Edit menu's Undo and Redo items name the steps they would take back.
+    void updateUndoItems();
+    /// After an undo or redo: the windows show the document as it is now.
+    void showRestoredDocument();
+    void keepInsideDocumentArea();
 
     Session& m_s;
     ShellServices m_services;

@@ -10,6 +10,11 @@ QWidget* createOptionFeaturesWindow(EditorHost& host, QWidget* parent) { return 
 
 QWidget* createLocalInformationWindow(EditorHost& host, QWidget* parent) { return new FrmEmbMsg(host, parent); }
 
+void reshowSettingsWindow(QWidget* window) {
+    if (auto* options = qobject_cast<FrmOptFeatures*>(window)) options->ReShowData();
+    else if (auto* local = qobject_cast<FrmEmbMsg*>(window)) local->ReShowData();
+}
+
 void showEmbeddedMessage(const RmgRecord& record, const std::string& bandText, Language language, QWidget* parent) {
     FrmEMG view(bandText, language, parent);
     view.ShowByData(record);

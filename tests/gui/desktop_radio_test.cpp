@@ -19,7 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
@@ -116,12 +116,13 @@ struct Bench {
         waitUntil([&] { return !done.isEmpty(); });
         QCoreApplication::processEvents(); // windows opened once the transfer is over
     }
-    QTableWidget* grid() const {
+    QTableView* grid() const {
         const auto subs = w->mdiArea()->subWindowList();
         for (QMdiSubWindow* sub : subs)
-            if (auto* g = sub->findChild<QTableWidget*>()) return g;
+            if (auto* g = sub->findChild<QTableView*>(QStringLiteral("channelGrid"))) return g;
         return nullptr;
     }
+    QString cell(int row, int column) const { return grid()->model()->index(row, column).data().toString(); }
     /// Every way to start another transfer, and whether it can be used.
     QList<bool> radioCommandsEnabled() const {
         QList<bool> out;
@@ -177,7 +178,7 @@ private slots:
         QVERIFY(std::is_sorted(b.percents.begin(), b.percents.end()));
         // The factory memory's channels of group A are in the grid of the reopened channel window.
         QVERIFY(b.grid());
-        QCOMPARE(b.grid()->item(1, 1)->text(), QStringLiteral("28.300000"));
+        QCOMPARE(b.cell(1, 1), QStringLiteral("28.300000"));
         QCOMPARE(b.s.ws.doc.slot(0, 2).RxFrequency.untilNul(), std::string("28300000"));
         QVERIFY(b.s.ws.untitled);
         QVERIFY(b.w->windowTitle().endsWith(QStringLiteral("[File Name:new.dat]")));
@@ -319,7 +320,7 @@ private slots:
             QCOMPARE(b.s.ws.doc.slot(0, 1).RxFrequency.untilNul(), std::string(c.channel));
             // The channel window is open and shows what the document holds.
             QVERIFY(b.grid());
-            QCOMPARE(b.grid()->item(0, 1)->text().remove('.'), QString::fromLatin1(c.channel));
+            QCOMPARE(b.cell(0, 1).remove('.'), QString::fromLatin1(c.channel));
         }
     }
 
