@@ -247,6 +247,8 @@ MainWindow::~MainWindow() {
     m_s.history.setChangedCallback(nullptr);
     // The editors go first, also those already closed but not yet deleted:
     // they hold on to this window as their host.
+    for (QMdiSubWindow* sub : m_mdi->findChildren<QMdiSubWindow*>())
+        if (sub->widget()) sub->widget()->removeEventFilter(this);
     for (const QPointer<QMdiSubWindow>& sub : m_closing) delete sub.data();
     qDeleteAll(m_mdi->findChildren<QMdiSubWindow*>());
 }
@@ -391,7 +393,9 @@ void MainWindow::rebuildWindowMenu() {
     // active one checked.
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder))
-        if (sub->isVisible() && !std::count(m_closing.begin(), m_closing.end(), sub)) windows << sub;
+        if (sub->isVisible() && sub->widget() && !sub->widget()->isHidden() &&
+            !std::count(m_closing.begin(), m_closing.end(), sub))
+            windows << sub;
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* sub = windows[i];
         QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
@@ -551,6 +555,28 @@ bool MainWindow::event(QEvent* e) {
     return QMainWindow::event(e);
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    // A window inside a frame that closes itself (not its frame) takes its
+    // frame with it, so no empty frame stays behind nor in the Window menu.
+    auto* inner = qobject_cast<QWidget*>(watched);
+    if (e->type() == QEvent::Hide && inner && inner->isHidden()) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(inner->parentWidget());
+        if (sub && sub->widget() == inner && !std::count(m_closing.begin(), m_closing.end(), sub)) {
+            for (const auto& [kind, open] : m_editors)
+                if (open == sub) {
+                    closeEditor(kind);
+                    return false;
+                }
+            std::erase_if(m_closing, [](const QPointer<QMdiSubWindow>& p) { return p.isNull(); });
+            m_closing.emplace_back(sub);
+            m_mdi->removeSubWindow(sub);
+            sub->hide();
+            sub->deleteLater();
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
 // --- editor windows -----------------------------------------------------------
 
 void MainWindow::showEditor(EditorKind kind) {
@@ -562,6 +588,7 @@ void MainWindow::showEditor(EditorKind kind) {
     }
     QWidget* editor = createEditor(kind, *this, nullptr);
     QMdiSubWindow* sub = m_mdi->addSubWindow(editor);
+    editor->installEventFilter(this);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     m_editors[kind] = sub;
@@ -576,11 +603,11 @@ void MainWindow::closeEditor(EditorKind kind) {
     if (!open) return;
     // An editor may close itself from one of its own buttons, so it goes
     // once that event has finished.
+    std::erase_if(m_closing, [](const QPointer<QMdiSubWindow>& p) { return p.isNull(); });
+    m_closing.emplace_back(open);
     m_mdi->removeSubWindow(open);
     open->hide();
     open->deleteLater();
-    std::erase_if(m_closing, [](const QPointer<QMdiSubWindow>& p) { return p.isNull(); });
-    m_closing.emplace_back(open);
 }
 
 void MainWindow::closeAllEditors() {
@@ -772,6 +799,7 @@ void MainWindow::showComparison(const RadioDocument& other, bool withRadio, cons
                                          guarded(QStringLiteral("CompareWindow_DblClick"), [&] { openDifference(d); });
                                      });
     QMdiSubWindow* sub = m_mdi->addSubWindow(window);
+    window->installEventFilter(this);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     m_compare = sub;

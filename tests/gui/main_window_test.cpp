@@ -686,6 +686,17 @@ void MainWindowTest::windowMenuListsOpenWindowsAndTiles() {
     shell.w->showEditor(EditorKind::OptionFeatures);
     shell.editor<FrmOptFeatures>()->parentWidget()->close();
     QCOMPARE(listed(), QStringList{shell.grid()->windowTitle()});
+    // Closed from inside (the window itself, not its frame).
+    shell.w->showEditor(EditorKind::ChannelEdit);
+    shell.editor<ChannelEditWindow>()->close();
+    QCOMPARE(listed(), QStringList{shell.grid()->windowTitle()});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(listed(), QStringList{shell.grid()->windowTitle()});
+    // Chosen again, it opens whole, not an empty frame.
+    shell.w->showEditor(EditorKind::ChannelEdit);
+    QVERIFY(shell.editor<ChannelEditWindow>()->isVisible());
+    QCOMPARE(listed().size(), 2);
+    shell.editor<ChannelEditWindow>()->findChildren<QPushButton*>().front()->click();
 
     // Tile: the windows side by side, none over another.
     shell.w->showEditor(EditorKind::LocalInformation);
