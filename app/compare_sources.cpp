@@ -23,7 +23,7 @@ RadioDocument documentFromRadioImage(const RadioImage& image, const Session& ses
     return scratch.ws.doc;
 }
 
-ComparisonFile loadComparisonFile(const std::string& path, const Session& session, Prompter& prompter) {
+ComparisonFile loadComparisonFile(const std::filesystem::path& path, const Session& session, Prompter& prompter) {
     ComparisonFile out;
     if (hasImageSize(path)) {
         if (const auto image = readImageFile(path)) out.document = documentFromRadioImage(*image, session);
@@ -31,7 +31,7 @@ ComparisonFile loadComparisonFile(const std::string& path, const Session& sessio
         return out;
     }
     Session scratch = session;
-    const OpenResult opened = OpenDataFile(path, scratch.ws, scratch.versions, scratch.paths.programVersion, prompter);
+    const OpenResult opened = openDataFile(path, scratch.ws, scratch.versions, scratch.paths.programVersion, prompter);
     if (opened.outcome == OpenOutcome::Opened) out.document = scratch.ws.doc;
     else if (opened.startOtherVersion) out.startProgramFor = opened.fileVersion;
     return out;

@@ -5,6 +5,7 @@
 #include "document/session.h"
 #include "link/radio_image.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -25,7 +26,7 @@ struct ComparisonFile {
 /// A file to compare with: a raw image (8192 bytes, as every read keeps one)
 /// taken as a read of a radio holding it, or a data file with the checks and
 /// messages of Open. Nothing when the file is refused.
-ComparisonFile loadComparisonFile(const std::string& path, const Session& session, Prompter& prompter);
+ComparisonFile loadComparisonFile(const std::filesystem::path& path, const Session& session, Prompter& prompter);
 
 /// The file dialog's filter: "Data File (*.dat);;Radio Image (*.img)".
 std::string comparisonFileFilter(Language language);

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace zt {
 
 QString DemoRadio::start(const QString& programDir, const QStringList& extraArgs, QString* error) {
@@ -16,6 +20,13 @@ QString DemoRadio::start(const QString& programDir, const QStringList& extraArgs
     m_process.setProgram(programDir + QStringLiteral("/zt640hn-radio"));
     m_process.setArguments(args);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    // The radio ends with this program even when it is killed outright and
+    // cannot stop the radio itself.
+    const pid_t parent = ::getpid();
+    m_process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(1); // the parent is already gone
+    });
     m_process.start();
     if (!m_process.waitForStarted(5000)) {
         if (error) *error = m_process.errorString();

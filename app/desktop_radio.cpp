@@ -3,6 +3,7 @@
 #include "link/data_folders_qt.h"
 #include "link/image_backups.h"
 #include "base/ini_settings_qt.h"
+#include "base/qt_text.h"
 #include "app/main_window.h"
 #include "link/port_settings_dialog.h"
 #include "link/progress_window.h"
@@ -190,7 +191,7 @@ void DesktopRadio::keepBackup() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    saveImageBackup(m_backupDir.toStdString(), m_image, local);
+    saveImageBackup(toPath(m_backupDir), m_image, local);
 }
 
 void DesktopRadio::onFinished() {
@@ -261,7 +262,7 @@ std::unique_ptr<PortSettingsDialog> DesktopRadio::createPortWindow() {
 }
 
 void DesktopRadio::acceptPortWindow(const PortSettingsDialog& dialog) {
-    QtIniStore ini(QString::fromStdString(m_session.paths.settingsIni().string()));
+    QtIniStore ini(fromPath(m_session.paths.settingsIni()));
     dialog.applyTo(m_session.port, ini);
     // The port chosen takes over from a device given for this run.
     useDevice({}, {});

@@ -40,7 +40,7 @@ void FileCommands::newFromMenu() {
 
 bool FileCommands::offerSave(bool* declined) {
     if (declined) *declined = false;
-    if (IsUnchanged(m_s.ws)) return true;
+    if (isUnchanged(m_s.ws)) return true;
     switch (m_prompter.ask(Prompt{MessageId::SavePrompt, Icon::Warning, Buttons::YesNoCancel})) {
     case Answer::Yes:
         return saveForPrompt();
@@ -58,7 +58,7 @@ bool FileCommands::saveForPrompt() {
 }
 
 bool FileCommands::saveTo(const std::string& path) {
-    const bool saved = SaveDataFile(path, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
+    const bool saved = saveDataFile(path, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
     // What a save writes into the document (model data, version) is no step
     // of its own; undo and redo keep finding the saved state.
     if (saved) m_s.history.absorb(m_s.ws);
@@ -73,7 +73,7 @@ void FileCommands::open() {
     // The editors go before the file is read; the path becomes the document's
     // only once the file has been taken (a refused file leaves it as it was).
     m_host.closeAllEditors();
-    const OpenResult result = OpenDataFile(*path, m_s.ws, m_s.versions, m_s.paths.programVersion, m_prompter);
+    const OpenResult result = openDataFile(*path, m_s.ws, m_s.versions, m_s.paths.programVersion, m_prompter);
     if (result.outcome == OpenOutcome::Opened) {
         // Another file: its history starts here.
         m_s.history.reset(m_s.ws);
@@ -88,7 +88,7 @@ void FileCommands::open() {
 
 bool FileCommands::save() {
     if (m_s.ws.untitled) return saveAs();
-    const Prompt overwrite{MessageId::OverwriteFile, Icon::Question, Buttons::OkCancel, {fileNameOf(m_s.ws.filePath)}};
+    const Prompt overwrite{MessageId::OverwriteFile, Icon::Question, Buttons::OkCancel, {fileNameOf(pathText(m_s.ws.filePath))}};
     if (m_prompter.ask(overwrite) != Answer::Ok) return false;
     return saveTo(m_s.ws.filePath);
 }
@@ -107,7 +107,7 @@ void FileCommands::initialSetting() {
         return;
     }
     m_host.closeAllEditors();
-    LoadTemplate(path, m_s.ws);
+    loadTemplate(path, m_s.ws);
     m_s.history.record(m_s.ws, commandChangeName(MainCaption::InitialSetting), ChangeScope::WholeDocument);
     m_host.documentReplaced();
 }

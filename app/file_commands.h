@@ -5,6 +5,7 @@
 #include "base/prompter.h"
 #include "document/session.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,9 @@ namespace zt {
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
-    virtual std::optional<std::string> openFile(const std::string& filter) = 0;
-    virtual std::optional<std::string> saveFile(const std::string& proposedPath, const std::string& filter) = 0;
+    virtual std::optional<std::filesystem::path> openFile(const std::string& filter) = 0;
+    virtual std::optional<std::filesystem::path> saveFile(const std::filesystem::path& proposedPath,
+                                                          const std::string& filter) = 0;
 };
 
 /// What the commands need from the main window.
@@ -23,7 +25,7 @@ class FileCommandHost {
 public:
     virtual ~FileCommandHost() = default;
     virtual void closeAllEditors() = 0;
-    /// LoadNewDoc: the band's new-document template, then the channel window.
+    /// The band's new-document template, then the channel window.
     virtual void loadNewDoc() = 0;
     /// A file or the initial settings replaced the document: reopen the
     /// channel window, recaption, set the title bar, cascade.
@@ -39,7 +41,7 @@ public:
     FileCommands(Session& session, Prompter& prompter, FileDialogs& dialogs, FileCommandHost& host)
         : m_s(session), m_prompter(prompter), m_dialogs(dialogs), m_host(host) {}
 
-    /// Menu New: "All data will be cleared." (OK/Cancel), then LoadNewDoc.
+    /// Menu New: "All data will be cleared." (OK/Cancel), then loadNewDoc.
     void newFromMenu();
     void open();
     /// Save: Save As when untitled, else the overwrite question. True once written.

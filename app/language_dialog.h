@@ -1,5 +1,5 @@
 #pragma once
-// FrmSetLanguage: picks the interface language. OK stores the choice in the
+// Picks the interface language. OK stores the choice in the
 // settings file; the main window recaptions itself when it is next activated.
 #include "base/language.h"
 

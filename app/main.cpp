@@ -6,6 +6,7 @@
 // loads the band's new-document template.
 #include "app/demo_radio_qt.h"
 #include "app/main_window.h"
+#include "app/termination_signals_qt.h"
 #include "app/prompt_dialog.h"
 #include "document/startup_qt.h"
 #include "app/desktop_radio.h"
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
     }
 
     zt::Session session;
-    zt::startSession(session, parser.value(rootOption), ZT_PROGRAM_VERSION);
+    const zt::FileStatus versionTable = zt::startSession(session, parser.value(rootOption), ZT_PROGRAM_VERSION);
     if (parser.isSet(langOption)) {
         // This run only: the settings file keeps its language.
         const auto l = lang == QLatin1String("zh") ? zt::Language::Chinese : zt::Language::English;
@@ -205,6 +206,16 @@ int main(int argc, char** argv) {
     radio->attach(window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    // SIGTERM and SIGINT end the program as File > Exit does, without
+    // questions; the demo radio stops on the way out.
+    zt::TerminationSignals termination;
+    QObject::connect(&termination, &zt::TerminationSignals::terminationRequested, window,
+                     [window] { window->endWithoutQuestions(); });
+    if (!versionTable) {
+        QTimer::singleShot(0, window, [window, &session, versionTable] {
+            window->prompter().ask(zt::versionTableUnreadable(session, versionTable));
+        });
+    }
     if (parser.isSet(firstPaintOption)) qtApp.installEventFilter(new FirstPaintExit(&qtApp));
 
     if (parser.isSet(screenshotOption)) {

@@ -1,5 +1,7 @@
 #include "app/main_captions.h"
 
+#include "base/file_io.h"
+
 #include <array>
 
 namespace zt {
@@ -154,7 +156,7 @@ ChangeName commandChangeName(MainCaption command) {
 
 std::string titleBarText(const Workspace& ws, Language language) {
     return statusModelText(ws.band) + "[" + mainText(MainCaption::FileNameLabel, language) + ":" +
-           fileNameOf(ws.filePath) + "]";
+           fileNameOf(pathText(ws.filePath)) + "]";
 }
 
 std::string statusModelText(const Band& band) { return std::string(kModelName) + "[" + band.text + "]"; }

@@ -170,6 +170,30 @@ private:
     IniStore& m_settings;
 };
 
+} // namespace
+
+/// Passes questions on, until the program ends without questions: then every
+/// question gets its way-out answer and nothing is shown.
+class MainWindow::QuietablePrompter final : public Prompter {
+public:
+    explicit QuietablePrompter(Prompter& shown) : m_shown(shown) {}
+    Answer ask(const Prompt& prompt) override {
+        if (!m_quiet) return m_shown.ask(prompt);
+        switch (prompt.buttons) {
+        case Buttons::Ok: return Answer::Ok;
+        case Buttons::YesNo: return Answer::No;
+        default: return Answer::Cancel;
+        }
+    }
+    void setQuiet() { m_quiet = true; }
+
+private:
+    Prompter& m_shown;
+    bool m_quiet = false;
+};
+
+namespace {
+
 template <class T, class... Args> T* own(std::vector<std::shared_ptr<void>>& owned, Args&&... args) {
     auto p = std::make_shared<T>(std::forward<Args>(args)...);
     owned.push_back(p);
@@ -180,20 +204,21 @@ template <class T, class... Args> T* own(std::vector<std::shared_ptr<void>>& own
 
 MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent)
     : QMainWindow(parent), m_s(session), m_services(std::move(services)) {
-    m_prompter = m_services.prompter ? m_services.prompter : own<PromptDialog>(m_owned, m_s.language.current, this);
+    Prompter* shown = m_services.prompter ? m_services.prompter : own<PromptDialog>(m_owned, m_s.language.current, this);
+    m_prompter = own<QuietablePrompter>(m_owned, *shown);
     FileDialogs* dialogs = m_services.fileDialogs ? m_services.fileDialogs : own<QtFileDialogs>(m_owned, this);
     m_dialogs = dialogs;
     m_radio = m_services.radio ? m_services.radio : own<RadioCommands>(m_owned);
     IniStore* settings = m_services.settings
                              ? m_services.settings
-                             : own<QtIniStore>(m_owned, QString::fromStdString(m_s.paths.settingsIni().string()));
+                             : own<QtIniStore>(m_owned, fromPath(m_s.paths.settingsIni()));
     m_settings = settings;
     m_windows = m_services.windows ? m_services.windows : own<DialogWindows>(m_owned, *this, *settings);
     m_placement = m_services.placement ? m_services.placement : own<WindowPlacementStore>(m_owned);
     if (!m_services.startProgramFor) {
         m_services.startProgramFor = [this](const std::string& version) {
             const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-            return StartProgramFor(m_s.paths, m_s.versions, version, *m_prompter, program);
+            return zt::startProgramFor(m_s.paths, m_s.versions, version, *m_prompter, program);
         };
     }
     if (!m_services.today) m_services.today = todayAsSerial;
@@ -323,7 +348,7 @@ void MainWindow::buildMenus() {
     edit->addSeparator();
     edit->addSeparator();
     addItem(edit, C::LocalInformation, [this] { showEditor(EditorKind::LocalInformation); });
-    addItem(edit, C::EmbeddedMessage, [this] { readRmgDataFromRadio(); });
+    addItem(edit, C::EmbeddedMessage, [this] { readRadioInformation(); });
 
     QMenu* program = menu(C::MenuProgram);
     addItem(program, C::ReadFromRadio, [this] {
@@ -614,7 +639,7 @@ void MainWindow::closeAllEditors() {
     // Every child window goes at once, the editors and any other window shown
     // inside the main window: an entry an editor stores on its way out must
     // reach the document before a command replaces it. Editors never start
-    // this from their own events (they use LoadNewDoc_).
+    // this from their own events (they use loadNewDocDeferred).
     m_editors.clear();
     for (QMdiSubWindow* sub : m_mdi->subWindowList()) delete sub;
 }
@@ -733,7 +758,7 @@ void MainWindow::startBandCheck() {
 
 bool MainWindow::transferRunning() const { return m_radio->transferRunning(); }
 
-void MainWindow::readRmgDataFromRadio() {
+void MainWindow::readRadioInformation() {
     if (!transferRunning()) m_radio->readInformation();
 }
 
@@ -775,7 +800,7 @@ void MainWindow::compareWithFile() {
     if (!path) return;
     commitPendingEdits();
     const ComparisonFile file = loadComparisonFile(*path, m_s, *m_prompter);
-    if (file.document) showComparison(*file.document, false, fileNameOf(*path));
+    if (file.document) showComparison(*file.document, false, fileNameOf(pathText(*path)));
     else if (!file.startProgramFor.empty()) startProgramForVersion(file.startProgramFor);
 }
 
@@ -854,6 +879,17 @@ void MainWindow::showPrintSelection() { m_windows->printSelection(); }
 
 // --- shutdown -----------------------------------------------------------------
 
+Prompter& MainWindow::prompter() { return *m_prompter; }
+
+void MainWindow::endWithoutQuestions() {
+    m_noQuestions = true;
+    m_prompter->setQuiet();
+    // A message box open now returns its way-out answer once this call is
+    // over; the window closes after it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) modal->close();
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 void MainWindow::closeEvent(QCloseEvent* e) {
     // A transfer under way ends first: the port is closed before anything else.
     if (m_radio->transferRunning()) m_radio->endTransfer();
@@ -862,7 +898,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    if (!m_files->offerSave()) {
+    if (!m_noQuestions && !m_files->offerSave()) {
         e->ignore();
         return;
     }

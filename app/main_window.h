@@ -1,5 +1,5 @@
 #pragma once
-// frmMain: the multiple-document main window. Its menus, toolbar and tree
+// The multiple-document main window. Its menus, toolbar and tree
 // pane open the editor windows, run the file commands on the one document and
 // start the radio commands.
 #include "document/editor_host.h"
@@ -71,24 +71,24 @@ public:
 
     // EditorHost
     Session& session() override { return m_s; }
-    Prompter& prompter() override { return *m_prompter; }
+    Prompter& prompter() override;
     void showEditor(EditorKind kind) override;
     void closeEditor(EditorKind kind) override;
-    void loadNewDocDeferred() override; // LoadNewDoc_
+    void loadNewDocDeferred() override;
     void startBandCheck() override;
     bool transferRunning() const override;
     void refreshTitle() override;
 
-    /// Change_Language: menus, toolbar tooltips, status bar and tree in the
+    /// Menus, toolbar tooltips, status bar and tree in the
     /// current language.
     void changeLanguage();
-    /// LoadNewDoc: closes the editors, loads the band's new-document template,
+    /// Closes the editors, loads the band's new-document template,
     /// recaptions, opens the channel window, cascades.
     void loadNewDoc() override;
-    /// ReadRMGDataFromRadio.
-    void readRmgDataFromRadio();
-    /// CloseAllEditors: the child windows are deleted at once, so an editor
-    /// must not start it from one of its own events (LoadNewDoc_ is for that).
+    /// Edit > Embedded Message: reads the radio's information block and shows it.
+    void readRadioInformation();
+    /// Closes every child window: they are deleted at once, so an editor
+    /// must not start it from one of its own events (loadNewDocDeferred is for that).
     void closeAllEditors() override;
     /// Window > Cascade; every window is then moved, where it must be, to lie
     /// wholly inside the document area.
@@ -109,6 +109,11 @@ public:
     /// A radio of another version: the save question, then the other program
     /// version; true when it started (this program then ends).
     bool startProgramForVersion(const std::string& version);
+    /// Ends the program as File > Exit does, but asks nothing (SIGTERM,
+    /// SIGINT): open message boxes are closed, every later question gets its
+    /// way-out answer unseen, a transfer is ended, the document is not saved,
+    /// the placement is.
+    void endWithoutQuestions();
 
     void showLanguageSetup();
     void showAbout();
@@ -185,7 +190,9 @@ private:
     Session& m_s;
     ShellServices m_services;
     std::vector<std::shared_ptr<void>> m_owned;
-    Prompter* m_prompter = nullptr;
+    class QuietablePrompter;
+    /// Every question the window and its editors ask goes through this one.
+    QuietablePrompter* m_prompter = nullptr;
     RadioCommands* m_radio = nullptr;
     ShellWindows* m_windows = nullptr;
     WindowPlacementStore* m_placement = nullptr;
@@ -208,6 +215,7 @@ private:
     QTimer m_renewTimer;
     QTimer m_writeTimer;
     bool m_ending = false;
+    bool m_noQuestions = false;
     bool m_transferUnderWay = false;
     QString m_portLabel;
     IniStore* m_settings = nullptr;

@@ -1,6 +1,7 @@
 #include "app/print_dialog.h"
 
 #include "app/main_captions.h"
+#include "base/file_io.h"
 #include "base/prompter.h"
 
 #include <QCheckBox>
@@ -52,7 +53,7 @@ PrintDialog::PrintDialog(const Session& session, Prompter& prompter, const RmgRe
     auto text = [l](ReportCaption id) { return QString::fromStdString(reportText(id, l)); };
     setWindowTitle(text(ReportCaption::WindowTitle));
     // A report printed to a file is named after the document.
-    m_printer->setDocName(QFileInfo(QString::fromStdString(fileNameOf(session.ws.filePath))).completeBaseName());
+    m_printer->setDocName(QFileInfo(QString::fromStdString(fileNameOf(pathText(session.ws.filePath)))).completeBaseName());
 
     auto* items = new QGridLayout;
     for (int g = 0; g < kGroupCount; ++g) {

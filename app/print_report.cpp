@@ -1,6 +1,7 @@
 #include "app/print_report.h"
 
 #include "app/main_captions.h"
+#include "base/file_io.h"
 #include "document/stored_frequency.h"
 #include "settings/option_settings.h"
 
@@ -142,7 +143,7 @@ std::string buildReportHtml(const Session& session, const PrintSelection& select
     Html html(language);
     html.raw("<html><head><meta charset=\"utf-8\"><style>td, th { white-space: nowrap; }</style></head><body>\n");
     html.raw("<h1>" + escape(html.text(ReportCaption::Title)) + "</h1>\n");
-    html.raw("<p>" + escape(html.text(ReportCaption::FileNameLabel)) + ": " + escape(fileNameOf(session.ws.filePath)) +
+    html.raw("<p>" + escape(html.text(ReportCaption::FileNameLabel)) + ": " + escape(fileNameOf(pathText(session.ws.filePath))) +
              "<br>" + escape(statusModelText(session.ws.band)) + "</p>\n");
     for (int g = 0; g < kGroupCount; ++g)
         if (selection.groups[g]) channelSection(html, session.ws.doc, g, selection.ranges[g]);

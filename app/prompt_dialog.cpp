@@ -1,6 +1,7 @@
 #include "app/prompt_dialog.h"
 
 #include "app/main_captions.h"
+#include "base/qt_text.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -72,21 +73,22 @@ void captionCloseHelp(QAbstractButton* close, QAbstractButton* help, Language la
     if (help) help->setText(QString::fromStdString(mainText(MainCaption::HelpButton, language)));
 }
 
-std::optional<std::string> QtFileDialogs::openFile(const std::string& filter) {
+std::optional<std::filesystem::path> QtFileDialogs::openFile(const std::string& filter) {
     QFileDialog dialog(m_parent, QString(), QString(), QString::fromStdString(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    return toPath(dialog.selectedFiles().first());
 }
 
-std::optional<std::string> QtFileDialogs::saveFile(const std::string& proposedPath, const std::string& filter) {
-    QFileDialog dialog(m_parent, QString(), QString::fromStdString(proposedPath), QString::fromStdString(filter));
+std::optional<std::filesystem::path> QtFileDialogs::saveFile(const std::filesystem::path& proposedPath,
+                                                             const std::string& filter) {
+    QFileDialog dialog(m_parent, QString(), fromPath(proposedPath), QString::fromStdString(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("dat"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    return toPath(dialog.selectedFiles().first());
 }
 
 } // namespace zt

@@ -29,8 +29,9 @@ void captionCloseHelp(QAbstractButton* close, QAbstractButton* help, Language la
 class QtFileDialogs : public FileDialogs {
 public:
     explicit QtFileDialogs(QWidget* parent) : m_parent(parent) {}
-    std::optional<std::string> openFile(const std::string& filter) override;
-    std::optional<std::string> saveFile(const std::string& proposedPath, const std::string& filter) override;
+    std::optional<std::filesystem::path> openFile(const std::string& filter) override;
+    std::optional<std::filesystem::path> saveFile(const std::filesystem::path& proposedPath,
+                                                  const std::string& filter) override;
 
 private:
     QWidget* m_parent;

@@ -23,7 +23,7 @@ public:
     virtual void writeToRadio() {}
     /// Band > Check Radio Band.
     virtual void checkRadioBand() {}
-    /// Edit > Embedded Message (ReadRMGDataFromRadio): reads the radio's
+    /// Edit > Embedded Message: reads the radio's
     /// information block and shows it.
     virtual void readInformation() {}
     /// Setup > Communication Port: the port window, modal.

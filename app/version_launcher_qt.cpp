@@ -1,19 +1,21 @@
 #include "app/version_launcher_qt.h"
 
+#include "base/qt_text.h"
+
 #include <QFileInfo>
 #include <QProcess>
 
 namespace zt {
 
-bool StartProgramFor(const InstallPaths& paths, const VersionTable& table, const std::string& otherVersion,
+bool startProgramFor(const InstallPaths& paths, const VersionTable& table, const std::string& otherVersion,
                      Prompter& prompter, const QString& programFileName) {
-    const std::string program = ProgramFor(table, otherVersion);
+    const std::string program = programFor(table, otherVersion);
     if (program.empty()) {
         prompter.tell(MessageId::NoSuchVersion);
         return false;
     }
     const QString path =
-        QString::fromStdString((paths.root / program).string()) + QLatin1Char('/') + programFileName;
+        fromPath(paths.root / program) + QLatin1Char('/') + programFileName;
     if (!QFileInfo(path).isExecutable()) return false;
     return QProcess::startDetached(path, {});
 }

@@ -11,7 +11,7 @@ namespace zt {
 /// <root>/<version>/<this program's file name>. Shows "Fail to start the
 /// software. This version does not exist." when the table names none; false
 /// when nothing was started (the caller then goes on running).
-bool StartProgramFor(const InstallPaths& paths, const VersionTable& table, const std::string& otherVersion,
+bool startProgramFor(const InstallPaths& paths, const VersionTable& table, const std::string& otherVersion,
                      Prompter& prompter, const QString& programFileName);
 
 } // namespace zt

@@ -36,10 +36,10 @@ std::filesystem::path followLinks(std::filesystem::path path, int& error) {
 /// A new, empty file beside `target` under a name no other file has; -1 with
 /// errno set when none can be created.
 int createTemporary(const std::filesystem::path& target, std::filesystem::path& temp) {
-    std::random_device random;
+    std::random_device entropy;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(entropy()));
         temp = target.parent_path() / ("." + target.filename().string() + suffix);
         // 0666 less the umask, as any new file the user creates.
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -1,5 +1,7 @@
 #include "base/install_root_qt.h"
 
+#include "base/qt_text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,8 +11,6 @@
 
 namespace zt {
 namespace {
-
-QString qtPath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
 /// Whether this user may change (or create) the file.
 bool mayWrite(const QString& file) {
@@ -30,7 +30,7 @@ bool keptByPackageManager(const std::filesystem::path& root) {
     Q_UNUSED(root);
     return false;
 #else
-    const QString real = QFileInfo(qtPath(root)).canonicalFilePath();
+    const QString real = QFileInfo(fromPath(root)).canonicalFilePath();
     return real.startsWith(QLatin1String("/usr/"));
 #endif
 }
@@ -45,7 +45,7 @@ InstallPaths installPathsFor(const QString& overrideRoot, const std::string& pro
         dir.cdUp();
         root = dir.absolutePath();
     }
-    InstallPaths paths{std::filesystem::path(QDir(root).absolutePath().toStdString()), programVersion};
+    InstallPaths paths{toPath(QDir(root).absolutePath()), programVersion};
     paths.userSettings = userSettingsFor(paths, userSettingsFolder());
     return paths;
 }
@@ -55,7 +55,7 @@ QString userSettingsFolder() {
 }
 
 std::filesystem::path userSettingsFor(const InstallPaths& paths, const QString& userFolder) {
-    const QString installed = qtPath(paths.installedSettingsIni());
+    const QString installed = fromPath(paths.installedSettingsIni());
     if (!keptByPackageManager(paths.root) && mayWrite(installed)) return {};
     return seedUserSettings(installed, userFolder);
 }
@@ -69,7 +69,7 @@ std::filesystem::path seedUserSettings(const QString& installed, const QString& 
             QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                                            QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     }
-    return std::filesystem::path(own.toStdString());
+    return toPath(own);
 }
 
 Language localeLanguage() {

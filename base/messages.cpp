@@ -65,6 +65,7 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
     {"The port does not accept the line settings (9600 baud, 8 data bits, no parity).",
      "该端口不接受线路设置（9600 波特，8 数据位，无校验）。"},
     {"The system could not open this port.", "系统无法打开该端口。"},
+    {"Only data files and radios of this program's own version can be used.", "只能使用本程序版本的数据文件和对讲机。"},
     {"", ""},
 }};
 
@@ -80,15 +81,25 @@ constexpr std::array<Caption, 8> kFileProblems = {{
     {"system error", "系统错误"},
 }};
 
-/// The second line of "file error.": "Cannot write /home/user/a.dat: the disk
-/// is full." Arguments as fileErrorArgs gives them.
-std::string fileFailureLine(const std::vector<std::string>& args, Language language) {
+constexpr Caption kStandardOutput{"standard output", "标准输出"};
+constexpr Caption kVersionTable{"the version table", "版本表"};
+
+/// "Cannot write /home/user/a.dat: the disk is full." Arguments as
+/// fileErrorArgs gives them; an empty name is standard output. `what` names
+/// the file's role before its name.
+std::string fileFailureLine(const std::vector<std::string>& args, Language language, const Caption* what = nullptr) {
+    if (args.size() < 4) return {};
     const bool writing = args[0] == "write";
     const std::size_t problem = std::min<std::size_t>(std::strtoul(args[2].c_str(), nullptr, 10), kFileProblems.size() - 1);
     std::string reason = kFileProblems[problem].pick(language);
-    if (problem == static_cast<std::size_t>(FileProblem::Other)) reason += " " + args[3];
-    if (language == Language::Chinese) return std::string(writing ? "无法写入 " : "无法读取 ") + args[1] + "：" + reason + "。";
-    return std::string(writing ? "Cannot write " : "Cannot read ") + args[1] + ": " + reason + ".";
+    if (problem == static_cast<std::size_t>(FileProblem::Other) && args[3] != "0") reason += " " + args[3];
+    std::string name = args[1].empty() ? kStandardOutput.pick(language) : args[1];
+    if (what) name = std::string(what->pick(language)) + " " + name;
+    if (language == Language::Chinese) {
+        const char* gap = args[1].empty() || what ? "" : " "; // a space only before a bare file name
+        return std::string(writing ? "无法写入" : "无法读取") + gap + name + "：" + reason + "。";
+    }
+    return std::string(writing ? "Cannot write " : "Cannot read ") + name + ": " + reason + ".";
 }
 
 const std::string& arg(const std::vector<std::string>& args, std::size_t i) {
@@ -105,10 +116,12 @@ std::string messageText(MessageId id, Language language, const std::vector<std::
     switch (id) {
     case MessageId::FileError:
         return args.size() < 4 ? fixed : fixed + "\r\n" + fileFailureLine(args, language);
+    case MessageId::VersionTableUnreadable:
+        return fileFailureLine(args, language, &kVersionTable) + "\r\n" + fixed;
     case MessageId::OverwriteFile:
         return "\"" + arg(args, 0) + "\"" + fixed;
     case MessageId::IncompatibleVersion:
-        return IncompatibleMessage(arg(args, 2).empty() ? "V310" : arg(args, 2), arg(args, 0),
+        return incompatibleMessage(arg(args, 2).empty() ? "V310" : arg(args, 2), arg(args, 0),
                                    arg(args, 1) == "1" ? VersionKind::DataFile : VersionKind::Firmware, language);
     case MessageId::ProcedureError:
         return arg(args, 0);

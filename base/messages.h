@@ -79,6 +79,9 @@ enum class MessageId {
     PortInUse,
     PortSettingsRejected,
     PortOtherFault,
+    /// args: those of fileErrorArgs for the version table. Said once at
+    /// start when the table cannot be read.
+    VersionTableUnreadable,
     /// Text given by Prompt::custom.
     Custom,
     Count_

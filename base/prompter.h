@@ -38,7 +38,7 @@ public:
     }
 };
 
-/// ShowCollectedMessages: each collected message in order, each with an OK
+/// Shows each collected message in order, each with an OK
 /// button. The list stays as it is; a check clears it before collecting.
 inline void showCollectedMessages(const MessageQueue& collected, Prompter& prompter) {
     for (const std::string& text : collected.items())

@@ -30,4 +30,36 @@ std::string fieldText(std::string_view bytes) {
     return s;
 }
 
+std::string bytesAsUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (b >> 6));
+            out += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> utf8AsBytes(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out += text[i];
+            continue;
+        }
+        // Only the two-byte forms of U+0080..U+00FF.
+        if ((b != 0xC2 && b != 0xC3) || i + 1 >= text.size()) return std::nullopt;
+        const auto next = static_cast<unsigned char>(text[++i]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        out += static_cast<char>(((b & 0x1F) << 6) | (next & 0x3F));
+    }
+    return out;
+}
+
 } // namespace zt

@@ -23,4 +23,12 @@ std::optional<std::int64_t> parseInteger(std::string_view text);
 /// removed (how every reader of the record's text fields takes them).
 std::string fieldText(std::string_view bytes);
 
+/// Single-byte texts of the record and the radio as UTF-8 for JSON and the
+/// text dump: every byte becomes the character of the same code (0xB0 is
+/// U+00B0), so that no byte is lost.
+std::string bytesAsUtf8(std::string_view bytes);
+/// The way back: each character U+0000..U+00FF becomes the byte of its code;
+/// nothing when the text is not UTF-8 or holds a character above U+00FF.
+std::optional<std::string> utf8AsBytes(std::string_view text);
+
 } // namespace zt

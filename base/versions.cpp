@@ -21,7 +21,7 @@ std::optional<long> readCount(const IniStore& ini, const char* key) {
 
 } // namespace
 
-bool IsValidVersionText(std::string_view text) {
+bool isValidVersionText(std::string_view text) {
     return text.size() == 4 && text[0] == 'V' &&
            std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -49,23 +49,24 @@ VersionTable loadVersionTable(const IniStore& ini) {
         std::string pair = cleanIniValue(*v);
         if (pair.size() != 8) continue;
         VersionPair p{pair.substr(0, 4), pair.substr(4, 4)};
-        if (IsValidVersionText(p.program) && IsValidVersionText(p.supported)) table.pairs.push_back(p);
+        if (isValidVersionText(p.program) && isValidVersionText(p.supported)) table.pairs.push_back(p);
     }
     return table;
 }
 
-bool IsCompatible(const VersionTable& table, std::string_view program, std::string_view other) {
+bool isCompatible(const VersionTable& table, std::string_view program, std::string_view other) {
+    if (table.unreadable) return program == other;
     return std::any_of(table.pairs.begin(), table.pairs.end(),
                        [&](const VersionPair& p) { return p.program == program && p.supported == other; });
 }
 
-std::string ProgramFor(const VersionTable& table, std::string_view other) {
+std::string programFor(const VersionTable& table, std::string_view other) {
     for (const auto& p : table.pairs)
         if (p.supported == other) return p.program;
     return {};
 }
 
-std::string IncompatibleMessage(std::string_view program, std::string_view other, VersionKind kind,
+std::string incompatibleMessage(std::string_view program, std::string_view other, VersionKind kind,
                                 Language language) {
     const auto label = kind == VersionKind::Firmware ? MessageId::VersionFirmwareLabel
                                                      : MessageId::VersionDataFileLabel;

@@ -25,6 +25,10 @@ struct VersionTable {
     std::string currentVersion;
     std::vector<std::string> programVersions;
     std::vector<VersionPair> pairs;
+    /// The table's file could not be read (reported once at start): then
+    /// only the program's own version counts as compatible, and no other
+    /// program version can be started.
+    bool unreadable = false;
 };
 
 enum class VersionKind { Firmware = 0, DataFile = 1 };
@@ -34,13 +38,15 @@ enum class VersionKind { Firmware = 0, DataFile = 1 };
 VersionTable loadVersionTable(const IniStore& ini);
 
 /// Exactly 4 characters, "V" then three digits.
-bool IsValidVersionText(std::string_view text);
+bool isValidVersionText(std::string_view text);
 /// "V310" -> "V3.10".
 std::string displayVersion(std::string_view text);
-bool IsCompatible(const VersionTable& table, std::string_view program, std::string_view other);
+/// True when some pair has exactly these two texts; with an unreadable
+/// table, when `other` is the program's own version.
+bool isCompatible(const VersionTable& table, std::string_view program, std::string_view other);
 /// The program version of the first pair supporting `other`; empty when none.
-std::string ProgramFor(const VersionTable& table, std::string_view other);
-std::string IncompatibleMessage(std::string_view program, std::string_view other, VersionKind kind,
+std::string programFor(const VersionTable& table, std::string_view other);
+std::string incompatibleMessage(std::string_view program, std::string_view other, VersionKind kind,
                                 Language language);
 
 } // namespace zt

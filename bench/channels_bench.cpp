@@ -16,8 +16,8 @@ void BM_AnyChannelOutOfRange(benchmark::State& state) {
     const zt::Band band;
     const zt::RadioDocument doc = zt::bench::fullDocument(band);
     Quiet prompter;
-    if (zt::AnyChannelOutOfRange(doc, band, prompter)) state.SkipWithError("the full document should be in range");
-    for (auto _ : state) benchmark::DoNotOptimize(zt::AnyChannelOutOfRange(doc, band, prompter));
+    if (zt::anyChannelOutOfRange(doc, band, prompter)) state.SkipWithError("the full document should be in range");
+    for (auto _ : state) benchmark::DoNotOptimize(zt::anyChannelOutOfRange(doc, band, prompter));
 }
 BENCHMARK(BM_AnyChannelOutOfRange);
 

@@ -22,7 +22,7 @@ void BM_SaveDataFile(benchmark::State& state) {
     zt::applyNewDocumentDefaults(ws.doc, ws.band, "20261212");
     Quiet prompter;
     const auto file = benchFile();
-    for (auto _ : state) benchmark::DoNotOptimize(zt::SaveDataFile(file, ws, "V310", prompter));
+    for (auto _ : state) benchmark::DoNotOptimize(zt::saveDataFile(file, ws, "V310", prompter));
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_SaveDataFile);
@@ -32,12 +32,12 @@ void BM_OpenDataFile(benchmark::State& state) {
     zt::applyNewDocumentDefaults(ws.doc, ws.band, "20261212");
     Quiet prompter;
     const auto file = benchFile();
-    zt::SaveDataFile(file, ws, "V310", prompter);
+    zt::saveDataFile(file, ws, "V310", prompter);
     zt::VersionTable versions;
     versions.pairs.push_back({"V310", "V310"});
-    if (zt::OpenDataFile(file, ws, versions, "V310", prompter).outcome != zt::OpenOutcome::Opened)
+    if (zt::openDataFile(file, ws, versions, "V310", prompter).outcome != zt::OpenOutcome::Opened)
         state.SkipWithError("the saved file does not open");
-    for (auto _ : state) benchmark::DoNotOptimize(zt::OpenDataFile(file, ws, versions, "V310", prompter).outcome);
+    for (auto _ : state) benchmark::DoNotOptimize(zt::openDataFile(file, ws, versions, "V310", prompter).outcome);
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_OpenDataFile);
@@ -53,7 +53,7 @@ void BM_IsUnchanged(benchmark::State& state) {
     zt::Workspace ws;
     zt::applyNewDocumentDefaults(ws.doc, ws.band, "20261212");
     ws.snapshot = ws.doc;
-    for (auto _ : state) benchmark::DoNotOptimize(zt::IsUnchanged(ws));
+    for (auto _ : state) benchmark::DoNotOptimize(zt::isUnchanged(ws));
 }
 BENCHMARK(BM_IsUnchanged);
 

@@ -12,7 +12,7 @@ inline RadioDocument fullDocument(const Band& band = Band{}) {
     for (int g = 0; g < kGroupCount; ++g) {
         doc.GroupChannelCount[g] = 0;
         for (int n = 1; n <= kChannelsPerGroup; ++n)
-            AddChannel(doc, n, g, band.low + 4'500 * (g * kChannelsPerGroup + n));
+            addChannel(doc, n, g, band.low + 4'500 * (g * kChannelsPerGroup + n));
     }
     return doc;
 }

@@ -11,8 +11,8 @@ void BM_PackDocument(benchmark::State& state) {
     const zt::RadioDocument doc = zt::bench::fullDocument();
     zt::RadioImage image;
     for (auto _ : state) {
-        zt::BlankImage(image);
-        zt::PackDocument(doc, 0, image);
+        zt::blankImage(image);
+        zt::packDocument(doc, 0, image);
         benchmark::DoNotOptimize(image.data());
     }
 }
@@ -21,10 +21,10 @@ BENCHMARK(BM_PackDocument);
 void BM_UnpackDocument(benchmark::State& state) {
     const zt::RadioDocument full = zt::bench::fullDocument();
     zt::RadioImage image;
-    zt::BlankImage(image);
-    zt::PackDocument(full, 0, image);
+    zt::blankImage(image);
+    zt::packDocument(full, 0, image);
     zt::RadioDocument doc = full;
-    for (auto _ : state) benchmark::DoNotOptimize(zt::UnpackDocument(image, doc));
+    for (auto _ : state) benchmark::DoNotOptimize(zt::unpackDocument(image, doc));
 }
 BENCHMARK(BM_UnpackDocument);
 

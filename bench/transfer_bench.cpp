@@ -79,8 +79,8 @@ struct Bench : TransferHost, QuestionAsker {
         session.versions.pairs.push_back({"V310", "V310"});
         // Both sides hold the largest document: 360 channels.
         session.ws.doc = bench::fullDocument(session.ws.band);
-        BlankImage(radio.memory);
-        PackDocument(session.ws.doc, 0, radio.memory);
+        blankImage(radio.memory);
+        packDocument(session.ws.doc, 0, radio.memory);
     }
     void ask(const Prompt&) override { questionOpen = true; }
 

@@ -298,8 +298,8 @@ ChannelChange storeRow(Workspace& work, const Row& row, int n, Language language
     }
     setChannelFrequency(work, p, n, true, FrequencyEntry::number(row.tx));
     for (std::size_t i = 0; i < row.switches.size(); ++i)
-        SetChannelField(work, p, n, kFieldBusy + static_cast<int>(i), row.switches[i]);
-    SetChannelField(work, p, n, kFieldScan, row.scan);
+        setChannelField(work, p, n, kFieldBusy + static_cast<int>(i), row.switches[i]);
+    setChannelField(work, p, n, kFieldScan, row.scan);
 
     const ChannelRecord& c = *findChannel(doc, doc.CurrentGroup, n);
     const Hertz rxStored = StoredFrequency::read(c.RxFrequency.text()).hz;
@@ -492,7 +492,7 @@ CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language 
     sortByLine(result.rejected);
     sortByLine(result.adjusted);
     doc.CurrentGroup = currentGroup;
-    RefreshChannelRefs(doc);
+    refreshChannelRefs(doc);
     ws.doc = doc;
     ws.views.replaced();
     return result;

@@ -66,7 +66,7 @@ struct CsvImportResult {
 };
 
 /// Rebuilds every group named by the rows from them, in row order, through
-/// SetChannelField, so every channel rule applies (against the workspace's
+/// setChannelField, so every channel rule applies (against the workspace's
 /// band). Locations 1..60 without Group/Channel columns go into
 /// `defaultGroup`. The document changes only as a whole: rejected rows are
 /// left out, an empty group is kept as it was. Reasons and notes are in

@@ -149,14 +149,14 @@ void ChannelEditWindow::buildUi() {
     rebuildDependentLists();
 
     connect(m_channel, &QComboBox::currentIndexChanged, this,
-            [this] { guarded("FrmCHInfoEdit_Channel_Click", [&] { SetGridEditData(false); }); });
+            [this] { guarded("FrmCHInfoEdit_Channel_Click", [&] { showChosenChannel(); }); });
     connect(m_decode, &QComboBox::currentIndexChanged, this,
             [this] { guarded("FrmCHInfoEdit_Decode_Click", [&] { rebuildDependentLists(); }); });
     connect(m_optionSignalling, &QComboBox::currentIndexChanged, this,
             [this] { guarded("FrmCHInfoEdit_OptSig_Click", [&] { rebuildDependentLists(); }); });
     connect(m_scan, &QCheckBox::clicked, this, [this](bool on) {
         guarded("FrmCHInfoEdit_Scan_Click", [&] {
-            SetChannelField(m_session.ws, m_prompter, chosenChannel(), kFieldScan, on ? 1 : 0);
+            setChannelField(m_session.ws, m_prompter, chosenChannel(), kFieldScan, on ? 1 : 0);
             recordChange(kFieldScan);
         });
     });
@@ -190,16 +190,16 @@ int ChannelEditWindow::chosenChannel() const { return m_channel->currentIndex() 
 
 void ChannelEditWindow::chooseChannel(int n) {
     if (n < 1 || n > kChannelsPerGroup) return;
-    if (m_channel->currentIndex() == n - 1) SetGridEditData(false);
+    if (m_channel->currentIndex() == n - 1) showChosenChannel();
     else m_channel->setCurrentIndex(n - 1);
 }
 
-void ChannelEditWindow::SetGridEditData(bool) {
+void ChannelEditWindow::showChosenChannel() {
     guarded("FrmCHInfoEdit_SetGridEditData", [&] {
         const RadioDocument& doc = m_session.ws.doc;
         const ChannelRecord* c = findChannel(doc, doc.CurrentGroup, chosenChannel());
-        m_rx->setText(c ? qs(StoredToFrequency(c->RxFrequency.text(), m_session.ws.band, m_prompter)).trimmed() : QString());
-        m_tx->setText(c ? qs(StoredToFrequency(c->TxFrequency.text(), m_session.ws.band, m_prompter)).trimmed() : QString());
+        m_rx->setText(c ? qs(storedToFrequency(c->RxFrequency.text(), m_session.ws.band, m_prompter)).trimmed() : QString());
+        m_tx->setText(c ? qs(storedToFrequency(c->TxFrequency.text(), m_session.ws.band, m_prompter)).trimmed() : QString());
         m_scan->setChecked(c && c->Scan != 0);
         m_scan->setEnabled(c != nullptr);
     });
@@ -211,10 +211,10 @@ void ChannelEditWindow::commitFrequency(QLineEdit* box) {
         box->setModified(false);
         m_committing = true;
         const int code = box == m_rx ? kFieldRxFrequency : kFieldTxFrequency;
-        SetChannelField(m_session.ws, m_prompter, chosenChannel(), code, box->text().toStdString());
+        setChannelField(m_session.ws, m_prompter, chosenChannel(), code, box->text().toStdString());
         recordChange(code);
         m_committing = false;
-        SetGridEditData(false);
+        showChosenChannel();
     });
     m_committing = false;
 }
@@ -230,11 +230,11 @@ void ChannelEditWindow::commitPendingEdit() {
 }
 
 void ChannelEditWindow::channelRowChanged(int g, int n) {
-    if (!m_committing && g == m_session.ws.doc.CurrentGroup && n == chosenChannel()) SetGridEditData(true);
+    if (!m_committing && g == m_session.ws.doc.CurrentGroup && n == chosenChannel()) showChosenChannel();
 }
 
 void ChannelEditWindow::channelsReplaced() {
-    if (!m_committing) SetGridEditData(true);
+    if (!m_committing) showChosenChannel();
 }
 
 void ChannelEditWindow::closeEvent(QCloseEvent* event) {

@@ -23,7 +23,7 @@ public:
     ~ChannelEditWindow() override;
 
     /// Shows the chosen channel's stored values again.
-    void SetGridEditData(bool fromGrid);
+    void showChosenChannel();
     /// Re-applies the captions of the current language.
     void applyCaptions();
     /// Chooses channel `n` (1..60).

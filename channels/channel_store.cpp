@@ -50,8 +50,8 @@ ChannelChange setFrequency(RadioDocument& doc, const Band& band, Prompter& promp
     const int s = findChannelSlot(doc, g, n);
     if (s == 0) {
         if (transmit || !hz) return transmit || empty ? ChannelChange::NoSuchChannel : ChannelChange::OutOfRange;
-        if (!AddChannel(doc, n, g, *hz)) return ChannelChange::Refused;
-        RefreshChannelRefs(doc);
+        if (!addChannel(doc, n, g, *hz)) return ChannelChange::Refused;
+        refreshChannelRefs(doc);
         return ChannelChange::Created;
     }
     ChannelRecord& c = doc.slot(g, s);
@@ -60,8 +60,8 @@ ChannelChange setFrequency(RadioDocument& doc, const Band& band, Prompter& promp
         // one refused as out of range leaves it as it was.
         if (!empty) return ChannelChange::OutOfRange;
         if (usedCount(doc, g) <= 1) return ChannelChange::LastChannelKept;
-        DeleteChannel(doc, s, g);
-        RefreshChannelRefs(doc);
+        deleteChannel(doc, s, g);
+        refreshChannelRefs(doc);
         return ChannelChange::Deleted;
     }
     // An emptied transmit frequency follows the receive frequency.
@@ -109,13 +109,13 @@ const ChannelRecord* findChannel(const RadioDocument& doc, int g, int n) {
     return s > 0 ? &doc.slot(g, s) : nullptr;
 }
 
-ChannelChange SetChannelField(Workspace& ws, Prompter& prompter, int n, int code, std::string_view value) {
+ChannelChange setChannelField(Workspace& ws, Prompter& prompter, int n, int code, std::string_view value) {
     if (isFrequencyCode(code)) return setChannelFrequency(ws, prompter, n, code == kFieldTxFrequency, FrequencyEntry::parse(value));
     return change(ws, n, [&](int g) { return setSwitch(ws.doc, g, n, code, parseInt16(value)); });
 }
 
-ChannelChange SetChannelField(Workspace& ws, Prompter& prompter, int n, int code, int value) {
-    if (isFrequencyCode(code)) return SetChannelField(ws, prompter, n, code, std::to_string(value));
+ChannelChange setChannelField(Workspace& ws, Prompter& prompter, int n, int code, int value) {
+    if (isFrequencyCode(code)) return setChannelField(ws, prompter, n, code, std::to_string(value));
     const bool fits = value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max();
     return change(ws, n, [&](int g) {
         return setSwitch(ws.doc, g, n, code, fits ? std::optional(static_cast<std::int16_t>(value)) : std::nullopt);
@@ -139,14 +139,14 @@ ChannelChange moveChannel(Workspace& ws, int from, int to) {
     std::int16_t& emergency = doc.OptionSettings.EmergencyChannel[g];
     if (emergency == from - 1) emergency = static_cast<std::int16_t>(to - 1);
     else if (emergency == to - 1) emergency = static_cast<std::int16_t>(from - 1);
-    RefreshChannelRefs(doc);
+    refreshChannelRefs(doc);
     ws.views.refsChanged();
     ws.views.rowChanged(g, from);
     ws.views.rowChanged(g, to);
     return ChannelChange::Updated;
 }
 
-bool AddChannel(RadioDocument& doc, int n, int g, Hertz frequency) {
+bool addChannel(RadioDocument& doc, int n, int g, Hertz frequency) {
     if (g < 0 || g >= kGroupCount) return false;
     const int count = usedCount(doc, g);
     if (count >= kChannelsPerGroup) return false;
@@ -160,7 +160,7 @@ bool AddChannel(RadioDocument& doc, int n, int g, Hertz frequency) {
     return true;
 }
 
-void DeleteChannel(RadioDocument& doc, int s, int g) {
+void deleteChannel(RadioDocument& doc, int s, int g) {
     if (g < 0 || g >= kGroupCount) return;
     const int count = usedCount(doc, g);
     if (s < 1 || s > count) return;
@@ -168,18 +168,18 @@ void DeleteChannel(RadioDocument& doc, int s, int g) {
     doc.GroupChannelCount[g] = static_cast<std::int16_t>(count - 1);
 }
 
-int ResolveChannelRef(const RadioDocument& doc, int g, int n) {
+int resolveChannelRef(const RadioDocument& doc, int g, int n) {
     if (g < 0 || g >= kGroupCount || usedCount(doc, g) == 0) return 0;
     return findChannelSlot(doc, g, n) > 0 ? n : doc.slot(g, 1).ChannelNumber;
 }
 
-void RefreshChannelRefs(RadioDocument& doc) {
+void refreshChannelRefs(RadioDocument& doc) {
     auto& refs = doc.OptionSettings.EmergencyChannel;
     for (int k = 0; k < kGroupCount; ++k)
-        refs[k] = static_cast<std::int16_t>(ResolveChannelRef(doc, k, refs[k] + 1) - 1);
+        refs[k] = static_cast<std::int16_t>(resolveChannelRef(doc, k, refs[k] + 1) - 1);
 }
 
-void SetEmergencyChannel(RadioDocument& doc, int g, int n) {
+void setEmergencyChannel(RadioDocument& doc, int g, int n) {
     if (g < 0 || g >= kGroupCount || n < 1 || n > kChannelsPerGroup) return;
     doc.OptionSettings.EmergencyChannel[g] = static_cast<std::int16_t>(n - 1);
 }

@@ -4,7 +4,7 @@
 // A group's used slots are 1..GroupChannelCount without gaps; slots are not
 // sorted, so every lookup searches for the channel number. A channel number
 // occurs at most once per group, and a group that has channels keeps at
-// least one. Every change goes through SetChannelField, which applies the
+// least one. Every change goes through setChannelField, which applies the
 // frequency rules: an out-of-range receive frequency is refused with a
 // warning, a transmit frequency is moved to the nearest band limit.
 #include "channels/frequency_rules.h"
@@ -18,19 +18,17 @@ namespace zt {
 
 class Prompter;
 
-/// Field codes of SetChannelField; also the grid column that shows them.
-enum ChannelFieldCode : int {
-    kFieldChannelNumber = 0, ///< not settable
-    kFieldRxFrequency = 1,
-    kFieldTxFrequency = 2,
-    kFieldBusy = 3,
-    kFieldEcho = 4,
-    kFieldHiCut = 5,
-    kFieldPlus10kHz = 6,
-    kFieldNbAnl = 7,
-    kFieldRb = 8,
-    kFieldScan = 9,
-};
+// Field codes of setChannelField; also the grid column that shows them.
+inline constexpr int kFieldChannelNumber = 0; ///< not settable
+inline constexpr int kFieldRxFrequency = 1;
+inline constexpr int kFieldTxFrequency = 2;
+inline constexpr int kFieldBusy = 3;
+inline constexpr int kFieldEcho = 4;
+inline constexpr int kFieldHiCut = 5;
+inline constexpr int kFieldPlus10kHz = 6;
+inline constexpr int kFieldNbAnl = 7;
+inline constexpr int kFieldRb = 8;
+inline constexpr int kFieldScan = 9;
 
 enum class ChannelChange {
     Unchanged,       ///< a code that stores nothing, or the same value again
@@ -61,9 +59,9 @@ const ChannelRecord* findChannel(const RadioDocument& doc, int g, int n);
 /// - codes 3..9 store the value as a 16-bit integer; other codes change nothing.
 /// The workspace's views are told to redraw row `n`, and to refill their
 /// channel lists when a channel was created or deleted.
-ChannelChange SetChannelField(Workspace& ws, Prompter& prompter, int n, int code, std::string_view value);
-ChannelChange SetChannelField(Workspace& ws, Prompter& prompter, int n, int code, int value);
-/// SetChannelField of a frequency already read (code 2 when `transmit`, else 1).
+ChannelChange setChannelField(Workspace& ws, Prompter& prompter, int n, int code, std::string_view value);
+ChannelChange setChannelField(Workspace& ws, Prompter& prompter, int n, int code, int value);
+/// setChannelField of a frequency already read (code 2 when `transmit`, else 1).
 ChannelChange setChannelFrequency(Workspace& ws, Prompter& prompter, int n, bool transmit, const FrequencyEntry& entry);
 
 /// Gives channel `from` of the workspace's group CurrentGroup the number
@@ -78,16 +76,16 @@ ChannelChange moveChannel(Workspace& ws, int from, int to);
 /// and the new-channel switches (Scan "Add", Echo on, others off). The fine
 /// offsets keep what the slot held. False (and nothing changes) when the
 /// group already holds 60 channels.
-bool AddChannel(RadioDocument& doc, int n, int g, Hertz frequency);
+bool addChannel(RadioDocument& doc, int n, int g, Hertz frequency);
 /// Removes slot `s` of group `g`; later slots move down by one.
-void DeleteChannel(RadioDocument& doc, int s, int g);
+void deleteChannel(RadioDocument& doc, int s, int g);
 /// `n` when group `g` has that channel, else the number of its first slot,
 /// or 0 for an empty group.
-int ResolveChannelRef(const RadioDocument& doc, int g, int n);
+int resolveChannelRef(const RadioDocument& doc, int g, int n);
 /// Points each group's emergency channel at an existing channel of its own
 /// group (the first one when its channel is gone).
-void RefreshChannelRefs(RadioDocument& doc);
+void refreshChannelRefs(RadioDocument& doc);
 /// Emergency channel of group `g` := channel number `n`.
-void SetEmergencyChannel(RadioDocument& doc, int g, int n);
+void setEmergencyChannel(RadioDocument& doc, int g, int n);
 
 } // namespace zt

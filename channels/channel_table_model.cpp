@@ -68,8 +68,8 @@ void ChannelTableModel::fillRow(int row) {
     m_exists[row] = c != nullptr;
     if (!c) return;
     const Band& band = m_session.ws.band;
-    text[kFieldRxFrequency] = qs(StoredToFrequency(c->RxFrequency.text(), band, m_prompter)).trimmed();
-    text[kFieldTxFrequency] = qs(StoredToFrequency(c->TxFrequency.text(), band, m_prompter)).trimmed();
+    text[kFieldRxFrequency] = qs(storedToFrequency(c->RxFrequency.text(), band, m_prompter)).trimmed();
+    text[kFieldTxFrequency] = qs(storedToFrequency(c->TxFrequency.text(), band, m_prompter)).trimmed();
     ChannelRecord switches = *c;
     for (int code = kFieldBusy; code <= kFieldRb; ++code)
         text[code] = qs((channelSwitch(switches, code) == 0 ? kSwitchOffCaption : kSwitchOnCaption).pick(l));
@@ -132,7 +132,7 @@ bool ChannelTableModel::setData(const QModelIndex& index, const QVariant& value,
             setChannelFrequency(ws, m_prompter, n, column == kFieldTxFrequency, FrequencyEntry::parse(typed.toStdString()));
     } else {
         const int entry = value.toInt();
-        if (entry >= 0 && entry != data(index, Qt::EditRole).toInt()) SetChannelField(ws, m_prompter, n, column, entry);
+        if (entry >= 0 && entry != data(index, Qt::EditRole).toInt()) setChannelField(ws, m_prompter, n, column, entry);
     }
     // The store told the views; the row shows the stored value either way.
     fillRow(index.row());

@@ -183,8 +183,8 @@ ChannelTableWindow::ChannelTableWindow(EditorHost& host, QWidget* parent)
         m_registration.emplace(m_session.ws.views, *this);
         buildCommands();
         applyCaptions();
-        InitComboList();
-        SetGridData();
+        fillEmergencyLists();
+        showAllRows();
         setCurrentCell(1, 1);
     });
 }
@@ -448,14 +448,14 @@ void ChannelTableWindow::showEmergencyOfCurrentGroup() {
     static_cast<QStackedWidget*>(m_emergency[g]->parentWidget())->setCurrentWidget(m_emergency[g]);
 }
 
-void ChannelTableWindow::ReShowChInfoByLanguage() {
+void ChannelTableWindow::showInCurrentLanguage() {
     guarded("frmCommChInfo_ChangShowByLanguage", [&] {
         applyCaptions();
-        SetGridData();
+        showAllRows();
     });
 }
 
-void ChannelTableWindow::SetGridData() {
+void ChannelTableWindow::showAllRows() {
     guarded("frmCommChInfo_SetGridData", [&] {
         m_model->refresh();
         const RadioDocument& doc = m_session.ws.doc;
@@ -468,11 +468,11 @@ void ChannelTableWindow::SetGridData() {
     });
 }
 
-void ChannelTableWindow::reShowGrid(int n) {
+void ChannelTableWindow::showRow(int n) {
     guarded("frmCommChInfo_reShowGrid", [&] { m_model->channelRowChanged(m_model->group(), n); });
 }
 
-void ChannelTableWindow::InitComboList() {
+void ChannelTableWindow::fillEmergencyLists() {
     const RadioDocument& doc = m_session.ws.doc;
     for (int g = 0; g < kGroupCount; ++g) {
         std::vector<int> numbers;
@@ -535,7 +535,7 @@ void ChannelTableWindow::commitPendingEdit() {
     guarded("frmCommChInfo_SaveShowGridData", [&] { m_grid->commitOpenEditor(); });
 }
 
-void ChannelTableWindow::GridNextLine() {
+void ChannelTableWindow::moveToNextRow() {
     guarded("frmCommChInfo_GridNextLine", [&] {
         const QModelIndex at = m_grid->currentIndex();
         const int n = at.row() + 1;
@@ -543,7 +543,7 @@ void ChannelTableWindow::GridNextLine() {
     });
 }
 
-void ChannelTableWindow::GridNextCol() {
+void ChannelTableWindow::moveToNextColumn() {
     guarded("rmCommChInfo_GridNextCol", [&] {
         const QModelIndex at = m_grid->currentIndex();
         const auto [row, column] = nextCell(std::max(0, at.row()), at.column(), false, false);
@@ -704,7 +704,7 @@ void ChannelTableWindow::onBandChosen(int index) {
 
 void ChannelTableWindow::onEmergencyChosen(int g, int index) {
     if (index < 0) return;
-    SetEmergencyChannel(m_session.ws.doc, g, m_emergency[g]->itemText(index).toInt());
+    setEmergencyChannel(m_session.ws.doc, g, m_emergency[g]->itemText(index).toInt());
     m_session.history.record(m_session.ws, emergencyChannelChange(g));
 }
 
@@ -717,7 +717,7 @@ void ChannelTableWindow::onChannelEdit() {
 
 void ChannelTableWindow::channelRowChanged(int, int) {}
 
-void ChannelTableWindow::channelRefsChanged() { InitComboList(); }
+void ChannelTableWindow::channelRefsChanged() { fillEmergencyLists(); }
 
 void ChannelTableWindow::channelsReplaced() {
     // The whole document may have changed (an undo, a paste): the editor
@@ -730,7 +730,7 @@ void ChannelTableWindow::channelsReplaced() {
         const QSignalBlocker block(m_band);
         m_band->setCurrentIndex(m_session.ws.band.index());
     }
-    InitComboList();
+    fillEmergencyLists();
     showEmergencyOfCurrentGroup();
     updateCaption();
     const QModelIndex at = m_grid->currentIndex();

@@ -45,18 +45,18 @@ public:
     ~ChannelTableWindow() override;
 
     /// Captions for the current language, then the whole grid redrawn.
-    void ReShowChInfoByLanguage();
+    void showInCurrentLanguage();
     /// Redraws every row of the current group and the emergency lists.
-    void SetGridData();
+    void showAllRows();
     /// Redraws the row of channel number `n`.
-    void reShowGrid(int n);
+    void showRow(int n);
     /// Refills the six emergency-channel lists.
-    void InitComboList();
+    void fillEmergencyLists();
     /// Next row (60 wraps to 1), same column.
-    void GridNextLine();
+    void moveToNextRow();
     /// Next column; past the last column the cursor goes to column 1 of the
     /// next row.
-    void GridNextCol();
+    void moveToNextColumn();
     /// Moves the cursor to channel row `n` (1..60), column `col` (1..9).
     void setCurrentCell(int n, int col);
 

@@ -11,10 +11,10 @@ QWidget* createChannelEditWindow(EditorHost& host, QWidget* parent) { return new
 
 void reshowChannelWindow(QWidget* window) {
     if (auto* table = qobject_cast<ChannelTableWindow*>(window)) {
-        table->ReShowChInfoByLanguage();
+        table->showInCurrentLanguage();
     } else if (auto* edit = qobject_cast<ChannelEditWindow*>(window)) {
         edit->applyCaptions();
-        edit->SetGridEditData(false);
+        edit->showChosenChannel();
     }
 }
 

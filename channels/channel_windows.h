@@ -13,7 +13,7 @@ QWidget* createChannelTableWindow(EditorHost& host, QWidget* parent = nullptr);
 /// The channel edit window (EditorKind::ChannelEdit); likewise.
 QWidget* createChannelEditWindow(EditorHost& host, QWidget* parent = nullptr);
 
-/// ReShowChInfoByLanguage: re-captions a window made by either factory in
+/// showInCurrentLanguage: re-captions a window made by either factory in
 /// the current language and redraws its data. Other widgets are ignored.
 void reshowChannelWindow(QWidget* window);
 

@@ -69,7 +69,7 @@ std::optional<Hertz> checkEntry(const FrequencyEntry& entry, bool clamp, bool wa
     return std::nullopt;
 }
 
-std::string FormatFrequency(std::string_view value, bool clamp, bool warn, const Band& band, Prompter& prompter) {
+std::string formatFrequency(std::string_view value, bool clamp, bool warn, const Band& band, Prompter& prompter) {
     const auto hz = checkEntry(FrequencyEntry::parse(value), clamp, warn, band, prompter);
     return hz && *hz != 0 ? formatMegahertz(*hz) : std::string();
 }
@@ -92,7 +92,7 @@ void findFrequencyFaults(const RadioDocument& doc, const Band& band, Prompter& p
     }
 }
 
-bool AnyChannelOutOfRange(const RadioDocument& doc, const Band& band, Prompter& prompter) {
+bool anyChannelOutOfRange(const RadioDocument& doc, const Band& band, Prompter& prompter) {
     bool any = false;
     findFrequencyFaults(doc, band, prompter, [&](const FrequencyFault&) {
         any = true;
@@ -101,7 +101,7 @@ bool AnyChannelOutOfRange(const RadioDocument& doc, const Band& band, Prompter& 
     return any;
 }
 
-int FixChannelFrequencies(Workspace& ws, Prompter& prompter) {
+int fixChannelFrequencies(Workspace& ws, Prompter& prompter) {
     int changed = 0;
     for (int g = 0; g < kGroupCount; ++g) {
         const int count = std::clamp<int>(ws.doc.GroupChannelCount[g], 0, kChannelsPerGroup);
@@ -120,10 +120,10 @@ int FixChannelFrequencies(Workspace& ws, Prompter& prompter) {
 }
 
 bool runFrequencyCheck(Workspace& ws, Prompter& prompter, bool reportAllInRange) {
-    if (AnyChannelOutOfRange(ws.doc, ws.band, prompter)) {
+    if (anyChannelOutOfRange(ws.doc, ws.band, prompter)) {
         const Answer a = prompter.ask(Prompt{MessageId::OfferRepair, Icon::Question, Buttons::YesNo});
         if (a != Answer::Yes) return false;
-        FixChannelFrequencies(ws, prompter);
+        fixChannelFrequencies(ws, prompter);
         return true;
     }
     if (reportAllInRange) prompter.tell(MessageId::AllInRange);

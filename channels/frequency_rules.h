@@ -47,7 +47,7 @@ std::optional<Hertz> checkEntry(const FrequencyEntry& entry, bool clamp, bool wa
                                 Prompter& prompter);
 
 /// checkEntry of a typed text, formatted "#0.000000"; nothing gives "".
-std::string FormatFrequency(std::string_view value, bool clamp, bool warn, const Band& band, Prompter& prompter);
+std::string formatFrequency(std::string_view value, bool clamp, bool warn, const Band& band, Prompter& prompter);
 
 /// One channel frequency that the check finds out of range or off the grid.
 struct FrequencyFault {
@@ -67,12 +67,12 @@ void findFrequencyFaults(const RadioDocument& doc, const Band& band, Prompter& p
 /// True at the first channel frequency outside the band or off the grid. An
 /// empty transmit frequency counts (it would become BandLow); an empty
 /// receive frequency does not.
-bool AnyChannelOutOfRange(const RadioDocument& doc, const Band& band, Prompter& prompter);
+bool anyChannelOutOfRange(const RadioDocument& doc, const Band& band, Prompter& prompter);
 
 /// Overwrites every faulty receive and transmit frequency of the workspace's
 /// document with its clamped, snapped value, and tells the views when any
 /// changed. Returns how many fields changed.
-int FixChannelFrequencies(Workspace& ws, Prompter& prompter);
+int fixChannelFrequencies(Workspace& ws, Prompter& prompter);
 
 /// The frequency-check command: when a channel is out of range, asks "Some
 /// channel frequency is out of range.Automatically modify?" and repairs on

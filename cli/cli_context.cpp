@@ -4,6 +4,7 @@
 #include "base/qt_text.h"
 #include "document/data_file.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace zt::cli {
@@ -21,7 +22,7 @@ int Context::usage(const std::string& text) const {
 
 int Context::openDocument(const QString& file, Session& into, bool named) {
     const std::filesystem::path path = toPath(file);
-    const OpenResult r = OpenDataFile(path, into.ws, into.versions, into.paths.programVersion, prompter);
+    const OpenResult r = openDataFile(path, into.ws, into.versions, into.paths.programVersion, prompter);
     MessageId id = MessageId::FileError;
     std::vector<std::string> args;
     switch (r.outcome) {
@@ -48,7 +49,7 @@ int Context::openDocument(const QString& file, Session& into, bool named) {
 
 int Context::saveDocument(const QString& file) {
     const std::filesystem::path path = toPath(file);
-    const FileStatus saved = SaveDataFile(path, session.ws, session.paths.programVersion, prompter);
+    const FileStatus saved = saveDataFile(path, session.ws, session.paths.programVersion, prompter);
     if (saved) return kExitOk;
     error(MessageId::FileError, fileErrorArgs(FileAction::Write, path, saved));
     return kExitFileError;
@@ -66,6 +67,15 @@ int Context::writeOutput(std::string_view bytes) {
     if (!options.output.isEmpty()) return writeFile(options.output, bytes);
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     return kExitOk;
+}
+
+int Context::finishOutput(int exitCode) const {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return exitCode;
+    FileStatus failed = FileStatus::fromErrno(errno);
+    if (failed) failed = {FileProblem::Other, 0}; // an earlier write failed; its reason is gone
+    error(MessageId::FileError, fileErrorArgs(FileAction::Write, {}, failed));
+    return kExitFileError;
 }
 
 std::optional<std::string> Context::readInput(const QString& file, std::size_t limit) {

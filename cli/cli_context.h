@@ -70,6 +70,10 @@ struct Context {
     /// The bytes of an input file (at most `limit`); nothing, after the error
     /// line, when it cannot be read or is no regular file.
     std::optional<std::string> readInput(const QString& file, std::size_t limit);
+    /// The command's exit code, unless what it printed did not reach
+    /// standard output (a full disk, a closed pipe): then "file error." and
+    /// kExitFileError.
+    int finishOutput(int exitCode) const;
 };
 
 using Command = int (*)(Context&);

@@ -2,7 +2,9 @@
 #include "channels/channel_csv.h"
 #include "channels/csv_import_report.h"
 #include "channels/frequency_rules.h"
+#include "base/text_parsing.h"
 #include "cli/cli_context.h"
+#include "cli/json_forms.h"
 #include "document/data_file.h"
 
 #include <cstdio>
@@ -31,7 +33,7 @@ int cmdCheck(Context& ctx) {
         return true;
     });
     const bool fix = ctx.options.fix && !faults.empty();
-    if (fix) FixChannelFrequencies(s.ws, ctx.prompter);
+    if (fix) fixChannelFrequencies(s.ws, ctx.prompter);
 
     if (ctx.options.json) {
         nlohmann::ordered_json out;
@@ -40,17 +42,17 @@ int cmdCheck(Context& ctx) {
             out["OutOfRange"].push_back({{"Group", std::string(1, static_cast<char>('A' + f.group))},
                                          {"Channel", f.channelNumber},
                                          {"Field", f.transmit ? "TxFrequency" : "RxFrequency"},
-                                         {"Stored", f.stored},
+                                         {"Stored", bytesAsUtf8(f.stored)},
                                          {"Repaired", formatMegahertz(f.repaired)}});
         }
         out["Fixed"] = fix;
-        std::printf("%s\n", out.dump(2).c_str());
+        std::printf("%s\n", jsonText(out).c_str());
     } else if (faults.empty()) {
         std::printf("%s\n", messageText(MessageId::AllInRange, s.language.current).c_str());
     } else {
         for (const auto& f : faults) {
             std::printf("%s %s %s -> %s\n", channelLabel(f.group, f.channelNumber).c_str(), f.transmit ? "TX" : "RX",
-                        f.stored.empty() ? "(none)" : f.stored.c_str(), formatMegahertz(f.repaired).c_str());
+                        f.stored.empty() ? "(none)" : bytesAsUtf8(f.stored).c_str(), formatMegahertz(f.repaired).c_str());
         }
     }
     if (fix) return ctx.saveDocument(ctx.options.output.isEmpty() ? ctx.args[0] : ctx.options.output);

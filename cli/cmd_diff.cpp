@@ -1,11 +1,13 @@
 // diff: what differs between two configurations, each a data file, a raw
 // image or the radio itself. Nothing is saved and nothing is changed.
+#include "base/qt_text.h"
 #include "cli/cli_context.h"
 #include "cli/json_forms.h"
 #include "compare/config_compare.h"
 #include "compare/difference_text.h"
 #include "link/image_file.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zt::cli {
@@ -17,14 +19,16 @@ constexpr const char* kRadioWord = "radio";
 /// session: an image becomes what image-unpack makes of it.
 int loadSide(Context& ctx, const QString& what, Session& side) {
     if (what == QLatin1String(kRadioWord)) return readRadioInto(ctx, side);
-    const std::string path = what.toStdString();
-    if (hasImageSize(path)) {
-        const auto image = readImageFile(path);
-        if (!image) {
-            ctx.error(path + ": " + messageText(MessageId::FileError, ctx.session.language.current));
+    if (hasImageSize(toPath(what))) {
+        const auto bytes = ctx.readInput(what, kImageSize + 1);
+        if (!bytes) return kExitFileError;
+        if (bytes->size() != kImageSize) {
+            ctx.error(what.toStdString() + ": " + messageText(MessageId::FileError, ctx.session.language.current));
             return kExitFileError;
         }
-        takeImageAsRead(*image, side);
+        RadioImage image;
+        std::copy(bytes->begin(), bytes->end(), image.begin());
+        takeImageAsRead(image, side);
         return kExitOk;
     }
     return ctx.openDocument(what, side, true);
@@ -49,10 +53,6 @@ int cmdDiff(Context& ctx) {
         std::printf("%s\n", noDifferencesText(language).c_str());
     } else {
         for (const Difference& d : differences) std::printf("%s\n", differenceLine(d, language).c_str());
-    }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        ctx.error(MessageId::FileError);
-        return kExitFileError;
     }
     return differences.empty() ? kExitOk : kExitDifferent;
 }

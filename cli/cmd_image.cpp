@@ -4,9 +4,6 @@
 #include "document/band_table.h"
 #include "document/data_file.h"
 #include "link/image_file.h"
-#include "link/radio_image.h"
-
-#include "base/file_io.h"
 
 #include <algorithm>
 
@@ -17,8 +14,8 @@ int cmdImagePack(Context& ctx) {
     if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
     Session& s = ctx.session;
     RadioImage image;
-    BlankImage(image);
-    PackDocument(s.ws.doc, static_cast<std::int16_t>(s.ws.band.index()), image);
+    blankImage(image);
+    packDocument(s.ws.doc, static_cast<std::int16_t>(s.ws.band.index()), image);
     return ctx.writeOutput(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 

@@ -4,6 +4,7 @@
 #include "cli/json_forms.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
+#include "base/qt_text.h"
 #include "base/text_parsing.h"
 #include "link/transfer_runner_qt.h"
 
@@ -150,10 +151,10 @@ int cmdInfo(Context& ctx) {
     };
     if (ctx.options.json) {
         Json j = Json::object();
-        for (const auto& [key, value] : fields) j[key] = value;
+        for (const auto& [key, value] : fields) j[key] = bytesAsUtf8(value);
         std::printf("%s\n", jsonText(j).c_str());
     } else {
-        for (const auto& [key, value] : fields) std::printf("%s: %s\n", key, value.c_str());
+        for (const auto& [key, value] : fields) std::printf("%s: %s\n", key, bytesAsUtf8(value).c_str());
     }
     return kExitOk;
 }
@@ -163,7 +164,7 @@ int cmdBand(Context& ctx) {
     RadioRun run;
     if (!runTransfer(ctx, TransferKind::BandCheck, run)) return kExitUsage;
     if (!run.result.ok()) return reportFailure(ctx, run.result);
-    const std::string text = BandTextOf(run.bandCode);
+    const std::string text = bandTextOf(run.bandCode);
     if (ctx.options.json) {
         Json j = Json::object();
         j["BandCode"] = run.bandCode;
@@ -179,7 +180,7 @@ int cmdBand(Context& ctx) {
 
 int cmdPorts(Context& ctx) {
     if (!ctx.args.isEmpty()) return ctx.usage("usage: ports");
-    const link::PortListQt list(QString::fromStdString(ctx.session.paths.settingsIni().string()));
+    const link::PortListQt list(fromPath(ctx.session.paths.settingsIni()));
     const auto ports = list.ports();
     if (ctx.options.json) {
         Json j = Json::array();

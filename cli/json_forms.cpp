@@ -1,5 +1,6 @@
 #include "cli/json_forms.h"
 
+#include "base/text_parsing.h"
 #include "compare/difference_text.h"
 
 #include <vector>
@@ -29,7 +30,7 @@ public:
     void field(const char* name, const std::int16_t& v) { set(name, v); }
     void field(const char* name, const std::int32_t& v) { set(name, v); }
     void field(const char* name, const std::uint8_t& v) { set(name, v); }
-    template <std::size_t N> void field(const char* name, const FixedText<N>& t) { set(name, t.text()); }
+    template <std::size_t N> void field(const char* name, const FixedText<N>& t) { set(name, bytesAsUtf8(t.text())); }
 
 private:
     std::vector<Json*> m_stack{&root};

@@ -11,13 +11,14 @@ namespace zt::cli {
 
 using Json = nlohmann::ordered_json;
 
-/// Every field by its name; channels as the used slots of each group.
+/// Every field by its name; channels as the used slots of each group. Texts
+/// keep every byte (bytesAsUtf8).
 Json documentJson(const RadioDocument& doc, const Band& band);
 /// {"equal": bool, "differences": [{"section", "group", "channel", "field",
 /// "a", "b"}]}: group a letter and channel a number where the difference has
 /// them, else null; a and b as shown, null on the side without the channel.
 Json differencesJson(const std::vector<Difference>& differences);
-/// Pretty-printed, bytes that are not UTF-8 replaced.
+/// Pretty-printed.
 std::string jsonText(const Json& j);
 
 } // namespace zt::cli

@@ -3,6 +3,7 @@
 #include "cli/cli_context.h"
 
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
 #include <map>
 
@@ -28,6 +29,13 @@ int usageLine(const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away (a closed pipe) is a failed write, not the end
+    // of the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    // The whole result is written at the end, so that a write that fails
+    // (a full disk) is seen with its reason.
+    static char outputBuffer[1 << 20];
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     QCoreApplication qtApp(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zt640hn-cli"));
 
@@ -96,11 +104,12 @@ int main(int argc, char** argv) {
 
     Context ctx(o);
     ctx.args = positional.mid(1);
-    zt::startSession(ctx.session, o.root, "V310");
+    const zt::FileStatus versionTable = zt::startSession(ctx.session, o.root, std::string(zt::kProgramVersion));
     if (parser.isSet(lang))
         ctx.session.language.current = parser.value(lang) == "zh" ? zt::Language::Chinese : zt::Language::English;
+    if (!versionTable) ctx.error(renderPrompt(zt::versionTableUnreadable(ctx.session, versionTable), ctx.session.language.current));
     if (o.stopBits) ctx.session.port.stopBits = static_cast<std::int16_t>(o.stopBits);
     if (o.handshaking >= 0) ctx.session.port.handshaking = static_cast<std::int16_t>(o.handshaking);
     ctx.prompter.setQuiet(o.quiet);
-    return command->second(ctx);
+    return ctx.finishOutput(command->second(ctx));
 }

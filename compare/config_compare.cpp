@@ -76,14 +76,11 @@ struct FrequencyValue {
 };
 
 FrequencyValue frequencyValue(const FixedText<8>& stored) {
-    const StoredFrequency read = StoredFrequency::read(stored.text());
-    switch (read.kind) {
-    case StoredFrequency::Kind::None:
-        return {std::nullopt, true, {}};
-    case StoredFrequency::Kind::Frequency:
-        return {read.hz, false, {}};
-    case StoredFrequency::Kind::NotNumeric:
-        break;
+    const StoredFrequency v = StoredFrequency::read(stored.text());
+    switch (v.kind) {
+    case StoredFrequency::Kind::None: return {std::nullopt, true, {}};
+    case StoredFrequency::Kind::Frequency: return {v.hz, false, {}};
+    case StoredFrequency::Kind::NotNumeric: break;
     }
     return {std::nullopt, false, stored.text()};
 }
@@ -239,8 +236,8 @@ private:
     }
 
     void compareBand() {
-        const std::string ta = BandTextOf(m_a.ModelInfo.BandCode);
-        const std::string tb = BandTextOf(m_b.ModelInfo.BandCode);
+        const std::string ta = bandTextOf(m_a.ModelInfo.BandCode);
+        const std::string tb = bandTextOf(m_b.ModelInfo.BandCode);
         if (ta == tb) return;
         Difference d{DiffSection::Band, DiffKind::Changed, -1, 0, "BandCode", kBand.pick(m_l), ta, tb};
         m_out.push_back(std::move(d));

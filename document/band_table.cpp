@@ -8,7 +8,7 @@ constexpr Hertz kUnreadableHigh = 500'000'000;
 
 } // namespace
 
-int Band::index() const { return BandIndexOf(text); }
+int Band::index() const { return bandIndexOf(text); }
 
 Band bandFromText(std::string_view text) {
     Band band{std::string(text), kUnreadableLow, kUnreadableHigh};
@@ -22,15 +22,15 @@ Band bandFromText(std::string_view text) {
     return band;
 }
 
-Band bandOfIndex(int index) { return bandFromText(BandTextOf(index)); }
+Band bandOfIndex(int index) { return bandFromText(bandTextOf(index)); }
 
-int BandIndexOf(std::string_view text) { return text == kBandText1 ? 1 : 0; }
+int bandIndexOf(std::string_view text) { return text == kBandText1 ? 1 : 0; }
 
-std::string BandTextOf(int index) { return std::string(index == 1 ? kBandText1 : kBandText0); }
+std::string bandTextOf(int index) { return std::string(index == 1 ? kBandText1 : kBandText0); }
 
-std::int16_t ModelNumberOf(std::string_view) { return kModelNumber; }
+std::int16_t modelNumberOf(std::string_view) { return kModelNumber; }
 
-std::string ModelCodeOf(int, int) { return std::string(kModelCode); }
+std::string modelCodeOf(int, int) { return std::string(kModelCode); }
 
 std::array<TestFrequencyText, 6> defaultTestFrequencies() {
     constexpr Hertz lo = 136'000'000, hi = 174'000'000, c = (lo + hi) / 2;

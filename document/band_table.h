@@ -37,11 +37,11 @@ Band bandFromText(std::string_view text);
 Band bandOfIndex(int index);
 
 /// 1 for exactly the second band's text, else 0.
-int BandIndexOf(std::string_view text);
+int bandIndexOf(std::string_view text);
 /// The second band's text for 1, the first band's for any other value.
-std::string BandTextOf(int index);
-std::int16_t ModelNumberOf(std::string_view modelCode);
-std::string ModelCodeOf(int bandIndex, int modelNumber);
+std::string bandTextOf(int index);
+std::int16_t modelNumberOf(std::string_view modelCode);
+std::string modelCodeOf(int bandIndex, int modelNumber);
 
 struct TestFrequencyText {
     std::string rx;

@@ -20,11 +20,11 @@ std::optional<RadioDocument> readRecordFile(const std::filesystem::path& path) {
     const FileRead file = readRegularFile(path, kDocumentSize + 1);
     if (!file.status || file.bytes.size() != kDocumentSize) return std::nullopt;
     RadioDocument doc = fromBytes(asBytes(file.bytes));
-    if (!IsValidVersionText(doc.Version.untilNul()) || !hasUsableContent(doc)) return std::nullopt;
+    if (!isValidVersionText(doc.Version.untilNul()) || !hasUsableContent(doc)) return std::nullopt;
     return doc;
 }
 
-OpenResult OpenDataFile(const std::filesystem::path& path, Workspace& ws, const VersionTable& versions,
+OpenResult openDataFile(const std::filesystem::path& path, Workspace& ws, const VersionTable& versions,
                         std::string_view program, Prompter& prompter) {
     OpenResult result;
     const FileRead file = readRegularFile(path, kDocumentSize + 1);
@@ -34,12 +34,12 @@ OpenResult OpenDataFile(const std::filesystem::path& path, Workspace& ws, const 
         return result;
     }
     result.fileVersion = file.bytes.substr(0, 4);
-    if (!IsValidVersionText(result.fileVersion)) {
+    if (!isValidVersionText(result.fileVersion)) {
         result.outcome = OpenOutcome::UnknownVersion;
         prompter.tell(MessageId::UnknownDataFileVersion);
         return result;
     }
-    if (!IsCompatible(versions, program, result.fileVersion)) {
+    if (!isCompatible(versions, program, result.fileVersion)) {
         result.outcome = OpenOutcome::Incompatible;
         const Answer a = prompter.ask(Prompt{MessageId::IncompatibleVersion, Icon::None, Buttons::YesNo,
                                              {result.fileVersion, "1", std::string(program)}});
@@ -58,7 +58,7 @@ OpenResult OpenDataFile(const std::filesystem::path& path, Workspace& ws, const 
     }
     doc.Version.setPadded(program);
     adopt(ws, doc);
-    ws.filePath = path.string();
+    ws.filePath = path;
     ws.untitled = false;
     result.outcome = OpenOutcome::Opened;
     return result;
@@ -69,7 +69,7 @@ FileStatus writeRecordFile(const std::filesystem::path& path, const RadioDocumen
     return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-FileStatus SaveDataFile(const std::filesystem::path& path, Workspace& ws, std::string_view program,
+FileStatus saveDataFile(const std::filesystem::path& path, Workspace& ws, std::string_view program,
                         Prompter& prompter) {
     RadioDocument next = ws.doc;
     packModelInfo(next, ws.band);
@@ -80,12 +80,12 @@ FileStatus SaveDataFile(const std::filesystem::path& path, Workspace& ws, std::s
     }
     ws.doc = next;
     ws.snapshot = next;
-    ws.filePath = path.string();
+    ws.filePath = path;
     ws.untitled = false;
     return {};
 }
 
-bool LoadTemplate(const std::filesystem::path& path, Workspace& ws) {
+bool loadTemplate(const std::filesystem::path& path, Workspace& ws) {
     auto doc = readRecordFile(path);
     if (!doc) return false;
     adopt(ws, *doc);

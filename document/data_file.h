@@ -38,7 +38,7 @@ std::optional<RadioDocument> readRecordFile(const std::filesystem::path& path);
 /// check replaces the document and the snapshot; otherwise nothing changes.
 /// On success the band follows the file and the document is named (untitled
 /// false, filePath = path).
-OpenResult OpenDataFile(const std::filesystem::path& path, Workspace& ws, const VersionTable& versions,
+OpenResult openDataFile(const std::filesystem::path& path, Workspace& ws, const VersionTable& versions,
                         std::string_view program, Prompter& prompter);
 
 /// Saves the document: ModelInfo rewritten from the program's model code and
@@ -46,14 +46,14 @@ OpenResult OpenDataFile(const std::filesystem::path& path, Workspace& ws, const 
 /// renamed over `path`. Only a save that succeeded refreshes the snapshot,
 /// names the document and sets filePath; a failed one shows "file error."
 /// and changes nothing; the status says why.
-FileStatus SaveDataFile(const std::filesystem::path& path, Workspace& ws, std::string_view program,
+FileStatus saveDataFile(const std::filesystem::path& path, Workspace& ws, std::string_view program,
                         Prompter& prompter);
 
 /// Loads a template or initial-settings file into the document and the
 /// snapshot; the band follows the file. A file that is missing, of the wrong
 /// length, without a valid version or with unusable content is not loaded:
 /// false, and nothing changes.
-bool LoadTemplate(const std::filesystem::path& path, Workspace& ws);
+bool loadTemplate(const std::filesystem::path& path, Workspace& ws);
 
 /// Writes a record image to `path`, whole or not at all.
 FileStatus writeRecordFile(const std::filesystem::path& path, const RadioDocument& doc);

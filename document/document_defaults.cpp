@@ -114,14 +114,14 @@ void applyNewDocumentDefaults(RadioDocument& d, const Band& band, const std::str
     packModelInfo(d, band);
 }
 
-void NewDocument(Workspace& ws, const InstallPaths& paths, const std::string& today) {
+void startNewDocument(Workspace& ws, const InstallPaths& paths, const std::string& today) {
     ws.makeUntitled();
     applyNewDocumentDefaults(ws.doc, ws.band, today, paths.programVersion);
     if (!loadNewDocumentTemplate(ws, paths, today)) ws.snapshot = ws.doc;
 }
 
 bool loadNewDocumentTemplate(Workspace& ws, const InstallPaths& paths, const std::string& today) {
-    if (!LoadTemplate(paths.templateFile(ws.band.index()), ws)) return false;
+    if (!loadTemplate(paths.templateFile(ws.band.index()), ws)) return false;
     ws.doc.ModelInfo.SerialNumber.setPadded(today);
     ws.snapshot = ws.doc;
     return true;

@@ -27,9 +27,9 @@ void defaultCarriedSections(RadioDocument& doc);
 /// The start-up document for the workspace's band: defaults, then the band's
 /// template when it can be read, then the snapshot; the document is untitled
 /// "new.dat".
-void NewDocument(Workspace& ws, const InstallPaths& paths, const std::string& today);
+void startNewDocument(Workspace& ws, const InstallPaths& paths, const std::string& today);
 
-/// LoadNewDoc's template step: the band's "_New" template becomes the
+/// The template step of loading a new document: the workspace band's "_New" template becomes the
 /// document and the snapshot, with `today` as its serial number (a new
 /// document is made today, whatever date the template was stored with).
 /// False, and nothing changes, when the template cannot be read.

@@ -14,10 +14,10 @@ public:
     virtual ~EditorHost() = default;
     virtual Session& session() = 0;
     virtual Prompter& prompter() = 0;
-    /// ShowEditor: brings the editor to the front, or opens it and cascades.
+    /// Brings the editor to the front, or opens it and cascades.
     virtual void showEditor(EditorKind kind) = 0;
     virtual void closeEditor(EditorKind kind) = 0;
-    /// LoadNewDoc_: loads the band's new-document template 200 ms from now,
+    /// Loads the band's new-document template 200 ms from now,
     /// once the caller's own event has finished.
     virtual void loadNewDocDeferred() = 0;
     /// Starts the band check of the radio (no-op while a transfer runs).

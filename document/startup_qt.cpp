@@ -2,21 +2,31 @@
 
 #include "base/ini_settings_qt.h"
 #include "base/install_root_qt.h"
+#include "base/qt_text.h"
 #include "base/startup_settings.h"
 #include "document/band_table.h"
 #include "document/document_defaults.h"
 
 namespace zt {
 
-void startSession(Session& s, const QString& rootOverride, const std::string& programVersion) {
+FileStatus startSession(Session& s, const QString& rootOverride, const std::string& programVersion) {
     s.paths = installPathsFor(rootOverride, programVersion);
-    s.versions = loadVersionTable(QtIniStore(QString::fromStdString(s.paths.versionIni().string())));
-    QtIniStore settingsFile(QString::fromStdString(s.paths.settingsIni().string()));
+    // QSettings takes a missing or unreadable file for an empty one: look first.
+    const FileStatus versionTable = readRegularFile(s.paths.versionIni(), 0).status;
+    if (versionTable) s.versions = loadVersionTable(QtIniStore(fromPath(s.paths.versionIni())));
+    else s.versions = VersionTable{.unreadable = true};
+    QtIniStore settingsFile(fromPath(s.paths.settingsIni()));
     const StartupSettings settings = loadStartupSettings(settingsFile, localeLanguage());
     s.language = settings.language;
     s.port = settings.port;
     s.ws.band = bandOfIndex(0);
-    NewDocument(s.ws, s.paths, todayAsSerial());
+    startNewDocument(s.ws, s.paths, todayAsSerial());
+    return versionTable;
+}
+
+Prompt versionTableUnreadable(const Session& session, const FileStatus& status) {
+    return Prompt{MessageId::VersionTableUnreadable, Icon::Warning, Buttons::Ok,
+                  fileErrorArgs(FileAction::Read, session.paths.versionIni(), status)};
 }
 
 } // namespace zt

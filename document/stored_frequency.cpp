@@ -17,6 +17,12 @@ StoredFrequency StoredFrequency::read(std::string_view field) {
     return of(value ? value->roundedHertz() : 0);
 }
 
+std::optional<Hertz> storedToHertz(std::string_view stored) {
+    const StoredFrequency v = StoredFrequency::read(stored);
+    if (v.kind != StoredFrequency::Kind::Frequency) return std::nullopt;
+    return v.hz;
+}
+
 std::string storedText(Hertz hz) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "%08lld", static_cast<long long>(hz));
@@ -35,7 +41,7 @@ ShownFrequency showStoredFrequency(std::string_view field, const Band& band, Pro
     return {v, formatMegahertz(v.hz), v.hz};
 }
 
-std::string StoredToFrequency(std::string_view stored, const Band& band, Prompter& prompter) {
+std::string storedToFrequency(std::string_view stored, const Band& band, Prompter& prompter) {
     return showStoredFrequency(stored, band, prompter).text;
 }
 

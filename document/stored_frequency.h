@@ -31,6 +31,10 @@ struct StoredFrequency {
     bool operator==(const StoredFrequency&) const = default;
 };
 
+/// The hertz of a stored field; nothing for no frequency and for a text that
+/// is not all digits.
+std::optional<Hertz> storedToHertz(std::string_view stored);
+
 /// The stored text of a frequency: eight digits of hertz ("28015000").
 std::string storedText(Hertz hz);
 
@@ -48,6 +52,6 @@ ShownFrequency showStoredFrequency(std::string_view field, const Band& band, Pro
 
 /// The display text of a stored field (see showStoredFrequency): empty and
 /// FFFFFFFF give the empty text.
-std::string StoredToFrequency(std::string_view stored, const Band& band, Prompter& prompter);
+std::string storedToFrequency(std::string_view stored, const Band& band, Prompter& prompter);
 
 } // namespace zt

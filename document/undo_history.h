@@ -8,7 +8,7 @@
 // the workspace with it, so a change that stored nothing makes no step.
 //
 //   Workspace& ws = session.ws;
-//   SetChannelField(ws, prompter, 7, kFieldRxFrequency, "28.5");
+//   setChannelField(ws, prompter, 7, kFieldRxFrequency, "28.5");
 //   session.history.record(ws, name);   // one step
 //   session.history.undo(ws);           // the document as before, band included
 //

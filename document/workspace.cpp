@@ -18,7 +18,7 @@ int clampedCount(const RadioDocument& d, int g) {
 
 } // namespace
 
-bool IsUnchanged(const Workspace& ws) {
+bool isUnchanged(const Workspace& ws) {
     const RadioDocument& doc = ws.doc;
     const RadioDocument& snap = ws.snapshot;
     for (int g = 0; g < kGroupCount; ++g) {
@@ -49,7 +49,7 @@ bool IsUnchanged(const Workspace& ws) {
 void packModelInfo(RadioDocument& doc, const Band& band) {
     doc.ModelInfo.ModelCodeText.setNulPadded(kModelCode);
     doc.ModelInfo.RadioTypeText.setNulPadded(kModelCode);
-    doc.ModelInfo.ModelNumber = ModelNumberOf(kModelCode);
+    doc.ModelInfo.ModelNumber = modelNumberOf(kModelCode);
     doc.ModelInfo.BandCode = static_cast<std::int16_t>(band.index());
 }
 

@@ -7,6 +7,7 @@
 #include "document/channel_views.h"
 #include "document/radio_document.h"
 
+#include <filesystem>
 #include <string>
 
 namespace zt {
@@ -19,7 +20,7 @@ struct Workspace {
     /// The band every frequency of the document is checked against. It
     /// follows a file that is opened and a radio that is read.
     Band band;
-    std::string filePath = std::string(kUntitledName);
+    std::filesystem::path filePath = kUntitledName;
     /// True until the document has been opened from or saved to a file.
     bool untitled = true;
     /// The windows showing the channels; not copied with the content.
@@ -28,7 +29,7 @@ struct Workspace {
     /// The document belongs to no file ("new.dat"): after New and after a
     /// read from a radio.
     void makeUntitled() {
-        filePath = std::string(kUntitledName);
+        filePath = kUntitledName;
         untitled = true;
     }
 };
@@ -36,7 +37,7 @@ struct Workspace {
 /// The modified test: channels (matched by number; fine offsets ignored),
 /// ModelInfo, the local information, the 47 option values and the backlight
 /// colour. CurrentGroup and the carried sections do not count.
-bool IsUnchanged(const Workspace& ws);
+bool isUnchanged(const Workspace& ws);
 
 /// Rewrites ModelInfo from the program's model code and the band, as before
 /// every save and every write to a radio.

@@ -1,5 +1,6 @@
 #include "link/data_folders_qt.h"
 
+#include "base/qt_text.h"
 #include "link/image_backups.h"
 
 #include <QStandardPaths>
@@ -16,7 +17,7 @@ void keepImageBackup(const unsigned char* image, std::size_t size) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    saveImageBackup(imageBackupFolder().toStdString(), std::span(image, size), local);
+    saveImageBackup(toPath(imageBackupFolder()), std::span(image, size), local);
 }
 
 } // namespace zt

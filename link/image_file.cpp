@@ -1,23 +1,23 @@
 #include "link/image_file.h"
 
 #include "base/file_io.h"
+#include "document/band_table.h"
 
 #include <algorithm>
-#include <string_view>
 #include <system_error>
 
 namespace zt {
 
 std::optional<RadioImage> readImageFile(const std::filesystem::path& path) {
-    const FileRead read = readRegularFile(path, kImageSize + 1);
+    const FileRead file = readRegularFile(path, kImageSize + 1);
+    if (!file.status || file.bytes.size() != kImageSize) return std::nullopt;
     RadioImage image;
-    if (!read.status || read.bytes.size() != image.size()) return std::nullopt;
-    std::copy(read.bytes.begin(), read.bytes.end(), image.begin());
+    std::copy(file.bytes.begin(), file.bytes.end(), image.begin());
     return image;
 }
 
-bool writeImageFile(const std::filesystem::path& path, const RadioImage& image) {
-    return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size())).ok();
+FileStatus writeImageFile(const std::filesystem::path& path, const RadioImage& image) {
+    return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
 bool hasImageSize(const std::filesystem::path& path) {
@@ -27,7 +27,8 @@ bool hasImageSize(const std::filesystem::path& path) {
 }
 
 void takeImageAsRead(const RadioImage& image, Session& session) {
-    session.ws.band = bandOfIndex(UnpackDocument(image, session.ws.doc));
+    // The document follows the radio's band.
+    session.ws.band = bandOfIndex(unpackDocument(image, session.ws.doc));
     session.ws.makeUntitled();
 }
 

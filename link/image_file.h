@@ -1,6 +1,7 @@
 #pragma once
 // Raw radio images as files (8192 bytes, index = radio address), as the
 // backups of every read keep them, and what a read makes of one.
+#include "base/file_io.h"
 #include "document/session.h"
 #include "link/radio_image.h"
 
@@ -9,10 +10,10 @@
 
 namespace zt {
 
-/// An image file: exactly 8192 bytes, or nothing.
+/// An image file: exactly 8192 bytes of a regular file, or nothing.
 std::optional<RadioImage> readImageFile(const std::filesystem::path& path);
 /// Writes the 8192 bytes, whole or not at all.
-bool writeImageFile(const std::filesystem::path& path, const RadioImage& image);
+FileStatus writeImageFile(const std::filesystem::path& path, const RadioImage& image);
 /// True for a file of exactly the size of an image: how a raw image is told
 /// from a data file (14536 bytes).
 bool hasImageSize(const std::filesystem::path& path);

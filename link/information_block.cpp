@@ -60,7 +60,7 @@ template <std::size_t N> void encode(const RmgRecord& r, const TextField<N>& f, 
 
 } // namespace
 
-void DecodeInformationBlock(const RadioImage& image, RmgRecord& record) {
+void decodeInformationBlock(const RadioImage& image, RmgRecord& record) {
     record.AreaCode = fieldBytes(image, kAreaCode, kAreaCodeLength);
     for (const auto& f : kText16) decode(image, f, record);
     decode(image, kManufactureCode, record);
@@ -68,7 +68,7 @@ void DecodeInformationBlock(const RadioImage& image, RmgRecord& record) {
     decode(image, kMaintenanceReason, record);
 }
 
-void EncodeInformationBlock(const RmgRecord& record, RadioImage& image) {
+void encodeInformationBlock(const RmgRecord& record, RadioImage& image) {
     putBytes(image, kAreaCode, kAreaCodeLength, record.AreaCode.substr(0, std::min(record.AreaCode.size(), kAreaCodeLength)));
     for (const auto& f : kText16) encode(record, f, image);
     encode(record, kManufactureCode, image);

@@ -12,10 +12,10 @@ namespace zt {
 /// 0x00, as raw bytes; the fixed-width ones are right-trimmed and stored with
 /// a NUL and space padding. FirmwareVersion, RadioType and valid are the
 /// transfer's to set.
-void DecodeInformationBlock(const RadioImage& image, RmgRecord& record);
+void decodeInformationBlock(const RadioImage& image, RmgRecord& record);
 
 /// The reverse: each text (up to its first NUL, trailing spaces removed) at
 /// its address, the rest of its field 0xFF. Bytes outside the fields are kept.
-void EncodeInformationBlock(const RmgRecord& record, RadioImage& image);
+void encodeInformationBlock(const RmgRecord& record, RadioImage& image);
 
 } // namespace zt

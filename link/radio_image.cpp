@@ -213,12 +213,12 @@ void unpackLine(const RadioImage& image, std::size_t at, FixedText<32>& line) {
 
 } // namespace
 
-void BlankImage(RadioImage& image) {
+void blankImage(RadioImage& image) {
     image.fill(0xFF);
     std::fill(image.begin() + kPresentBitmap, image.begin() + kBitmapsEnd, 0x00);
 }
 
-void PackDocument(const RadioDocument& doc, std::int16_t radioBandCode, RadioImage& image) {
+void packDocument(const RadioDocument& doc, std::int16_t radioBandCode, RadioImage& image) {
     packChannels(doc, image);
     packIdentity(doc, image);
     packOptions(doc, radioBandCode, image);
@@ -226,17 +226,17 @@ void PackDocument(const RadioDocument& doc, std::int16_t radioBandCode, RadioIma
     packLine(doc.LocalInformation.Line2, image, kLine2);
 }
 
-std::int16_t ReadBandCode(const RadioImage& image) {
+std::int16_t readBandCode(const RadioImage& image) {
     const std::uint8_t b = image[kBandCode];
     return b <= 1 ? b : 0;
 }
 
-std::int16_t UnpackDocument(const RadioImage& image, RadioDocument& doc) {
+std::int16_t unpackDocument(const RadioImage& image, RadioDocument& doc) {
     unpackChannels(image, doc);
-    const std::int16_t band = ReadBandCode(image);
+    const std::int16_t band = readBandCode(image);
     doc.ModelInfo.BandCode = band;
     doc.ModelInfo.ModelNumber = image[kModelNumberAddress];
-    doc.ModelInfo.ModelCodeText.setNulPadded(ModelCodeOf(band, doc.ModelInfo.ModelNumber));
+    doc.ModelInfo.ModelCodeText.setNulPadded(modelCodeOf(band, doc.ModelInfo.ModelNumber));
     unpackOptions(image, doc);
     unpackLine(image, kLine1, doc.LocalInformation.Line1);
     unpackLine(image, kLine2, doc.LocalInformation.Line2);

@@ -7,31 +7,31 @@
 
 namespace zt::link {
 
-void StandardDocumentOps::blank(RadioImage& image) { BlankImage(image); }
+void StandardDocumentOps::blank(RadioImage& image) { blankImage(image); }
 
 void StandardDocumentOps::pack(RadioImage& image, Session& session, int bandCode) {
     // The identity block follows the program's model and band, as a save
     // would write them; the working document itself is left as it is.
     RadioDocument doc = session.ws.doc;
     packModelInfo(doc, session.ws.band);
-    PackDocument(doc, static_cast<std::int16_t>(bandCode), image);
+    packDocument(doc, static_cast<std::int16_t>(bandCode), image);
 }
 
 void StandardDocumentOps::unpack(RadioImage& image, Session& session) {
     // The document follows the radio's band.
-    session.ws.band = bandOfIndex(UnpackDocument(image, session.ws.doc));
+    session.ws.band = bandOfIndex(unpackDocument(image, session.ws.doc));
 }
 
 void StandardDocumentOps::decodeInformation(RadioImage& image, RmgRecord& record) {
-    DecodeInformationBlock(image, record);
+    decodeInformationBlock(image, record);
 }
 
 bool StandardDocumentOps::anyChannelOutOfRange(const Session& session) {
-    return AnyChannelOutOfRange(session.ws.doc, session.ws.band, m_prompter);
+    return zt::anyChannelOutOfRange(session.ws.doc, session.ws.band, m_prompter);
 }
 
 void StandardDocumentOps::fixChannelFrequencies(Session& session) {
-    FixChannelFrequencies(session.ws, m_prompter);
+    zt::fixChannelFrequencies(session.ws, m_prompter);
 }
 
 } // namespace zt::link

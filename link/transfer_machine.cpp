@@ -369,8 +369,8 @@ void TransferMachine::runCheckThen(std::int16_t passStep) {
 TransferMachine::Check TransferMachine::identificationCheck() {
     const std::string& program = m_d.session.paths.programVersion;
     const bool model = cleanCode(m_radioModelCode) == cleanCode(std::string(kModelCode));
-    const bool band = m_kind != TransferKind::WriteAll || BandTextOf(m_radioBandCode) == m_d.session.ws.band.text;
-    const bool version = IsCompatible(m_d.session.versions, program, m_radioFirmware);
+    const bool band = m_kind != TransferKind::WriteAll || bandTextOf(m_radioBandCode) == m_d.session.ws.band.text;
+    const bool version = isCompatible(m_d.session.versions, program, m_radioFirmware);
     if (model && band && version) return Check::Pass;
     if (!model) {
         queueMessage(MessageId::WrongModel);
@@ -718,7 +718,7 @@ void TransferMachine::continueEnding() {
                 m_d.information.valid = true;
                 break;
             case TransferKind::BandCheck:
-                if (BandTextOf(m_radioBandCode) != s.ws.band.text) {
+                if (bandTextOf(m_radioBandCode) != s.ws.band.text) {
                     ask(Question::BandAdopt, Prompt{MessageId::BandDiffers, Icon::Question, Buttons::YesNo});
                     return;
                 }

@@ -1,6 +1,7 @@
 #include "link/transfer_runner_qt.h"
 
 #include "base/ini_settings_qt.h"
+#include "base/qt_text.h"
 #include "base/startup_settings.h"
 
 namespace zt::link {
@@ -10,7 +11,7 @@ TransferRunnerQt::TransferRunnerQt(Session& session, RadioImage& image, RmgRecor
     : QObject(parent),
       m_session(session),
       m_prompter(prompter),
-      m_ports(QString::fromStdString(session.paths.settingsIni().string())),
+      m_ports(fromPath(session.paths.settingsIni())),
       m_line(m_ports),
       m_machine({m_line, m_timerAdapter, *this, *this, m_ops, session, image, information}) {
     m_timer.setSingleShot(true);
@@ -32,7 +33,7 @@ void TransferRunnerQt::serialSettingsFound(const SerialSettings& s) {
     // The search found the radio on a numbered port: the device given for
     // this run no longer applies.
     m_device.clear();
-    QtIniStore ini(QString::fromStdString(m_session.paths.settingsIni().string()));
+    QtIniStore ini(fromPath(m_session.paths.settingsIni()));
     savePortSettings(m_session.port, ini);
     emit serialSettingsChanged();
 }

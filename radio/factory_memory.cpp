@@ -64,9 +64,9 @@ RadioImage factoryMemory(int band) {
     doc.LocalInformation.Line2.setNulPadded("Harbour Radio Supply");
 
     RadioImage image;
-    BlankImage(image);
-    PackDocument(doc, static_cast<std::int16_t>(band), image);
-    EncodeInformationBlock(factoryRecord(), image);
+    blankImage(image);
+    packDocument(doc, static_cast<std::int16_t>(band), image);
+    encodeInformationBlock(factoryRecord(), image);
     return image;
 }
 

@@ -25,7 +25,7 @@ QString bytes(const std::string& s) { return QString::fromLatin1(s.data(), stati
 
 } // namespace
 
-FrmEMG::FrmEMG(const std::string& bandText, Language language, QWidget* parent)
+EmbeddedMessageWindow::EmbeddedMessageWindow(const std::string& bandText, Language language, QWidget* parent)
     : QDialog(parent), m_language(language) {
     setObjectName("FrmEMG");
     setModal(true);
@@ -110,7 +110,7 @@ FrmEMG::FrmEMG(const std::string& bandText, Language language, QWidget* parent)
     applyCaptions();
 }
 
-void FrmEMG::applyCaptions() {
+void EmbeddedMessageWindow::applyCaptions() {
     const Language l = m_language;
     setWindowTitle(qs(rmgCaption(RmgCaptionId::Title, l)));
     for (int i = 0; i < static_cast<int>(m_labels.size()); ++i)
@@ -119,7 +119,7 @@ void FrmEMG::applyCaptions() {
     m_close->setText(qs(kClose.pick(l)));
 }
 
-void FrmEMG::showEvent(QShowEvent* event) {
+void EmbeddedMessageWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     alignColumns();
 }
@@ -127,7 +127,7 @@ void FrmEMG::showEvent(QShowEvent* event) {
 // The dealer boxes line up under the boxes above the frame: whichever label
 // column is narrower is widened by the difference (positions are known once
 // the view is laid out for showing).
-void FrmEMG::alignColumns() {
+void EmbeddedMessageWindow::alignColumns() {
     QLabel* topLabel = m_labels[static_cast<int>(RmgCaptionId::AreaCode)];
     QLabel* dealerLabel = m_labels[static_cast<int>(RmgCaptionId::DealerCode)];
     topLabel->setMinimumWidth(0);
@@ -142,7 +142,7 @@ void FrmEMG::alignColumns() {
     layout()->activate();
 }
 
-void FrmEMG::ShowByData(const RmgRecord& record) {
+void EmbeddedMessageWindow::showRecord(const RmgRecord& record) {
     auto set = [this](RmgCaptionId id, const std::string& text) { m_boxes[static_cast<int>(id)]->setText(bytes(text)); };
     set(RmgCaptionId::AreaCode, shownAreaCode(record));
     set(RmgCaptionId::ManufactureCode, shownRmgText(record.ManufactureCode));

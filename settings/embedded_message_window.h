@@ -18,14 +18,14 @@ class QPushButton;
 
 namespace zt {
 
-class FrmEMG : public QDialog {
+class EmbeddedMessageWindow : public QDialog {
     Q_OBJECT
 public:
     /// Shows the band text as its only frequency entry; captioned in `language`.
-    FrmEMG(const std::string& bandText, Language language, QWidget* parent = nullptr);
+    EmbeddedMessageWindow(const std::string& bandText, Language language, QWidget* parent = nullptr);
 
     /// Refills every box from the record.
-    void ShowByData(const RmgRecord& record);
+    void showRecord(const RmgRecord& record);
 
     QLabel* captionLabel(RmgCaptionId id) const { return m_labels.at(static_cast<int>(id)); }
     QLineEdit* box(RmgCaptionId id) const { return m_boxes.at(static_cast<int>(id)); }

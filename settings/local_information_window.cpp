@@ -96,7 +96,7 @@ void LocalLineEdit::contextMenuEvent(QContextMenuEvent* event) { event->accept()
 void LocalLineEdit::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
 void LocalLineEdit::dropEvent(QDropEvent* event) { event->ignore(); }
 
-FrmEmbMsg::FrmEmbMsg(EditorHost& host, QWidget* parent) : QWidget(parent), m_host(host) {
+LocalInformationWindow::LocalInformationWindow(EditorHost& host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName("FrmEmbMsg");
     const Language l = m_host.session().language.current;
     setWindowTitle(QString::fromUtf8(kTitle.pick(l)));
@@ -128,25 +128,25 @@ FrmEmbMsg::FrmEmbMsg(EditorHost& host, QWidget* parent) : QWidget(parent), m_hos
         else
             close();
     });
-    ReShowData();
+    showStoredValues();
 }
 
 // A box that still has the focus reports editingFinished while the base
 // class tears the window down: its text is committed here, while the window
 // is whole, and the boxes no longer talk to it.
-FrmEmbMsg::~FrmEmbMsg() {
+LocalInformationWindow::~LocalInformationWindow() {
     commitPendingEdit();
     m_line1->disconnect(this);
     m_line2->disconnect(this);
 }
 
-void FrmEmbMsg::ReShowData() {
+void LocalInformationWindow::showStoredValues() {
     const LocalInformation& info = m_host.session().ws.doc.LocalInformation;
     m_line1->setText(QString::fromLatin1(shownLocalLine(info.Line1)));
     m_line2->setText(QString::fromLatin1(shownLocalLine(info.Line2)));
 }
 
-void FrmEmbMsg::commitLine(int line) {
+void LocalInformationWindow::commitLine(int line) {
     LocalInformation& info = m_host.session().ws.doc.LocalInformation;
     FixedText<kLocalLineLength>& stored = line == 1 ? info.Line1 : info.Line2;
     LocalLineEdit* box = line == 1 ? m_line1 : m_line2;
@@ -163,12 +163,12 @@ void FrmEmbMsg::commitLine(int line) {
     s.history.record(s.ws, {kTitle.en + number, kTitle.zh + number});
 }
 
-void FrmEmbMsg::commitPendingEdit() {
+void LocalInformationWindow::commitPendingEdit() {
     commitLine(1);
     commitLine(2);
 }
 
-void FrmEmbMsg::hideEvent(QHideEvent* event) {
+void LocalInformationWindow::hideEvent(QHideEvent* event) {
     commitPendingEdit();
     QWidget::hideEvent(event);
 }

@@ -27,14 +27,14 @@ protected:
     void dropEvent(QDropEvent* event) override;
 };
 
-class FrmEmbMsg : public QWidget, public PendingEditCommitter {
+class LocalInformationWindow : public QWidget, public PendingEditCommitter {
     Q_OBJECT
 public:
-    explicit FrmEmbMsg(EditorHost& host, QWidget* parent = nullptr);
-    ~FrmEmbMsg() override;
+    explicit LocalInformationWindow(EditorHost& host, QWidget* parent = nullptr);
+    ~LocalInformationWindow() override;
 
     /// Shows both lines of the document again.
-    void ReShowData();
+    void showStoredValues();
     void commitPendingEdit() override;
 
     QLineEdit* lineBox(int line) const { return line == 1 ? m_line1 : m_line2; }

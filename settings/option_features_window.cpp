@@ -31,7 +31,7 @@ constexpr int kCheckIdBase = 100;
 
 } // namespace
 
-FrmOptFeatures::FrmOptFeatures(EditorHost& host, QWidget* parent) : QWidget(parent), m_host(host) {
+OptionFeaturesWindow::OptionFeaturesWindow(EditorHost& host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName("FrmOptFeatures");
     m_listPanel = new QWidget(this);
     buildLists(m_listPanel);
@@ -46,11 +46,11 @@ FrmOptFeatures::FrmOptFeatures(EditorHost& host, QWidget* parent) : QWidget(pare
     showValues();
 }
 
-RadioDocument& FrmOptFeatures::doc() { return m_host.session().ws.doc; }
+RadioDocument& OptionFeaturesWindow::doc() { return m_host.session().ws.doc; }
 
-Language FrmOptFeatures::language() const { return m_host.session().language.current; }
+Language OptionFeaturesWindow::language() const { return m_host.session().language.current; }
 
-void FrmOptFeatures::buildLists(QWidget* panel) {
+void OptionFeaturesWindow::buildLists(QWidget* panel) {
     for (int id = 0; id < kOptionListCount; ++id) {
         auto* box = new QComboBox(panel);
         box->setObjectName(QStringLiteral("list%1").arg(id));
@@ -61,7 +61,7 @@ void FrmOptFeatures::buildLists(QWidget* panel) {
         m_lists[id] = box;
         m_labels[id] = label;
         connect(box, &QComboBox::currentIndexChanged, this, [this, id] {
-            if (!m_showing) SaveOptFeat(id);
+            if (!m_showing) storeValue(id);
         });
     }
     // Tab order follows the rows from top to bottom.
@@ -69,7 +69,7 @@ void FrmOptFeatures::buildLists(QWidget* panel) {
         setTabOrder(m_lists[kOptionListDisplayOrder[i - 1]], m_lists[kOptionListDisplayOrder[i]]);
 }
 
-QWidget* FrmOptFeatures::buildRightColumn() {
+QWidget* OptionFeaturesWindow::buildRightColumn() {
     auto* column = new QWidget(this);
     auto* v = new QVBoxLayout(column);
     v->setContentsMargins(0, 0, 0, 0);
@@ -79,7 +79,7 @@ QWidget* FrmOptFeatures::buildRightColumn() {
         c->setObjectName(QStringLiteral("check%1").arg(id));
         m_checks[id] = c;
         connect(c, &QCheckBox::clicked, this, [this, id] {
-            if (!m_showing) SaveOptFeat(kCheckIdBase + id);
+            if (!m_showing) storeValue(kCheckIdBase + id);
         });
         return c;
     };
@@ -146,7 +146,7 @@ QWidget* FrmOptFeatures::buildRightColumn() {
     return column;
 }
 
-void FrmOptFeatures::fillLists() {
+void OptionFeaturesWindow::fillLists() {
     const bool wasShowing = m_showing;
     m_showing = true;
     for (int id = 0; id < kOptionListCount; ++id) {
@@ -157,7 +157,7 @@ void FrmOptFeatures::fillLists() {
     m_showing = wasShowing;
 }
 
-void FrmOptFeatures::applyCaptions() {
+void OptionFeaturesWindow::applyCaptions() {
     const Language l = language();
     setWindowTitle(qs(kTitle.pick(l)));
     for (int id = 0; id < kOptionListCount; ++id) m_labels[id]->setText(qs(optionListCaption(id, l)));
@@ -173,7 +173,7 @@ void FrmOptFeatures::applyCaptions() {
 // Each label ends kLabelGap pixels left of its list; the lists share one
 // column placed right of the widest caption, so the panel follows the
 // caption widths of the language.
-void FrmOptFeatures::alignLabels() {
+void OptionFeaturesWindow::alignLabels() {
     int labelWidth = 0;
     int listWidth = 0;
     int rowHeight = 0;
@@ -195,7 +195,7 @@ void FrmOptFeatures::alignLabels() {
     m_listPanel->setFixedSize(listLeft + listWidth + kPanelMargin, y - kRowSpacing + kPanelMargin);
 }
 
-void FrmOptFeatures::showValues() {
+void OptionFeaturesWindow::showValues() {
     m_showing = true;
     RadioDocument& d = doc();
     for (int id = 0; id < kOptionListCount; ++id) m_lists[id]->setCurrentIndex(shownIndex(id, d));
@@ -206,12 +206,12 @@ void FrmOptFeatures::showValues() {
     m_showing = false;
 }
 
-void FrmOptFeatures::ReShowData() {
+void OptionFeaturesWindow::showStoredValues() {
     fillLists();
     showValues();
 }
 
-void FrmOptFeatures::SaveOptFeat(int id) {
+void OptionFeaturesWindow::storeValue(int id) {
     RadioDocument& d = doc();
     Session& s = m_host.session();
     if (isOptionList(id)) {

@@ -17,15 +17,15 @@ class QPushButton;
 
 namespace zt {
 
-class FrmOptFeatures : public QWidget, public PendingEditCommitter {
+class OptionFeaturesWindow : public QWidget, public PendingEditCommitter {
     Q_OBJECT
 public:
-    explicit FrmOptFeatures(EditorHost& host, QWidget* parent = nullptr);
+    explicit OptionFeaturesWindow(EditorHost& host, QWidget* parent = nullptr);
 
     /// Refills the lists and shows the document's values again.
-    void ReShowData();
+    void showStoredValues();
     /// Stores one control: 0..22 a list, 100..117 check box id − 100.
-    void SaveOptFeat(int id);
+    void storeValue(int id);
     void commitPendingEdit() override {}
 
     QComboBox* list(int listId) const { return m_lists.at(listId); }

@@ -166,20 +166,20 @@ std::vector<std::string> optionListEntries(int listId, Language language) {
 
 int optionListBase(int listId) { return isOptionList(listId) ? listDefs()[listId].base : 0; }
 
-bool NotInComboList(int entryCount, int index) { return index > entryCount - 1; }
+bool isPastListEnd(int entryCount, int index) { return index > entryCount - 1; }
 
 int shownIndex(int listId, const RadioDocument& doc) {
     if (!isOptionList(listId)) return 0;
     const ListDef& d = listDefs()[listId];
     const int position = storedValue(listId, doc) - d.base;
-    if (position < 0 || NotInComboList(entryCount(d), position)) return 0;
+    if (position < 0 || isPastListEnd(entryCount(d), position)) return 0;
     return position;
 }
 
 void storeList(int listId, int position, RadioDocument& doc) {
     if (!isOptionList(listId)) return;
     const ListDef& d = listDefs()[listId];
-    if (position < 0 || NotInComboList(entryCount(d), position)) return;
+    if (position < 0 || isPastListEnd(entryCount(d), position)) return;
     // The record is copied out, changed in one field and copied back whole.
     OptionSettings options = doc.OptionSettings;
     if (d.field)

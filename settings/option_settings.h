@@ -82,7 +82,7 @@ std::vector<std::string> optionListEntries(int listId, Language language);
 int optionListBase(int listId);
 
 /// True when `index` is past the list's last position.
-bool NotInComboList(int entryCount, int index);
+bool isPastListEnd(int entryCount, int index);
 
 /// The position a list shows for the stored value: value − base (value − 1
 /// for the backlight); a position outside the list shows the first entry.

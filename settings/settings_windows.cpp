@@ -6,18 +6,18 @@
 
 namespace zt {
 
-QWidget* createOptionFeaturesWindow(EditorHost& host, QWidget* parent) { return new FrmOptFeatures(host, parent); }
+QWidget* createOptionFeaturesWindow(EditorHost& host, QWidget* parent) { return new OptionFeaturesWindow(host, parent); }
 
-QWidget* createLocalInformationWindow(EditorHost& host, QWidget* parent) { return new FrmEmbMsg(host, parent); }
+QWidget* createLocalInformationWindow(EditorHost& host, QWidget* parent) { return new LocalInformationWindow(host, parent); }
 
 void reshowSettingsWindow(QWidget* window) {
-    if (auto* options = qobject_cast<FrmOptFeatures*>(window)) options->ReShowData();
-    else if (auto* local = qobject_cast<FrmEmbMsg*>(window)) local->ReShowData();
+    if (auto* options = qobject_cast<OptionFeaturesWindow*>(window)) options->showStoredValues();
+    else if (auto* local = qobject_cast<LocalInformationWindow*>(window)) local->showStoredValues();
 }
 
 void showEmbeddedMessage(const RmgRecord& record, const std::string& bandText, Language language, QWidget* parent) {
-    FrmEMG view(bandText, language, parent);
-    view.ShowByData(record);
+    EmbeddedMessageWindow view(bandText, language, parent);
+    view.showRecord(record);
     view.exec();
 }
 

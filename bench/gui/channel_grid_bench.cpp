@@ -53,7 +53,7 @@ void BM_SetGridData_NewGroup(benchmark::State& state) {
     for (auto _ : state) {
         group = static_cast<std::int16_t>(1 - group);
         host.s.ws.doc.CurrentGroup = group;
-        window.SetGridData();
+        window.showAllRows();
     }
 }
 BENCHMARK(BM_SetGridData_NewGroup)->Unit(benchmark::kMicrosecond);
@@ -67,7 +67,7 @@ void BM_SetGridData_NewGroupPainted(benchmark::State& state) {
     for (auto _ : state) {
         group = static_cast<std::int16_t>(1 - group);
         host.s.ws.doc.CurrentGroup = group;
-        window.SetGridData();
+        window.showAllRows();
         window.grid()->viewport()->repaint();
     }
 }
@@ -76,7 +76,7 @@ BENCHMARK(BM_SetGridData_NewGroupPainted)->Unit(benchmark::kMicrosecond);
 /// Nothing changed: the grid redrawn from the same document.
 void BM_SetGridData_Unchanged(benchmark::State& state) {
     ShownGrid shown;
-    for (auto _ : state) shown.window.SetGridData();
+    for (auto _ : state) shown.window.showAllRows();
 }
 BENCHMARK(BM_SetGridData_Unchanged)->Unit(benchmark::kMicrosecond);
 

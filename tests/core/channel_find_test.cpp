@@ -15,8 +15,8 @@ TEST(ChannelFind, FindsTheNextChannelWhoseFrequencyBeginsWithTheText) {
     applyNewDocumentDefaults(ws.doc, ws.band, "20261212"); // A-1 28.015 ... F-1 28.025
     auto add = [&](int g, int n, const char* rx, const char* tx) {
         ws.doc.CurrentGroup = static_cast<std::int16_t>(g);
-        SetChannelField(ws, prompter, n, kFieldRxFrequency, rx);
-        SetChannelField(ws, prompter, n, kFieldTxFrequency, tx);
+        setChannelField(ws, prompter, n, kFieldRxFrequency, rx);
+        setChannelField(ws, prompter, n, kFieldTxFrequency, tx);
     };
     add(0, 30, "28.5", "28.5");
     add(3, 2, "29.1", "28.512");

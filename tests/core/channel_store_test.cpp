@@ -27,7 +27,7 @@ struct RecordingObserver : ChannelObserver {
 class ChannelStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { applyNewDocumentDefaults(doc, ws.band, "20261212"); }
-    ChannelChange set(int n, int code, std::string_view value) { return SetChannelField(ws, prompter, n, code, value); }
+    ChannelChange set(int n, int code, std::string_view value) { return setChannelField(ws, prompter, n, code, value); }
     std::vector<int> numbers(int g) const {
         std::vector<int> out;
         for (int s = 1; s <= doc.GroupChannelCount[g]; ++s) out.push_back(doc.slot(g, s).ChannelNumber);
@@ -106,22 +106,22 @@ TEST_F(ChannelStoreTest, DeletingAnEmergencyChannelFallsBackWithinItsGroup) {
     set(9, kFieldRxFrequency, "28.3");
     doc.CurrentGroup = 0;
     set(5, kFieldRxFrequency, "28.2");
-    SetEmergencyChannel(doc, 2, 5);
-    SetEmergencyChannel(doc, 0, 5);
+    setEmergencyChannel(doc, 2, 5);
+    setEmergencyChannel(doc, 0, 5);
     doc.CurrentGroup = 2;
     doc.slot(2, 1).ChannelNumber = 4; // group C now starts with channel 4
     EXPECT_EQ(set(5, kFieldRxFrequency, ""), ChannelChange::Deleted);
     EXPECT_EQ(doc.OptionSettings.EmergencyChannel[2], 3); // channel 4
     EXPECT_EQ(doc.OptionSettings.EmergencyChannel[0], 4); // group A still channel 5
-    EXPECT_EQ(ResolveChannelRef(doc, 2, 9), 9);
-    EXPECT_EQ(ResolveChannelRef(doc, 2, 5), 4);
+    EXPECT_EQ(resolveChannelRef(doc, 2, 9), 9);
+    EXPECT_EQ(resolveChannelRef(doc, 2, 5), 4);
     doc.GroupChannelCount[3] = 0;
-    EXPECT_EQ(ResolveChannelRef(doc, 3, 1), 0);
+    EXPECT_EQ(resolveChannelRef(doc, 3, 1), 0);
 }
 
 TEST_F(ChannelStoreTest, SwitchesAndOtherCodes) {
-    EXPECT_EQ(SetChannelField(ws, prompter, 1, kFieldBusy, 1), ChannelChange::Updated);
-    EXPECT_EQ(SetChannelField(ws, prompter, 1, kFieldScan, 0), ChannelChange::Updated);
+    EXPECT_EQ(setChannelField(ws, prompter, 1, kFieldBusy, 1), ChannelChange::Updated);
+    EXPECT_EQ(setChannelField(ws, prompter, 1, kFieldScan, 0), ChannelChange::Updated);
     EXPECT_EQ(doc.slot(0, 1).Busy, 1);
     EXPECT_EQ(doc.slot(0, 1).Scan, 0);
     const RadioDocument before = doc;
@@ -141,7 +141,7 @@ TEST_F(ChannelStoreTest, SwitchesAndOtherCodes) {
 
 TEST_F(ChannelStoreTest, AFullGroupTakesNoMoreChannels) {
     for (int n = 2; n <= 60; ++n) ASSERT_EQ(set(n, kFieldRxFrequency, "28.5"), ChannelChange::Created);
-    EXPECT_FALSE(AddChannel(doc, 61, 0, 28'500'000));
+    EXPECT_FALSE(addChannel(doc, 61, 0, 28'500'000));
     EXPECT_EQ(doc.GroupChannelCount[0], 60);
 }
 
@@ -158,7 +158,7 @@ TEST_F(ChannelStoreTest, ViewsStayWithTheirWorkspace) {
     for (Workspace* other : {&copy, &moved}) {
         EXPECT_EQ(other->views.size(), 0u);
         EXPECT_EQ(other->views.currentChannel(), 1);
-        EXPECT_EQ(SetChannelField(*other, prompter, 9, kFieldRxFrequency, "28.9"), ChannelChange::Created);
+        EXPECT_EQ(setChannelField(*other, prompter, 9, kFieldRxFrequency, "28.9"), ChannelChange::Created);
     }
     EXPECT_TRUE(seen.rows.empty());
     EXPECT_EQ(seen.refs, 0);
@@ -217,7 +217,7 @@ TEST_F(ChannelStoreTest, MovingAChannelKeepsItAndSwapsWithATakenNumber) {
     ASSERT_EQ(set(9, kFieldRxFrequency, "28.9"), ChannelChange::Created);
     set(7, kFieldScan, "0");
     doc.slot(0, 2).RxFineOffset = 5;
-    SetEmergencyChannel(doc, 0, 7);
+    setEmergencyChannel(doc, 0, 7);
     RecordingObserver seen;
     ChannelObserverRegistration reg(ws.views, seen);
 

@@ -19,8 +19,8 @@ protected:
     void SetUp() override { applyNewDocumentDefaults(doc, ws.band, "20261212"); }
     void add(int g, int n, const char* rx, const char* tx = nullptr) {
         doc.CurrentGroup = static_cast<std::int16_t>(g);
-        ASSERT_EQ(SetChannelField(ws, prompter, n, kFieldRxFrequency, rx), ChannelChange::Created);
-        if (tx) SetChannelField(ws, prompter, n, kFieldTxFrequency, tx);
+        ASSERT_EQ(setChannelField(ws, prompter, n, kFieldRxFrequency, rx), ChannelChange::Created);
+        if (tx) setChannelField(ws, prompter, n, kFieldTxFrequency, tx);
         doc.CurrentGroup = 0;
     }
     std::string lines(const std::vector<CsvLineReport>& reports) const {
@@ -38,12 +38,12 @@ TEST_F(CsvTest, ExportThenImportGivesTheSameChannels) {
     add(1, 3, "29.7", "28.0");
     add(5, 60, "28.12345");
     doc.CurrentGroup = 1;
-    SetChannelField(ws, prompter, 7, kFieldScan, 0);
-    SetChannelField(ws, prompter, 7, kFieldBusy, 1);
-    SetChannelField(ws, prompter, 3, kFieldRb, 1);
-    SetChannelField(ws, prompter, 1, kFieldEcho, 0);
+    setChannelField(ws, prompter, 7, kFieldScan, 0);
+    setChannelField(ws, prompter, 7, kFieldBusy, 1);
+    setChannelField(ws, prompter, 3, kFieldRb, 1);
+    setChannelField(ws, prompter, 1, kFieldEcho, 0);
     doc.CurrentGroup = 0;
-    SetEmergencyChannel(doc, 1, 7);
+    setEmergencyChannel(doc, 1, 7);
 
     const std::string csv = exportChannelsCsv(doc, ws.band, prompter);
     EXPECT_TRUE(csv.starts_with(std::string(kCsvHeader) + "\r\n"));
@@ -185,6 +185,29 @@ TEST_F(CsvTest, OnlyAListWithoutGroupColumnsFromLocationZeroIsShifted) {
     }
 }
 
+TEST_F(CsvTest, LocationsCoverEveryChannelOfEveryGroup) {
+    const struct {
+        int location;
+        int group, channel; // -1: refused
+    } cases[] = {{1, 0, 1}, {60, 0, 60}, {61, 1, 1}, {301, 5, 1}, {360, 5, 60}, {361, -1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        Workspace w = ws;
+        const std::string csv = "Location,Frequency\n" + std::to_string(c.location) + ",28.5\n";
+        const CsvImportResult r = importChannelsCsv(csv, w, Language::English, 0);
+        if (c.group < 0) {
+            EXPECT_EQ(lines(r.rejected), "2: Location 361 is outside 1..360\n");
+            EXPECT_EQ(w.doc, ws.doc);
+            continue;
+        }
+        EXPECT_EQ(lines(r.rejected), "");
+        EXPECT_EQ(r.groupsRebuilt, std::vector<int>{c.group});
+        ASSERT_EQ(w.doc.GroupChannelCount[c.group], 1);
+        EXPECT_EQ(w.doc.slot(c.group, 1).ChannelNumber, c.channel);
+        EXPECT_EQ(w.doc.slot(c.group, 1).RxFrequency.text(), "28500000");
+    }
+}
+
 TEST_F(CsvTest, UnusableFilesChangeNothing) {
     const RadioDocument before = doc;
     for (const char* csv : {"", "Location,Name,Comment\r\n1,x,\r\n", "# only a comment\n"}) {
@@ -202,8 +225,8 @@ TEST_F(CsvTest, CopiedRowsPasteIntoAnotherGroupKeepingTheirDistances) {
     add(0, 3, "28.3", "28.4");
     add(0, 5, "28.5");
     doc.CurrentGroup = 0;
-    SetChannelField(ws, prompter, 5, kFieldScan, 0);
-    SetChannelField(ws, prompter, 5, kFieldNbAnl, 1);
+    setChannelField(ws, prompter, 5, kFieldScan, 0);
+    setChannelField(ws, prompter, 5, kFieldNbAnl, 1);
     const std::string rows = exportChannelRows(doc, 0, {3, 4, 5}, ws.band, prompter, '\t');
     EXPECT_EQ(rows, "Location\tName\tFrequency\tDuplex\tOffset\tSkip\tComment\tGroup\tChannel\tBusy\tEcho\tHiCut\t"
                     "Plus10kHz\tNbAnl\tRb\r\n"

@@ -38,7 +38,7 @@ struct Fixture : ::testing::Test {
     InstallPaths paths{dir.path(), "V310"};
     VersionTable versions = tableWith({{"V310", "V310"}});
 
-    void SetUp() override { NewDocument(ws, paths, "20261212"); }
+    void SetUp() override { startNewDocument(ws, paths, "20261212"); }
 };
 
 TEST_F(Fixture, NewDocumentHoldsTheDefaults) {
@@ -78,7 +78,7 @@ TEST_F(Fixture, NewDocumentHoldsTheDefaults) {
         EXPECT_EQ(d.TestFrequencies[i].RxMark, 15);
     }
     EXPECT_EQ(d.TestFrequencies[6].RxFrequency.bytes[0], '\0');
-    EXPECT_TRUE(IsUnchanged(ws));
+    EXPECT_TRUE(isUnchanged(ws));
     EXPECT_TRUE(ws.untitled);
     EXPECT_EQ(ws.filePath, "new.dat");
 }
@@ -110,7 +110,7 @@ TEST_F(Fixture, ModifiedTestFollowsItsRules) {
     for (const auto& c : cases) {
         Workspace w = ws;
         c.change(w.doc);
-        EXPECT_EQ(IsUnchanged(w), c.unchanged) << c.what;
+        EXPECT_EQ(isUnchanged(w), c.unchanged) << c.what;
     }
     // The same channel found in another slot counts as unchanged.
     Workspace w = ws;
@@ -119,7 +119,7 @@ TEST_F(Fixture, ModifiedTestFollowsItsRules) {
     w.snapshot.slot(1, 2).ChannelNumber = 5;
     w.doc.slot(1, 1) = w.snapshot.slot(1, 2);
     w.doc.slot(1, 2) = w.snapshot.slot(1, 1);
-    EXPECT_TRUE(IsUnchanged(w));
+    EXPECT_TRUE(isUnchanged(w));
 }
 
 TEST_F(Fixture, SaveThenOpenIsByteIdenticalAndUnmodified) {
@@ -127,17 +127,17 @@ TEST_F(Fixture, SaveThenOpenIsByteIdenticalAndUnmodified) {
     ws.doc.LocalInformation.Line1.setNulPadded("Shop 42");
     ws.doc.ScanSettings.TxDwellTime = 7;
     const auto file = dir / "a.dat";
-    ASSERT_TRUE(SaveDataFile(file, ws, "V310", prompter));
+    ASSERT_TRUE(saveDataFile(file, ws, "V310", prompter));
     EXPECT_FALSE(ws.untitled);
     EXPECT_EQ(ws.filePath, file.string());
     const auto saved = fileBytes(file);
     ASSERT_EQ(saved.size(), kDocumentSize);
 
     Workspace other;
-    ASSERT_EQ(OpenDataFile(file, other, versions, "V310", prompter).outcome, OpenOutcome::Opened);
-    EXPECT_TRUE(IsUnchanged(other));
+    ASSERT_EQ(openDataFile(file, other, versions, "V310", prompter).outcome, OpenOutcome::Opened);
+    EXPECT_TRUE(isUnchanged(other));
     EXPECT_EQ(other.doc, ws.doc);
-    ASSERT_TRUE(SaveDataFile(dir / "b.dat", other, "V310", prompter));
+    ASSERT_TRUE(saveDataFile(dir / "b.dat", other, "V310", prompter));
     EXPECT_EQ(fileBytes(dir / "b.dat"), saved);
     EXPECT_EQ(prompter.problems(), "");
 }
@@ -146,10 +146,10 @@ TEST_F(Fixture, OpeningABand1FileSwitchesTheBand) {
     ScriptedPrompter prompter;
     ws.band = bandOfIndex(1);
     const auto file = dir / "b1.dat";
-    ASSERT_TRUE(SaveDataFile(file, ws, "V310", prompter));
+    ASSERT_TRUE(saveDataFile(file, ws, "V310", prompter));
     EXPECT_EQ(fileBytes(file)[13706], 1);
     Workspace w;
-    ASSERT_EQ(OpenDataFile(file, w, versions, "V310", prompter).outcome, OpenOutcome::Opened);
+    ASSERT_EQ(openDataFile(file, w, versions, "V310", prompter).outcome, OpenOutcome::Opened);
     EXPECT_EQ(w.band.text, "25.615000 - 30.105000 MHz");
     EXPECT_EQ(w.band.low, 25'615'000);
 }
@@ -157,7 +157,7 @@ TEST_F(Fixture, OpeningABand1FileSwitchesTheBand) {
 TEST_F(Fixture, RefusedFilesChangeNothing) {
     ScriptedPrompter saver;
     const auto good = dir / "good.dat";
-    ASSERT_TRUE(SaveDataFile(good, ws, "V310", saver));
+    ASSERT_TRUE(saveDataFile(good, ws, "V310", saver));
     const auto bytes = fileBytes(good);
     ws.doc.BacklightColor = 5; // an unsaved edit that must survive every refusal
     const RadioDocument before = ws.doc;
@@ -191,7 +191,7 @@ TEST_F(Fixture, RefusedFilesChangeNothing) {
         writeBytes(file, c.content);
         ScriptedPrompter prompter;
         prompter.expect(c.message, Answer::No);
-        const OpenResult r = OpenDataFile(file, ws, versions, "V310", prompter);
+        const OpenResult r = openDataFile(file, ws, versions, "V310", prompter);
         EXPECT_EQ(r.outcome, c.outcome) << c.what;
         EXPECT_FALSE(r.startOtherVersion) << c.what;
         EXPECT_EQ(prompter.problems(), "") << c.what;
@@ -201,20 +201,20 @@ TEST_F(Fixture, RefusedFilesChangeNothing) {
     }
     ScriptedPrompter missing;
     missing.expect(MessageId::FileError);
-    EXPECT_EQ(OpenDataFile(dir / "none.dat", ws, versions, "V310", missing).outcome, OpenOutcome::FileError);
+    EXPECT_EQ(openDataFile(dir / "none.dat", ws, versions, "V310", missing).outcome, OpenOutcome::FileError);
     EXPECT_EQ(missing.problems(), "");
 }
 
 TEST_F(Fixture, IncompatibleFileOffersTheOtherProgram) {
     ScriptedPrompter prompter;
     const auto file = dir / "old.dat";
-    ASSERT_TRUE(SaveDataFile(file, ws, "V310", prompter));
+    ASSERT_TRUE(saveDataFile(file, ws, "V310", prompter));
     auto b = fileBytes(file);
     b[2] = '0';
     b[3] = '0';
     writeBytes(file, b);
     prompter.expect(MessageId::IncompatibleVersion, Answer::Yes);
-    const OpenResult r = OpenDataFile(file, ws, versions, "V310", prompter);
+    const OpenResult r = openDataFile(file, ws, versions, "V310", prompter);
     EXPECT_TRUE(r.startOtherVersion);
     EXPECT_EQ(r.fileVersion, "V300");
     EXPECT_EQ(renderPrompt(prompter.asked().at(0), Language::English),
@@ -222,20 +222,42 @@ TEST_F(Fixture, IncompatibleFileOffersTheOtherProgram) {
               "not?\r\nDataFile version is V3.00\r\nprogramming software is V3.10");
 }
 
+TEST_F(Fixture, SaveStampsTheProgramVersionAndItsModel) {
+    ScriptedPrompter prompter;
+    for (const char* held : {"V300", "X1\0\0"}) {
+        SCOPED_TRACE(held);
+        ws.doc.Version.bytes = {held[0], held[1], held[2], held[3]};
+        ws.doc.ModelInfo.ModelCodeText.setNulPadded("9999");
+        ws.band = bandOfIndex(1);
+        const auto file = dir / "stamped.dat";
+        ASSERT_TRUE(saveDataFile(file, ws, "V310", prompter));
+        const auto bytes = fileBytes(file);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "V310");
+        EXPECT_EQ(ws.doc.Version.text(), "V310");
+        EXPECT_EQ(ws.doc.ModelInfo.ModelCodeText.text(), "6351");
+        EXPECT_EQ(ws.doc.ModelInfo.BandCode, 1);
+        EXPECT_TRUE(isUnchanged(ws));
+    }
+    // A program of another version stamps its own.
+    ASSERT_TRUE(saveDataFile(dir / "v300.dat", ws, "V300", prompter));
+    EXPECT_EQ(fileBytes(dir / "v300.dat")[3], '0');
+    EXPECT_EQ(prompter.problems(), "");
+}
+
 TEST_F(Fixture, FailedSaveKeepsTheOldFileAndTheModifiedState) {
     ScriptedPrompter ok;
     const auto file = dir / "keep.dat";
-    ASSERT_TRUE(SaveDataFile(file, ws, "V310", ok));
+    ASSERT_TRUE(saveDataFile(file, ws, "V310", ok));
     const auto old = fileBytes(file);
     ws.doc.BacklightColor = 7;
 
     ScriptedPrompter prompter;
     prompter.expect(MessageId::FileError);
-    EXPECT_EQ(SaveDataFile(dir / "no-such-dir" / "x.dat", ws, "V310", prompter).problem, FileProblem::NoSuchFolder);
+    EXPECT_EQ(saveDataFile(dir / "no-such-dir" / "x.dat", ws, "V310", prompter).problem, FileProblem::NoSuchFolder);
     EXPECT_EQ(prompter.problems(), "");
     EXPECT_EQ(renderPrompt(prompter.asked().at(0), Language::English),
               "file error.\r\nCannot write " + (dir / "no-such-dir" / "x.dat").string() + ": no such file or folder.");
-    EXPECT_FALSE(IsUnchanged(ws));
+    EXPECT_FALSE(isUnchanged(ws));
     EXPECT_EQ(ws.filePath, file.string());
     EXPECT_EQ(fileBytes(file), old);
 }
@@ -245,9 +267,9 @@ TEST_F(Fixture, SaveAlwaysWritesTheProgramsModelCode) {
     ws.doc.ModelInfo.ModelCodeText.setNulPadded("9999");
     ws.doc.ModelInfo.RadioTypeText.setNulPadded("9999");
     const auto file = dir / "m.dat";
-    ASSERT_TRUE(SaveDataFile(file, ws, "V310", prompter));
+    ASSERT_TRUE(saveDataFile(file, ws, "V310", prompter));
     Workspace w;
-    ASSERT_EQ(OpenDataFile(file, w, versions, "V310", prompter).outcome, OpenOutcome::Opened);
+    ASSERT_EQ(openDataFile(file, w, versions, "V310", prompter).outcome, OpenOutcome::Opened);
     EXPECT_EQ(w.doc.ModelInfo.ModelCodeText.text(), "6351");
     EXPECT_EQ(w.doc.ModelInfo.RadioTypeText.text(), "6351");
 }
@@ -258,12 +280,12 @@ TEST_F(Fixture, UnreadableTemplatesLeaveDocumentAndSnapshot) {
     const Workspace before = ws;
     const auto shortFile = dir / "short.dat";
     writeBytes(shortFile, std::vector<std::uint8_t>(100, 0));
-    auto bad = fileBytes((SaveDataFile(dir / "t.dat", ws, "V310", prompter), dir / "t.dat"));
+    auto bad = fileBytes((saveDataFile(dir / "t.dat", ws, "V310", prompter), dir / "t.dat"));
     ws = before;
     bad[6] = 70;
     writeBytes(dir / "bad.dat", bad);
     for (const auto& p : {dir / "missing.dat", shortFile, dir / "bad.dat"}) {
-        EXPECT_FALSE(LoadTemplate(p, ws)) << p;
+        EXPECT_FALSE(loadTemplate(p, ws)) << p;
         EXPECT_EQ(ws.doc, before.doc);
         EXPECT_EQ(ws.snapshot, before.snapshot);
     }
@@ -277,17 +299,17 @@ TEST_F(Fixture, ANewDocumentFromTheTemplateIsDatedToday) {
     std::filesystem::create_directories(paths.templateFile(0).parent_path());
     ASSERT_TRUE(writeRecordFile(paths.templateFile(0), shipped));
 
-    NewDocument(ws, paths, "20270102");
+    startNewDocument(ws, paths, "20270102");
     EXPECT_EQ(ws.doc.LocalInformation.Line1.text(), "TEMPLATE");
     EXPECT_EQ(ws.doc.ModelInfo.SerialNumber.text(), "20270102");
-    EXPECT_TRUE(IsUnchanged(ws));
+    EXPECT_TRUE(isUnchanged(ws));
 
     // LoadNewDoc later on: the date of that day, the document unmodified.
     ws.doc.BacklightColor = 5;
     EXPECT_TRUE(loadNewDocumentTemplate(ws, paths, "20270311"));
     EXPECT_EQ(ws.doc.ModelInfo.SerialNumber.text(), "20270311");
     EXPECT_EQ(ws.doc.BacklightColor, shipped.BacklightColor);
-    EXPECT_TRUE(IsUnchanged(ws));
+    EXPECT_TRUE(isUnchanged(ws));
 
     // Without a template nothing changes, the date included.
     std::filesystem::remove(paths.templateFile(0));
@@ -319,11 +341,11 @@ TEST(BandTable, BandFromTextAndIndexes) {
     }
     EXPECT_EQ(bandOfIndex(1).index(), 1);
     EXPECT_EQ(bandOfIndex(5), Band{});
-    EXPECT_EQ(BandIndexOf("25.615000 - 30.105000 MHz"), 1);
-    EXPECT_EQ(BandIndexOf("25.615000 - 30.105000 MHz "), 0);
-    EXPECT_EQ(BandTextOf(7), "28.000000 - 29.700000 MHz");
-    EXPECT_EQ(ModelNumberOf("x"), 248);
-    EXPECT_EQ(ModelCodeOf(1, 3), "6351");
+    EXPECT_EQ(bandIndexOf("25.615000 - 30.105000 MHz"), 1);
+    EXPECT_EQ(bandIndexOf("25.615000 - 30.105000 MHz "), 0);
+    EXPECT_EQ(bandTextOf(7), "28.000000 - 29.700000 MHz");
+    EXPECT_EQ(modelNumberOf("x"), 248);
+    EXPECT_EQ(modelCodeOf(1, 3), "6351");
 }
 
 } // namespace

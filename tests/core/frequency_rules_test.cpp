@@ -50,13 +50,13 @@ TEST(FrequencyRules, FormatFrequencyAppliesBandGridAndPolicy) {
         for (const bool clamp : {false, true}) {
             ScriptedPrompter p;
             if (c.warns) p.expect(MessageId::OutOfRange);
-            EXPECT_EQ(FormatFrequency(c.typed, clamp, true, band, p), clamp ? c.asTransmit : c.asReceive);
+            EXPECT_EQ(formatFrequency(c.typed, clamp, true, band, p), clamp ? c.asTransmit : c.asReceive);
             EXPECT_EQ(p.problems(), "");
             if (c.warns) {
                 EXPECT_EQ(p.asked().front().icon, Icon::Warning);
             }
             ScriptedPrompter silent;
-            FormatFrequency(c.typed, clamp, false, band, silent);
+            formatFrequency(c.typed, clamp, false, band, silent);
             EXPECT_EQ(silent.problems(), "");
         }
     }
@@ -173,10 +173,10 @@ TEST_F(DocumentCheck, FindsAndRepairsEachKindOfFault) {
         ScriptedPrompter p;
         const bool unreadable = std::string(c.rx) == "28A15000";
         if (unreadable) p.expect(MessageId::NotIsNumeric);
-        EXPECT_EQ(AnyChannelOutOfRange(doc, session.ws.band, p), c.faulty);
+        EXPECT_EQ(anyChannelOutOfRange(doc, session.ws.band, p), c.faulty);
         if (unreadable) p.expect(MessageId::NotIsNumeric);
         const RadioDocument before = doc;
-        EXPECT_EQ(FixChannelFrequencies(session.ws, p) > 0, c.faulty);
+        EXPECT_EQ(fixChannelFrequencies(session.ws, p) > 0, c.faulty);
         EXPECT_EQ(first(3).RxFrequency.text(), c.rxAfter);
         EXPECT_EQ(first(3).TxFrequency.text(), c.txAfter);
         for (int g : {0, 1, 2, 4, 5}) EXPECT_EQ(doc.slot(g, 1), before.slot(g, 1));
@@ -209,7 +209,7 @@ TEST_F(DocumentCheck, CommandAsksRepairsOrReports) {
         p.expect(MessageId::OfferRepair, Answer::Yes);
         EXPECT_TRUE(runFrequencyCheck(session.ws, p, false));
         EXPECT_EQ(first(5).TxFrequency.text(), "28000000");
-        EXPECT_FALSE(AnyChannelOutOfRange(doc, session.ws.band, p));
+        EXPECT_FALSE(anyChannelOutOfRange(doc, session.ws.band, p));
         EXPECT_EQ(p.problems(), "");
     }
 }

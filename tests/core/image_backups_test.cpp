@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 
 namespace zt {
 namespace {
@@ -36,6 +37,27 @@ TEST(ImageBackups, KeepsTheNewestFifty) {
     EXPECT_FALSE(std::filesystem::exists(first));
     EXPECT_EQ(std::filesystem::file_size(last), 8192u);
     EXPECT_TRUE(saveImageBackup("/proc/no-such-place", image, t).empty());
+}
+
+// Backups made within one second are kept in the order they were made: the
+// oldest goes, never the newer "-2" or "-10".
+TEST(ImageBackups, TheOldestOfOneSecondGoesFirst) {
+    test::TempDir dir;
+    std::array<std::uint8_t, 8192> image{};
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mday = 1;
+    std::filesystem::create_directories(dir.path() / "backups");
+    { std::ofstream(dir.path() / "backups" / "notes.txt") << "mine"; }
+    for (std::size_t i = 0; i <= kBackupsKept; ++i) saveImageBackup(dir.path() / "backups", image, t);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "backups" / "20260101-000000.img"));
+    for (const char* kept : {"20260101-000000-2.img", "20260101-000000-10.img", "20260101-000000-51.img", "notes.txt"})
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "backups" / kept)) << kept;
+
+    EXPECT_LT(*backupTime("20260101-000000-9.img"), *backupTime("20260101-000000-10.img"));
+    EXPECT_LT(*backupTime("20260101-000000-51.img"), *backupTime("20260101-000001.img"));
+    for (const char* other : {"notes.img", "20260101-000000-1.img", "20260101-000000-x.img", "20260101_000000.img"})
+        EXPECT_FALSE(backupTime(other).has_value()) << other;
 }
 
 } // namespace

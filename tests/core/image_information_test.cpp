@@ -15,7 +15,7 @@ void putText(RadioImage& image, std::size_t at, const char* text) {
 
 TEST(ImageInformation, FieldsDecodeFromTheirAddresses) {
     RadioImage image;
-    BlankImage(image);
+    blankImage(image);
     putText(image, 0x1F08, "0086");
     putText(image, 0x1F10, "SN-0001234567890"); // all 16 bytes: stored without NUL
     putText(image, 0x1F20, "2026-01-15  ");     // trailing spaces trimmed
@@ -32,7 +32,7 @@ TEST(ImageInformation, FieldsDecodeFromTheirAddresses) {
 
     RmgRecord r;
     r.Seller.setNulPadded("old value");
-    DecodeInformationBlock(image, r);
+    decodeInformationBlock(image, r);
     EXPECT_EQ(r.AreaCode, "0086");
     EXPECT_EQ(r.SerialNumber.untilNul(), "SN-0001234567890");
     EXPECT_EQ(r.ProductionDate.untilNul(), "2026-01-15");
@@ -48,10 +48,10 @@ TEST(ImageInformation, FieldsDecodeFromTheirAddresses) {
 
     // Encoding the record gives the same texts back.
     RadioImage again;
-    BlankImage(again);
-    EncodeInformationBlock(r, again);
+    blankImage(again);
+    encodeInformationBlock(r, again);
     RmgRecord back;
-    DecodeInformationBlock(again, back);
+    decodeInformationBlock(again, back);
     EXPECT_EQ(back.AreaCode, r.AreaCode);
     EXPECT_EQ(back.SerialNumber, r.SerialNumber);
     EXPECT_EQ(back.ManufactureCode, r.ManufactureCode);
@@ -61,12 +61,12 @@ TEST(ImageInformation, FieldsDecodeFromTheirAddresses) {
 
 TEST(ImageInformation, BlankBlockClearsEveryField) {
     RadioImage image;
-    BlankImage(image);
+    blankImage(image);
     RmgRecord r;
     r.AreaCode = "12";
     r.SerialNumber.setNulPadded("stale");
     r.MaintenanceReason.setNulPadded("stale");
-    DecodeInformationBlock(image, r);
+    decodeInformationBlock(image, r);
     EXPECT_EQ(r.AreaCode, "");
     EXPECT_EQ(r.SerialNumber.untilNul(), "");
     EXPECT_EQ(r.MaintenanceReason.untilNul(), "");

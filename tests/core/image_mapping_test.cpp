@@ -16,7 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 RadioImage blank() {
     RadioImage image;
-    BlankImage(image);
+    blankImage(image);
     return image;
 }
 
@@ -59,7 +59,7 @@ TEST(ImageMap, LastChannelOfLastGroup) {
     doc.slot(5, 1).ChannelNumber = 60;
     doc.slot(5, 1).Scan = 0;
     RadioImage image = blank();
-    PackDocument(doc, 0, image);
+    packDocument(doc, 0, image);
     EXPECT_EQ(at(image, 0x194E, 11), (Bytes{0x28, 0x02, 0x50, 0, 0, 0x28, 0x02, 0x50, 0, 0, 1u << 3}));
     EXPECT_EQ(at(image, 0x194E + 11, 7), Bytes(7, 0xFF));
     EXPECT_EQ(image[0x1D2F], 1u << 3);
@@ -78,13 +78,16 @@ TEST(ImageMap, ReceiveFrequencyAndFineOffsetUnpack) {
         {{0x28, 0x01, 0x50}, {0x00, 0x00}, "28015000", 0},
         {{0x00, 0x00, 0x01}, {0x10, 0x80}, "00000100", 160},   // would go below zero: uncorrected
         {{0x99, 0x99, 0x99}, {0xFF, 0x7F}, "99999900", 32767}, // beyond eight digits; offset saturates
+        {{0x99, 0x99, 0x99}, {0x09, 0x00}, "99999990", 90},    // the highest frequency: just fits
+        {{0x99, 0x99, 0x99}, {0x0A, 0x00}, "99999900", 100},   // one step more would need nine digits
+        {{0x99, 0x99, 0x99}, {0x0A, 0x80}, "99999800", 100},   // subtracting always fits
         {{0xFF, 0xFF, 0xFF}, {0x00, 0x00}, nullptr, 0},
         {{0x28, 0x0A, 0x50}, {0x00, 0x00}, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "not counted");
         RadioDocument doc = defaultDocument();
-        UnpackDocument(withChannel(c.rx, c.fine), doc);
+        unpackDocument(withChannel(c.rx, c.fine), doc);
         if (!c.text) {
             EXPECT_EQ(doc.GroupChannelCount[0], 0);
             continue;
@@ -113,7 +116,7 @@ TEST(ImageMap, TransmitFineOffsetIsReadWithOrWithoutAFrequency) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.tx) + " " + ::testing::PrintToString(c.fine));
         RadioDocument doc = defaultDocument();
-        UnpackDocument(withChannel({0x28, 0x01, 0x50}, {0, 0}, c.tx, c.fine), doc);
+        unpackDocument(withChannel({0x28, 0x01, 0x50}, {0, 0}, c.tx, c.fine), doc);
         ASSERT_EQ(doc.GroupChannelCount[0], 1);
         EXPECT_EQ(doc.slot(0, 1).TxFrequency.text(), c.text);
         EXPECT_EQ(doc.slot(0, 1).TxFineOffset, c.fineOffset);
@@ -129,7 +132,7 @@ TEST(ImageMap, ChannelsUnpackInNumberOrderSkippingEmptySlots) {
     image[0x1D01] |= 0x01;
     image[0x1D31] |= 0x01;
     RadioDocument doc = defaultDocument();
-    UnpackDocument(image, doc);
+    unpackDocument(image, doc);
     ASSERT_EQ(doc.GroupChannelCount[0], 2);
     const ChannelRecord& first = doc.slot(0, 1);
     EXPECT_EQ(first.TxFrequency.text(), "FFFFFFFF"); // no transmit frequency, no correction
@@ -167,7 +170,7 @@ TEST(ImageMap, FrequencyTextPacksAsBcdWithTheTensOfHertzAsFineOffset) {
         RadioDocument doc = defaultDocument();
         doc.slot(0, 1).RxFrequency.setPadded(c.text);
         RadioImage image = blank();
-        PackDocument(doc, 0, image);
+        packDocument(doc, 0, image);
         EXPECT_EQ(at(image, slotAddress(0, 1), 5), c.bytes);
     }
 }
@@ -201,7 +204,7 @@ TEST(ImageMap, OptionBytesUnpackWithTheirCorrections) {
         RadioImage image = blank();
         put(image, c.address, c.bytes);
         RadioDocument doc = defaultDocument();
-        UnpackDocument(image, doc);
+        unpackDocument(image, doc);
         EXPECT_EQ(c.value(doc), c.expected);
     }
 }
@@ -228,7 +231,7 @@ TEST(ImageMap, OptionValuesPackAsTheirBytes) {
         RadioDocument doc = defaultDocument();
         c.set(doc);
         RadioImage image = blank();
-        PackDocument(doc, 1, image);
+        packDocument(doc, 1, image);
         EXPECT_EQ(at(image, c.address, c.bytes.size()), c.bytes);
         EXPECT_EQ(image[kBandCode], 1);
     }
@@ -249,7 +252,7 @@ TEST(ImageMap, EveryOptionFieldIsPacked) {
     };
     const RadioDocument base = defaultDocument();
     RadioImage baseImage = blank();
-    PackDocument(base, 0, baseImage);
+    packDocument(base, 0, baseImage);
     for (int i = 0; i < 47; ++i) {
         RadioDocument doc = base;
         Toggle t{i};
@@ -257,7 +260,7 @@ TEST(ImageMap, EveryOptionFieldIsPacked) {
         ASSERT_EQ(t.index, 47);
         if (t.name == "CommonOption") continue;
         RadioImage image = blank();
-        PackDocument(doc, 0, image);
+        packDocument(doc, 0, image);
         EXPECT_NE(at(image, kOptionsStart, kOptionsEnd - kOptionsStart),
                   at(baseImage, kOptionsStart, kOptionsEnd - kOptionsStart))
             << "option field " << i;
@@ -270,14 +273,14 @@ TEST(ImageMap, LocalInformationLines) {
     doc.LocalInformation.Line1.setNulPadded(full);
     doc.LocalInformation.Line2.setNulPadded("Dealer \xB0 7");
     RadioImage image = blank();
-    PackDocument(doc, 0, image);
+    packDocument(doc, 0, image);
     EXPECT_EQ(at(image, kLine1, 32), Bytes(32, 'Z'));
     Bytes second = {'D', 'e', 'a', 'l', 'e', 'r', ' ', 0xB0, ' ', '7'};
     second.resize(32, 0xFF);
     EXPECT_EQ(at(image, kLine2, 32), second);
 
     RadioDocument back = defaultDocument();
-    UnpackDocument(image, back);
+    unpackDocument(image, back);
     EXPECT_EQ(back.LocalInformation, doc.LocalInformation);
 }
 
@@ -311,13 +314,13 @@ TEST(ImageMap, LocalInformationLineIsTrimmedThenCutAtItsNul) {
         RadioDocument doc = defaultDocument();
         doc.LocalInformation.Line1 = c.line;
         RadioImage image = blank();
-        PackDocument(doc, 0, image);
+        packDocument(doc, 0, image);
         Bytes want(c.packed.begin(), c.packed.end());
         want.resize(32, 0xFF);
         EXPECT_EQ(at(image, kLine1, 32), want);
 
         RadioDocument back = defaultDocument();
-        UnpackDocument(image, back);
+        unpackDocument(image, back);
         FixedText<32> read;
         read.setNulPadded(c.packed);
         EXPECT_EQ(back.LocalInformation.Line1, read);
@@ -333,10 +336,10 @@ TEST(ImageMap, ModelInfoAndBandComeFromTheRadio) {
         RadioImage image = blank();
         image[kBandCode] = c.bandByte;
         image[kModelNumberAddress] = 0xF8;
-        EXPECT_EQ(ReadBandCode(image), c.band);
+        EXPECT_EQ(readBandCode(image), c.band);
         RadioDocument doc = defaultDocument();
         doc.ModelInfo.ModelCodeText.setNulPadded("9999");
-        EXPECT_EQ(UnpackDocument(image, doc), c.band);
+        EXPECT_EQ(unpackDocument(image, doc), c.band);
         EXPECT_EQ(doc.ModelInfo.BandCode, c.band);
         EXPECT_EQ(doc.ModelInfo.ModelNumber, 248);
         EXPECT_EQ(doc.ModelInfo.ModelCodeText.text(), "6351");
@@ -348,10 +351,10 @@ TEST(ImageMap, ModelInfoAndBandComeFromTheRadio) {
 TEST(ImageMap, BlankRadioSurvivesAReadAndAWrite) {
     const RadioImage original = blank();
     RadioDocument doc = defaultDocument();
-    const std::int16_t band = UnpackDocument(original, doc);
+    const std::int16_t band = unpackDocument(original, doc);
     for (int g = 0; g < kGroupCount; ++g) EXPECT_EQ(doc.GroupChannelCount[g], 0);
     RadioImage written = blank();
-    PackDocument(doc, band, written);
+    packDocument(doc, band, written);
 
     const std::vector<std::pair<std::uint16_t, std::uint8_t>> expectedChanges = {
         {0x1D6C, 0x3F},                                 // mode enables: the six named bits
@@ -411,9 +414,9 @@ TEST(ImageMap, FullDocumentSurvivesPackAndUnpack) {
     doc.LocalInformation.Line2.setNulPadded(std::string(32, '#'));
 
     RadioImage image = blank();
-    PackDocument(doc, 1, image);
+    packDocument(doc, 1, image);
     RadioDocument back = defaultDocument();
-    EXPECT_EQ(UnpackDocument(image, back), 1);
+    EXPECT_EQ(unpackDocument(image, back), 1);
 
     EXPECT_EQ(back.GroupChannelCount, doc.GroupChannelCount);
     for (int g = 0; g < kGroupCount; ++g) {

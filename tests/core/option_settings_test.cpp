@@ -151,8 +151,8 @@ TEST(OptionLists, PositionsOutsideTheListStoreNothing) {
     storeList(kListBacklight, 8, doc);
     storeList(kOptionListCount, 0, doc);
     EXPECT_EQ(doc, before);
-    EXPECT_TRUE(NotInComboList(271, 271));
-    EXPECT_FALSE(NotInComboList(271, 270));
+    EXPECT_TRUE(isPastListEnd(271, 271));
+    EXPECT_FALSE(isPastListEnd(271, 270));
 }
 
 TEST(OptionChecks, InvalidValuesShowPerBoxAndOnlyTickedOnesStoreBack) {

@@ -20,12 +20,12 @@ struct FakeDialogs : FileDialogs {
     std::deque<std::optional<std::string>> opens, saves;
     std::vector<std::string> proposed;
     int openAsked = 0;
-    std::optional<std::string> openFile(const std::string&) override {
+    std::optional<std::filesystem::path> openFile(const std::string&) override {
         ++openAsked;
         return take(opens);
     }
-    std::optional<std::string> saveFile(const std::string& path, const std::string&) override {
-        proposed.push_back(path);
+    std::optional<std::filesystem::path> saveFile(const std::filesystem::path& path, const std::string&) override {
+        proposed.push_back(path.string());
         return take(saves);
     }
     static std::optional<std::string> take(std::deque<std::optional<std::string>>& q) {
@@ -60,7 +60,7 @@ struct FileCommandsTest : ::testing::Test {
     void SetUp() override {
         s.paths = InstallPaths{dir.path(), "V310"};
         s.versions.pairs = {{"V310", "V310"}, {"V300", "V300"}};
-        NewDocument(s.ws, s.paths, "20261212");
+        startNewDocument(s.ws, s.paths, "20261212");
     }
     void modify() { s.ws.doc.LocalInformation.Line1.setPadded("changed"); }
     std::string path(const char* name) const { return (dir / name).string(); }
@@ -91,7 +91,7 @@ TEST_F(FileCommandsTest, SaveQuestionGoesOnOnlyOnceTheSaveCompleted) {
         ScriptedPrompter ask;
         FakeDialogs dlg;
         FileCommands cmds{s, ask, dlg, host};
-        NewDocument(s.ws, s.paths, "20261212");
+        startNewDocument(s.ws, s.paths, "20261212");
         if (c.named) {
             s.ws.untitled = false;
             s.ws.filePath = path(c.writable ? "named.dat" : "no-dir/named.dat");
@@ -104,7 +104,7 @@ TEST_F(FileCommandsTest, SaveQuestionGoesOnOnlyOnceTheSaveCompleted) {
 
         EXPECT_EQ(cmds.offerSave(), c.goesOn);
         EXPECT_EQ(ask.problems(), "");
-        EXPECT_EQ(IsUnchanged(s.ws), c.goesOn);
+        EXPECT_EQ(isUnchanged(s.ws), c.goesOn);
         if (!c.goesOn) EXPECT_EQ(s.ws.filePath, pathBefore);
         if (c.goesOn && c.saveAs) EXPECT_EQ(s.ws.filePath, path(c.saveAs->c_str()));
     }
@@ -119,7 +119,7 @@ TEST_F(FileCommandsTest, OpenAsksFirstAndStopsWhenTheSaveDidNotHappen) {
     EXPECT_EQ(prompter.problems(), "");
     EXPECT_EQ(dialogs.openAsked, 0);
     EXPECT_EQ(host.closedAll, 0);
-    EXPECT_FALSE(IsUnchanged(s.ws));
+    EXPECT_FALSE(isUnchanged(s.ws));
 }
 
 TEST_F(FileCommandsTest, RefusedOpenKeepsTheDocumentAndItsPath) {
@@ -168,10 +168,10 @@ TEST_F(FileCommandsTest, SaveOfANamedDocumentAsksToOverwriteThatFile) {
     modify();
     prompter.expect(MessageId::OverwriteFile, Answer::Cancel);
     EXPECT_FALSE(files.save());
-    EXPECT_FALSE(IsUnchanged(s.ws));
+    EXPECT_FALSE(isUnchanged(s.ws));
     prompter.expect(MessageId::OverwriteFile, Answer::Ok);
     EXPECT_TRUE(files.save());
-    EXPECT_TRUE(IsUnchanged(s.ws));
+    EXPECT_TRUE(isUnchanged(s.ws));
     EXPECT_EQ(prompter.problems(), "");
     EXPECT_EQ(prompter.asked().at(0).args, std::vector<std::string>{"mine.dat"});
     EXPECT_EQ(prompter.asked().at(0).icon, Icon::Question);
@@ -185,7 +185,7 @@ TEST_F(FileCommandsTest, InitialSettingLoadsTheBandsFileOrChangesNothing) {
     files.initialSetting();
     EXPECT_EQ(prompter.problems(), "");
     EXPECT_EQ(s.ws.doc, edited);
-    EXPECT_FALSE(IsUnchanged(s.ws));
+    EXPECT_FALSE(isUnchanged(s.ws));
     EXPECT_EQ(host.closedAll, 0);
 
     std::filesystem::create_directories(s.paths.initialSettingsFile(0).parent_path());
@@ -196,7 +196,7 @@ TEST_F(FileCommandsTest, InitialSettingLoadsTheBandsFileOrChangesNothing) {
     s.ws.filePath = "kept.dat";
     files.initialSetting();
     EXPECT_EQ(s.ws.doc.LocalInformation.Line2.text(), "initial");
-    EXPECT_TRUE(IsUnchanged(s.ws));
+    EXPECT_TRUE(isUnchanged(s.ws));
     EXPECT_EQ(s.ws.filePath, "kept.dat");
     EXPECT_TRUE(s.ws.untitled);
     EXPECT_EQ(host.closedAll, 1);

@@ -39,7 +39,7 @@ TEST(TransferMachine, ReadAllAsksEveryBlockOnceThenLeavesAndFillsTheDocument) {
     EXPECT_TRUE(r.documentReplaced);
     EXPECT_TRUE(h.session.ws.untitled);
     EXPECT_EQ(h.session.ws.filePath, "new.dat");
-    EXPECT_EQ(h.session.ws.band.text, BandTextOf(1));
+    EXPECT_EQ(h.session.ws.band.text, bandTextOf(1));
     EXPECT_FALSE(h.machine.busy());
     EXPECT_FALSE(h.line.isOpen());
 }
@@ -209,7 +209,7 @@ TEST(TransferMachine, BandCheckOffersTheRadiosBand) {
     const auto r = h.run(TransferKind::BandCheck);
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.bandAdopted);
-    EXPECT_EQ(h.session.ws.band.text, BandTextOf(1));
+    EXPECT_EQ(h.session.ws.band.text, bandTextOf(1));
     EXPECT_EQ(h.machine.radioBandCode(), 1);
     EXPECT_EQ(h.addressesSent('R'), std::vector<int>{0x1D80});
 
@@ -227,7 +227,7 @@ TEST(TransferMachine, BandCheckOffersTheRadiosBand) {
     ASSERT_TRUE(fixed.ok());
     EXPECT_TRUE(fixed.channelsFixed);
     EXPECT_EQ(narrow.askedIds(), (std::vector{MessageId::BandDiffers, MessageId::OfferRepair}));
-    EXPECT_EQ(narrow.session.ws.band.text, BandTextOf(0));
+    EXPECT_EQ(narrow.session.ws.band.text, bandTextOf(0));
     EXPECT_NE(narrow.session.ws.doc.slot(0, 1).RxFrequency.untilNul(), "26000000");
     EXPECT_EQ(narrow.rules.problems(), "");
 }

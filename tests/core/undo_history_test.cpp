@@ -19,7 +19,7 @@ protected:
     }
     /// Types `rx` into channel `n` of group A and records it.
     bool edit(int n, const char* rx) {
-        SetChannelField(ws, prompter, n, kFieldRxFrequency, rx);
+        setChannelField(ws, prompter, n, kFieldRxFrequency, rx);
         return history.record(ws, {"Channel A-" + std::to_string(n), "信道 A-" + std::to_string(n)});
     }
     std::string rx(int n) const {
@@ -45,7 +45,7 @@ TEST_F(UndoHistoryTest, UndoAndRedoWalkTheStepsAndTheModifiedState) {
     EXPECT_TRUE(edit(7, "28.5"));
     EXPECT_TRUE(edit(7, "28.6"));
     EXPECT_TRUE(edit(9, "29.1"));
-    EXPECT_FALSE(IsUnchanged(ws));
+    EXPECT_FALSE(isUnchanged(ws));
     ASSERT_NE(history.undoName(), nullptr);
     EXPECT_EQ(history.undoName()->en, "Channel A-9");
     EXPECT_EQ(history.undoName()->pick(Language::Chinese), "信道 A-9");
@@ -65,13 +65,13 @@ TEST_F(UndoHistoryTest, UndoAndRedoWalkTheStepsAndTheModifiedState) {
     EXPECT_EQ(rx(7), "28500000");
     ASSERT_TRUE(history.undo(ws));
     EXPECT_EQ(rx(7), "(none)");
-    EXPECT_TRUE(IsUnchanged(ws)); // back at the saved content
+    EXPECT_TRUE(isUnchanged(ws)); // back at the saved content
     EXPECT_FALSE(history.undo(ws));
 
     ASSERT_TRUE(history.redo(ws));
     ASSERT_TRUE(history.redo(ws));
     EXPECT_EQ(rx(7), "28600000");
-    EXPECT_FALSE(IsUnchanged(ws));
+    EXPECT_FALSE(isUnchanged(ws));
     // A new change forgets what could be redone.
     EXPECT_TRUE(edit(3, "28.3"));
     EXPECT_FALSE(history.canRedo());
@@ -91,16 +91,16 @@ TEST_F(UndoHistoryTest, AChangeThatStoredNothingMakesNoStep) {
 TEST_F(UndoHistoryTest, SavedStateCountsWhereverTheHistoryStands) {
     edit(7, "28.5");
     save("/tmp/a.dat");
-    EXPECT_TRUE(IsUnchanged(ws));
+    EXPECT_TRUE(isUnchanged(ws));
     edit(8, "28.8");
     history.undo(ws);
-    EXPECT_TRUE(IsUnchanged(ws)); // undone to what was saved
+    EXPECT_TRUE(isUnchanged(ws)); // undone to what was saved
     history.undo(ws);
-    EXPECT_FALSE(IsUnchanged(ws)); // before the save
+    EXPECT_FALSE(isUnchanged(ws)); // before the save
     EXPECT_EQ(ws.filePath, "/tmp/a.dat"); // an edit's undo keeps the file
     EXPECT_FALSE(ws.untitled);
     history.redo(ws);
-    EXPECT_TRUE(IsUnchanged(ws)); // the saved record again, model data included
+    EXPECT_TRUE(isUnchanged(ws)); // the saved record again, model data included
 }
 
 TEST_F(UndoHistoryTest, WholeDocumentStepsBringBackTheFileAndTheBand) {
@@ -123,13 +123,13 @@ TEST_F(UndoHistoryTest, WholeDocumentStepsBringBackTheFileAndTheBand) {
     EXPECT_EQ(ws.band, bandOfIndex(0));
     EXPECT_EQ(ws.filePath, "/tmp/a.dat");
     EXPECT_FALSE(ws.untitled);
-    EXPECT_FALSE(IsUnchanged(ws)); // the unsaved work is unsaved again
+    EXPECT_FALSE(isUnchanged(ws)); // the unsaved work is unsaved again
 
     ASSERT_TRUE(history.redo(ws));
     EXPECT_EQ(ws.doc, read);
     EXPECT_EQ(ws.band, bandOfIndex(1));
     EXPECT_TRUE(ws.untitled);
-    EXPECT_TRUE(IsUnchanged(ws));
+    EXPECT_TRUE(isUnchanged(ws));
 
     // The band alone is a change too (a radio's band taken over).
     ws.band = bandOfIndex(0);

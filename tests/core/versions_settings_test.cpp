@@ -29,10 +29,10 @@ TEST(Versions, TableRules) {
     EXPECT_EQ(t.currentVersion, "V310");
     EXPECT_EQ(t.programVersions, (std::vector<std::string>{"V310", "V300"}));
     ASSERT_EQ(t.pairs.size(), 3u);
-    EXPECT_TRUE(IsCompatible(t, "V310", "V310"));
-    EXPECT_FALSE(IsCompatible(t, "V310", "V300"));
-    EXPECT_EQ(ProgramFor(t, "V290"), "V300"); // the first pair decides
-    EXPECT_EQ(ProgramFor(t, "V999"), "");
+    EXPECT_TRUE(isCompatible(t, "V310", "V310"));
+    EXPECT_FALSE(isCompatible(t, "V310", "V300"));
+    EXPECT_EQ(programFor(t, "V290"), "V300"); // the first pair decides
+    EXPECT_EQ(programFor(t, "V999"), "");
 }
 
 TEST(Versions, CountsOutsideTheirRangeCountAsMissing) {
@@ -42,21 +42,21 @@ TEST(Versions, CountsOutsideTheirRangeCountAsMissing) {
                                      {"Firm", "Firm0", "V310V310"}});
         const VersionTable t = loadVersionTable(ini);
         EXPECT_TRUE(t.pairs.empty()) << count;
-        EXPECT_FALSE(IsCompatible(t, "V310", "V310")) << count;
+        EXPECT_FALSE(isCompatible(t, "V310", "V310")) << count;
     }
     // Numbered keys carry no leading zeros: Firm10 is the eleventh pair.
     MemoryIniStore many;
     many.write("Version", "SoftVersionCount", "0");
     many.write("Version", "FirmVersionCount", "11");
     many.write("Firm", "Firm10", "V310V310");
-    EXPECT_TRUE(IsCompatible(loadVersionTable(many), "V310", "V310"));
+    EXPECT_TRUE(isCompatible(loadVersionTable(many), "V310", "V310"));
 }
 
 TEST(Versions, TextsAndMessages) {
-    for (const char* good : {"V310", "V000"}) EXPECT_TRUE(IsValidVersionText(good)) << good;
-    for (const char* bad : {"X310", "V31", "V3100", "V3.1", "v310", ""}) EXPECT_FALSE(IsValidVersionText(bad)) << bad;
+    for (const char* good : {"V310", "V000"}) EXPECT_TRUE(isValidVersionText(good)) << good;
+    for (const char* bad : {"X310", "V31", "V3100", "V3.1", "v310", ""}) EXPECT_FALSE(isValidVersionText(bad)) << bad;
     EXPECT_EQ(displayVersion("V310"), "V3.10");
-    EXPECT_EQ(IncompatibleMessage("V310", "V301", VersionKind::Firmware, Language::Chinese),
+    EXPECT_EQ(incompatibleMessage("V310", "V301", VersionKind::Firmware, Language::Chinese),
               "版本不兼容，有可能引起未知错误，是否启动对应版本软件？\r\n固件版本为 V3.01\r\n写频软件版本为 V3.10");
 }
 

@@ -126,9 +126,9 @@ TEST(VirtualRadio, FaultTexts) {
 TEST(VirtualRadio, FactoryMemoryHoldsARealConfiguration) {
     for (int band : {0, 1}) {
         const RadioImage m = factoryMemory(band);
-        EXPECT_EQ(ReadBandCode(m), band);
+        EXPECT_EQ(readBandCode(m), band);
         RadioDocument doc;
-        UnpackDocument(m, doc);
+        unpackDocument(m, doc);
         for (int g = 0; g < kGroupCount; ++g) {
             EXPECT_GE(doc.GroupChannelCount[g], 2) << "group " << g;
             EXPECT_EQ(doc.slot(g, 1).RxFrequency.text().substr(0, 2), "28");
@@ -137,7 +137,7 @@ TEST(VirtualRadio, FactoryMemoryHoldsARealConfiguration) {
         EXPECT_FALSE(doc.LocalInformation.Line2.text().empty());
         EXPECT_EQ(doc.OptionSettings.TotIndex, 2);
         RmgRecord r;
-        DecodeInformationBlock(m, r);
+        decodeInformationBlock(m, r);
         EXPECT_EQ(r.AreaCode.size(), 4u);
         EXPECT_FALSE(r.SerialNumber.text().empty());
         EXPECT_FALSE(r.Seller.text().empty());

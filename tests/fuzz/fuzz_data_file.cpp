@@ -29,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zt::VersionTable versions;
     versions.pairs.push_back({"V310", "V310"});
     AnswerAll prompter;
-    const zt::OpenResult r = zt::OpenDataFile(path, ws, versions, "V310", prompter);
+    const zt::OpenResult r = zt::openDataFile(path, ws, versions, "V310", prompter);
     if (r.outcome != zt::OpenOutcome::Opened && !(ws.doc == before.doc && ws.snapshot == before.snapshot)) abort();
     if (r.outcome == zt::OpenOutcome::Opened) {
-        if (!zt::hasUsableContent(ws.doc) || !zt::IsUnchanged(ws)) abort();
+        if (!zt::hasUsableContent(ws.doc) || !zt::isUnchanged(ws)) abort();
     }
     // Loading the same bytes as a template follows the same rules.
     zt::Workspace t = before;
-    if (!zt::LoadTemplate(path, t) && !(t.doc == before.doc && t.snapshot == before.snapshot)) abort();
+    if (!zt::loadTemplate(path, t) && !(t.doc == before.doc && t.snapshot == before.snapshot)) abort();
     return 0;
 }

@@ -15,17 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy_n(data, std::min(size, image.size()), image.begin());
     zt::RadioDocument doc;
     zt::applyNewDocumentDefaults(doc, zt::Band{}, "20260101");
-    const std::int16_t band = zt::UnpackDocument(image, doc);
+    const std::int16_t band = zt::unpackDocument(image, doc);
     if (band != 0 && band != 1) abort();
     if (!zt::hasUsableContent(doc)) abort();
     zt::RmgRecord record;
-    zt::DecodeInformationBlock(image, record);
+    zt::decodeInformationBlock(image, record);
 
     zt::RadioImage again;
-    zt::BlankImage(again);
-    zt::PackDocument(doc, band, again);
+    zt::blankImage(again);
+    zt::packDocument(doc, band, again);
     zt::RadioDocument doc2 = doc;
-    zt::UnpackDocument(again, doc2);
+    zt::unpackDocument(again, doc2);
     for (int g = 0; g < zt::kGroupCount; ++g) {
         if (doc2.GroupChannelCount[g] != doc.GroupChannelCount[g]) abort();
         for (int s = 1; s <= doc.GroupChannelCount[g]; ++s) {

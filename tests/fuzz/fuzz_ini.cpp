@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zt::VersionTable t = zt::loadVersionTable(ini);
     if (t.programVersions.size() > 1000 || t.pairs.size() > 1000) abort();
     for (const auto& p : t.pairs)
-        if (!zt::IsValidVersionText(p.program) || !zt::IsValidVersionText(p.supported)) abort();
-    (void)zt::IncompatibleMessage("V310", t.currentVersion, zt::VersionKind::Firmware, zt::Language::Chinese);
+        if (!zt::isValidVersionText(p.program) || !zt::isValidVersionText(p.supported)) abort();
+    (void)zt::incompatibleMessage("V310", t.currentVersion, zt::VersionKind::Firmware, zt::Language::Chinese);
 
     const zt::StartupSettings s = zt::loadStartupSettings(ini, zt::Language::English);
     const zt::PortSettings& port = s.port;

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const zt::VersionTable t = zt::loadVersionTable(ini);
         if (t.programVersions.size() > 1000 || t.pairs.size() > 1000) abort();
         for (const auto& p : t.pairs)
-            if (!zt::IsValidVersionText(p.program) || !zt::IsValidVersionText(p.supported)) abort();
+            if (!zt::isValidVersionText(p.program) || !zt::isValidVersionText(p.supported)) abort();
     }
     {
         zt::QtIniStore ini(path);

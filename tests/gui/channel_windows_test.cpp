@@ -71,7 +71,7 @@ public:
     ChannelChange add(int g, int n, const char* rx) {
         const auto keep = s.ws.doc.CurrentGroup;
         s.ws.doc.CurrentGroup = static_cast<std::int16_t>(g);
-        const ChannelChange r = SetChannelField(s.ws, p, n, kFieldRxFrequency, rx);
+        const ChannelChange r = setChannelField(s.ws, p, n, kFieldRxFrequency, rx);
         s.ws.doc.CurrentGroup = keep;
         s.history.absorb(s.ws);
         return r;
@@ -351,7 +351,7 @@ private slots:
         FakeHost host;
         host.add(0, 3, "28.3");
         host.add(0, 4, "28.4");
-        SetEmergencyChannel(host.s.ws.doc, 0, 4);
+        setEmergencyChannel(host.s.ws.doc, 0, 4);
         host.s.history.absorb(host.s.ws);
         auto& w = host.table();
         w.selectChannels({3, 4, 5});

@@ -31,14 +31,16 @@ namespace {
 struct FakeDialogs : FileDialogs {
     std::deque<std::string> opens;
     std::vector<std::string> filters;
-    std::optional<std::string> openFile(const std::string& filter) override {
+    std::optional<std::filesystem::path> openFile(const std::string& filter) override {
         filters.push_back(filter);
         if (opens.empty()) return std::nullopt;
         std::string path = opens.front();
         opens.pop_front();
         return path;
     }
-    std::optional<std::string> saveFile(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::filesystem::path> saveFile(const std::filesystem::path&, const std::string&) override {
+        return std::nullopt;
+    }
 };
 
 /// Hands the image it was given to the comparison, as a completed read does.
@@ -65,7 +67,7 @@ struct Shell {
         s.paths = InstallPaths{ZT_ROOT_DIR, "V310"};
         s.versions.pairs = {{"V310", "V310"}};
         s.language.current = s.language.shown = language;
-        NewDocument(s.ws, s.paths, "20261212");
+        startNewDocument(s.ws, s.paths, "20261212");
         ShellServices services;
         services.prompter = &prompter;
         services.fileDialogs = &dialogs;
@@ -91,8 +93,8 @@ struct Shell {
     }
     std::string imageFile(const RadioDocument& doc) const {
         RadioImage image;
-        BlankImage(image);
-        PackDocument(doc, doc.ModelInfo.BandCode, image);
+        blankImage(image);
+        packDocument(doc, doc.ModelInfo.BandCode, image);
         const auto path = dir / "other.img";
         writeImageFile(path, image);
         return path.string();
@@ -201,7 +203,7 @@ private slots:
         // The comparison stays open where it was, and the document unmodified.
         QVERIFY(shell.compare());
         QCOMPARE(shell.compare()->parentWidget()->geometry(), placed);
-        QVERIFY(IsUnchanged(shell.s.ws));
+        QVERIFY(isUnchanged(shell.s.ws));
         QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
     }
 
@@ -222,8 +224,8 @@ private slots:
         const Workspace before = shell.s.ws;
         RadioDocument inRadio = shell.changed();
         inRadio.ModelInfo.BandCode = 1;
-        BlankImage(shell.radio.image);
-        PackDocument(inRadio, 1, shell.radio.image);
+        blankImage(shell.radio.image);
+        packDocument(inRadio, 1, shell.radio.image);
         shell.w->action(MainCaption::CompareWithRadio)->trigger();
         QCOMPARE(shell.radio.reads, 1);
         QVERIFY(shell.compare());

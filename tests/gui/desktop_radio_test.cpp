@@ -88,7 +88,7 @@ struct Bench {
         s.paths = InstallPaths{dir / "root", "V310"};
         s.versions.pairs = {{"V310", "V310"}};
         s.language.current = s.language.shown = Language::English;
-        NewDocument(s.ws, s.paths, "20261212");
+        startNewDocument(s.ws, s.paths, "20261212");
         if (fill) std::ofstream(memory(), std::ios::binary) << std::string(kImageSize, char(*fill));
         radio = std::make_unique<Radio>(memory(), radioOptions);
 
@@ -214,7 +214,7 @@ private slots:
         QVERIFY(b.s.ws.doc == before.doc);
         QVERIFY(b.s.ws.snapshot == before.snapshot);
         QVERIFY(!b.s.ws.untitled);
-        QCOMPARE(b.s.ws.filePath, std::string("/data/mine.dat"));
+        QCOMPARE(b.s.ws.filePath, std::filesystem::path("/data/mine.dat"));
         // The image read is kept as for any read.
         QCOMPARE(std::distance(fs::directory_iterator(b.dir / "backups"), fs::directory_iterator()), 1);
 
@@ -255,7 +255,7 @@ private slots:
             RadioImage image{};
             std::copy(memory.begin(), memory.end(), image.begin());
             RadioDocument inRadio;
-            UnpackDocument(image, inRadio);
+            unpackDocument(image, inRadio);
             QCOMPARE(QString::fromStdString(inRadio.LocalInformation.Line1.text()).trimmed(), QStringLiteral("BENCH 7"));
             QCOMPARE(inRadio.slot(1, 1).RxFrequency.untilNul(), std::string("29100000"));
         }

@@ -1,6 +1,7 @@
 // The main window driven through its menus, toolbar and tree, with the
 // questions answered by a script and the file dialogs by a fake.
 #include "app/main_window.h"
+#include "app/termination_signals_qt.h"
 #include "app/radio_commands.h"
 #include "app/window_placement_qt.h"
 #include "channels/channel_edit_window.h"
@@ -29,6 +30,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <csignal>
 #include <deque>
 
 using namespace zt;
@@ -38,9 +40,9 @@ namespace {
 struct FakeDialogs : FileDialogs {
     std::deque<std::optional<std::string>> opens, saves;
     std::vector<std::string> proposed;
-    std::optional<std::string> openFile(const std::string&) override { return take(opens); }
-    std::optional<std::string> saveFile(const std::string& path, const std::string&) override {
-        proposed.push_back(path);
+    std::optional<std::filesystem::path> openFile(const std::string&) override { return take(opens); }
+    std::optional<std::filesystem::path> saveFile(const std::filesystem::path& path, const std::string&) override {
+        proposed.push_back(path.string());
         return take(saves);
     }
     static std::optional<std::string> take(std::deque<std::optional<std::string>>& q) {
@@ -107,7 +109,7 @@ struct Shell {
         s.versions.pairs = {{"V310", "V310"}};
         s.language.current = language;
         s.language.shown = shown.value_or(language);
-        NewDocument(s.ws, s.paths, "20261212");
+        startNewDocument(s.ws, s.paths, "20261212");
         ShellServices services;
         services.prompter = &prompter;
         services.fileDialogs = &dialogs;
@@ -181,6 +183,7 @@ private slots:
     void languageOfTheSettingsFileTakesOverOnActivation();
     void closingAsksToSaveAndStoresThePlacement_data();
     void closingAsksToSaveAndStoresThePlacement();
+    void terminationEndsWithoutQuestions();
     void writeCommitsPendingEntriesAndResizeLeavesTheRadioAlone();
     void frequencyCheckRepairsAndReopensTheChannelWindow();
     void anotherProgramVersionStartsOnlyAfterTheSaveQuestion();
@@ -293,7 +296,7 @@ void MainWindowTest::newWithAndWithoutTheQuestion() {
     shell.modify();
     shell.tool("新建")->trigger(); // no question
     QCOMPARE(shell.line1(), std::string());
-    QVERIFY(IsUnchanged(shell.s.ws));
+    QVERIFY(isUnchanged(shell.s.ws));
 
     shell.modify();
     shell.prompter.expect(MessageId::ClearAllData, Answer::Cancel);
@@ -302,7 +305,7 @@ void MainWindowTest::newWithAndWithoutTheQuestion() {
     shell.prompter.expect(MessageId::ClearAllData, Answer::Ok);
     shell.item(MainCaption::New)->trigger();
     QCOMPARE(shell.line1(), std::string());
-    QVERIFY(IsUnchanged(shell.s.ws));
+    QVERIFY(isUnchanged(shell.s.ws));
     QCOMPARE(shell.prompter.asked().at(0).icon, Icon::Warning);
     QCOMPARE(shell.prompter.asked().at(0).buttons, Buttons::OkCancel);
     QCOMPARE(shell.w->openEditors(), std::vector<EditorKind>{EditorKind::ChannelTable});
@@ -314,7 +317,7 @@ void MainWindowTest::newWithAndWithoutTheQuestion() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(shell.s.ws.doc.LocalInformation.Line2.text(), std::string());
 
-    // LoadNewDoc_ lets the caller's own event finish first.
+    // loadNewDocDeferred lets the caller's own event finish first.
     shell.modify();
     shell.w->loadNewDocDeferred();
     QCOMPARE(shell.line1(), std::string("edited"));
@@ -366,14 +369,14 @@ void MainWindowTest::saveOfAnUntitledDocumentGoesToSaveAs() {
     QCOMPARE(shell.dialogs.proposed, std::vector<std::string>{"new.dat"});
     QVERIFY(readRecordFile(target));
     QVERIFY(!shell.s.ws.untitled);
-    QVERIFY(IsUnchanged(shell.s.ws));
+    QVERIFY(isUnchanged(shell.s.ws));
     QVERIFY(shell.w->windowTitle().endsWith("[File Name:first.dat]"));
 
     // A cancelled Save As changes nothing.
     shell.s.ws.untitled = true;
     shell.modify("edited again");
     shell.item(MainCaption::Save)->trigger();
-    QVERIFY(!IsUnchanged(shell.s.ws));
+    QVERIFY(!isUnchanged(shell.s.ws));
     QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
 }
 
@@ -463,6 +466,21 @@ void MainWindowTest::closingAsksToSaveAndStoresThePlacement() {
     QCOMPARE(shell.placement.load().size(), QSize(800, 600));
 }
 
+void MainWindowTest::terminationEndsWithoutQuestions() {
+    Shell shell;
+    TerminationSignals termination;
+    connect(&termination, &TerminationSignals::terminationRequested, shell.w.get(), [&] { shell.w->endWithoutQuestions(); });
+    shell.w->resize(700, 500);
+    shell.modify(); // no save question, and nothing saved
+    ::raise(SIGTERM);
+    while (shell.w->isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Questions asked on the way out are answered unseen.
+    QCOMPARE(shell.w->prompter().ask(Prompt{MessageId::SavePrompt, Icon::Warning, Buttons::YesNoCancel}), Answer::Cancel);
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+    QVERIFY(shell.prompter.asked().empty());
+    QCOMPARE(shell.placement.load().size(), QSize(700, 500));
+}
+
 void MainWindowTest::writeCommitsPendingEntriesAndResizeLeavesTheRadioAlone() {
     Shell shell;
     auto* editor = new PendingEditor;
@@ -540,17 +558,17 @@ void MainWindowTest::undoAndRedoGoBackAndForthAcrossTheWindows() {
     shell.typeInGrid(7, 1, "28.5");
     QCOMPARE(shell.undoText(), QStringLiteral("&Undo Channel A-7 RX Frequency"));
     shell.w->showEditor(EditorKind::OptionFeatures);
-    auto* options = shell.editor<FrmOptFeatures>();
+    auto* options = shell.editor<OptionFeaturesWindow>();
     const int beep = options->list(kOptionListCount - 2)->currentIndex();
     options->list(kOptionListCount - 2)->setCurrentIndex(beep - 1);
     const QString optionStep = shell.undoText();
     QVERIFY2(optionStep.startsWith(QStringLiteral("&Undo ")) && optionStep.size() > 6, qPrintable(optionStep));
     shell.w->showEditor(EditorKind::LocalInformation);
-    auto* local = shell.editor<FrmEmbMsg>();
+    auto* local = shell.editor<LocalInformationWindow>();
     local->lineBox(1)->setText(QStringLiteral("CLUB"));
     emit local->lineBox(1)->editingFinished();
     QCOMPARE(shell.undoText(), QStringLiteral("&Undo Local Information 1"));
-    QVERIFY(!IsUnchanged(shell.s.ws));
+    QVERIFY(!isUnchanged(shell.s.ws));
 
     // Back to the start: every window shows the restored values at once.
     shell.item(MainCaption::Undo)->trigger();
@@ -561,14 +579,14 @@ void MainWindowTest::undoAndRedoGoBackAndForthAcrossTheWindows() {
     shell.item(MainCaption::Undo)->trigger();
     QCOMPARE(shell.rx(0, 7), std::string("(none)"));
     QCOMPARE(shell.grid()->model()->index(6, 1).data().toString(), QString());
-    QVERIFY(IsUnchanged(shell.s.ws));
+    QVERIFY(isUnchanged(shell.s.ws));
     QVERIFY(!shell.item(MainCaption::Undo)->isEnabled());
 
     // And forward again; then Ctrl+Z in the grid's cell, with nothing typed, undoes the document.
     for (int i = 0; i < 3; ++i) shell.item(MainCaption::Redo)->trigger();
     QCOMPARE(shell.rx(0, 7), std::string("28500000"));
     QCOMPARE(shell.line1(), std::string("CLUB"));
-    QVERIFY(!IsUnchanged(shell.s.ws));
+    QVERIFY(!isUnchanged(shell.s.ws));
     shell.w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(shell.w.get()));
     shell.w->showEditor(EditorKind::ChannelTable);
@@ -593,11 +611,11 @@ void MainWindowTest::commandsThatReplaceTheDocumentAreUndone() {
     // New from the toolbar asks nothing; Undo brings the work back, still unsaved.
     shell.tool("新建")->trigger();
     QCOMPARE(shell.rx(0, 5), std::string("(none)"));
-    QVERIFY(IsUnchanged(shell.s.ws));
+    QVERIFY(isUnchanged(shell.s.ws));
     QCOMPARE(shell.undoText(), QStringLiteral("&Undo New"));
     shell.item(MainCaption::Undo)->trigger();
     QCOMPARE(shell.s.ws.doc, work);
-    QVERIFY(!IsUnchanged(shell.s.ws));
+    QVERIFY(!isUnchanged(shell.s.ws));
     QCOMPARE(shell.grid()->model()->index(4, 1).data().toString(), QStringLiteral("28.550000"));
 
     // Initial Setting.
@@ -649,16 +667,16 @@ void MainWindowTest::ctrlSSavesAndUndoFindsTheSavedState() {
     shell.dialogs.saves = {target};
     QTest::keyClick(shell.grid()->textEditor(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(readRecordFile(target)->slot(0, 2).RxFrequency.text(), std::string("29200000"));
-    QVERIFY(IsUnchanged(shell.s.ws));
+    QVERIFY(isUnchanged(shell.s.ws));
 
     shell.typeInGrid(10, 1, "29.3");
     shell.item(MainCaption::Undo)->trigger();
-    QVERIFY(IsUnchanged(shell.s.ws)); // undone to what was saved
+    QVERIFY(isUnchanged(shell.s.ws)); // undone to what was saved
     shell.item(MainCaption::Undo)->trigger();
-    QVERIFY(!IsUnchanged(shell.s.ws));
+    QVERIFY(!isUnchanged(shell.s.ws));
     QVERIFY(shell.w->windowTitle().endsWith("[File Name:saved.dat]"));
     shell.item(MainCaption::Redo)->trigger();
-    QVERIFY(IsUnchanged(shell.s.ws));
+    QVERIFY(isUnchanged(shell.s.ws));
 
     // A titled document: Ctrl+S asks before it overwrites.
     shell.typeInGrid(11, 1, "29.4");
@@ -684,7 +702,7 @@ void MainWindowTest::windowMenuListsOpenWindowsAndTiles() {
     shell.editor<ChannelEditWindow>()->findChildren<QPushButton*>().front()->click();
     QCOMPARE(listed(), QStringList{shell.grid()->windowTitle()});
     shell.w->showEditor(EditorKind::OptionFeatures);
-    shell.editor<FrmOptFeatures>()->parentWidget()->close();
+    shell.editor<OptionFeaturesWindow>()->parentWidget()->close();
     QCOMPARE(listed(), QStringList{shell.grid()->windowTitle()});
     // Closed from inside (the window itself, not its frame).
     shell.w->showEditor(EditorKind::ChannelEdit);

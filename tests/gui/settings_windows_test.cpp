@@ -83,10 +83,10 @@ class SettingsWindowsTest : public QObject {
     void saveAndReopen() {
         test::TempDir dir;
         const auto path = dir / "round.dat";
-        QVERIFY(SaveDataFile(path, m_host->s.ws, "V310", m_host->prompts));
+        QVERIFY(saveDataFile(path, m_host->s.ws, "V310", m_host->prompts));
         const RadioDocument saved = doc();
         applyNewDocumentDefaults(doc(), m_host->s.ws.band, "20260101");
-        const OpenResult r = OpenDataFile(path, m_host->s.ws, m_host->s.versions, "V310", m_host->prompts);
+        const OpenResult r = openDataFile(path, m_host->s.ws, m_host->s.versions, "V310", m_host->prompts);
         QCOMPARE(r.outcome, OpenOutcome::Opened);
         QCOMPARE(QString::fromStdString(m_host->prompts.problems()), QString());
         QVERIFY(doc() == saved);
@@ -97,7 +97,7 @@ private slots:
 
     void newDocumentShowsTheDefaults() {
         newDocument();
-        FrmOptFeatures w(*m_host);
+        OptionFeaturesWindow w(*m_host);
         QCOMPARE(w.windowTitle(), QString("Optional Features"));
         QCOMPARE(w.closeButton()->text(), QString("&Close"));
         const std::pair<int, const char*> lists[] = {
@@ -127,13 +127,13 @@ private slots:
     void captionsAndLabelAlignmentFollowTheLanguage() {
         for (Language l : {Language::English, Language::Chinese}) {
             newDocument(l);
-            FrmOptFeatures w(*m_host);
+            OptionFeaturesWindow w(*m_host);
             w.show();
             for (int id = 0; id < kOptionListCount; ++id) {
                 QCOMPARE(w.listLabel(id)->text(), QString::fromStdString(optionListCaption(id, l)));
                 const QRect label = w.listLabel(id)->geometry();
                 const QRect list = w.list(id)->geometry();
-                QCOMPARE(label.left(), list.left() - label.width() - FrmOptFeatures::kLabelGap);
+                QCOMPARE(label.left(), list.left() - label.width() - OptionFeaturesWindow::kLabelGap);
                 QCOMPARE(label.top(), list.top());
                 QVERIFY(label.width() >= w.listLabel(id)->sizeHint().width());
             }
@@ -154,7 +154,7 @@ private slots:
 
     void choicesAreWrittenStraightIntoTheDocument() {
         newDocument();
-        FrmOptFeatures w(*m_host);
+        OptionFeaturesWindow w(*m_host);
         w.list(kListRbFrequency)->setCurrentIndex(0);
         w.list(kListSwrValue)->setCurrentIndex(188);
         w.list(kListBatteryMin)->setCurrentIndex(80);
@@ -174,7 +174,7 @@ private slots:
 
     void theLastModeStaysEnabled() {
         newDocument();
-        FrmOptFeatures w(*m_host);
+        OptionFeaturesWindow w(*m_host);
         const int modes[] = {kCheckLsb, kCheckUsb, kCheckFm, kCheckAm, kCheckPa, kCheckCw};
         for (int id : modes) QTest::mouseClick(w.check(id), Qt::LeftButton, {}, QPoint(5, w.check(id)->height() / 2));
         for (int id : modes) QCOMPARE(w.check(id)->isChecked(), id == kCheckCw);
@@ -202,7 +202,7 @@ private slots:
         o.RxClarifierOffset = -12;
         for (std::uint8_t backlight : {std::uint8_t(0), std::uint8_t(200)}) {
             doc().BacklightColor = backlight;
-            FrmOptFeatures w(*m_host);
+            OptionFeaturesWindow w(*m_host);
             QCOMPARE(w.list(kListRbFrequency)->currentText(), QString("300"));
             QCOMPARE(w.list(kListSingleTone)->currentText(), QString("300"));
             QCOMPARE(w.list(kListSwrValue)->currentText(), QString("1.2"));
@@ -224,11 +224,11 @@ private slots:
 
     void reShowDataFollowsAReplacedDocument() {
         newDocument();
-        FrmOptFeatures w(*m_host);
+        OptionFeaturesWindow w(*m_host);
         doc().OptionSettings.MicGain = 0;
         doc().OptionSettings.HiCut = 1;
         doc().BacklightColor = 4;
-        w.ReShowData();
+        w.showStoredValues();
         QCOMPARE(w.list(kListMicGain)->currentText(), QString("OFF"));
         QVERIFY(w.check(kCheckHiCut)->isChecked());
         QCOMPARE(w.list(kListBacklight)->currentText(), QString("Red"));
@@ -238,7 +238,7 @@ private slots:
     void optionsSurviveASaveAndOpen() {
         newDocument();
         {
-            FrmOptFeatures w(*m_host);
+            OptionFeaturesWindow w(*m_host);
             w.list(kListCwSideTone)->setCurrentIndex(270);
             w.list(kListScanResume)->setCurrentIndex(59);
             w.list(kListBacklight)->setCurrentIndex(3);
@@ -246,7 +246,7 @@ private slots:
             w.check(kCheckPa)->click();
         }
         saveAndReopen();
-        FrmOptFeatures w(*m_host);
+        OptionFeaturesWindow w(*m_host);
         QCOMPARE(w.list(kListCwSideTone)->currentText(), QString("3000"));
         QCOMPARE(w.list(kListScanResume)->currentText(), QString("60"));
         QCOMPARE(w.list(kListBacklight)->currentText(), QString("Red"));
@@ -258,7 +258,7 @@ private slots:
 
     void linesAreStoredWhenLeft() {
         newDocument();
-        FrmEmbMsg w(*m_host);
+        LocalInformationWindow w(*m_host);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.windowTitle(), QString("Local Information"));
@@ -276,14 +276,14 @@ private slots:
         QCOMPARE(QByteArray(doc().LocalInformation.Line2.bytes.data(), 32),
                  QByteArray("Hello") + QByteArray(1, '\0') + QByteArray(26, ' '));
 
-        FrmEmbMsg again(*m_host);
+        LocalInformationWindow again(*m_host);
         QCOMPARE(again.lineBox(1)->text(), full);
         QCOMPARE(again.lineBox(2)->text(), QString("Hello"));
     }
 
     void onlyTypedAsciiReachesTheDocument() {
         newDocument();
-        FrmEmbMsg w(*m_host);
+        LocalInformationWindow w(*m_host);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QApplication::clipboard()->setText("PASTED");
@@ -318,7 +318,7 @@ private slots:
         line.bytes[1] = 'K';
         line.bytes[20] = char(0xE9);
         const RadioDocument before = doc();
-        FrmEmbMsg w(*m_host);
+        LocalInformationWindow w(*m_host);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         typeInto(w, w.lineBox(1), "");
@@ -330,7 +330,7 @@ private slots:
     void closingTheWindowCommitsTheLineBeingTyped() {
         newDocument();
         {
-            FrmEmbMsg w(*m_host);
+            LocalInformationWindow w(*m_host);
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             typeInto(w, w.lineBox(2), "abc");
@@ -342,7 +342,7 @@ private slots:
     void localInformationSurvivesASaveAndOpen() {
         newDocument(Language::Chinese);
         {
-            FrmEmbMsg w(*m_host);
+            LocalInformationWindow w(*m_host);
             QCOMPARE(w.windowTitle(), QString("本机信息"));
             w.lineBox(1)->setText("Line one");
             w.lineBox(2)->setText(QString(32, '#'));
@@ -350,11 +350,11 @@ private slots:
             shot(w, "local_information_zh");
         }
         saveAndReopen();
-        FrmEmbMsg w(*m_host);
+        LocalInformationWindow w(*m_host);
         QCOMPARE(w.lineBox(1)->text(), QString("Line one"));
         QCOMPARE(w.lineBox(2)->text(), QString(32, '#'));
         m_host->s.language.current = Language::English;
-        FrmEmbMsg en(*m_host);
+        LocalInformationWindow en(*m_host);
         shot(en, "local_information_en");
     }
 
@@ -398,8 +398,8 @@ private slots:
         r.RadioType = "6351";
 
         for (Language l : {Language::English, Language::Chinese}) {
-            FrmEMG v(bandText, l);
-            v.ShowByData(r);
+            EmbeddedMessageWindow v(bandText, l);
+            v.showRecord(r);
             v.show();
             QVERIFY(QTest::qWaitForWindowExposed(&v));
             QVERIFY(v.isModal());
@@ -434,7 +434,7 @@ private slots:
             }
             // Refilling from the record replaces whatever was there.
             v.box(RmgCaptionId::Seller)->setText("typed");
-            v.ShowByData(r);
+            v.showRecord(r);
             QCOMPARE(v.box(RmgCaptionId::Seller)->text(), QString("Jo"));
         }
     }
