@@ -125,6 +125,7 @@ bool ChannelTableModel::setData(const QModelIndex& index, const QVariant& value,
     const int column = index.column();
     const int g = group();
     Workspace& ws = m_session.ws;
+    const RadioDocument before = ws.doc;
     m_storing = true;
     if (isFrequencyColumn(column)) {
         const QString typed = value.toString().trimmed();
@@ -138,7 +139,9 @@ bool ChannelTableModel::setData(const QModelIndex& index, const QVariant& value,
     fillRow(index.row());
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), kColumns - 1));
     m_storing = false;
-    return m_session.history.record(ws, channelFieldChange(g, n, column));
+    // An entry that stored nothing is no step, even where a command changed
+    // the document meanwhile (that command names its own step).
+    return !(ws.doc == before) && m_session.history.record(ws, channelFieldChange(g, n, column));
 }
 
 void ChannelTableModel::refresh() {

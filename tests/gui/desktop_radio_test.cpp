@@ -153,6 +153,7 @@ private slots:
         Bench b;
         b.s.ws.untitled = false;
         b.s.ws.filePath = "/data/mine.dat";
+        b.s.history.absorb(b.s.ws);
         b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
         b.prompter.expect(MessageId::ReadDone, Answer::Ok);
         QList<bool> enabledMidway;
@@ -191,6 +192,20 @@ private slots:
         b.radio->stop();
         const auto memory = bytesOf(b.memory());
         QVERIFY(std::equal(kept.begin(), kept.begin() + 0x1E00, memory.begin()));
+
+        // Undo brings back the document, its file and its saved state; redo the radio's.
+        QCOMPARE(b.w->action(MainCaption::Undo)->text(), QStringLiteral("&Undo Read from Radio"));
+        const RadioDocument read = b.s.ws.doc;
+        b.item(MainCaption::Undo)->trigger();
+        QCOMPARE(b.s.ws.doc.slot(0, 2).RxFrequency.untilNul(), std::string());
+        QCOMPARE(b.cell(1, 1), QString());
+        QVERIFY(!b.s.ws.untitled);
+        QVERIFY(isUnchanged(b.s.ws));
+        QVERIFY(b.w->windowTitle().endsWith(QStringLiteral("[File Name:mine.dat]")));
+        b.item(MainCaption::Redo)->trigger();
+        QVERIFY(b.s.ws.doc == read);
+        QCOMPARE(b.cell(1, 1), QStringLiteral("28.300000"));
+        QVERIFY(b.s.ws.untitled);
     }
 
     void compareWithRadioLeavesTheDocumentAndListsWhatDiffers() {
@@ -304,6 +319,7 @@ private slots:
             b.w->refreshTitle();
             b.s.ws.doc.slot(0, 1).RxFrequency.setPadded("25700000");
             b.s.ws.doc.slot(0, 1).TxFrequency.setPadded("25700000");
+            b.s.history.absorb(b.s.ws);
             b.w->closeEditor(EditorKind::ChannelTable);
             b.w->showEditor(EditorKind::ChannelTable);
             b.prompter.expect(MessageId::BandDiffers, c.adopt);
@@ -320,6 +336,18 @@ private slots:
             QCOMPARE(b.s.ws.doc.slot(0, 1).RxFrequency.untilNul(), std::string(c.channel));
             // The channel window is open and shows what the document holds.
             QVERIFY(b.grid());
+            QCOMPARE(b.cell(0, 1).remove('.'), QString::fromLatin1(c.channel));
+
+            // A band taken over (and the channels repaired with it) is one step: undone,
+            // the band in force is the document's own again, in the title and the grid.
+            QCOMPARE(b.item(MainCaption::Undo)->isEnabled(), c.adopt == Answer::Yes);
+            if (c.adopt != Answer::Yes) continue;
+            b.item(MainCaption::Undo)->trigger();
+            QCOMPARE(b.s.ws.band.text, std::string(kBandText1));
+            QVERIFY(b.w->windowTitle().contains(QString::fromUtf8(kBandText1.data(), int(kBandText1.size()))));
+            QCOMPARE(b.cell(0, 1).remove('.'), QStringLiteral("25700000"));
+            b.item(MainCaption::Redo)->trigger();
+            QCOMPARE(b.s.ws.band.text, std::string(c.band));
             QCOMPARE(b.cell(0, 1).remove('.'), QString::fromLatin1(c.channel));
         }
     }
