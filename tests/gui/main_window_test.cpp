@@ -683,6 +683,17 @@ void MainWindowTest::ctrlSSavesAndUndoFindsTheSavedState() {
     shell.prompter.expect(MessageId::OverwriteFile, Answer::Ok);
     QTest::keyClick(shell.w.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(readRecordFile(target)->GroupChannelCount[0], 3);
+
+    // A save that fails says so, with the file and the reason on a second line,
+    // and the document stays modified.
+    shell.typeInGrid(12, 1, "29.5");
+    const std::string nowhere = (shell.dir / "missing" / "x.dat").string();
+    shell.dialogs.saves = {nowhere};
+    shell.prompter.expect(MessageId::FileError);
+    shell.item(MainCaption::SaveAs)->trigger();
+    QCOMPARE(QString::fromStdString(shell.prompter.texts().back()),
+             QString::fromStdString("file error.\r\nCannot write " + nowhere + ": no such file or folder."));
+    QVERIFY(!isUnchanged(shell.s.ws));
     QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
 }
 
