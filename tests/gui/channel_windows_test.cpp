@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -398,6 +399,12 @@ private slots:
         for (QAction* a : w.contextMenu()->actions())
             if (!a->isSeparator()) items << a->text();
         QCOMPARE(items, (QStringList{"&Copy", "&Paste", "&Delete", "&Move Channel…", "&Find Frequency…"}));
+        // It opens from the keyboard too, while the cell's editor has the focus.
+        w.setCurrentCell(2, 1);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QApplication::sendEvent(w.textEditor(), &menuKey);
+        QVERIFY(w.contextMenu()->isVisible());
+        w.contextMenu()->hide();
     }
 
     void findGoesThroughTheGroups() {
