@@ -418,7 +418,7 @@ void MainWindow::rebuildWindowMenu() {
     // active one checked.
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder))
-        if (sub->isVisible() && sub->widget() && !sub->widget()->isHidden() &&
+        if (sub->isVisible() && sub->widget() && !closedFromInside(sub) &&
             !std::count(m_closing.begin(), m_closing.end(), sub))
             windows << sub;
     for (int i = 0; i < windows.size(); ++i) {
@@ -580,13 +580,19 @@ bool MainWindow::event(QEvent* e) {
     return QMainWindow::event(e);
 }
 
+bool MainWindow::closedFromInside(const QMdiSubWindow* sub) {
+    // A frame minimized or rolled up hides its window too, and keeps it.
+    return sub->widget() && sub->widget()->isHidden() && !sub->isMinimized() && !sub->isShaded();
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     // A window inside a frame that closes itself (not its frame) takes its
     // frame with it, so no empty frame stays behind nor in the Window menu.
     auto* inner = qobject_cast<QWidget*>(watched);
     if (e->type() == QEvent::Hide && inner && inner->isHidden()) {
         auto* sub = qobject_cast<QMdiSubWindow*>(inner->parentWidget());
-        if (sub && sub->widget() == inner && !std::count(m_closing.begin(), m_closing.end(), sub)) {
+        if (sub && sub->widget() == inner && closedFromInside(sub) &&
+            !std::count(m_closing.begin(), m_closing.end(), sub)) {
             for (const auto& [kind, open] : m_editors)
                 if (open == sub) {
                     closeEditor(kind);

@@ -170,6 +170,8 @@ private:
     void buildStatusBar();
     void rebuildTree();
     void rebuildWindowMenu();
+    /// The window inside `sub` closed itself, not its frame.
+    static bool closedFromInside(const QMdiSubWindow* sub);
     void onTreeItem(QTreeWidgetItem* item);
     void frequencyCheck();
     void writeToRadio();

@@ -711,6 +711,15 @@ void MainWindowTest::windowMenuListsOpenWindowsAndTiles() {
     QCOMPARE(listed().size(), 2);
     // Closed by its own button, and by the frame's close box.
     shell.editor<ChannelEditWindow>()->findChildren<QPushButton*>().front()->click();
+    // A window minimized in its frame is still open, and comes back whole.
+    shell.w->showEditor(EditorKind::OptionFeatures);
+    QMdiSubWindow* minimized = shell.w->mdiArea()->activeSubWindow();
+    minimized->showMinimized();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(listed().size(), 2);
+    minimized->showNormal();
+    QVERIFY(shell.editor<OptionFeaturesWindow>()->isVisible());
+    minimized->close();
     QCOMPARE(listed(), QStringList{shell.grid()->windowTitle()});
     shell.w->showEditor(EditorKind::OptionFeatures);
     shell.editor<OptionFeaturesWindow>()->parentWidget()->close();
