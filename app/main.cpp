@@ -206,6 +206,9 @@ int main(int argc, char** argv) {
     radio->attach(window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    // A window manager makes the new window the active one; without one (a
+    // bare X server, a kiosk) the menus' shortcuts would otherwise stay dead.
+    window->activateWindow();
     // SIGTERM and SIGINT end the program as File > Exit does, without
     // questions; the demo radio stops on the way out.
     zt::TerminationSignals termination;
