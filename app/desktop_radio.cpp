@@ -205,6 +205,11 @@ void DesktopRadio::onFinished() {
     const bool quiet = m_prompter->m_quiet || !m_window;
     if (m_window) {
         m_window->setTransferUnderWay(false);
+        // What a read or a band taken over replaced comes back with Edit > Undo.
+        if (result.kind == TransferKind::ReadAll && result.documentReplaced)
+            m_window->recordCommand(MainCaption::ReadFromRadio, ChangeScope::WholeDocument);
+        if (result.kind == TransferKind::BandCheck && result.bandAdopted)
+            m_window->recordCommand(MainCaption::CheckRadioBand, ChangeScope::Content);
         if (result.kind == TransferKind::BandCheck && result.bandAdopted) {
             m_window->refreshTitle();
             const auto open = m_window->openEditors();

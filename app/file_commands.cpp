@@ -1,10 +1,35 @@
 #include "app/file_commands.h"
 
 #include "app/main_captions.h"
+#include "base/file_io.h"
+#include "channels/channel_changes.h"
+#include "channels/channel_csv.h"
+#include "channels/csv_import_report.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
 
+#include <algorithm>
+#include <cerrno>
+
 namespace zt {
+namespace {
+
+constexpr Caption kCsvFilter{"Channel List (*.csv)", "信道列表 (*.csv)"};
+constexpr Caption kNotAList{"The file holds no channel list:", "文件中没有信道列表："};
+constexpr Caption kImported{"Channels imported.", "信道已导入。"};
+constexpr Caption kLine{"Line ", "第 "};
+constexpr Caption kLineEnd{": ", " 行："};
+constexpr Caption kGroupKept{"Group %1: no row could be taken; its channels are kept.", "组 %1：没有可用的行，保留原有信道。"};
+/// Far more than 360 channels take; a larger file is no channel list.
+constexpr std::size_t kLargestCsv = 16 * 1024 * 1024;
+
+/// A message of the text given, the same in both languages (it was made in
+/// the current one).
+void tellText(Prompter& prompter, const std::string& text, Icon icon) {
+    prompter.ask(Prompt{MessageId::Custom, icon, Buttons::Ok, {}, Caption{text.c_str(), text.c_str()}});
+}
+
+} // namespace
 
 std::string FileCommands::filter() const { return dataFileFilter(m_s.language.current); }
 
@@ -29,7 +54,14 @@ bool FileCommands::offerSave(bool* declined) {
 
 bool FileCommands::saveForPrompt() {
     if (m_s.ws.untitled) return saveAs();
-    const bool saved = saveDataFile(m_s.ws.filePath, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
+    return saveTo(m_s.ws.filePath);
+}
+
+bool FileCommands::saveTo(const std::string& path) {
+    const bool saved = saveDataFile(path, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
+    // What a save writes into the document (model data, version) is no step
+    // of its own; undo and redo keep finding the saved state.
+    if (saved) m_s.history.absorb(m_s.ws);
     m_host.refreshTitle();
     return saved;
 }
@@ -43,6 +75,8 @@ void FileCommands::open() {
     m_host.closeAllEditors();
     const OpenResult result = openDataFile(*path, m_s.ws, m_s.versions, m_s.paths.programVersion, m_prompter);
     if (result.outcome == OpenOutcome::Opened) {
+        // Another file: its history starts here.
+        m_s.history.reset(m_s.ws);
         m_host.documentReplaced();
         return;
     }
@@ -56,17 +90,13 @@ bool FileCommands::save() {
     if (m_s.ws.untitled) return saveAs();
     const Prompt overwrite{MessageId::OverwriteFile, Icon::Question, Buttons::OkCancel, {fileNameOf(pathText(m_s.ws.filePath))}};
     if (m_prompter.ask(overwrite) != Answer::Ok) return false;
-    const bool saved = saveDataFile(m_s.ws.filePath, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
-    m_host.refreshTitle();
-    return saved;
+    return saveTo(m_s.ws.filePath);
 }
 
 bool FileCommands::saveAs() {
     const auto path = m_dialogs.saveFile(m_s.ws.filePath, filter());
     if (!path) return false;
-    const bool saved = saveDataFile(*path, m_s.ws, m_s.paths.programVersion, m_prompter).ok();
-    m_host.refreshTitle();
-    return saved;
+    return saveTo(*path);
 }
 
 void FileCommands::initialSetting() {
@@ -78,7 +108,52 @@ void FileCommands::initialSetting() {
     }
     m_host.closeAllEditors();
     loadTemplate(path, m_s.ws);
+    m_s.history.record(m_s.ws, commandChangeName(MainCaption::InitialSetting), ChangeScope::WholeDocument);
     m_host.documentReplaced();
+}
+
+void FileCommands::importChannels() {
+    const Language l = m_s.language.current;
+    const auto path = m_dialogs.openFile(kCsvFilter.pick(l));
+    if (!path) return;
+    const FileRead file = readRegularFile(*path, kLargestCsv + 1);
+    if (!file.status || file.bytes.size() > kLargestCsv) {
+        const FileStatus why = file.status ? FileStatus{FileProblem::Other, EFBIG} : file.status;
+        m_prompter.tell(MessageId::FileError, Icon::None, fileErrorArgs(FileAction::Read, *path, why));
+        return;
+    }
+    const CsvImportResult r = importChannelsCsv(file.bytes, m_s.ws, l, m_s.ws.doc.CurrentGroup);
+    if (!r.usable) {
+        tellText(m_prompter, std::string(kNotAList.pick(l)) + "\r\n" + r.error, Icon::Warning);
+        return;
+    }
+    m_s.history.record(m_s.ws, channelsImportedChange());
+    // One message: the notes on the whole list, then every row left out or changed.
+    std::string text = kImported.pick(l);
+    for (const std::string& line : csvImportSummary(r, l)) text += "\r\n" + line;
+    std::vector<CsvLineReport> rows = r.rejected;
+    rows.insert(rows.end(), r.adjusted.begin(), r.adjusted.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+    for (const CsvLineReport& row : rows)
+        text += "\r\n" + std::string(kLine.pick(l)) + std::to_string(row.line) + kLineEnd.pick(l) + row.text;
+    for (int g : r.groupsKept) {
+        std::string kept = kGroupKept.pick(l);
+        kept.replace(kept.find("%1"), 2, std::string(1, static_cast<char>('A' + g)));
+        text += "\r\n" + kept;
+    }
+    tellText(m_prompter, text, r.rejected.empty() && r.groupsKept.empty() ? Icon::Information : Icon::Warning);
+}
+
+void FileCommands::exportChannels() {
+    const Language l = m_s.language.current;
+    std::string proposed = m_s.ws.filePath;
+    if (const auto dot = proposed.find_last_of('.'); dot != std::string::npos && dot > proposed.find_last_of("\\/") + 1)
+        proposed.erase(dot);
+    const auto path = m_dialogs.saveFile(proposed + ".csv", kCsvFilter.pick(l));
+    if (!path) return;
+    const std::string csv = exportChannelsCsv(m_s.ws.doc, m_s.ws.band, m_prompter);
+    if (const FileStatus written = writeFileAtomically(*path, csv); !written)
+        m_prompter.tell(MessageId::FileError, Icon::None, fileErrorArgs(FileAction::Write, *path, written));
 }
 
 } // namespace zt

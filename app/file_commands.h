@@ -48,6 +48,12 @@ public:
     bool save();
     bool saveAs();
     void initialSetting();
+    /// File > Import Channels: a channel list (CSV) into the document, rows
+    /// without a group into the group shown; what was left out or changed is
+    /// said in one message. One step to undo.
+    void importChannels();
+    /// File > Export Channels: every channel as a CSV list.
+    void exportChannels();
 
     /// "File has been modify,save it now?" when the document is modified:
     /// true when the caller may go on (saved, or No), false on Cancel or when
@@ -57,6 +63,7 @@ public:
 private:
     /// Save without the overwrite question, as the save prompt's Yes does.
     bool saveForPrompt();
+    bool saveTo(const std::string& path);
     std::string filter() const;
 
     Session& m_s;

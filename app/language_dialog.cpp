@@ -23,8 +23,9 @@ LanguageDialog::LanguageDialog(InterfaceLanguage& language, IniStore& settings, 
     m_box = new QComboBox(this);
     m_box->setEditable(true);
     m_box->setMinimumWidth(160);
-    for (const auto& name : languageChoices(l, language.locale)) m_box->addItem(QString::fromStdString(name));
-    m_box->setCurrentText(QString::fromStdString(languageName(l, l)));
+    for (const auto& name : languageChoices()) m_box->addItem(QString::fromStdString(name));
+    // The language in force is the list's current entry, so the arrow keys move from it.
+    m_box->setCurrentIndex(m_box->findText(QString::fromStdString(languageName(l))));
     m_box->installEventFilter(this);
     if (m_box->lineEdit()) m_box->lineEdit()->installEventFilter(this);
     m_ok = new QPushButton(this);
@@ -44,7 +45,7 @@ LanguageDialog::LanguageDialog(InterfaceLanguage& language, IniStore& settings, 
 }
 
 void LanguageDialog::accept() {
-    const auto chosen = languageFromName(m_box->currentText().toStdString(), m_language.current);
+    const auto chosen = languageFromName(m_box->currentText().trimmed().toStdString());
     if (!chosen) {
         reject();
         return;

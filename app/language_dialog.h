@@ -22,8 +22,8 @@ public:
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
 
-    /// OK: the chosen name gives the language; a name that matches neither
-    /// language counts as Cancel. "CurrentLanguage" is rewritten in every
+    /// OK: the chosen (or typed) name gives the language; a name that matches
+    /// neither language counts as Cancel. "CurrentLanguage" is rewritten in every
     /// other case, also when the language stays the same.
     void accept() override;
 

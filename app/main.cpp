@@ -86,7 +86,8 @@ public:
     }
 };
 
-const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info", "compare"};
+const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info", "compare",
+                            "options", "local", "edit"};
 
 } // namespace
 
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption showOption(
         QStringLiteral("show"),
         QStringLiteral("Open a window or run a radio command at start: about, print, language, port, read, write, "
-                       "band, info or compare (with the radio)."),
+                       "band, info, compare (with the radio), options, local or edit (the editors)."),
         QStringLiteral("WINDOW"));
     const QCommandLineOption demoOption(QStringLiteral("demo"),
                                        QStringLiteral("Work with a virtual radio started for this run."));
@@ -205,6 +206,9 @@ int main(int argc, char** argv) {
     radio->attach(window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    // A window manager makes the new window the active one; without one (a
+    // bare X server, a kiosk) the menus' shortcuts would otherwise stay dead.
+    window->activateWindow();
     // SIGTERM and SIGINT end the program as File > Exit does, without
     // questions; the demo radio stops on the way out.
     zt::TerminationSignals termination;
@@ -235,6 +239,9 @@ int main(int argc, char** argv) {
             else if (show == QLatin1String("write")) window->action(C::WriteToRadio)->trigger();
             else if (show == QLatin1String("band")) window->action(C::CheckRadioBand)->trigger();
             else if (show == QLatin1String("compare")) window->action(C::CompareWithRadio)->trigger();
+            else if (show == QLatin1String("options")) window->showEditor(zt::EditorKind::OptionFeatures);
+            else if (show == QLatin1String("local")) window->showEditor(zt::EditorKind::LocalInformation);
+            else if (show == QLatin1String("edit")) window->showEditor(zt::EditorKind::ChannelEdit);
             else window->action(C::EmbeddedMessage)->trigger();
         });
     }

@@ -40,6 +40,13 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"Close All &Windows", "关闭所有窗口(&W)"},
     {"&Help", "帮助(&H)"},
     {"&About ZT_640HN", "关于 ZT_640HN(&A)"},
+    // beyond the original menus
+    {"&Undo", "撤销(&U)"},
+    {"&Redo", "重做(&R)"},
+    {"&Print…", "打印(&P)…"},
+    {"&Tile", "平铺(&T)"},
+    {"&Import Channels (CSV)…", "导入信道 (CSV)(&I)…"},
+    {"&Export Channels (CSV)…", "导出信道 (CSV)(&E)…"},
     // shared
     {"Communication Port", "通信端口"},
     {"COM", "通信口"},
@@ -132,6 +139,21 @@ std::string withoutAccelerator(const std::string& caption) {
     return plain;
 }
 
+std::string undoItemText(const ChangeName* step, bool redo, Language language) {
+    const std::string item = mainText(redo ? MainCaption::Redo : MainCaption::Undo, language);
+    if (!step) return item;
+    // A "&" of the name is shown as it is.
+    std::string name;
+    for (char c : step->pick(language)) name += c == '&' ? std::string("&&") : std::string(1, c);
+    if (language == Language::Chinese) return withoutAccelerator(item) + " " + name + item.substr(item.find("(&"));
+    return item + " " + name;
+}
+
+ChangeName commandChangeName(MainCaption command) {
+    return {withoutAccelerator(mainText(command, Language::English)),
+            withoutAccelerator(mainText(command, Language::Chinese))};
+}
+
 std::string titleBarText(const Workspace& ws, Language language) {
     return statusModelText(ws.band) + "[" + mainText(MainCaption::FileNameLabel, language) + ":" +
            fileNameOf(pathText(ws.filePath)) + "]";
@@ -147,19 +169,20 @@ std::string dataFileFilter(Language language) {
     return std::string(messageCaption(MessageId::FileTypeName).pick(language)) + " (*.dat)";
 }
 
-std::vector<std::string> languageChoices(Language current, Language locale) {
-    std::vector<std::string> names{nameEntry(current, 1)};
-    if (locale != Language::English) names.emplace_back(nameEntry(current, 2));
-    return names;
+std::vector<std::string> languageChoices() {
+    return {languageName(Language::English), languageName(Language::Chinese)};
 }
 
-std::string languageName(Language shown, Language current) {
-    return nameEntry(current, static_cast<int>(shown));
+std::string languageName(Language language) {
+    // Each language in its own words.
+    return nameEntry(language, static_cast<int>(language));
 }
 
-std::optional<Language> languageFromName(const std::string& name, Language current) {
-    if (name == nameEntry(current, 1)) return Language::English;
-    if (name == nameEntry(current, 2)) return Language::Chinese;
+std::optional<Language> languageFromName(const std::string& name) {
+    for (const Language in : {Language::English, Language::Chinese}) {
+        if (name == nameEntry(in, 1)) return Language::English;
+        if (name == nameEntry(in, 2)) return Language::Chinese;
+    }
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // title bar and status bar are built here too, so that they can be checked
 // without a window.
 #include "base/language.h"
+#include "document/undo_history.h"
 #include "document/workspace.h"
 #include "base/messages.h"
 
@@ -23,6 +24,8 @@ enum class MainCaption {
     MenuView, TreeView, Toolbar, StatusBar,
     MenuWindow, Cascade, CloseAllWindows,
     MenuHelp, About,
+    // items beyond the original menus
+    Undo, Redo, Print, Tile, ImportChannels, ExportChannels,
     // shared captions
     PortWindowTitle, PortPrefix, LanguageModeLabel, LanguageWindowTitle,
     CloseButton, PrintButton, HelpButton, FileNameLabel, OkButton, CancelButton,
@@ -55,6 +58,12 @@ std::string reportText(ReportCaption id, Language language);
 /// "保存(&S)" -> "保存", "文件&F" -> "文件F".
 std::string withoutAccelerator(const std::string& caption);
 
+/// Edit > Undo and Redo naming the step they take back: "&Undo Channel A-7
+/// RX Frequency" / "撤销 信道 A-7 接收频率(&U)"; without a step, the plain item.
+std::string undoItemText(const ChangeName* step, bool redo, Language language);
+/// A command's menu item as the name of the step it makes: "New", "新建".
+ChangeName commandChangeName(MainCaption command);
+
 /// "ZT-640HN[28.000000 - 29.700000 MHz][File Name:new.dat]"
 std::string titleBarText(const Workspace& ws, Language language);
 /// Status bar panel 2: model and band.
@@ -64,13 +73,13 @@ std::string statusPortText(int portNumber, Language language);
 /// The open and save dialogs' filter: "Data File (*.dat)".
 std::string dataFileFilter(Language language);
 
-/// The language window's list: the name of English in the current language,
-/// and, when the locale chose Chinese at start-up, the name of Chinese.
-std::vector<std::string> languageChoices(Language current, Language locale);
-/// The name of `shown` in the current language (what the box shows).
-std::string languageName(Language shown, Language current);
-/// The language a chosen name stands for, compared with the two names in the
-/// current language; nothing for any other text.
-std::optional<Language> languageFromName(const std::string& name, Language current);
+/// The language window's list: both languages on every system, each in its
+/// own name ("English", "中文"), English first.
+std::vector<std::string> languageChoices();
+/// A language in its own name.
+std::string languageName(Language language);
+/// The language a chosen or typed name stands for: its own name or its name
+/// in the other language ("Chinese", "英语"); nothing for any other text.
+std::optional<Language> languageFromName(const std::string& name);
 
 } // namespace zt

@@ -15,6 +15,7 @@
 #include "app/window_placement_qt.h"
 #include "channels/channel_store.h"
 #include "channels/channel_windows.h"
+#include "settings/settings_windows.h"
 #include "channels/frequency_rules.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
@@ -41,6 +42,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zt {
 namespace {
@@ -260,11 +263,17 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
     resize(placement.size().expandedTo(QSize(320, 240)));
     changeLanguage();
     loadNewDoc();
+    // The history starts with the document the program starts with.
+    m_s.history.setChangedCallback([this] { updateUndoItems(); });
+    m_s.history.reset(m_s.ws);
 }
 
 MainWindow::~MainWindow() {
+    m_s.history.setChangedCallback(nullptr);
     // The editors go first, also those already closed but not yet deleted:
     // they hold on to this window as their host.
+    for (QMdiSubWindow* sub : m_mdi->findChildren<QMdiSubWindow*>())
+        if (sub->widget()) sub->widget()->removeEventFilter(this);
     for (const QPointer<QMdiSubWindow>& sub : m_closing) delete sub.data();
     qDeleteAll(m_mdi->findChildren<QMdiSubWindow*>());
 }
@@ -297,12 +306,29 @@ void MainWindow::buildMenus() {
         return m;
     };
     QMenu* file = menu(C::MenuFile);
-    addItem(file, C::New, [this] { m_files->newFromMenu(); })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    addItem(file, C::Open, [this] { m_files->open(); })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    addItem(file, C::Save, [this] { m_files->save(); });
-    addItem(file, C::SaveAs, [this] { m_files->saveAs(); });
+    addItem(file, C::New, [this] { m_files->newFromMenu(); })->setShortcut(QKeySequence::New);
+    addItem(file, C::Open, [this] { m_files->open(); })->setShortcut(QKeySequence::Open);
+    addItem(file, C::Save, [this] {
+        commitPendingEdits();
+        m_files->save();
+    })->setShortcut(QKeySequence::Save);
+    addItem(file, C::SaveAs, [this] {
+        commitPendingEdits();
+        m_files->saveAs();
+    })->setShortcut(QKeySequence::SaveAs);
+    file->addSeparator();
+    addItem(file, C::ImportChannels, [this] {
+        commitPendingEdits();
+        m_files->importChannels();
+    });
+    addItem(file, C::ExportChannels, [this] {
+        commitPendingEdits();
+        m_files->exportChannels();
+    });
     file->addSeparator();
     addItem(file, C::CompareWithFile, [this] { compareWithFile(); });
+    file->addSeparator();
+    addItem(file, C::Print, [this] { showPrintSelection(); })->setShortcut(QKeySequence::Print);
     file->addSeparator();
     addItem(file, C::Exit, [this] { close(); });
 
@@ -311,6 +337,11 @@ void MainWindow::buildMenus() {
     addItem(band, C::CheckAllChannelFrequency, [this] { frequencyCheck(); });
 
     QMenu* edit = menu(C::MenuEdit);
+    addItem(edit, C::Undo, [this] { undo(); })->setShortcut(QKeySequence::Undo);
+    // Ctrl+Y and Ctrl+Shift+Z on every system.
+    addItem(edit, C::Redo, [this] { redo(); })
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    edit->addSeparator();
     addItem(edit, C::ChannelInformation, [this] { showEditor(EditorKind::ChannelTable); });
     edit->addSeparator();
     addItem(edit, C::OptionFeatures, [this] { showEditor(EditorKind::OptionFeatures); });
@@ -369,20 +400,27 @@ void MainWindow::buildMenus() {
 void MainWindow::rebuildWindowMenu() {
     using C = MainCaption;
     QAction* cascadeItem = action(C::Cascade);
+    QAction* tileItem = action(C::Tile);
     QAction* closeAllItem = action(C::CloseAllWindows);
     if (!cascadeItem) {
         cascadeItem = addItem(m_windowMenu, C::Cascade, [this] { cascade(); });
+        tileItem = addItem(m_windowMenu, C::Tile, [this] { tile(); });
         closeAllItem = addItem(m_windowMenu, C::CloseAllWindows, [this] { closeAllEditors(); });
     }
     for (QAction* a : m_windowMenu->actions())
-        if (a != cascadeItem && a != closeAllItem) {
+        if (a != cascadeItem && a != tileItem && a != closeAllItem) {
             m_windowMenu->removeAction(a);
             a->deleteLater();
         }
     m_windowMenu->insertSeparator(closeAllItem);
     m_windowMenu->addSeparator();
-    // The open editor windows, the active one checked.
-    const auto windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    // The windows open now (not those closed and still on their way out), the
+    // active one checked.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (sub->isVisible() && sub->widget() && !closedFromInside(sub) &&
+            !std::count(m_closing.begin(), m_closing.end(), sub))
+            windows << sub;
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* sub = windows[i];
         QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
@@ -515,6 +553,7 @@ void MainWindow::changeLanguage() {
     };
     for (const auto& [key, id] : tips) toolButton(key)->setToolTip(tip(id));
     m_verifyItem->setText(QString::fromUtf8(kVerifyAfterWrite.pick(l)));
+    updateUndoItems();
     rebuildTree();
     rebuildWindowMenu();
     refreshTitle();
@@ -541,6 +580,34 @@ bool MainWindow::event(QEvent* e) {
     return QMainWindow::event(e);
 }
 
+bool MainWindow::closedFromInside(const QMdiSubWindow* sub) {
+    // A frame minimized or rolled up hides its window too, and keeps it.
+    return sub->widget() && sub->widget()->isHidden() && !sub->isMinimized() && !sub->isShaded();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    // A window inside a frame that closes itself (not its frame) takes its
+    // frame with it, so no empty frame stays behind nor in the Window menu.
+    auto* inner = qobject_cast<QWidget*>(watched);
+    if (e->type() == QEvent::Hide && inner && inner->isHidden()) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(inner->parentWidget());
+        if (sub && sub->widget() == inner && closedFromInside(sub) &&
+            !std::count(m_closing.begin(), m_closing.end(), sub)) {
+            for (const auto& [kind, open] : m_editors)
+                if (open == sub) {
+                    closeEditor(kind);
+                    return false;
+                }
+            std::erase_if(m_closing, [](const QPointer<QMdiSubWindow>& p) { return p.isNull(); });
+            m_closing.emplace_back(sub);
+            m_mdi->removeSubWindow(sub);
+            sub->hide();
+            sub->deleteLater();
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
 // --- editor windows -----------------------------------------------------------
 
 void MainWindow::showEditor(EditorKind kind) {
@@ -552,6 +619,7 @@ void MainWindow::showEditor(EditorKind kind) {
     }
     QWidget* editor = createEditor(kind, *this, nullptr);
     QMdiSubWindow* sub = m_mdi->addSubWindow(editor);
+    editor->installEventFilter(this);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     m_editors[kind] = sub;
@@ -566,11 +634,11 @@ void MainWindow::closeEditor(EditorKind kind) {
     if (!open) return;
     // An editor may close itself from one of its own buttons, so it goes
     // once that event has finished.
+    std::erase_if(m_closing, [](const QPointer<QMdiSubWindow>& p) { return p.isNull(); });
+    m_closing.emplace_back(open);
     m_mdi->removeSubWindow(open);
     open->hide();
     open->deleteLater();
-    std::erase_if(m_closing, [](const QPointer<QMdiSubWindow>& p) { return p.isNull(); });
-    m_closing.emplace_back(open);
 }
 
 void MainWindow::closeAllEditors() {
@@ -582,7 +650,60 @@ void MainWindow::closeAllEditors() {
     for (QMdiSubWindow* sub : m_mdi->subWindowList()) delete sub;
 }
 
-void MainWindow::cascade() { m_mdi->cascadeSubWindows(); }
+void MainWindow::cascade() {
+    m_mdi->cascadeSubWindows();
+    keepInsideDocumentArea();
+}
+
+void MainWindow::tile() { m_mdi->tileSubWindows(); }
+
+void MainWindow::keepInsideDocumentArea() {
+    // A window cascaded past the area's right or bottom edge moves back in,
+    // as far as its size allows.
+    const QRect area = m_mdi->viewport()->rect();
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        QRect r = sub->geometry();
+        if (r.right() > area.right()) r.moveRight(area.right());
+        if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+        r.moveTopLeft(QPoint(std::max(r.left(), 0), std::max(r.top(), 0)));
+        if (r != sub->geometry()) sub->setGeometry(r);
+    }
+}
+
+// --- undo ---------------------------------------------------------------------
+
+void MainWindow::recordCommand(MainCaption command, ChangeScope scope) {
+    m_s.history.record(m_s.ws, commandChangeName(command), scope);
+}
+
+void MainWindow::undo() {
+    if (m_transferUnderWay) return;
+    commitPendingEdits();
+    if (m_s.history.undo(m_s.ws)) showRestoredDocument();
+}
+
+void MainWindow::redo() {
+    if (m_transferUnderWay) return;
+    commitPendingEdits();
+    if (m_s.history.redo(m_s.ws)) showRestoredDocument();
+}
+
+void MainWindow::showRestoredDocument() {
+    m_s.ws.views.replaced();
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) reshowSettingsWindow(sub->widget());
+    refreshTitle();
+}
+
+void MainWindow::updateUndoItems() {
+    const Language l = m_s.language.current;
+    QAction* undoItem = action(MainCaption::Undo);
+    QAction* redoItem = action(MainCaption::Redo);
+    if (!undoItem || !redoItem) return;
+    undoItem->setText(qs(undoItemText(m_s.history.undoName(), false, l)));
+    redoItem->setText(qs(undoItemText(m_s.history.redoName(), true, l)));
+    undoItem->setEnabled(m_s.history.canUndo() && !m_transferUnderWay);
+    redoItem->setEnabled(m_s.history.canRedo() && !m_transferUnderWay);
+}
 
 std::vector<EditorKind> MainWindow::openEditors() const {
     std::vector<EditorKind> kinds;
@@ -597,6 +718,8 @@ std::vector<EditorKind> MainWindow::openEditors() const {
 void MainWindow::loadNewDoc() {
     closeAllEditors();
     if (!loadNewDocumentTemplate(m_s.ws, m_s.paths, m_services.today())) m_s.ws.snapshot = m_s.ws.doc;
+    // What New replaced comes back with Edit > Undo.
+    recordCommand(MainCaption::New, ChangeScope::WholeDocument);
     changeLanguage();
     showEditor(EditorKind::ChannelTable);
     refreshTitle();
@@ -625,7 +748,9 @@ bool MainWindow::startProgramForVersion(const std::string& version) {
 }
 
 void MainWindow::frequencyCheck() {
+    commitPendingEdits();
     if (!runFrequencyCheck(m_s.ws, *m_prompter, true)) return;
+    recordCommand(MainCaption::CheckAllChannelFrequency, ChangeScope::Content);
     // Repaired: the channel window shows the new frequencies.
     closeEditor(EditorKind::ChannelTable);
     showEditor(EditorKind::ChannelTable);
@@ -655,6 +780,7 @@ void MainWindow::applyTransferState() {
                  C::CommunicationPort})
         action(id)->setEnabled(enabled);
     for (const char* key : {"ReadRadio", "WriteRadio", "CommSet"}) toolButton(QString::fromUtf8(key))->setEnabled(enabled);
+    updateUndoItems();
     // The tree's embedded-message node reads the radio too.
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
         if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("N9")) (*it)->setDisabled(!enabled);
@@ -704,6 +830,7 @@ void MainWindow::showComparison(const RadioDocument& other, bool withRadio, cons
                                          guarded(QStringLiteral("CompareWindow_DblClick"), [&] { openDifference(d); });
                                      });
     QMdiSubWindow* sub = m_mdi->addSubWindow(window);
+    window->installEventFilter(this);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     m_compare = sub;
@@ -729,7 +856,10 @@ void MainWindow::openDifference(const Difference& d) {
     case DiffSection::Channels: {
         // The channel window opens again on the difference's group.
         commitPendingEdits();
-        m_s.ws.doc.CurrentGroup = static_cast<std::int16_t>(d.group);
+        RadioDocument& doc = m_s.ws.doc;
+        doc.CurrentGroup = static_cast<std::int16_t>(d.group);
+        // Showing another group changes nothing to undo.
+        m_s.history.absorb(m_s.ws);
         m_s.ws.views.replaced();
         closeEditor(EditorKind::ChannelTable);
         showEditor(EditorKind::ChannelTable);

@@ -90,7 +90,20 @@ public:
     /// Closes every child window: they are deleted at once, so an editor
     /// must not start it from one of its own events (loadNewDocDeferred is for that).
     void closeAllEditors() override;
+    /// Window > Cascade; every window is then moved, where it must be, to lie
+    /// wholly inside the document area.
     void cascade();
+    /// Window > Tile.
+    void tile();
+
+    /// Edit > Undo and Redo: the entries still being typed are stored first,
+    /// then the document, band and (for a replaced document) its file go
+    /// back a step, and every open window shows them.
+    void undo();
+    void redo();
+    /// A command changed the document: one step to undo, named by the
+    /// command's menu item.
+    void recordCommand(MainCaption command, ChangeScope scope);
     /// On activation: a language chosen in the language window takes effect.
     void checkLanguageShown();
     /// A radio of another version: the save question, then the other program
@@ -144,6 +157,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // FileCommandHost
@@ -156,6 +170,8 @@ private:
     void buildStatusBar();
     void rebuildTree();
     void rebuildWindowMenu();
+    /// The window inside `sub` closed itself, not its frame.
+    static bool closedFromInside(const QMdiSubWindow* sub);
     void onTreeItem(QTreeWidgetItem* item);
     void frequencyCheck();
     void writeToRadio();
@@ -167,6 +183,11 @@ private:
     QAction* addItem(QMenu* menu, MainCaption id, std::function<void()> run);
     void guarded(const QString& name, const std::function<void()>& run);
     void applyTransferState();
+    /// The Edit menu's Undo and Redo items name the steps they would take back.
+    void updateUndoItems();
+    /// After an undo or redo: the windows show the document as it is now.
+    void showRestoredDocument();
+    void keepInsideDocumentArea();
 
     Session& m_s;
     ShellServices m_services;

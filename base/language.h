@@ -13,8 +13,7 @@ struct InterfaceLanguage {
     /// What the main window was last captioned in; a language chosen in the
     /// language window takes effect when the two differ.
     Language shown = Language::English;
-    /// The language the system locale chose at start-up (it decides whether
-    /// the language window offers Chinese).
+    /// The language the system locale chose at start-up.
     Language locale = Language::English;
 };
 

@@ -4,6 +4,8 @@
 // place that names these values as the user sees them.
 #include "base/messages.h"
 
+#include <array>
+
 namespace zt {
 
 inline constexpr Caption kSwitchOffCaption{"Disable", "不使用"};
@@ -13,5 +15,22 @@ inline constexpr Caption kScanDelCaption{"Del", "删除"};
 inline constexpr Caption kScanAddCaption{"Add", "添加"};
 /// Followed by the group letter: "Emergency Channel A".
 inline constexpr Caption kEmergencyChannelCaption{"Emergency Channel", "紧急信道"};
+
+/// A channel field by its field code (1..9), as a change of it is named.
+inline constexpr std::array<Caption, 10> kChannelFieldNames = {{
+    {"", ""},
+    {"RX Frequency", "接收频率"},
+    {"TX Frequency", "发射频率"},
+    {"BUSY", "BUSY"},
+    {"ECHO", "ECHO"},
+    {"HI-CUT", "HI-CUT"},
+    {"+10KHz", "+10KHz"},
+    {"NB/ANL", "NB/ANL"},
+    {"RB", "RB"},
+    {"Scan", "扫描"},
+}};
+inline const Caption& channelFieldName(int code) {
+    return kChannelFieldNames[code >= 1 && code <= 9 ? code : 0];
+}
 
 } // namespace zt

@@ -29,6 +29,11 @@ inline constexpr std::string_view kCsvHeader =
 
 /// Every used channel of the six groups, group by group in slot order.
 std::string exportChannelsCsv(const RadioDocument& doc, const Band& band, Prompter& prompter);
+/// The header and the channels numbered `channels` of group `group` that
+/// exist, in the order given, fields separated by `separator` (a tab for the
+/// clipboard, so that the rows paste into a spreadsheet).
+std::string exportChannelRows(const RadioDocument& doc, int group, const std::vector<int>& channels,
+                              const Band& band, Prompter& prompter, char separator);
 
 struct CsvLineReport {
     int line = 0; ///< 1-based line of the file where the row starts; 0 for the whole file
@@ -64,18 +69,38 @@ struct CsvImportResult {
 /// setChannelField, so every channel rule applies (against the workspace's
 /// band). Locations 1..60 without Group/Channel columns go into
 /// `defaultGroup`. The document changes only as a whole: rejected rows are
-/// left out, an empty group is kept as it was. The reasons of refused
-/// frequencies are the store's messages in `language`.
+/// left out, an empty group is kept as it was. Reasons and notes are in
+/// `language`; refused frequencies give the store's messages.
 CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language language, int defaultGroup);
 
+struct ChannelPasteResult {
+    /// False when the text is no channel list (no header naming Location
+    /// and Frequency); the document is then untouched.
+    bool usable = false;
+    std::string error;
+    /// Rows or cells not taken, with the reason; rows taken with a change.
+    std::vector<CsvLineReport> rejected;
+    std::vector<CsvLineReport> adjusted;
+    /// The channel numbers that hold a pasted row.
+    std::vector<int> pasted;
+};
+
+/// Pastes a channel list (comma- or tab-separated, with its header) into the
+/// workspace's current group: the first row becomes channel `firstChannel`,
+/// and every further row keeps its distance from the first (by location).
+/// Each row replaces or creates its channel through the channel store, with
+/// the rules of an import; a refused receive frequency leaves the channel
+/// as it was. Other channels of the group stay.
+ChannelPasteResult pasteChannels(std::string_view text, Workspace& ws, Language language, int firstChannel);
+
 /// Splits CSV text into records of fields; each record remembers the line it
-/// starts on. Quoted fields may hold commas, doubled quotes and line breaks.
+/// starts on. Quoted fields may hold separators, doubled quotes and line breaks.
 struct CsvRecord {
     int line = 0;
     std::vector<std::string> fields;
     /// An unterminated quote, or text after a closing quote.
     bool malformed = false;
 };
-std::vector<CsvRecord> parseCsv(std::string_view text);
+std::vector<CsvRecord> parseCsv(std::string_view text, char separator = ',');
 
 } // namespace zt

@@ -2,6 +2,7 @@
 #include "base/qt_text.h"
 
 #include "base/prompter.h"
+#include "channels/channel_changes.h"
 #include "channels/channel_edit_lists.h"
 #include "channels/frequency_delegate.h"
 #include "document/stored_frequency.h"
@@ -156,6 +157,7 @@ void ChannelEditWindow::buildUi() {
     connect(m_scan, &QCheckBox::clicked, this, [this](bool on) {
         guarded("FrmCHInfoEdit_Scan_Click", [&] {
             setChannelField(m_session.ws, m_prompter, chosenChannel(), kFieldScan, on ? 1 : 0);
+            recordChange(kFieldScan);
         });
     });
     connect(m_close, &QPushButton::clicked, this, [this] { m_host.closeEditor(EditorKind::ChannelEdit); });
@@ -210,10 +212,16 @@ void ChannelEditWindow::commitFrequency(QLineEdit* box) {
         m_committing = true;
         const int code = box == m_rx ? kFieldRxFrequency : kFieldTxFrequency;
         setChannelField(m_session.ws, m_prompter, chosenChannel(), code, box->text().toStdString());
+        recordChange(code);
         m_committing = false;
         showChosenChannel();
     });
     m_committing = false;
+}
+
+void ChannelEditWindow::recordChange(int code) {
+    const int g = m_session.ws.doc.CurrentGroup;
+    m_session.history.record(m_session.ws, channelFieldChange(g, chosenChannel(), code));
 }
 
 void ChannelEditWindow::commitPendingEdit() {

@@ -53,6 +53,8 @@ private:
     template <class F> void guarded(const char* procedure, F&& f);
     void buildUi();
     void commitFrequency(QLineEdit* box);
+    /// A change of field `code` of the chosen channel is one step to undo.
+    void recordChange(int code);
     void rebuildDependentLists();
 
     EditorHost& m_host;

@@ -126,6 +126,26 @@ ChannelChange setChannelFrequency(Workspace& ws, Prompter& prompter, int n, bool
     return change(ws, n, [&](int g) { return setFrequency(ws.doc, ws.band, prompter, g, n, transmit, entry); });
 }
 
+ChannelChange moveChannel(Workspace& ws, int from, int to) {
+    RadioDocument& doc = ws.doc;
+    const int g = doc.CurrentGroup;
+    if (g < 0 || g >= kGroupCount || from < 1 || from > kChannelsPerGroup || to < 1 || to > kChannelsPerGroup)
+        return ChannelChange::Refused;
+    const int s = findChannelSlot(doc, g, from);
+    if (s == 0) return ChannelChange::NoSuchChannel;
+    if (to == from) return ChannelChange::Unchanged;
+    if (const int other = findChannelSlot(doc, g, to)) doc.slot(g, other).ChannelNumber = static_cast<std::int16_t>(from);
+    doc.slot(g, s).ChannelNumber = static_cast<std::int16_t>(to);
+    std::int16_t& emergency = doc.OptionSettings.EmergencyChannel[g];
+    if (emergency == from - 1) emergency = static_cast<std::int16_t>(to - 1);
+    else if (emergency == to - 1) emergency = static_cast<std::int16_t>(from - 1);
+    refreshChannelRefs(doc);
+    ws.views.refsChanged();
+    ws.views.rowChanged(g, from);
+    ws.views.rowChanged(g, to);
+    return ChannelChange::Updated;
+}
+
 bool addChannel(RadioDocument& doc, int n, int g, Hertz frequency) {
     if (g < 0 || g >= kGroupCount) return false;
     const int count = usedCount(doc, g);

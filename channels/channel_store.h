@@ -64,6 +64,14 @@ ChannelChange setChannelField(Workspace& ws, Prompter& prompter, int n, int code
 /// setChannelField of a frequency already read (code 2 when `transmit`, else 1).
 ChannelChange setChannelFrequency(Workspace& ws, Prompter& prompter, int n, bool transmit, const FrequencyEntry& entry);
 
+/// Gives channel `from` of the workspace's group CurrentGroup the number
+/// `to`, or swaps the two channels when `to` is taken. A channel keeps all
+/// it holds and its slot; an emergency channel follows its channel. Refused
+/// for numbers outside 1..60, NoSuchChannel when `from` has no channel,
+/// Unchanged for `to` = `from`. The views redraw both rows and refill their
+/// channel lists.
+ChannelChange moveChannel(Workspace& ws, int from, int to);
+
 /// Appends channel `n` to group `g` with both frequencies set to `frequency`
 /// and the new-channel switches (Scan "Add", Echo on, others off). The fine
 /// offsets keep what the slot held. False (and nothing changes) when the

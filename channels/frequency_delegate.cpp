@@ -20,16 +20,43 @@ bool FrequencyKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste)) {
-        key->accept();
-        return true;
+    const bool clipboardKey =
+        key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The box never claims the clipboard keys, nor undo and redo while it
+        // has nothing of its own to take back: the window's commands (rows
+        // to the clipboard, the document's undo) get them.
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        const bool ownUndo = edit && ((key->matches(QKeySequence::Undo) && edit->isUndoAvailable()) ||
+                                      (key->matches(QKeySequence::Redo) && edit->isRedoAvailable()));
+        const bool documentUndo = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
+        return clipboardKey || (documentUndo && !ownUndo);
     }
-    if (event->type() == QEvent::ShortcutOverride) return false;
+    if (clipboardKey) return true;
     const QString text = key->text();
     if (text.isEmpty()) return false; // arrows, Home, Delete...: editing keys
     for (const QChar c : text)
         if (!frequencyKeyPasses(c.unicode())) return true;
     return false;
+}
+
+QWidget* FrequencyDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("gridText"));
+    edit->setFrame(false);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FrequencyKeyFilter::attach(edit);
+    return opened(edit, index);
+}
+
+void FrequencyDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* edit = static_cast<QLineEdit*>(editor);
+    edit->setText(index.data(Qt::EditRole).toString());
+    edit->selectAll();
+}
+
+void FrequencyDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
 }
 
 } // namespace zt

@@ -1,8 +1,12 @@
 #pragma once
-// The keystroke rules of every frequency text box: only digits, the point and
-// control keys pass; copy, cut and paste are refused, and while the owning
+// Frequencies in the channel grid are typed into a text box laid over the
+// cell. Every frequency text box (the grid's, the channel edit window's)
+// takes keys through the same filter: only digits, the point and control
+// keys pass; copy, cut and paste never reach the box, and while the owning
 // window is open there is no context menu and no dropping of text, so that
-// nothing but typed digits can reach the box.
+// nothing but typed digits can reach it.
+#include "channels/channel_cell_delegate.h"
+
 #include <QObject>
 
 class QLineEdit;
@@ -19,6 +23,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+/// The receive and transmit cells: the display text to edit, the typed text
+/// to store (the model applies the frequency rules).
+class FrequencyDelegate : public ChannelCellDelegate {
+    Q_OBJECT
+public:
+    using ChannelCellDelegate::ChannelCellDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 };
 
 } // namespace zt

@@ -37,6 +37,18 @@ LocalLineEdit::LocalLineEdit(QWidget* parent) : QLineEdit(parent) {
     setAcceptDrops(false);
 }
 
+bool LocalLineEdit::event(QEvent* event) {
+    // Undo and redo are the box's own while it has typing to take back;
+    // otherwise they reach the document's undo.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->matches(QKeySequence::Undo) && !isUndoAvailable()) ||
+            (key->matches(QKeySequence::Redo) && !isRedoAvailable()))
+            return true;
+    }
+    return QLineEdit::event(event);
+}
+
 void LocalLineEdit::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
         event->matches(QKeySequence::Paste)) {
@@ -146,6 +158,9 @@ void LocalInformationWindow::commitLine(int line) {
     storeLocalLine(stored, typed);
     const QString shown = QString::fromLatin1(shownLocalLine(stored));
     if (box->text() != shown) box->setText(shown);
+    Session& s = m_host.session();
+    const std::string number = " " + std::to_string(line);
+    s.history.record(s.ws, {kTitle.en + number, kTitle.zh + number});
 }
 
 void LocalInformationWindow::commitPendingEdit() {

@@ -24,8 +24,8 @@ const Caption kTitle{"Optional Features", "可选功能"};
 const Caption kClose{"&Close", "关闭(&C)"};
 const Caption kModeFrame{"Mode Option", "Mode Option"};
 
-constexpr int kPanelMargin = 9;
-constexpr int kRowSpacing = 2;
+constexpr int kPanelMargin = 4;
+constexpr int kRowSpacing = 1;
 constexpr int kCheckIdBase = 100;
 
 
@@ -213,8 +213,11 @@ void OptionFeaturesWindow::showStoredValues() {
 
 void OptionFeaturesWindow::storeValue(int id) {
     RadioDocument& d = doc();
+    Session& s = m_host.session();
     if (isOptionList(id)) {
         storeList(id, m_lists[id]->currentIndex(), d);
+        // One step to undo, named by the list's caption.
+        s.history.record(s.ws, {optionListCaption(id, Language::English), optionListCaption(id, Language::Chinese)});
         return;
     }
     const int checkId = id - kCheckIdBase;
@@ -224,6 +227,7 @@ void OptionFeaturesWindow::storeValue(int id) {
         m_checks[checkId]->setChecked(true);
         m_showing = false;
     }
+    s.history.record(s.ws, {optionCheckCaption(checkId, Language::English), optionCheckCaption(checkId, Language::Chinese)});
 }
 
 } // namespace zt

@@ -10,6 +10,11 @@ QWidget* createOptionFeaturesWindow(EditorHost& host, QWidget* parent) { return 
 
 QWidget* createLocalInformationWindow(EditorHost& host, QWidget* parent) { return new LocalInformationWindow(host, parent); }
 
+void reshowSettingsWindow(QWidget* window) {
+    if (auto* options = qobject_cast<OptionFeaturesWindow*>(window)) options->showStoredValues();
+    else if (auto* local = qobject_cast<LocalInformationWindow*>(window)) local->showStoredValues();
+}
+
 void showEmbeddedMessage(const RmgRecord& record, const std::string& bandText, Language language, QWidget* parent) {
     EmbeddedMessageWindow view(bandText, language, parent);
     view.showRecord(record);

@@ -212,5 +212,35 @@ TEST(ChannelEditLists, ToneAndDependentLists) {
     EXPECT_EQ(busyLockoutList(Language::Chinese, false, false), (V{"关", "载波"}));
 }
 
+TEST_F(ChannelStoreTest, MovingAChannelKeepsItAndSwapsWithATakenNumber) {
+    ASSERT_EQ(set(7, kFieldRxFrequency, "28.7"), ChannelChange::Created);
+    ASSERT_EQ(set(9, kFieldRxFrequency, "28.9"), ChannelChange::Created);
+    set(7, kFieldScan, "0");
+    doc.slot(0, 2).RxFineOffset = 5;
+    setEmergencyChannel(doc, 0, 7);
+    RecordingObserver seen;
+    ChannelObserverRegistration reg(ws.views, seen);
+
+    EXPECT_EQ(moveChannel(ws, 7, 12), ChannelChange::Updated);
+    EXPECT_EQ(numbers(0), (std::vector<int>{1, 12, 9})); // same slot, new number
+    EXPECT_EQ(doc.slot(0, 2).Scan, 0);
+    EXPECT_EQ(doc.slot(0, 2).RxFineOffset, 5);
+    EXPECT_EQ(doc.OptionSettings.EmergencyChannel[0], 11); // follows its channel
+    EXPECT_EQ(seen.rows, (std::vector<std::pair<int, int>>{{0, 7}, {0, 12}}));
+    EXPECT_EQ(seen.refs, 1);
+
+    EXPECT_EQ(moveChannel(ws, 12, 9), ChannelChange::Updated); // taken: the two swap
+    EXPECT_EQ(numbers(0), (std::vector<int>{1, 9, 12}));
+    EXPECT_EQ(findChannel(doc, 0, 12)->RxFrequency.text(), "28900000");
+    EXPECT_EQ(doc.OptionSettings.EmergencyChannel[0], 8);
+
+    const RadioDocument before = doc;
+    EXPECT_EQ(moveChannel(ws, 30, 31), ChannelChange::NoSuchChannel);
+    EXPECT_EQ(moveChannel(ws, 9, 9), ChannelChange::Unchanged);
+    EXPECT_EQ(moveChannel(ws, 9, 61), ChannelChange::Refused);
+    EXPECT_EQ(doc, before);
+    EXPECT_EQ(prompter.problems(), "");
+}
+
 } // namespace
 } // namespace zt

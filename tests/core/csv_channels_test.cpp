@@ -221,5 +221,66 @@ TEST_F(CsvTest, UnusableFilesChangeNothing) {
     EXPECT_EQ(r.groupsKept, std::vector<int>{});
 }
 
+TEST_F(CsvTest, CopiedRowsPasteIntoAnotherGroupKeepingTheirDistances) {
+    add(0, 3, "28.3", "28.4");
+    add(0, 5, "28.5");
+    doc.CurrentGroup = 0;
+    setChannelField(ws, prompter, 5, kFieldScan, 0);
+    setChannelField(ws, prompter, 5, kFieldNbAnl, 1);
+    const std::string rows = exportChannelRows(doc, 0, {3, 4, 5}, ws.band, prompter, '\t');
+    EXPECT_EQ(rows, "Location\tName\tFrequency\tDuplex\tOffset\tSkip\tComment\tGroup\tChannel\tBusy\tEcho\tHiCut\t"
+                    "Plus10kHz\tNbAnl\tRb\r\n"
+                    "3\tA03\t28.300000\t+\t0.100000\t\t\tA\t3\t0\t1\t0\t0\t0\t0\r\n"
+                    "5\tA05\t28.500000\t\t0.000000\tS\t\tA\t5\t0\t1\t0\t0\t1\t0\r\n");
+
+    add(2, 10, "29.0"); // overwritten by the first row
+    add(2, 11, "29.1"); // between the rows: kept
+    doc.CurrentGroup = 2;
+    const ChannelPasteResult r = pasteChannels(rows, ws, Language::English, 10);
+    ASSERT_TRUE(r.usable) << r.error;
+    EXPECT_EQ(lines(r.rejected) + lines(r.adjusted), "");
+    EXPECT_EQ(r.pasted, (std::vector<int>{10, 12}));
+    const ChannelRecord* c10 = findChannel(doc, 2, 10);
+    const ChannelRecord* c12 = findChannel(doc, 2, 12);
+    ASSERT_TRUE(c10 && c12);
+    EXPECT_EQ(c10->RxFrequency.text(), "28300000");
+    EXPECT_EQ(c10->TxFrequency.text(), "28400000");
+    EXPECT_EQ(c12->Scan, 0);
+    EXPECT_EQ(c12->NbAnl, 1);
+    EXPECT_EQ(findChannel(doc, 2, 11)->RxFrequency.text(), "29100000");
+    EXPECT_EQ(doc.GroupChannelCount[2], 4);
+    EXPECT_EQ(doc.GroupChannelCount[0], 3); // the copied group is as it was
+    EXPECT_EQ(prompter.problems(), "");
+}
+
+TEST_F(CsvTest, PastedCellsThatBreakARuleAreReportedAndLeftOut) {
+    add(0, 58, "28.58");
+    const RadioDocument before = doc;
+    const std::string text = "Location,Frequency,Duplex,Offset\n"
+                             "1,28.1,,0\n"     // 2: to channel 57
+                             "2,31,,0\n"       // 3: out of the band: channel 58 kept
+                             "3,28.3,split,31\n" // 4: transmit moved to the band limit
+                             "4,28.4,,0\n"     // 5: channel 60
+                             "5,28.5,,0\n";    // 6: past channel 60
+    const ChannelPasteResult r = pasteChannels(text, ws, Language::English, 57);
+    EXPECT_EQ(lines(r.rejected), "3: Frequency 31: Frequency is out of range.\n"
+                                 "6: channel A61 would lie outside 1..60\n");
+    EXPECT_EQ(lines(r.adjusted), "4: transmit 31.000000 stored as 29.700000\n");
+    EXPECT_EQ(r.pasted, (std::vector<int>{57, 59, 60}));
+    EXPECT_EQ(findChannel(doc, 0, 58)->RxFrequency.text(), "28580000");
+    EXPECT_EQ(findChannel(doc, 0, 59)->TxFrequency.text(), "29700000");
+    const ChannelPasteResult zh = pasteChannels(text, ws, Language::Chinese, 57);
+    EXPECT_EQ(zh.rejected.front().text, "频率 31：频率超出范围。");
+
+    for (const char* notAList : {"", "28.5\n28.6\n", "Name,Frequency\nx,28.1\n"}) {
+        Workspace w = ws;
+        const ChannelPasteResult bad = pasteChannels(notAList, w, Language::English, 1);
+        EXPECT_FALSE(bad.usable) << notAList;
+        EXPECT_FALSE(bad.error.empty());
+        EXPECT_EQ(w.doc, ws.doc);
+    }
+    EXPECT_NE(doc, before);
+}
+
 } // namespace
 } // namespace zt

@@ -41,27 +41,16 @@ TEST(ShellCaptions, TitleAndStatusTexts) {
 
 TEST(ShellCaptions, LanguageChoices) {
     using L = Language;
-    struct Case {
-        L current, locale;
-        std::vector<std::string> list;
-        std::string shown;
-    };
-    const Case cases[] = {
-        {L::English, L::English, {"English"}, "English"},
-        {L::Chinese, L::English, {"英语"}, "中文"},
-        {L::English, L::Chinese, {"English", "Chinese"}, "English"},
-        {L::Chinese, L::Chinese, {"英语", "中文"}, "中文"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(languageChoices(c.current, c.locale), c.list);
-        EXPECT_EQ(languageName(c.current, c.current), c.shown);
-    }
-    EXPECT_EQ(languageFromName("Chinese", L::English), L::Chinese);
-    EXPECT_EQ(languageFromName("英语", L::Chinese), L::English);
-    // Names are compared with the current language's names only.
-    EXPECT_EQ(languageFromName("中文", L::English), std::nullopt);
-    EXPECT_EQ(languageFromName("Klingon", L::English), std::nullopt);
-    EXPECT_EQ(languageFromName("", L::Chinese), std::nullopt);
+    // Both languages on every system, each in its own name.
+    EXPECT_EQ(languageChoices(), (std::vector<std::string>{"English", "中文"}));
+    EXPECT_EQ(languageName(L::English), "English");
+    EXPECT_EQ(languageName(L::Chinese), "中文");
+    const struct {
+        const char* name;
+        std::optional<L> language;
+    } names[] = {{"English", L::English}, {"中文", L::Chinese}, {"Chinese", L::Chinese}, {"英语", L::English},
+                 {"Klingon", std::nullopt}, {"", std::nullopt}};
+    for (const auto& n : names) EXPECT_EQ(languageFromName(n.name), n.language) << n.name;
 }
 
 TEST(ShellMessages, CollectedMessagesShowInOrder) {

@@ -3,6 +3,7 @@
 #include "document/data_file.h"
 #include "link/frame_codec.h"
 #include "link/radio_image.h"
+#include "tests/e2e/cli_support.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,12 @@ struct CliRun {
     QString err;
 };
 
+// Every run writes the settings file of its root: a root of this test's own,
+// so that the build's root never changes under tests that copy it.
 CliRun cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(ZT_PROGRAM_DIR "/zt640hn-cli"), QStringList{"--root", ZT_ROOT_DIR, "--lang", "en"} + args);
-    p.waitForFinished(-1);
-    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    static const test::InstallCopy install;
+    const test::RunResult r = install.cli(QStringList{"--lang", "en"} + args);
+    return {r.exitCode, QString::fromStdString(r.err)};
 }
 
 QString q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }

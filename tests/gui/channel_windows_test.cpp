@@ -1,18 +1,29 @@
-// The channel grid and channel edit windows, driven by keystrokes as a user
-// would drive them, against a small fake main window.
-#include "document/editor_host.h"
+// The channel grid and channel edit windows, driven by keystrokes and clicks
+// as a user would drive them, against a small fake main window.
 #include "channels/channel_edit_window.h"
+#include "channels/channel_table_model.h"
 #include "channels/channel_table_window.h"
 #include "channels/channel_windows.h"
+#include "channels/move_channel_dialog.h"
 #include "document/document_defaults.h"
+#include "document/editor_host.h"
 #include "tests/support/scripted_prompter.h"
 
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QScrollBar>
+#include <QTableView>
 #include <QtTest>
 #include <memory>
 
@@ -22,7 +33,11 @@ namespace {
 
 class FakeHost : public EditorHost {
 public:
-    FakeHost() { applyNewDocumentDefaults(s.ws.doc, s.ws.band, "20261212"); }
+    FakeHost() {
+        applyNewDocumentDefaults(s.ws.doc, s.ws.band, "20261212");
+        s.ws.snapshot = s.ws.doc;
+        s.history.reset(s.ws);
+    }
     Session& session() override { return s; }
     Prompter& prompter() override { return p; }
     void showEditor(EditorKind kind) override {
@@ -44,6 +59,9 @@ public:
             grid.reset(new ChannelTableWindow(*this));
             grid->setAttribute(Qt::WA_DeleteOnClose, false);
             grid->show();
+            // Keys reach the window's commands only in the active window.
+            grid->activateWindow();
+            (void)QTest::qWaitForWindowActive(grid.get());
         }
         return *grid;
     }
@@ -56,7 +74,12 @@ public:
         s.ws.doc.CurrentGroup = static_cast<std::int16_t>(g);
         const ChannelChange r = setChannelField(s.ws, p, n, kFieldRxFrequency, rx);
         s.ws.doc.CurrentGroup = keep;
+        s.history.absorb(s.ws);
         return r;
+    }
+    /// Edit > Undo as the main window does it.
+    void undo() {
+        if (s.history.undo(s.ws)) s.ws.views.replaced();
     }
 
     Session s;
@@ -67,7 +90,9 @@ public:
     std::unique_ptr<ChannelTableWindow> grid; // destroyed first: declared last
 };
 
-QString cell(ChannelTableWindow& w, int n, int col) { return w.grid()->item(n - 1, col)->text(); }
+QString cell(ChannelTableWindow& w, int n, int col) { return w.model()->index(n - 1, col).data().toString(); }
+int cursorRow(ChannelTableWindow& w) { return w.grid()->currentIndex().row() + 1; }
+int cursorColumn(ChannelTableWindow& w) { return w.grid()->currentIndex().column(); }
 
 void type(QWidget* editor, const QString& keys) {
     QTest::keyClicks(editor, keys);
@@ -78,6 +103,16 @@ void clearAndEnter(QLineEdit* box) {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClick(box, Qt::Key_Return);
+}
+
+/// The open editor of the grid, whichever kind it is.
+QWidget* editor(ChannelTableWindow& w) {
+    if (QWidget* text = w.textEditor()) return text;
+    return w.listEditor();
+}
+
+QPoint cellCentre(ChannelTableWindow& w, int n, int col) {
+    return w.grid()->visualRect(w.model()->index(n - 1, col)).center();
 }
 
 } // namespace
@@ -93,8 +128,7 @@ private slots:
         w.setCurrentCell(7, 1);
         QCOMPARE(w.windowTitle(), QStringLiteral("Channel Information[Channel - 7]---B"));
         QCOMPARE(w.editingColumn(), 1);
-        QTest::keyClicks(w.textEditor(), "2a8-,.5 ");             // only digits and the point pass
-        QTest::keyClick(w.textEditor(), Qt::Key_V, Qt::ControlModifier); // no pasting
+        QTest::keyClicks(w.textEditor(), "2a8-,.5 "); // only digits and the point pass
         QCOMPARE(w.textEditor()->text(), QStringLiteral("28.5"));
         QTest::keyClick(w.textEditor(), Qt::Key_Return);
 
@@ -109,6 +143,7 @@ private slots:
         auto* emergency = w.findChild<QComboBox*>("emergencyList1");
         QCOMPARE(emergency->count(), 2);
         QCOMPARE(emergency->itemText(1), QStringLiteral("7"));
+        QCOMPARE(host.s.history.undoName()->en, std::string("Channel B-7 RX Frequency"));
 
         // Emptying the transmit frequency brings back the receive frequency.
         type(w.textEditor(), "29.1");
@@ -125,8 +160,8 @@ private slots:
         auto& w = host.table();
         for (int col : {2, 5, 9}) {
             w.setCurrentCell(9, col);
-            QCOMPARE(w.grid()->currentRow(), 8);
-            QCOMPARE(w.grid()->currentColumn(), 1);
+            QCOMPARE(cursorRow(w), 9);
+            QCOMPARE(cursorColumn(w), 1);
             QCOMPARE(w.editingColumn(), 1);
         }
         // With a receive frequency a switch cell opens its list.
@@ -134,32 +169,92 @@ private slots:
         QCOMPARE(w.editingColumn(), 5);
         QCOMPARE(w.listEditor()->count(), 2);
         w.listEditor()->setCurrentIndex(1);
-        QTest::keyClick(w.listEditor(), Qt::Key_Return); // on to the scan column
+        QTest::keyClick(w.listEditor(), Qt::Key_Return); // stored, on to the next column
         QCOMPARE(host.s.ws.doc.slot(0, 1).HiCut, 1);
         QCOMPARE(cell(w, 1, 5), QStringLiteral("Enable"));
-        QCOMPARE(w.editingColumn(), 9);
+        QCOMPARE(w.editingColumn(), 6);
+        QCOMPARE(host.s.history.undoName()->en, std::string("Channel A-1 HI-CUT"));
     }
 
-    void keyboardPathSkipsSwitchesAndWraps() {
+    void enterAndTabWalkThroughEveryColumn() {
         FakeHost host;
         QCOMPARE(host.add(0, 60, "28.6"), ChannelChange::Created);
         auto& w = host.table();
-        w.setCurrentCell(1, 2);
-        QTest::keyClick(w.textEditor(), Qt::Key_Return);
-        QCOMPARE(w.grid()->currentColumn(), 9); // columns 3..8 skipped
-        w.setCurrentCell(60, 9);
-        QCOMPARE(w.editingColumn(), 9);
-        QTest::keyClick(w.listEditor(), Qt::Key_Return);
-        QCOMPARE(w.grid()->currentRow(), 0);
-        QCOMPARE(w.grid()->currentColumn(), 1);
-        QCOMPARE(w.editingRow(), 1);
-        // Enter on an empty receive cell goes down a line; from 60 back to 1.
-        w.setCurrentCell(59, 1);
-        QTest::keyClick(w.textEditor(), Qt::Key_Return);
-        QCOMPARE(w.grid()->currentRow(), 59);
-        w.moveToNextRow();
-        QCOMPARE(w.grid()->currentRow(), 0);
+        // From row 1, Enter visits every column in order, then the next row.
+        w.setCurrentCell(1, 1);
+        for (int col = 2; col <= 9; ++col) {
+            QTest::keyClick(editor(w), Qt::Key_Return);
+            QCOMPARE(cursorColumn(w), col);
+            QCOMPARE(w.editingColumn(), col);
+        }
+        QTest::keyClick(editor(w), Qt::Key_Return);
+        QCOMPARE(cursorRow(w), 2);
+        QCOMPARE(cursorColumn(w), 1);
+
+        const struct {
+            int row, col;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int toRow, toCol;
+        } steps[] = {
+            {1, 3, Qt::Key_Tab, Qt::NoModifier, 1, 4},       // Tab as Enter
+            {60, 9, Qt::Key_Return, Qt::NoModifier, 1, 1},   // 60 wraps to 1
+            {1, 4, Qt::Key_Backtab, Qt::ShiftModifier, 1, 3}, // Shift+Tab goes back
+            {1, 1, Qt::Key_Backtab, Qt::ShiftModifier, 60, 9},
+            {59, 1, Qt::Key_Return, Qt::NoModifier, 60, 1},  // an empty row: down a line
+            {59, 1, Qt::Key_Tab, Qt::NoModifier, 60, 1},
+        };
+        for (const auto& s : steps) {
+            w.setCurrentCell(s.row, s.col);
+            QTest::keyClick(editor(w), s.key, s.modifiers);
+            QCOMPARE(cursorRow(w), s.toRow);
+            QCOMPARE(cursorColumn(w), s.toCol);
+            QVERIFY(editor(w));
+        }
+        // An emptied receive frequency on the group's last channel goes down a line too.
+        w.setCurrentCell(1, 1);
+        clearAndEnter(w.textEditor());
+        QCOMPARE(cursorRow(w), 2);
+        QCOMPARE(cursorColumn(w), 1);
         QCOMPARE(QString::fromStdString(host.p.problems()), QString());
+    }
+
+    void clickOnTheCurrentCellOpensItsEditor() {
+        FakeHost host;
+        auto& w = host.table();
+        w.setCurrentCell(1, 2);
+        QVERIFY(w.textEditor());
+        QTest::keyClick(w.textEditor(), Qt::Key_Escape);
+        QVERIFY(!editor(w));
+        QCOMPARE(cursorColumn(w), 2);
+        QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, cellCentre(w, 1, 2));
+        QVERIFY(w.textEditor());
+        QCOMPARE(w.editingColumn(), 2);
+        // Enter in the grid opens it too.
+        QTest::keyClick(w.textEditor(), Qt::Key_Escape);
+        QTest::keyClick(w.grid(), Qt::Key_Return);
+        QCOMPARE(w.editingColumn(), 2);
+        // A click on another cell moves there and opens its editor.
+        QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, cellCentre(w, 1, 9));
+        QCOMPARE(w.editingColumn(), 9);
+        QVERIFY(w.listEditor());
+    }
+
+    void dropDownsAreWideEnoughForTheirLongestText() {
+        for (const Language l : {Language::English, Language::Chinese}) {
+            FakeHost host;
+            host.s.language.current = l;
+            auto& w = host.table();
+            for (int col : {3, 9}) {
+                w.setCurrentCell(1, col);
+                QComboBox* list = w.listEditor();
+                QVERIFY(list);
+                QVERIFY2(list->width() >= list->sizeHint().width(), qPrintable(list->currentText()));
+                QVERIFY(w.grid()->columnWidth(col) >= list->sizeHint().width());
+            }
+            // The grid needs no scrolling sideways.
+            QVERIFY(w.grid()->horizontalScrollBar()->maximum() == 0);
+        }
     }
 
     void emptyingReceiveDeletesExceptTheLastChannel() {
@@ -187,6 +282,152 @@ private slots:
         QCOMPARE(QString::fromStdString(host.p.problems()), QString());
     }
 
+    void modelKeepsToTheContractThroughEdits() {
+        FakeHost host;
+        auto& w = host.table();
+        QAbstractItemModelTester tester(w.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        w.setCurrentCell(3, 1);
+        type(w.textEditor(), "28.3");
+        QCOMPARE(w.model()->index(2, 9).data(Qt::EditRole).toInt(), 1); // list columns edit by index
+        QCOMPARE(w.model()->index(2, 9).data(Qt::DisplayRole).toString(), QStringLiteral("Add"));
+        QVERIFY(!(w.model()->flags(w.model()->index(2, 0)) & Qt::ItemIsEditable));
+        QVERIFY(w.model()->setData(w.model()->index(2, 9), 0));
+        QCOMPARE(host.s.ws.doc.slot(0, 2).Scan, 0);
+        QVERIFY(!w.model()->setData(w.model()->index(2, 9), 0)); // the same again stores nothing
+        w.findChild<QComboBox*>("groupList")->setCurrentIndex(3);
+        host.undo();
+        QCOMPARE(w.findChild<QComboBox*>("groupList")->currentIndex(), 0); // back where the change was
+        QCOMPARE(cell(w, 3, 9), QStringLiteral("Add"));
+        QCOMPARE(w.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("TX FreQuency"));
+    }
+
+    void copiedRowsPasteIntoAnotherGroupWithRefusedCellsReported() {
+        FakeHost host;
+        host.add(0, 3, "28.3");
+        host.add(0, 4, "28.4");
+        auto& w = host.table();
+        w.selectChannels({1, 3, 4, 6}); // 6 holds no channel
+        QCOMPARE(w.selectedChannels(), (std::vector<int>{1, 3, 4, 6}));
+        w.action(ChannelTableWindow::RowCommand::Copy)->trigger();
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY(copied.startsWith(QStringLiteral("Location\tName\tFrequency\t")));
+        QCOMPARE(copied.count(QStringLiteral("\r\n")), 4); // the header and three channels
+
+        // Into group C from channel 10: the rows keep their distances. Ctrl+V
+        // in a cell's text box pastes rows; the box itself takes no text.
+        w.findChild<QComboBox*>("groupList")->setCurrentIndex(2);
+        w.setCurrentCell(10, 1);
+        QTest::keyClick(w.textEditor(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(host.stored(2, 10), std::string("28015000"));
+        QCOMPARE(host.stored(2, 12), std::string("28300000"));
+        QCOMPARE(host.stored(2, 13), std::string("28400000"));
+        QCOMPARE(cell(w, 13, 1), QStringLiteral("28.400000"));
+        QCOMPARE(w.selectedChannels(), (std::vector<int>{10, 12, 13}));
+        QCOMPARE(host.s.history.undoName()->en, std::string("Paste 3 Channels"));
+
+        // From channel 58 the last row would land on 61: refused, and said.
+        host.p.expect(MessageId::Custom);
+        w.selectChannels({58});
+        w.action(ChannelTableWindow::RowCommand::Paste)->trigger();
+        QCOMPARE(host.stored(2, 60), std::string("28300000"));
+        QCOMPARE(QString::fromStdString(host.p.problems()), QString());
+        const Prompt& said = host.p.asked().back();
+        QCOMPARE(said.icon, Icon::Warning);
+        const std::string& text = host.p.texts().back();
+        QVERIFY2(text.find("Line 4: channel C61 would lie outside 1..60") != std::string::npos, text.c_str());
+        host.undo();
+        QCOMPARE(host.stored(2, 58), std::string("(none)"));
+        QCOMPARE(host.stored(2, 13), std::string("28400000"));
+
+        // Text that is no channel list changes nothing.
+        host.p.expect(MessageId::Custom);
+        QApplication::clipboard()->setText(QStringLiteral("hello"));
+        const RadioDocument before = host.s.ws.doc;
+        w.action(ChannelTableWindow::RowCommand::Paste)->trigger();
+        QCOMPARE(host.s.ws.doc, before);
+        QCOMPARE(QString::fromStdString(host.p.problems()), QString());
+    }
+
+    void deleteAndMoveAreStepsToUndo() {
+        FakeHost host;
+        host.add(0, 3, "28.3");
+        host.add(0, 4, "28.4");
+        setEmergencyChannel(host.s.ws.doc, 0, 4);
+        host.s.history.absorb(host.s.ws);
+        auto& w = host.table();
+        w.selectChannels({3, 4, 5});
+        QTest::keyClick(w.grid(), Qt::Key_Delete);
+        QCOMPARE(host.stored(0, 3), std::string("(none)"));
+        QCOMPARE(host.stored(0, 4), std::string("(none)"));
+        QCOMPARE(cell(w, 4, 1), QString());
+        QCOMPARE(host.s.history.undoName()->en, std::string("Delete 2 Channels"));
+        host.undo();
+        QCOMPARE(cell(w, 4, 1), QStringLiteral("28.400000"));
+        QCOMPARE(host.s.ws.doc.OptionSettings.EmergencyChannel[0], 3);
+
+        // The whole group selected: its last channel stays.
+        w.selectChannels({1, 3, 4});
+        w.action(ChannelTableWindow::RowCommand::Delete)->trigger();
+        QCOMPARE(host.s.ws.doc.GroupChannelCount[0], 1);
+
+        host.undo();
+        QVERIFY(w.moveChannel(4, 20));
+        QCOMPARE(cell(w, 20, 1), QStringLiteral("28.400000"));
+        QCOMPARE(cell(w, 4, 1), QString());
+        QCOMPARE(cursorRow(w), 20);
+        QCOMPARE(w.findChild<QComboBox*>("emergencyList0")->currentText(), QStringLiteral("20"));
+        QVERIFY(w.moveChannel(20, 1)); // taken: the two swap
+        QCOMPARE(cell(w, 1, 1), QStringLiteral("28.400000"));
+        QCOMPARE(cell(w, 20, 1), QStringLiteral("28.015000"));
+        QCOMPARE(host.s.history.undoName()->en, std::string("Swap Channels A-20 and A-1"));
+        host.undo();
+        host.undo();
+        QCOMPARE(cell(w, 4, 1), QStringLiteral("28.400000"));
+        QCOMPARE(cell(w, 1, 1), QStringLiteral("28.015000"));
+
+        // The move dialog offers every other number, a taken one with its frequency.
+        QStringList shown;
+        for (int n = 1; n <= 60; ++n) shown << cell(w, n, 1);
+        MoveChannelDialog dialog(0, 4, shown, Language::English);
+        QCOMPARE(dialog.targetList()->count(), 59);
+        QCOMPARE(dialog.targetList()->itemText(2), QStringLiteral("3  (28.300000)"));
+        dialog.targetList()->setCurrentIndex(3);
+        QCOMPARE(dialog.target(), 5);
+
+        // The context menu holds the row commands.
+        QStringList items;
+        for (QAction* a : w.contextMenu()->actions())
+            if (!a->isSeparator()) items << a->text();
+        QCOMPARE(items, (QStringList{"&Copy", "&Paste", "&Delete", "&Move Channel…", "&Find Frequency…"}));
+        // It opens from the keyboard too, while the cell's editor has the focus.
+        w.setCurrentCell(2, 1);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QApplication::sendEvent(w.textEditor(), &menuKey);
+        QVERIFY(w.contextMenu()->isVisible());
+        w.contextMenu()->hide();
+    }
+
+    void findGoesThroughTheGroups() {
+        FakeHost host;
+        host.add(3, 12, "28.512");
+        host.add(0, 30, "28.5");
+        auto& w = host.table();
+        QTest::keyClick(w.grid(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(w.findBox()->isVisible());
+        QTest::keyClicks(w.findBox(), "28.5x");
+        QCOMPARE(w.findBox()->text(), QStringLiteral("28.5"));
+        QTest::keyClick(w.findBox(), Qt::Key_Return);
+        QCOMPARE(cursorRow(w), 30);
+        QTest::keyClick(w.findBox(), Qt::Key_Return);
+        QCOMPARE(w.findChild<QComboBox*>("groupList")->currentIndex(), 3);
+        QCOMPARE(cursorRow(w), 12);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Channel Information[Channel - 12]---D"));
+        w.findBox()->setText(QStringLiteral("27"));
+        QVERIFY(!w.findNext());
+        QCOMPARE(w.findStatus()->text(), QStringLiteral("Not found"));
+        QCOMPARE(QString::fromStdString(host.p.problems()), QString());
+    }
+
     void editWindowCreatesAChannelTheGridShows() {
         FakeHost host;
         auto& w = host.table();
@@ -204,6 +445,7 @@ private slots:
         QCOMPARE(cell(w, 12, 2), QStringLiteral("29.000000"));
         QCOMPARE(e.transmitBox()->text(), QStringLiteral("29.000000"));
         QVERIFY(e.scanBox()->isEnabled());
+        QCOMPARE(host.s.history.undoName()->en, std::string("Channel C-12 RX Frequency"));
 
         e.transmitBox()->setText("29.5");
         e.transmitBox()->setModified(true);
@@ -214,6 +456,9 @@ private slots:
 
         e.scanBox()->click();
         QCOMPARE(cell(w, 12, 9), QStringLiteral("Del"));
+        host.undo();
+        QCOMPARE(cell(w, 12, 9), QStringLiteral("Add"));
+        QVERIFY(e.scanBox()->isChecked()); // the edit window shows the undone value too
 
         host.p.expect(MessageId::OutOfRange);
         e.chooseChannel(13);
@@ -274,9 +519,10 @@ private slots:
         host.s.language.current = Language::Chinese;
         reshowChannelWindow(&w);
         QCOMPARE(w.windowTitle(), QStringLiteral("信道信息[信道 - 1]---A"));
-        QCOMPARE(w.grid()->horizontalHeaderItem(2)->text(), QStringLiteral("发射频率"));
+        QCOMPARE(w.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("发射频率"));
         QCOMPARE(cell(w, 1, 9), QStringLiteral("添加"));
         QCOMPARE(w.findChild<QPushButton*>("channelEdit")->text(), QStringLiteral("信道编辑"));
+        QCOMPARE(w.action(ChannelTableWindow::RowCommand::Paste)->text(), QStringLiteral("粘贴(&P)"));
     }
 
     /// Set ZT_SCREENSHOT_DIR to get pictures of both windows in both languages.

@@ -17,7 +17,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -191,9 +191,9 @@ private slots:
         // The channel: the channel window on group C, the cursor on channel 1.
         shell.doubleClick(0);
         QCOMPARE(shell.s.ws.doc.CurrentGroup, std::int16_t(2));
-        const auto* table = shell.w->mdiArea()->findChild<QTableWidget*>(QStringLiteral("channelGrid"));
+        const auto* table = shell.w->mdiArea()->findChild<QTableView*>(QStringLiteral("channelGrid"));
         QVERIFY(table);
-        QCOMPARE(table->currentRow(), 0);
+        QCOMPARE(table->currentIndex().row(), 0);
         QCOMPARE(shell.w->mdiArea()->findChild<QComboBox*>(QStringLiteral("groupList"))->currentIndex(), 2);
         // The option and the text line: their windows.
         shell.doubleClick(1);

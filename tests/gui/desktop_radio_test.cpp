@@ -19,7 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
@@ -116,12 +116,13 @@ struct Bench {
         waitUntil([&] { return !done.isEmpty(); });
         QCoreApplication::processEvents(); // windows opened once the transfer is over
     }
-    QTableWidget* grid() const {
+    QTableView* grid() const {
         const auto subs = w->mdiArea()->subWindowList();
         for (QMdiSubWindow* sub : subs)
-            if (auto* g = sub->findChild<QTableWidget*>()) return g;
+            if (auto* g = sub->findChild<QTableView*>(QStringLiteral("channelGrid"))) return g;
         return nullptr;
     }
+    QString cell(int row, int column) const { return grid()->model()->index(row, column).data().toString(); }
     /// Every way to start another transfer, and whether it can be used.
     QList<bool> radioCommandsEnabled() const {
         QList<bool> out;
@@ -152,6 +153,7 @@ private slots:
         Bench b;
         b.s.ws.untitled = false;
         b.s.ws.filePath = "/data/mine.dat";
+        b.s.history.absorb(b.s.ws);
         b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
         b.prompter.expect(MessageId::ReadDone, Answer::Ok);
         QList<bool> enabledMidway;
@@ -177,7 +179,7 @@ private slots:
         QVERIFY(std::is_sorted(b.percents.begin(), b.percents.end()));
         // The factory memory's channels of group A are in the grid of the reopened channel window.
         QVERIFY(b.grid());
-        QCOMPARE(b.grid()->item(1, 1)->text(), QStringLiteral("28.300000"));
+        QCOMPARE(b.cell(1, 1), QStringLiteral("28.300000"));
         QCOMPARE(b.s.ws.doc.slot(0, 2).RxFrequency.untilNul(), std::string("28300000"));
         QVERIFY(b.s.ws.untitled);
         QVERIFY(b.w->windowTitle().endsWith(QStringLiteral("[File Name:new.dat]")));
@@ -190,6 +192,20 @@ private slots:
         b.radio->stop();
         const auto memory = bytesOf(b.memory());
         QVERIFY(std::equal(kept.begin(), kept.begin() + 0x1E00, memory.begin()));
+
+        // Undo brings back the document, its file and its saved state; redo the radio's.
+        QCOMPARE(b.w->action(MainCaption::Undo)->text(), QStringLiteral("&Undo Read from Radio"));
+        const RadioDocument read = b.s.ws.doc;
+        b.item(MainCaption::Undo)->trigger();
+        QCOMPARE(b.s.ws.doc.slot(0, 2).RxFrequency.untilNul(), std::string());
+        QCOMPARE(b.cell(1, 1), QString());
+        QVERIFY(!b.s.ws.untitled);
+        QVERIFY(isUnchanged(b.s.ws));
+        QVERIFY(b.w->windowTitle().endsWith(QStringLiteral("[File Name:mine.dat]")));
+        b.item(MainCaption::Redo)->trigger();
+        QVERIFY(b.s.ws.doc == read);
+        QCOMPARE(b.cell(1, 1), QStringLiteral("28.300000"));
+        QVERIFY(b.s.ws.untitled);
     }
 
     void compareWithRadioLeavesTheDocumentAndListsWhatDiffers() {
@@ -322,6 +338,7 @@ private slots:
             b.w->refreshTitle();
             b.s.ws.doc.slot(0, 1).RxFrequency.setPadded("25700000");
             b.s.ws.doc.slot(0, 1).TxFrequency.setPadded("25700000");
+            b.s.history.absorb(b.s.ws);
             b.w->closeEditor(EditorKind::ChannelTable);
             b.w->showEditor(EditorKind::ChannelTable);
             b.prompter.expect(MessageId::BandDiffers, c.adopt);
@@ -338,7 +355,19 @@ private slots:
             QCOMPARE(b.s.ws.doc.slot(0, 1).RxFrequency.untilNul(), std::string(c.channel));
             // The channel window is open and shows what the document holds.
             QVERIFY(b.grid());
-            QCOMPARE(b.grid()->item(0, 1)->text().remove('.'), QString::fromLatin1(c.channel));
+            QCOMPARE(b.cell(0, 1).remove('.'), QString::fromLatin1(c.channel));
+
+            // A band taken over (and the channels repaired with it) is one step: undone,
+            // the band in force is the document's own again, in the title and the grid.
+            QCOMPARE(b.item(MainCaption::Undo)->isEnabled(), c.adopt == Answer::Yes);
+            if (c.adopt != Answer::Yes) continue;
+            b.item(MainCaption::Undo)->trigger();
+            QCOMPARE(b.s.ws.band.text, std::string(kBandText1));
+            QVERIFY(b.w->windowTitle().contains(QString::fromUtf8(kBandText1.data(), int(kBandText1.size()))));
+            QCOMPARE(b.cell(0, 1).remove('.'), QStringLiteral("25700000"));
+            b.item(MainCaption::Redo)->trigger();
+            QCOMPARE(b.s.ws.band.text, std::string(c.band));
+            QCOMPARE(b.cell(0, 1).remove('.'), QString::fromLatin1(c.channel));
         }
     }
 

@@ -4,18 +4,29 @@
 #include "app/termination_signals_qt.h"
 #include "app/radio_commands.h"
 #include "app/window_placement_qt.h"
+#include "channels/channel_edit_window.h"
+#include "channels/channel_table_model.h"
+#include "channels/channel_table_window.h"
 #include "document/data_file.h"
 #include "document/document_defaults.h"
+#include "settings/local_information_window.h"
+#include "settings/option_features_window.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QFile>
 #include <QTest>
+#include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -133,6 +144,19 @@ struct Shell {
         return titles;
     }
     std::string line1() const { return s.ws.doc.LocalInformation.Line1.text(); }
+    template <class W> W* editor() const { return w->mdiArea()->findChild<W*>(); }
+    ChannelTableWindow* grid() const { return editor<ChannelTableWindow>(); }
+    std::string rx(int g, int n) const {
+        const ChannelRecord* c = findChannel(s.ws.doc, g, n);
+        return c ? c->RxFrequency.text() : "(none)";
+    }
+    QString undoText() const { return item(MainCaption::Undo)->text(); }
+    /// Types into the grid's cell and stores it with Enter.
+    void typeInGrid(int n, int col, const char* text) {
+        grid()->setCurrentCell(n, col);
+        QTest::keyClicks(grid()->textEditor(), text);
+        QTest::keyClick(grid()->textEditor(), Qt::Key_Return);
+    }
 };
 
 /// The items of a menu, "-" for a separator.
@@ -163,6 +187,12 @@ private slots:
     void writeCommitsPendingEntriesAndResizeLeavesTheRadioAlone();
     void frequencyCheckRepairsAndReopensTheChannelWindow();
     void anotherProgramVersionStartsOnlyAfterTheSaveQuestion();
+    void undoAndRedoGoBackAndForthAcrossTheWindows();
+    void commandsThatReplaceTheDocumentAreUndone();
+    void ctrlSSavesAndUndoFindsTheSavedState();
+    void windowMenuListsOpenWindowsAndTiles();
+    void everyEditorFitsTheDefaultWindow_data();
+    void everyEditorFitsTheDefaultWindow();
 };
 
 void MainWindowTest::captionsInBothLanguages_data() {
@@ -203,17 +233,24 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
     MainWindow& w = *shell.w;
     auto menuOf = [&](MainCaption id) { return shell.item(id)->menu()->actions(); };
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuFile)),
-             (QStringList{"&New", "&Open", "&Save", "Save &As", "-", "&Compare with File…", "-", "E&xit"}));
+             (QStringList{"&New", "&Open", "&Save", "Save &As", "-", "&Import Channels (CSV)…",
+                          "&Export Channels (CSV)…", "-", "&Compare with File…", "-", "&Print…", "-", "E&xit"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuProgram)),
              (QStringList{"&Read from Radio", "&Write to Radio", "&Compare with Radio", "-", "&Verify after Write"}));
-    QCOMPARE(layoutOf(menuOf(MainCaption::MenuEdit)), (QStringList{"&Channel Information", "-", "&Option Features", "-",
-                                                                  "-", "Local &Information", "Embedded &Message"}));
+    QCOMPARE(layoutOf(menuOf(MainCaption::MenuEdit)),
+             (QStringList{"&Undo", "&Redo", "-", "&Channel Information", "-", "&Option Features", "-", "-",
+                          "Local &Information", "Embedded &Message"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuSetup)),
              (QStringList{"&Communication Port", "&Language Setup", "&Initial Setting"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuView)), (QStringList{"Tree &View", "-", "&Toolbar", "&Status Bar"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuHelp)), (QStringList{"-", "&About ZT_640HN"}));
-    QCOMPARE(shell.item(MainCaption::New)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
-    QCOMPARE(shell.item(MainCaption::Open)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    const struct {
+        MainCaption item;
+        const char* keys;
+    } shortcuts[] = {{MainCaption::New, "Ctrl+N"},  {MainCaption::Open, "Ctrl+O"}, {MainCaption::Save, "Ctrl+S"},
+                     {MainCaption::Print, "Ctrl+P"}, {MainCaption::Undo, "Ctrl+Z"}, {MainCaption::Redo, "Ctrl+Y"}};
+    for (const auto& s : shortcuts) QCOMPARE(shell.item(s.item)->shortcut(), QKeySequence(QString::fromLatin1(s.keys)));
+    QVERIFY(shell.item(MainCaption::Redo)->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))));
     for (MainCaption id : {MainCaption::TreeView, MainCaption::Toolbar, MainCaption::StatusBar})
         QVERIFY(shell.item(id)->isChecked());
 
@@ -247,8 +284,8 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
     QMenu* windowMenu = shell.item(MainCaption::MenuWindow)->menu();
     emit windowMenu->aboutToShow();
     const QStringList titles = shell.editorTitles();
-    QCOMPARE(layoutOf(windowMenu->actions()), (QStringList{"&Cascade", "-", "Close All &Windows", "-", "&1 " + titles[0],
-                                                           "&2 " + titles[1], "&3 " + titles[2]}));
+    QCOMPARE(layoutOf(windowMenu->actions()), (QStringList{"&Cascade", "&Tile", "-", "Close All &Windows", "-",
+                                                           "&1 " + titles[0], "&2 " + titles[1], "&3 " + titles[2]}));
     shell.item(MainCaption::CloseAllWindows)->trigger();
     QVERIFY(shell.editorTitles().isEmpty());
     QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
@@ -280,7 +317,7 @@ void MainWindowTest::newWithAndWithoutTheQuestion() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(shell.s.ws.doc.LocalInformation.Line2.text(), std::string());
 
-    // LoadNewDoc_ lets the caller's own event finish first.
+    // loadNewDocDeferred lets the caller's own event finish first.
     shell.modify();
     shell.w->loadNewDocDeferred();
     QCOMPARE(shell.line1(), std::string("edited"));
@@ -510,6 +547,245 @@ void MainWindowTest::anotherProgramVersionStartsOnlyAfterTheSaveQuestion() {
     QCOMPARE(shell.ended, 1);
     QVERIFY(shell.w->close()); // no further question once another version took over
     QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::undoAndRedoGoBackAndForthAcrossTheWindows() {
+    Shell shell;
+    QVERIFY(!shell.item(MainCaption::Undo)->isEnabled());
+    QCOMPARE(shell.undoText(), QStringLiteral("&Undo"));
+
+    // A cell of the grid, a list of the optional features, a line of the local information.
+    shell.typeInGrid(7, 1, "28.5");
+    QCOMPARE(shell.undoText(), QStringLiteral("&Undo Channel A-7 RX Frequency"));
+    shell.w->showEditor(EditorKind::OptionFeatures);
+    auto* options = shell.editor<OptionFeaturesWindow>();
+    const int beep = options->list(kOptionListCount - 2)->currentIndex();
+    options->list(kOptionListCount - 2)->setCurrentIndex(beep - 1);
+    const QString optionStep = shell.undoText();
+    QVERIFY2(optionStep.startsWith(QStringLiteral("&Undo ")) && optionStep.size() > 6, qPrintable(optionStep));
+    shell.w->showEditor(EditorKind::LocalInformation);
+    auto* local = shell.editor<LocalInformationWindow>();
+    local->lineBox(1)->setText(QStringLiteral("CLUB"));
+    emit local->lineBox(1)->editingFinished();
+    QCOMPARE(shell.undoText(), QStringLiteral("&Undo Local Information 1"));
+    QVERIFY(!isUnchanged(shell.s.ws));
+
+    // Back to the start: every window shows the restored values at once.
+    shell.item(MainCaption::Undo)->trigger();
+    QCOMPARE(local->lineBox(1)->text(), QString());
+    QCOMPARE(shell.item(MainCaption::Redo)->text(), QStringLiteral("&Redo Local Information 1"));
+    shell.item(MainCaption::Undo)->trigger();
+    QCOMPARE(options->list(kOptionListCount - 2)->currentIndex(), beep);
+    shell.item(MainCaption::Undo)->trigger();
+    QCOMPARE(shell.rx(0, 7), std::string("(none)"));
+    QCOMPARE(shell.grid()->model()->index(6, 1).data().toString(), QString());
+    QVERIFY(isUnchanged(shell.s.ws));
+    QVERIFY(!shell.item(MainCaption::Undo)->isEnabled());
+
+    // And forward again; then Ctrl+Z in the grid's cell, with nothing typed, undoes the document.
+    for (int i = 0; i < 3; ++i) shell.item(MainCaption::Redo)->trigger();
+    QCOMPARE(shell.rx(0, 7), std::string("28500000"));
+    QCOMPARE(shell.line1(), std::string("CLUB"));
+    QVERIFY(!isUnchanged(shell.s.ws));
+    shell.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell.w.get()));
+    shell.w->showEditor(EditorKind::ChannelTable);
+    shell.grid()->setCurrentCell(7, 2);
+    QTest::keyClick(shell.grid()->textEditor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(shell.line1(), std::string());
+    QTest::keyClick(shell.grid()->textEditor(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(shell.line1(), std::string("CLUB"));
+
+    // A step is named in the language shown.
+    shell.s.language.current = Language::Chinese;
+    shell.w->changeLanguage();
+    QCOMPARE(shell.undoText(), QStringLiteral("撤销 本机信息 1(&U)"));
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::commandsThatReplaceTheDocumentAreUndone() {
+    Shell shell;
+    shell.typeInGrid(5, 1, "28.55");
+    const RadioDocument work = shell.s.ws.doc;
+
+    // New from the toolbar asks nothing; Undo brings the work back, still unsaved.
+    shell.tool("新建")->trigger();
+    QCOMPARE(shell.rx(0, 5), std::string("(none)"));
+    QVERIFY(isUnchanged(shell.s.ws));
+    QCOMPARE(shell.undoText(), QStringLiteral("&Undo New"));
+    shell.item(MainCaption::Undo)->trigger();
+    QCOMPARE(shell.s.ws.doc, work);
+    QVERIFY(!isUnchanged(shell.s.ws));
+    QCOMPARE(shell.grid()->model()->index(4, 1).data().toString(), QStringLiteral("28.550000"));
+
+    // Initial Setting.
+    shell.item(MainCaption::InitialSetting)->trigger();
+    QCOMPARE(shell.undoText(), QStringLiteral("&Undo Initial Setting"));
+    shell.item(MainCaption::Undo)->trigger();
+    QCOMPARE(shell.s.ws.doc, work);
+
+    // The frequency repair.
+    shell.s.ws.doc.slot(0, 1).TxFrequency.setPadded("35000000");
+    shell.s.history.absorb(shell.s.ws);
+    shell.prompter.expect(MessageId::OfferRepair, Answer::Yes);
+    shell.item(MainCaption::CheckAllChannelFrequency)->trigger();
+    QCOMPARE(shell.s.ws.doc.slot(0, 1).TxFrequency.text(), std::string("29700000"));
+    shell.item(MainCaption::Undo)->trigger();
+    QCOMPARE(shell.s.ws.doc.slot(0, 1).TxFrequency.text(), std::string("35000000"));
+
+    // A channel list imported, with a row that breaks a rule said in one message.
+    const QString csv = shell.path("list.csv");
+    {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Location,Frequency\r\n2,28.2\r\n3,31\r\n");
+    }
+    shell.dialogs.opens = {csv.toStdString()};
+    shell.prompter.expect(MessageId::Custom);
+    shell.item(MainCaption::ImportChannels)->trigger();
+    QCOMPARE(shell.rx(0, 2), std::string("28200000"));
+    QVERIFY(shell.prompter.texts().back().find("Line 3: Frequency 31: Frequency is out of range.") != std::string::npos);
+    QCOMPARE(shell.undoText(), QStringLiteral("&Undo Import Channels"));
+    shell.item(MainCaption::Undo)->trigger();
+    QCOMPARE(shell.rx(0, 2), std::string("(none)"));
+    QCOMPARE(shell.rx(0, 5), std::string("28550000"));
+
+    // Opening a file starts its own history.
+    shell.prompter.expect(MessageId::SavePrompt, Answer::No);
+    shell.dialogs.opens = {shell.dataFile("other.dat", "other")};
+    shell.item(MainCaption::Open)->trigger();
+    QVERIFY(!shell.item(MainCaption::Undo)->isEnabled());
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::ctrlSSavesAndUndoFindsTheSavedState() {
+    Shell shell;
+    shell.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell.w.get()));
+    shell.typeInGrid(9, 1, "29.2");
+    const std::string target = (shell.dir / "saved.dat").string();
+    shell.dialogs.saves = {target};
+    QTest::keyClick(shell.grid()->textEditor(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readRecordFile(target)->slot(0, 2).RxFrequency.text(), std::string("29200000"));
+    QVERIFY(isUnchanged(shell.s.ws));
+
+    shell.typeInGrid(10, 1, "29.3");
+    shell.item(MainCaption::Undo)->trigger();
+    QVERIFY(isUnchanged(shell.s.ws)); // undone to what was saved
+    shell.item(MainCaption::Undo)->trigger();
+    QVERIFY(!isUnchanged(shell.s.ws));
+    QVERIFY(shell.w->windowTitle().endsWith("[File Name:saved.dat]"));
+    shell.item(MainCaption::Redo)->trigger();
+    QVERIFY(isUnchanged(shell.s.ws));
+
+    // A titled document: Ctrl+S asks before it overwrites.
+    shell.typeInGrid(11, 1, "29.4");
+    shell.prompter.expect(MessageId::OverwriteFile, Answer::Ok);
+    QTest::keyClick(shell.w.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readRecordFile(target)->GroupChannelCount[0], 3);
+
+    // A save that fails says so, with the file and the reason on a second line,
+    // and the document stays modified.
+    shell.typeInGrid(12, 1, "29.5");
+    const std::string nowhere = (shell.dir / "missing" / "x.dat").string();
+    shell.dialogs.saves = {nowhere};
+    shell.prompter.expect(MessageId::FileError);
+    shell.item(MainCaption::SaveAs)->trigger();
+    QCOMPARE(QString::fromStdString(shell.prompter.texts().back()),
+             QString::fromStdString("file error.\r\nCannot write " + nowhere + ": no such file or folder."));
+    QVERIFY(!isUnchanged(shell.s.ws));
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::windowMenuListsOpenWindowsAndTiles() {
+    Shell shell;
+    QMenu* windowMenu = shell.item(MainCaption::MenuWindow)->menu();
+    auto listed = [&] {
+        emit windowMenu->aboutToShow();
+        QStringList titles;
+        for (QAction* a : windowMenu->actions())
+            if (a->text().startsWith('&') && a->text().at(1).isDigit()) titles << a->text().mid(3);
+        return titles;
+    };
+    shell.grid()->findChild<QPushButton*>(QStringLiteral("channelEdit"))->click();
+    QCOMPARE(listed().size(), 2);
+    // Closed by its own button, and by the frame's close box.
+    shell.editor<ChannelEditWindow>()->findChildren<QPushButton*>().front()->click();
+    // A window minimized in its frame is still open, and comes back whole.
+    shell.w->showEditor(EditorKind::OptionFeatures);
+    QMdiSubWindow* minimized = shell.w->mdiArea()->activeSubWindow();
+    minimized->showMinimized();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(listed().size(), 2);
+    minimized->showNormal();
+    QVERIFY(shell.editor<OptionFeaturesWindow>()->isVisible());
+    minimized->close();
+    QCOMPARE(listed(), QStringList{shell.grid()->windowTitle()});
+    shell.w->showEditor(EditorKind::OptionFeatures);
+    shell.editor<OptionFeaturesWindow>()->parentWidget()->close();
+    QCOMPARE(listed(), QStringList{shell.grid()->windowTitle()});
+    // Closed from inside (the window itself, not its frame).
+    shell.w->showEditor(EditorKind::ChannelEdit);
+    shell.editor<ChannelEditWindow>()->close();
+    QCOMPARE(listed(), QStringList{shell.grid()->windowTitle()});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(listed(), QStringList{shell.grid()->windowTitle()});
+    // Chosen again, it opens whole, not an empty frame.
+    shell.w->showEditor(EditorKind::ChannelEdit);
+    QVERIFY(shell.editor<ChannelEditWindow>()->isVisible());
+    QCOMPARE(listed().size(), 2);
+    shell.editor<ChannelEditWindow>()->findChildren<QPushButton*>().front()->click();
+
+    // Tile: the windows side by side, none over another.
+    shell.w->showEditor(EditorKind::LocalInformation);
+    shell.item(MainCaption::Tile)->trigger();
+    const auto subs = shell.w->mdiArea()->subWindowList();
+    QCOMPARE(subs.size(), 2);
+    QVERIFY(!subs[0]->geometry().intersects(subs[1]->geometry()));
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::everyEditorFitsTheDefaultWindow_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << static_cast<int>(Language::English);
+    QTest::newRow("Chinese") << static_cast<int>(Language::Chinese);
+}
+
+void MainWindowTest::everyEditorFitsTheDefaultWindow() {
+    QFETCH(int, language);
+    Shell shell(static_cast<Language>(language));
+    QCOMPARE(shell.w->size(), QSize(966, 700));
+    QCoreApplication::processEvents();
+    const QString dir = qEnvironmentVariable("ZT_SCREENSHOT_DIR");
+    const char* names[] = {"channels", "channel-edit", "options", "local"};
+    for (EditorKind kind : {EditorKind::ChannelTable, EditorKind::ChannelEdit, EditorKind::OptionFeatures,
+                            EditorKind::LocalInformation}) {
+        shell.w->showEditor(kind);
+        QCoreApplication::processEvents();
+        QMdiArea* area = shell.w->mdiArea();
+        const QRect inside = area->viewport()->rect();
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            const QRect g = sub->geometry();
+            QVERIFY2(inside.contains(g), qPrintable(QStringLiteral("%1: %2,%3 %4x%5 outside %6x%7")
+                                                        .arg(sub->windowTitle())
+                                                        .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                                                        .arg(inside.width()).arg(inside.height())));
+            // Its Close button whole, and the window no smaller than its layout wants.
+            for (QPushButton* button : sub->widget()->findChildren<QPushButton*>()) {
+                const QRect at(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+                if (button->isVisibleTo(sub) && !inside.contains(at)) QFAIL(qPrintable(button->text()));
+            }
+            QVERIFY(sub->widget()->width() >= sub->widget()->minimumSizeHint().width());
+            QVERIFY(sub->widget()->height() >= sub->widget()->minimumSizeHint().height());
+        }
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        if (!dir.isEmpty()) {
+            const auto index = static_cast<std::size_t>(kind);
+            const QString suffix = language == static_cast<int>(Language::Chinese) ? "zh" : "en";
+            QVERIFY(shell.w->grab().save(dir + "/fit-" + names[index] + "-" + suffix + ".png"));
+        }
+    }
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -30,8 +30,8 @@ QStringList itemsOf(const QComboBox* box) {
 class ShellDialogsTest : public QObject {
     Q_OBJECT
 private slots:
-    void languageWindowListsByLocale_data();
-    void languageWindowListsByLocale();
+    void languageWindowOffersBothLanguages_data();
+    void languageWindowOffersBothLanguages();
     void languageWindowOk_data();
     void languageWindowOk();
     void printWindowChecksTheSelection();
@@ -40,18 +40,19 @@ private slots:
     void aboutWindows();
 };
 
-void ShellDialogsTest::languageWindowListsByLocale_data() {
+void ShellDialogsTest::languageWindowOffersBothLanguages_data() {
     QTest::addColumn<int>("current");
     QTest::addColumn<int>("locale");
-    QTest::addColumn<QStringList>("items");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("title");
-    QTest::newRow("English system") << 1 << 1 << QStringList{"English"} << "English" << "Language Setup";
-    QTest::newRow("English system, Chinese interface") << 2 << 1 << QStringList{"英语"} << "中文" << "语言设置";
-    QTest::newRow("Chinese system") << 1 << 2 << QStringList{"English", "Chinese"} << "English" << "Language Setup";
+    QTest::addColumn<int>("key");      // an arrow key pressed in the list
+    QTest::addColumn<QString>("moved"); // what the list then shows
+    QTest::newRow("English system") << 1 << 1 << "English" << "Language Setup" << int(Qt::Key_Down) << "中文";
+    QTest::newRow("English system, Chinese interface") << 2 << 1 << "中文" << "语言设置" << int(Qt::Key_Up) << "English";
+    QTest::newRow("Chinese system") << 1 << 2 << "English" << "Language Setup" << int(Qt::Key_Down) << "中文";
 }
 
-void ShellDialogsTest::languageWindowListsByLocale() {
+void ShellDialogsTest::languageWindowOffersBothLanguages() {
     QFETCH(int, current);
     QFETCH(int, locale);
     InterfaceLanguage language;
@@ -59,18 +60,26 @@ void ShellDialogsTest::languageWindowListsByLocale() {
     language.locale = static_cast<Language>(locale);
     MemoryIniStore ini;
     LanguageDialog dialog(language, ini);
-    QTEST(itemsOf(dialog.languageBox()), "items");
+    // Both languages on every system, each in its own name; the one in force is the list's entry.
+    QCOMPARE(itemsOf(dialog.languageBox()), (QStringList{"English", "中文"}));
     QTEST(dialog.languageBox()->currentText(), "shown");
+    QCOMPARE(dialog.languageBox()->currentIndex(), current - 1);
     QTEST(dialog.windowTitle(), "title");
     QCOMPARE(dialog.okButton()->text(), current == 1 ? QStringLiteral("&OK") : QStringLiteral("确定(&O)"));
     QCOMPARE(dialog.cancelButton()->text(), current == 1 ? QStringLiteral("&Cancel") : QStringLiteral("取消(&C)"));
+    QFETCH(int, key);
+    QTest::keyClick(dialog.languageBox(), static_cast<Qt::Key>(key));
+    QTEST(dialog.languageBox()->currentText(), "moved");
+    dialog.okButton()->click();
+    QCOMPARE(language.current, static_cast<Language>(3 - current));
 }
 
 void ShellDialogsTest::languageWindowOk_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<int>("language"); // afterwards
     QTest::addColumn<QString>("stored"); // "CurrentLanguage", empty when not written
-    QTest::newRow("another language") << "Chinese" << 2 << "2";
+    QTest::newRow("another language") << "中文" << 2 << "2";
+    QTest::newRow("typed in English") << "Chinese" << 2 << "2";
     QTest::newRow("the same language is still written") << "English" << 1 << "1";
     QTest::newRow("a name of neither language is Cancel") << "Französisch" << 1 << "";
 }

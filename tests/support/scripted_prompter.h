@@ -20,6 +20,7 @@ public:
 
     Answer ask(const Prompt& prompt) override {
         m_asked.push_back(prompt);
+        m_texts.push_back(renderPrompt(prompt, Language::English));
         if (m_script.empty() || m_script.front().id != prompt.id) {
             m_failures.push_back("unexpected message " + std::to_string(static_cast<int>(prompt.id)) + ": " +
                                  renderPrompt(prompt, Language::English));
@@ -37,11 +38,15 @@ public:
         for (const auto& s : m_script) out += "expected message " + std::to_string(static_cast<int>(s.id)) + " not shown\n";
         return out;
     }
+    /// What was asked; a prompt's custom text is only valid during the question,
+    /// its English rendering stays in texts().
     const std::vector<Prompt>& asked() const { return m_asked; }
+    const std::vector<std::string>& texts() const { return m_texts; }
 
 private:
     std::deque<Step> m_script;
     std::vector<Prompt> m_asked;
+    std::vector<std::string> m_texts;
     std::vector<std::string> m_failures;
 };
 

@@ -1,0 +1,53 @@
+#include "channels/move_channel_dialog.h"
+
+#include "base/messages.h"
+#include "base/qt_text.h"
+#include "channels/channel_changes.h"
+#include "document/radio_document.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zt {
+namespace {
+
+constexpr Caption kTitle{"Move Channel", "移动信道"};
+constexpr Caption kMoveTo{"Move channel %1 to:", "将信道 %1 移动到："};
+constexpr Caption kSwapNote{"A number that holds a channel swaps with it.", "已有信道的号码与之交换。"};
+constexpr Caption kOk{"&OK", "确定(&O)"};
+constexpr Caption kCancel{"&Cancel", "取消(&C)"};
+
+} // namespace
+
+MoveChannelDialog::MoveChannelDialog(int group, int from, const QStringList& shown, Language language, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("moveChannel"));
+    setWindowTitle(qs(kTitle.pick(language)));
+    auto* label = new QLabel(qs(kMoveTo.pick(language)).arg(qs(channelPlace(group, from))), this);
+    m_target = new QComboBox(this);
+    m_target->setObjectName(QStringLiteral("target"));
+    for (int n = 1; n <= kChannelsPerGroup; ++n) {
+        if (n == from) continue;
+        const QString frequency = n - 1 < shown.size() ? shown[n - 1] : QString();
+        m_target->addItem(frequency.isEmpty() ? QString::number(n) : QStringLiteral("%1  (%2)").arg(n).arg(frequency), n);
+    }
+    label->setBuddy(m_target);
+    auto* note = new QLabel(qs(kSwapNote.pick(language)), this);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(qs(kOk.pick(language)));
+    buttons->button(QDialogButtonBox::Cancel)->setText(qs(kCancel.pick(language)));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(m_target);
+    layout->addWidget(note);
+    layout->addWidget(buttons);
+}
+
+int MoveChannelDialog::target() const { return m_target->currentData().toInt(); }
+
+} // namespace zt
