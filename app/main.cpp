@@ -6,8 +6,8 @@
 // loads the band's new-document template.
 #include "app/demo_radio_qt.h"
 #include "app/main_window.h"
-#include "app/termination_signals_qt.h"
 #include "app/prompt_dialog.h"
+#include "base/stop_signals_qt.h"
 #include "document/startup_qt.h"
 #include "app/desktop_radio.h"
 #include "link/port_list_qt.h"
@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -211,9 +212,9 @@ int main(int argc, char** argv) {
     window->activateWindow();
     // SIGTERM and SIGINT end the program as File > Exit does, without
     // questions; the demo radio stops on the way out.
-    zt::TerminationSignals termination;
-    QObject::connect(&termination, &zt::TerminationSignals::terminationRequested, window,
-                     [window] { window->endWithoutQuestions(); });
+    const zt::StopSignals termination([shown = QPointer<zt::MainWindow>(window)] {
+        if (shown) shown->endWithoutQuestions();
+    });
     if (!versionTable) {
         QTimer::singleShot(0, window, [window, &session, versionTable] {
             window->prompter().ask(zt::versionTableUnreadable(session, versionTable));

@@ -2,7 +2,7 @@
 #include "link/data_folders_qt.h"
 #include "cli/cli_context.h"
 #include "cli/json_forms.h"
-#include "cli/stop_signals.h"
+#include "base/stop_signals_qt.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
 #include "base/qt_text.h"

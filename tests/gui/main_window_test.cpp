@@ -1,7 +1,7 @@
 // The main window driven through its menus, toolbar and tree, with the
 // questions answered by a script and the file dialogs by a fake.
 #include "app/main_window.h"
-#include "app/termination_signals_qt.h"
+#include "base/stop_signals_qt.h"
 #include "app/radio_commands.h"
 #include "app/window_placement_qt.h"
 #include "channels/channel_edit_window.h"
@@ -468,8 +468,7 @@ void MainWindowTest::closingAsksToSaveAndStoresThePlacement() {
 
 void MainWindowTest::terminationEndsWithoutQuestions() {
     Shell shell;
-    TerminationSignals termination;
-    connect(&termination, &TerminationSignals::terminationRequested, shell.w.get(), [&] { shell.w->endWithoutQuestions(); });
+    const StopSignals termination([&] { shell.w->endWithoutQuestions(); });
     shell.w->resize(700, 500);
     shell.modify(); // no save question, and nothing saved
     ::raise(SIGTERM);

@@ -1,4 +1,4 @@
-#include "cli/stop_signals.h"
+#include "base/stop_signals_qt.h"
 
 #include <QSocketNotifier>
 
@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace zt::cli {
+namespace zt {
 namespace {
 
 // The handler only writes a byte to a pipe; the event loop reads it.
@@ -51,4 +51,4 @@ void StopSignals::onReadable() {
     if (m_onStop) m_onStop();
 }
 
-} // namespace zt::cli
+} // namespace zt

@@ -1,16 +1,17 @@
 #pragma once
-// Ctrl+C (SIGINT) and SIGTERM during a radio transfer: instead of ending the
-// program at once, which would leave the radio in programming mode, each
-// signal calls a function from the event loop, so that the transfer can ask
-// the radio to leave programming and end as cancelled. Outside the lifetime
-// of a StopSignals the signals act as usual.
+// Ctrl+C (SIGINT) and SIGTERM: instead of ending the program at once, which
+// would leave a radio in programming mode or a save half done, each signal
+// calls a function from the event loop, so that a transfer can ask the radio
+// to leave programming and end as cancelled, and the desktop program can end
+// as File > Exit does. Outside the lifetime of a StopSignals (one at a time)
+// the signals act as they did before it.
 #include <csignal>
 #include <functional>
 #include <memory>
 
 class QSocketNotifier;
 
-namespace zt::cli {
+namespace zt {
 
 class StopSignals {
 public:
@@ -32,4 +33,4 @@ private:
     bool m_received = false;
 };
 
-} // namespace zt::cli
+} // namespace zt
