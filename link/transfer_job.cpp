@@ -88,9 +88,7 @@ JobOutcome TransferJob::replied(const Received& received) {
             m_ctx.radioFirmware = reply.firmwareVersion;
             std::copy(received.bytes.begin(), received.bytes.end(), m_target.begin() + image_map::kIdentity);
         }
-        m_step = Step::AwaitIdentAck;
-        m_x.sendAck();
-        return JobOutcome::Waiting;
+        return acknowledge(Step::AwaitIdentAck);
     }
     case Step::LeaveProgramming: return JobOutcome::Done;
     case Step::LeaveRefused: return JobOutcome::Refused;
@@ -122,6 +120,12 @@ JobOutcome TransferJob::retryThenLost() {
 }
 
 // --- blocks -------------------------------------------------------------------
+
+JobOutcome TransferJob::acknowledge(Step next) {
+    m_step = next;
+    m_x.sendAck();
+    return JobOutcome::Waiting;
+}
 
 JobOutcome TransferJob::nextReadBlock() {
     m_address += m_blockLength;

@@ -87,6 +87,8 @@ protected:
     void setRegion(int first, int blockLength, int end);
     JobOutcome enterProgramming();
     JobOutcome leave(Step step);
+    /// The acknowledge of what just arrived, then await `next`.
+    JobOutcome acknowledge(Step next);
     /// The next block asked for, or leave programming after the last.
     JobOutcome nextReadBlock();
     /// The next block written, or leave programming after the last.

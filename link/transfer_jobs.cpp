@@ -31,9 +31,7 @@ protected:
         case Step::AwaitBlock:
             storeBlock(received.reply);
             updateProgress();
-            m_step = Step::AwaitBlockAck;
-            m_x.sendAck();
-            return JobOutcome::Waiting;
+            return acknowledge(Step::AwaitBlockAck);
         case Step::AwaitBlockAck: m_step = Step::AwaitBlock; return nextReadBlock();
         default: return JobOutcome::Failed;
         }
@@ -73,9 +71,7 @@ protected:
             storeBand(received.reply);
             // What a write-all sends as the band code is the band this radio reported.
             target()[image_map::kBandCode] = static_cast<std::uint8_t>(m_ctx.radioBandCode);
-            m_step = Step::AwaitBandAck;
-            m_x.sendAck();
-            return JobOutcome::Waiting;
+            return acknowledge(Step::AwaitBandAck);
         case Step::AwaitBandAck:
             if (auto refused = refuseUnlessIdentified()) return *refused;
             m_step = Step::AwaitWriteAck;
@@ -121,9 +117,7 @@ protected:
         case Step::AwaitIdentAck: m_step = Step::AwaitBlock; return nextReadBlock();
         case Step::AwaitBlock:
             storeBlock(received.reply);
-            m_step = Step::AwaitBlockAck;
-            m_x.sendAck();
-            return JobOutcome::Waiting;
+            return acknowledge(Step::AwaitBlockAck);
         case Step::AwaitBlockAck: m_step = Step::AwaitBlock; return nextReadBlock();
         default: return JobOutcome::Failed;
         }
@@ -158,9 +152,7 @@ protected:
             return JobOutcome::Waiting;
         case Step::AwaitBandReply:
             storeBand(received.reply);
-            m_step = Step::AwaitBandAck;
-            m_x.sendAck();
-            return JobOutcome::Waiting;
+            return acknowledge(Step::AwaitBandAck);
         case Step::AwaitBandAck:
             if (auto refused = refuseUnlessIdentified()) return *refused;
             return leave(Step::LeaveProgramming);
