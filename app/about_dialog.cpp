@@ -2,7 +2,7 @@
 
 #include "app/main_captions.h"
 #include "base/prompter.h"
-#include "app/desktop_radio.h"
+#include "app/desktop_radio_ui.h"
 
 #include <QApplication>
 #include <QDir>

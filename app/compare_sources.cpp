@@ -2,7 +2,7 @@
 
 #include "app/main_captions.h"
 #include "document/data_file.h"
-#include "link/image_file.h"
+#include "image/image_file.h"
 
 namespace zt {
 namespace {
@@ -17,16 +17,16 @@ RadioDocument documentAsSaved(const Session& session) {
     return doc;
 }
 
-RadioDocument documentFromRadioImage(const RadioImage& image, const Session& session) {
+RadioDocument documentFromRadioImage(const image::RadioImage& image, const Session& session) {
     Session scratch = session;
-    takeImageAsRead(image, scratch);
+    image::takeImageAsRead(image, scratch);
     return scratch.ws.doc;
 }
 
 ComparisonFile loadComparisonFile(const std::filesystem::path& path, const Session& session, Prompter& prompter) {
     ComparisonFile out;
-    if (hasImageSize(path)) {
-        if (const auto image = readImageFile(path)) out.document = documentFromRadioImage(*image, session);
+    if (image::hasImageSize(path)) {
+        if (const auto image = image::readImageFile(path)) out.document = documentFromRadioImage(*image, session);
         else prompter.tell(MessageId::FileError);
         return out;
     }

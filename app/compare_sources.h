@@ -3,7 +3,7 @@
 // File…, Program > Compare with Radio), made without changing the session.
 #include "base/prompter.h"
 #include "document/session.h"
-#include "link/radio_image.h"
+#include "image/radio_image.h"
 
 #include <filesystem>
 #include <optional>
@@ -15,7 +15,7 @@ namespace zt {
 RadioDocument documentAsSaved(const Session& session);
 
 /// What a read of a radio holding `image` would make of the document.
-RadioDocument documentFromRadioImage(const RadioImage& image, const Session& session);
+RadioDocument documentFromRadioImage(const image::RadioImage& image, const Session& session);
 
 struct ComparisonFile {
     std::optional<RadioDocument> document;

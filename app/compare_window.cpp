@@ -1,7 +1,7 @@
 #include "app/compare_window.h"
 
 #include "base/messages.h"
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 #include "compare/difference_text.h"
 
 #include <QHBoxLayout>

@@ -9,7 +9,7 @@
 #include "app/prompt_dialog.h"
 #include "base/stop_signals_qt.h"
 #include "document/startup_qt.h"
-#include "app/desktop_radio.h"
+#include "app/desktop_radio_ui.h"
 #include "link/port_list_qt.h"
 
 #include <QApplication>

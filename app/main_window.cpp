@@ -1,10 +1,10 @@
 #include "app/main_window.h"
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 
 #include "app/about_dialog.h"
 #include "app/compare_sources.h"
 #include "app/compare_window.h"
-#include "app/editor_factory.h"
+#include "app/editor_factory_ui.h"
 #include "base/ini_settings_qt.h"
 #include "app/language_dialog.h"
 #include "app/print_dialog.h"
@@ -14,8 +14,8 @@
 #include "app/version_launcher_qt.h"
 #include "app/window_placement_qt.h"
 #include "channels/channel_store.h"
-#include "channels/channel_windows.h"
-#include "settings/settings_windows.h"
+#include "channels/channel_windows_ui.h"
+#include "settings/settings_windows_ui.h"
 #include "channels/frequency_rules.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
@@ -813,7 +813,7 @@ void MainWindow::compareWithFile() {
 void MainWindow::compareWithRadio() {
     if (transferRunning()) return;
     commitPendingEdits();
-    m_radio->readForComparison([this](const RadioImage& image) {
+    m_radio->readForComparison([this](const image::RadioImage& image) {
         guarded(QStringLiteral("CompareWithRadio"), [&] { showComparison(documentFromRadioImage(image, m_s), true, {}); });
     });
 }

@@ -1,7 +1,7 @@
 #include "app/prompt_dialog.h"
 
 #include "app/main_captions.h"
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -2,7 +2,7 @@
 // The radio commands of the main window (Program menu, Setup > Communication
 // Port, Band > Check Radio Band, Edit > Embedded Message). The transfer code
 // implements them; until it is plugged in, the commands do nothing.
-#include "link/radio_image.h"
+#include "image/radio_image.h"
 #include "settings/embedded_message.h"
 
 #include <functional>
@@ -17,7 +17,7 @@ public:
     /// Program > Compare with Radio: reads the whole radio into the image
     /// only (the document stays as it is) and, once the read completed and
     /// its windows are gone, hands the image to `done`.
-    virtual void readForComparison(std::function<void(const RadioImage&)> done) { (void)done; }
+    virtual void readForComparison(std::function<void(const image::RadioImage&)> done) { (void)done; }
     /// Program > Write to Radio, after the open editors committed their
     /// pending entries and the write timer fired.
     virtual void writeToRadio() {}

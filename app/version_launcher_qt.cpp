@@ -1,6 +1,6 @@
 #include "app/version_launcher_qt.h"
 
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 
 #include <QFileInfo>
 #include <QProcess>

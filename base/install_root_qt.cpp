@@ -1,6 +1,6 @@
 #include "base/install_root_qt.h"
 
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -50,7 +50,7 @@ public:
         ++frames;
     }
 
-    RadioImage memory{};
+    image::RadioImage memory{};
     radio::wire::Bytes reply;
     bool pending = false;
     long frames = 0;
@@ -66,7 +66,7 @@ struct NoTimer : ReplyTimer {
 
 struct Bench : TransferHost, QuestionAsker {
     Session session;
-    RadioImage image{};
+    image::RadioImage image{};
     RmgRecord information;
     InstantRadio radio;
     NoTimer timer;
@@ -79,8 +79,8 @@ struct Bench : TransferHost, QuestionAsker {
         session.versions.pairs.push_back({"V310", "V310"});
         // Both sides hold the largest document: 360 channels.
         session.ws.doc = bench::fullDocument(session.ws.band);
-        blankImage(radio.memory);
-        packDocument(session.ws.doc, 0, radio.memory);
+        image::blankImage(radio.memory);
+        image::packDocument(session.ws.doc, 0, radio.memory);
     }
     void ask(const Prompt&) override { questionOpen = true; }
 

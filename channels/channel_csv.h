@@ -9,6 +9,7 @@
 // Location is 60 x group index + channel number, so the six groups form one
 // flat list. UTF-8 without byte-order mark, CRLF line ends, fields quoted only
 // when they hold a comma, a quote or a line break.
+#include "base/csv.h"
 #include "base/language.h"
 #include "document/band_table.h"
 #include "document/radio_document.h"
@@ -93,14 +94,5 @@ struct ChannelPasteResult {
 /// as it was. Other channels of the group stay.
 ChannelPasteResult pasteChannels(std::string_view text, Workspace& ws, Language language, int firstChannel);
 
-/// Splits CSV text into records of fields; each record remembers the line it
-/// starts on. Quoted fields may hold separators, doubled quotes and line breaks.
-struct CsvRecord {
-    int line = 0;
-    std::vector<std::string> fields;
-    /// An unterminated quote, or text after a closing quote.
-    bool malformed = false;
-};
-std::vector<CsvRecord> parseCsv(std::string_view text, char separator = ',');
 
 } // namespace zt

@@ -1,5 +1,5 @@
 #include "channels/channel_edit_window.h"
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 
 #include "base/prompter.h"
 #include "channels/channel_changes.h"

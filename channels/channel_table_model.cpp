@@ -1,6 +1,6 @@
 #include "channels/channel_table_model.h"
 
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 #include "channels/channel_captions.h"
 #include "channels/channel_changes.h"
 #include "channels/channel_store.h"

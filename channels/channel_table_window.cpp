@@ -1,7 +1,7 @@
 #include "channels/channel_table_window.h"
 
 #include "base/prompter.h"
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 #include "channels/channel_captions.h"
 #include "channels/channel_changes.h"
 #include "channels/channel_csv.h"

@@ -1,7 +1,7 @@
 #include "channels/move_channel_dialog.h"
 
 #include "base/messages.h"
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 #include "channels/channel_changes.h"
 #include "document/radio_document.h"
 

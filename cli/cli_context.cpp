@@ -1,7 +1,7 @@
 #include "cli/cli_context.h"
 
 #include "base/file_io.h"
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 #include "document/data_file.h"
 
 #include <cerrno>

@@ -1,11 +1,11 @@
 // diff: what differs between two configurations, each a data file, a raw
 // image or the radio itself. Nothing is saved and nothing is changed.
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 #include "cli/cli_context.h"
 #include "cli/json_forms.h"
 #include "compare/config_compare.h"
 #include "compare/difference_text.h"
-#include "link/image_file.h"
+#include "image/image_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,16 +19,16 @@ constexpr const char* kRadioWord = "radio";
 /// session: an image becomes what image-unpack makes of it.
 int loadSide(Context& ctx, const QString& what, Session& side) {
     if (what == QLatin1String(kRadioWord)) return readRadioInto(ctx, side);
-    if (hasImageSize(toPath(what))) {
-        const auto bytes = ctx.readInput(what, kImageSize + 1);
+    if (image::hasImageSize(toPath(what))) {
+        const auto bytes = ctx.readInput(what, image::kImageSize + 1);
         if (!bytes) return kExitFileError;
-        if (bytes->size() != kImageSize) {
+        if (bytes->size() != image::kImageSize) {
             ctx.error(what.toStdString() + ": " + messageText(MessageId::FileError, ctx.session.language.current));
             return kExitFileError;
         }
-        RadioImage image;
+        image::RadioImage image;
         std::copy(bytes->begin(), bytes->end(), image.begin());
-        takeImageAsRead(image, side);
+        image::takeImageAsRead(image, side);
         return kExitOk;
     }
     return ctx.openDocument(what, side, true);

@@ -3,7 +3,7 @@
 #include "cli/cli_context.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
-#include "link/image_file.h"
+#include "image/image_file.h"
 
 #include <algorithm>
 
@@ -13,26 +13,26 @@ int cmdImagePack(Context& ctx) {
     if (ctx.args.size() != 1 || ctx.options.output.isEmpty()) return ctx.usage("usage: image-pack FILE -o IMAGE");
     if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
     Session& s = ctx.session;
-    RadioImage image;
-    blankImage(image);
-    packDocument(s.ws.doc, static_cast<std::int16_t>(s.ws.band.index()), image);
+    image::RadioImage image;
+    image::blankImage(image);
+    image::packDocument(s.ws.doc, static_cast<std::int16_t>(s.ws.band.index()), image);
     return ctx.writeOutput(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
 int cmdImageUnpack(Context& ctx) {
     if (ctx.args.size() != 1 || ctx.options.output.isEmpty()) return ctx.usage("usage: image-unpack IMAGE -o FILE");
-    const auto bytes = ctx.readInput(ctx.args[0], kImageSize + 1);
+    const auto bytes = ctx.readInput(ctx.args[0], image::kImageSize + 1);
     if (!bytes) return kExitFileError;
-    if (bytes->size() != kImageSize) {
+    if (bytes->size() != image::kImageSize) {
         ctx.error(MessageId::FileError);
         return kExitFileError;
     }
-    RadioImage image;
+    image::RadioImage image;
     std::copy(bytes->begin(), bytes->end(), image.begin());
     // The session starts with the start-up document (band 0 and its
     // template); the image goes over it as a read from the radio would.
     Session& s = ctx.session;
-    takeImageAsRead(image, s);
+    image::takeImageAsRead(image, s);
     return ctx.saveDocument(ctx.options.output);
 }
 

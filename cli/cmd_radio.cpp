@@ -5,7 +5,7 @@
 #include "base/stop_signals_qt.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 #include "base/text_parsing.h"
 #include "link/transfer_runner_qt.h"
 
@@ -21,7 +21,7 @@ using link::TransferOutcome;
 using link::TransferResult;
 
 struct RadioRun {
-    RadioImage image{};
+    image::RadioImage image{};
     RmgRecord information;
     TransferResult result;
     std::int16_t bandCode = 0;
@@ -109,7 +109,7 @@ int cmdRead(Context& ctx) {
     if (!run.result.ok()) return reportFailure(ctx, run.result);
     // The raw image is kept whatever happens to the file, so that the radio
     // can always be restored to what it held.
-    keepImageBackup(run.image.data(), run.image.size());
+    link::keepImageBackup(run.image.data(), run.image.size());
     // The file is written (through a temporary file) only now that the whole
     // radio has been read.
     if (const int rc = ctx.saveDocument(ctx.options.output)) return rc;

@@ -2,7 +2,7 @@
 
 #include "base/ini_settings_qt.h"
 #include "base/install_root_qt.h"
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 #include "base/startup_settings.h"
 #include "document/band_table.h"
 #include "document/document_defaults.h"

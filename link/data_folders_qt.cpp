@@ -1,12 +1,12 @@
 #include "link/data_folders_qt.h"
 
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 #include "link/image_backups.h"
 
 #include <QStandardPaths>
 #include <ctime>
 
-namespace zt {
+namespace zt::link {
 
 QString imageBackupFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -20,4 +20,4 @@ void keepImageBackup(const unsigned char* image, std::size_t size) {
     saveImageBackup(toPath(imageBackupFolder()), std::span(image, size), local);
 }
 
-} // namespace zt
+} // namespace zt::link

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace zt {
+namespace zt::link {
 
 /// Where every read of the whole radio keeps the raw image it read, shared by
 /// the desktop program and the command line: <user data>/ZT_640HN/ZT_640HN/backups.
@@ -12,4 +12,4 @@ QString imageBackupFolder();
 /// Keeps `image` in imageBackupFolder() under the current local time.
 void keepImageBackup(const unsigned char* image, std::size_t size);
 
-} // namespace zt
+} // namespace zt::link

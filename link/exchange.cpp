@@ -1,6 +1,6 @@
 #include "link/exchange.h"
 
-#include "link/image_map.h"
+#include "image/image_map.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,7 +14,7 @@ constexpr std::uint8_t kProgramBytes[] = {'P', 'R', 'O', 'G', 'R', 'A', 'M'};
 static_assert(sizeof kProgramBytes == frames::kProgram.size());
 
 /// Where the band code sits in the band block.
-constexpr std::size_t kBandByteInBlock = image_map::kBandCode - image_map::kBandBlock;
+constexpr std::size_t kBandByteInBlock = image::kBandCode - image::kBandBlock;
 
 } // namespace
 
@@ -76,9 +76,9 @@ void Exchange::sendReadBlock(std::uint16_t address, std::uint8_t length) {
 }
 
 void Exchange::sendBandRead(std::uint8_t length) {
-    m_frame.assign({frames::kRead, static_cast<std::uint8_t>(image_map::kBandBlock >> 8),
-                    static_cast<std::uint8_t>(image_map::kBandBlock & 0xFF), length});
-    m_address = image_map::kBandBlock;
+    m_frame.assign({frames::kRead, static_cast<std::uint8_t>(image::kBandBlock >> 8),
+                    static_cast<std::uint8_t>(image::kBandBlock & 0xFF), length});
+    m_address = image::kBandBlock;
     m_length = length;
     send(Form::BandBlock);
 }
@@ -154,7 +154,7 @@ bool Exchange::awaitedBlock(const frames::Reply& reply) const {
     // holds the band code.
     if (m_form == Form::BandBlock) return reply.data.size() > kBandByteInBlock;
     // The block asked for, and it lies inside the image.
-    return reply.data.size() == m_length && m_address + reply.data.size() <= kImageSize;
+    return reply.data.size() == m_length && m_address + reply.data.size() <= image::kImageSize;
 }
 
 std::optional<Received> Exchange::find(std::span<const std::uint8_t> bytes) const {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zt::frames {
+namespace zt::link::frames {
 
 std::uint8_t checksum(std::span<const std::uint8_t> bytes) {
     unsigned sum = 0;
@@ -53,4 +53,4 @@ Reply classifyReply(std::span<const std::uint8_t> bytes) {
     return r;
 }
 
-} // namespace zt::frames
+} // namespace zt::link::frames

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace zt::frames {
+namespace zt::link::frames {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -62,4 +62,4 @@ struct Reply {
 /// checksum. Anything else is None. The returned data refers into `bytes`.
 Reply classifyReply(std::span<const std::uint8_t> bytes);
 
-} // namespace zt::frames
+} // namespace zt::link::frames

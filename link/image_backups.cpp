@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zt {
+namespace zt::link {
 
 std::optional<BackupTime> backupTime(std::string_view name) {
     // YYYYMMDD-HHMMSS.img, or YYYYMMDD-HHMMSS-N.img for the Nth of one second.
@@ -45,4 +45,4 @@ std::filesystem::path saveImageBackup(const std::filesystem::path& dir, std::spa
     return file;
 }
 
-} // namespace zt
+} // namespace zt::link

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <span>
 
-namespace zt {
+namespace zt::link {
 
 inline constexpr std::size_t kBackupsKept = 50;
 
@@ -32,4 +32,4 @@ std::optional<BackupTime> backupTime(std::string_view name);
 std::filesystem::path saveImageBackup(const std::filesystem::path& dir, std::span<const std::uint8_t> image,
                                       const std::tm& now);
 
-} // namespace zt
+} // namespace zt::link

@@ -1,6 +1,6 @@
 #include "link/port_search.h"
 
-#include "link/image_map.h"
+#include "image/image_map.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ constexpr int kProgramTries = 3;
 
 PortSearch::PortSearch(TransferContext& ctx, Exchange& exchange) : m_ctx(ctx), m_x(exchange) {}
 
-PortSearch::Outcome PortSearch::begin(RadioImage& target) {
+PortSearch::Outcome PortSearch::begin(image::RadioImage& target) {
     m_target = &target;
     m_otherModel.reset();
     m_ctx.line.close();
@@ -72,7 +72,7 @@ PortSearch::Outcome PortSearch::replied(const Received& received) {
     case Step::AwaitIdentification:
         m_ctx.radioModelCode = received.reply.modelCode;
         m_ctx.radioFirmware = received.reply.firmwareVersion;
-        std::copy(received.bytes.begin(), received.bytes.end(), m_target->begin() + image_map::kIdentity);
+        std::copy(received.bytes.begin(), received.bytes.end(), m_target->begin() + image::kIdentity);
         m_step = Step::AwaitIdentAck;
         m_x.sendAck();
         return Outcome::Trying;

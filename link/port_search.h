@@ -27,7 +27,7 @@ public:
 
     /// Closes the line and tries the first combination. An identification
     /// received is copied into `target`.
-    Outcome begin(RadioImage& target);
+    Outcome begin(image::RadioImage& target);
     Outcome replied(const Received& received);
     Outcome timedOut();
 
@@ -42,7 +42,7 @@ private:
 
     TransferContext& m_ctx;
     Exchange& m_x;
-    RadioImage* m_target = nullptr;
+    image::RadioImage* m_target = nullptr;
     Step m_step = Step::AwaitProgramAck;
     std::vector<std::int16_t> m_candidates;
     std::size_t m_combination = 0;

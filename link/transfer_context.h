@@ -16,7 +16,7 @@ struct TransferContext {
     TransferHost& host;
     DocumentOps& ops;
     Session& session;
-    RadioImage& image;
+    image::RadioImage& image;
     RmgRecord& information;
 
     // The radio as it identified itself; kept after the transfer.

@@ -3,27 +3,27 @@
 #include "channels/frequency_rules.h"
 #include "document/band_table.h"
 #include "document/workspace.h"
-#include "link/information_block.h"
+#include "image/information_block.h"
 
 namespace zt::link {
 
-void StandardDocumentOps::blank(RadioImage& image) { blankImage(image); }
+void StandardDocumentOps::blank(image::RadioImage& image) { image::blankImage(image); }
 
-void StandardDocumentOps::pack(RadioImage& image, Session& session, int bandCode) {
+void StandardDocumentOps::pack(image::RadioImage& image, Session& session, int bandCode) {
     // The identity block follows the program's model and band, as a save
     // would write them; the working document itself is left as it is.
     RadioDocument doc = session.ws.doc;
     packModelInfo(doc, session.ws.band);
-    packDocument(doc, static_cast<std::int16_t>(bandCode), image);
+    image::packDocument(doc, static_cast<std::int16_t>(bandCode), image);
 }
 
-void StandardDocumentOps::unpack(RadioImage& image, Session& session) {
+void StandardDocumentOps::unpack(image::RadioImage& image, Session& session) {
     // The document follows the radio's band.
-    session.ws.band = bandOfIndex(unpackDocument(image, session.ws.doc));
+    session.ws.band = bandOfIndex(image::unpackDocument(image, session.ws.doc));
 }
 
-void StandardDocumentOps::decodeInformation(RadioImage& image, RmgRecord& record) {
-    decodeInformationBlock(image, record);
+void StandardDocumentOps::decodeInformation(image::RadioImage& image, RmgRecord& record) {
+    image::decodeInformationBlock(image, record);
 }
 
 bool StandardDocumentOps::anyChannelOutOfRange(const Session& session) {

@@ -12,10 +12,10 @@ public:
     /// callback.
     explicit StandardDocumentOps(Prompter& prompter) : m_prompter(prompter) {}
 
-    void blank(RadioImage& image) override;
-    void pack(RadioImage& image, Session& session, int bandCode) override;
-    void unpack(RadioImage& image, Session& session) override;
-    void decodeInformation(RadioImage& image, RmgRecord& record) override;
+    void blank(image::RadioImage& image) override;
+    void pack(image::RadioImage& image, Session& session, int bandCode) override;
+    void unpack(image::RadioImage& image, Session& session) override;
+    void decodeInformation(image::RadioImage& image, RmgRecord& record) override;
     bool anyChannelOutOfRange(const Session& session) override;
     void fixChannelFrequencies(Session& session) override;
 

@@ -1,6 +1,6 @@
 #include "link/transfer_job.h"
 
-#include "link/image_map.h"
+#include "image/image_map.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ int progressPercent(int address, int endAddress) {
     return q;
 }
 
-TransferJob::TransferJob(TransferContext& ctx, Exchange& exchange, TransferKind kind, RadioImage& target)
+TransferJob::TransferJob(TransferContext& ctx, Exchange& exchange, TransferKind kind, image::RadioImage& target)
     : m_ctx(ctx), m_x(exchange), m_kind(kind), m_target(target) {}
 
 void TransferJob::setRegion(int first, int blockLength, int end) {
@@ -86,7 +86,7 @@ JobOutcome TransferJob::replied(const Received& received) {
         if (keepsIdentification()) {
             m_ctx.radioModelCode = reply.modelCode;
             m_ctx.radioFirmware = reply.firmwareVersion;
-            std::copy(received.bytes.begin(), received.bytes.end(), m_target.begin() + image_map::kIdentity);
+            std::copy(received.bytes.begin(), received.bytes.end(), m_target.begin() + image::kIdentity);
         }
         return acknowledge(Step::AwaitIdentAck);
     }
@@ -148,7 +148,7 @@ void TransferJob::storeBlock(const frames::Reply& reply) {
 }
 
 void TransferJob::storeBand(const frames::Reply& reply) {
-    m_ctx.radioBandCode = reply.data[image_map::kBandCode - image_map::kBandBlock];
+    m_ctx.radioBandCode = reply.data[image::kBandCode - image::kBandBlock];
 }
 
 void TransferJob::updateProgress() {

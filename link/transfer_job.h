@@ -47,7 +47,7 @@ int progressPercent(int address, int endAddress);
 
 class TransferJob {
 public:
-    TransferJob(TransferContext& ctx, Exchange& exchange, TransferKind kind, RadioImage& target);
+    TransferJob(TransferContext& ctx, Exchange& exchange, TransferKind kind, image::RadioImage& target);
     virtual ~TransferJob() = default;
     TransferJob(const TransferJob&) = delete;
     TransferJob& operator=(const TransferJob&) = delete;
@@ -55,7 +55,7 @@ public:
     TransferKind kind() const { return m_kind; }
     Step step() const { return m_step; }
     /// Where the blocks read go: the image, or a verify's scratch image.
-    RadioImage& target() { return m_target; }
+    image::RadioImage& target() { return m_target; }
     /// How often "PROGRAM" goes out before the radio counts as lost (2).
     void setProgramTries(int tries) { m_programTries = tries; }
 
@@ -115,7 +115,7 @@ protected:
 
 private:
     TransferKind m_kind;
-    RadioImage& m_target;
+    image::RadioImage& m_target;
     int m_firstBlock = 0;
     int m_endAddress = 0;
     int m_programTries = 2;
@@ -126,6 +126,6 @@ private:
 
 /// The job of a kind (ReadAll, WriteAll, ReadInformation, BandCheck) reading
 /// into `target`; nothing for any other kind.
-std::unique_ptr<TransferJob> makeJob(TransferKind kind, TransferContext& ctx, Exchange& exchange, RadioImage& target);
+std::unique_ptr<TransferJob> makeJob(TransferKind kind, TransferContext& ctx, Exchange& exchange, image::RadioImage& target);
 
 } // namespace zt::link

@@ -1,5 +1,5 @@
 // The four jobs, each from the acknowledge after the identification on.
-#include "link/image_map.h"
+#include "image/image_map.h"
 #include "link/transfer_job.h"
 
 namespace zt::link {
@@ -16,9 +16,9 @@ constexpr std::uint8_t kBandCheckReadLength = 64;
 ///   ... 06 -> 06,  'R' hi lo 40 -> 'W' hi lo 40 <64> sum,  06 -> 06, ...
 class ReadAllJob final : public TransferJob {
 public:
-    ReadAllJob(TransferContext& ctx, Exchange& x, RadioImage& target)
+    ReadAllJob(TransferContext& ctx, Exchange& x, image::RadioImage& target)
         : TransferJob(ctx, x, TransferKind::ReadAll, target) {
-        setRegion(0x0000, kReadBlockLength, image_map::kTransferEnd);
+        setRegion(0x0000, kReadBlockLength, image::kTransferEnd);
     }
 
 protected:
@@ -55,9 +55,9 @@ protected:
 ///   'W' 00 10 10 <16> sum -> 06,  'W' 00 20 10 ... -> 06, ...
 class WriteAllJob final : public TransferJob {
 public:
-    WriteAllJob(TransferContext& ctx, Exchange& x, RadioImage& target)
+    WriteAllJob(TransferContext& ctx, Exchange& x, image::RadioImage& target)
         : TransferJob(ctx, x, TransferKind::WriteAll, target) {
-        setRegion(image_map::kWriteFirst, kWriteBlockLength, image_map::kTransferEnd);
+        setRegion(image::kWriteFirst, kWriteBlockLength, image::kTransferEnd);
     }
 
 protected:
@@ -70,7 +70,7 @@ protected:
         case Step::AwaitBandReply:
             storeBand(received.reply);
             // What a write-all sends as the band code is the band this radio reported.
-            target()[image_map::kBandCode] = static_cast<std::uint8_t>(m_ctx.radioBandCode);
+            target()[image::kBandCode] = static_cast<std::uint8_t>(m_ctx.radioBandCode);
             return acknowledge(Step::AwaitBandAck);
         case Step::AwaitBandAck:
             if (auto refused = refuseUnlessIdentified()) return *refused;
@@ -98,9 +98,9 @@ protected:
 /// goes into the information record only; no check, no progress.
 class InformationJob final : public TransferJob {
 public:
-    InformationJob(TransferContext& ctx, Exchange& x, RadioImage& target)
+    InformationJob(TransferContext& ctx, Exchange& x, image::RadioImage& target)
         : TransferJob(ctx, x, TransferKind::ReadInformation, target) {
-        setRegion(image_map::kInfoBlock, kInformationBlockLength, static_cast<int>(kImageSize));
+        setRegion(image::kInfoBlock, kInformationBlockLength, static_cast<int>(image::kImageSize));
     }
 
     JobOutcome resume() override {
@@ -138,9 +138,9 @@ protected:
 /// The band check: one block of 64 at 0x1D80, for the band code in it.
 class BandCheckJob final : public TransferJob {
 public:
-    BandCheckJob(TransferContext& ctx, Exchange& x, RadioImage& target)
+    BandCheckJob(TransferContext& ctx, Exchange& x, image::RadioImage& target)
         : TransferJob(ctx, x, TransferKind::BandCheck, target) {
-        setRegion(image_map::kBandBlock, kReadBlockLength, image_map::kBandBlock);
+        setRegion(image::kBandBlock, kReadBlockLength, image::kBandBlock);
     }
 
 protected:
@@ -174,7 +174,7 @@ protected:
 
 } // namespace
 
-std::unique_ptr<TransferJob> makeJob(TransferKind kind, TransferContext& ctx, Exchange& exchange, RadioImage& target) {
+std::unique_ptr<TransferJob> makeJob(TransferKind kind, TransferContext& ctx, Exchange& exchange, image::RadioImage& target) {
     switch (kind) {
     case TransferKind::ReadAll: return std::make_unique<ReadAllJob>(ctx, exchange, target);
     case TransferKind::WriteAll: return std::make_unique<WriteAllJob>(ctx, exchange, target);

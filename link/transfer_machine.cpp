@@ -13,7 +13,7 @@ constexpr int kProgramTriesAfterWrite = 4;
 
 } // namespace
 
-int firstDifference(const RadioImage& sent, const RadioImage& readBack) {
+int firstDifference(const image::RadioImage& sent, const image::RadioImage& readBack) {
     const auto end = sent.begin() + kWrittenEnd;
     const auto [a, b] = std::mismatch(sent.begin() + kWrittenFirst, end, readBack.begin() + kWrittenFirst);
     return a == end ? -1 : static_cast<int>(a - sent.begin());
@@ -354,7 +354,7 @@ void TransferMachine::continueEnding() {
                     m_ctx.documentFromRadio();
                     m_result.documentReplaced = true;
                 }
-                const std::uint8_t band = m_d.image[image_map::kBandCode];
+                const std::uint8_t band = m_d.image[image::kBandCode];
                 m_ctx.radioBandCode = band <= 1 ? band : 0;
                 ask(Question::Closing, Prompt{MessageId::ReadDone, Icon::Information, Buttons::Ok});
                 return;

@@ -16,7 +16,7 @@
 //   PC 06             radio 06            ... 120 blocks up to 0x1DC0
 //   PC 'E'            radio 06
 #include "link/exchange.h"
-#include "link/image_map.h"
+#include "image/image_map.h"
 #include "link/port_search.h"
 #include "link/transfer_context.h"
 #include "link/transfer_job.h"
@@ -28,12 +28,12 @@
 namespace zt::link {
 
 /// The range a write-all sends, and so the range a verify compares.
-inline constexpr int kWrittenFirst = image_map::kWriteFirst;
-inline constexpr int kWrittenEnd = image_map::kTransferEnd;
+inline constexpr int kWrittenFirst = image::kWriteFirst;
+inline constexpr int kWrittenEnd = image::kTransferEnd;
 
 /// The first address in the written range where `readBack` differs from
 /// `sent`; -1 when they agree.
-int firstDifference(const RadioImage& sent, const RadioImage& readBack);
+int firstDifference(const image::RadioImage& sent, const image::RadioImage& readBack);
 /// An address as shown in the verify message: "0x1D87".
 std::string addressText(int address);
 
@@ -46,7 +46,7 @@ public:
         TransferHost& host;
         DocumentOps& ops;
         Session& session;
-        RadioImage& image;
+        image::RadioImage& image;
         RmgRecord& information;
     };
 
@@ -141,7 +141,7 @@ private:
     bool m_verifyAfterWrite = false;
     bool m_readKeepsDocument = false;
     bool m_verifying = false;
-    RadioImage m_readBack{};
+    image::RadioImage m_readBack{};
 
     TransferKind m_kind = TransferKind::Idle;
     /// The kind the port search took over from.

@@ -1,12 +1,12 @@
 #include "link/transfer_runner_qt.h"
 
 #include "base/ini_settings_qt.h"
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 #include "base/startup_settings.h"
 
 namespace zt::link {
 
-TransferRunnerQt::TransferRunnerQt(Session& session, RadioImage& image, RmgRecord& information, Prompter& prompter,
+TransferRunnerQt::TransferRunnerQt(Session& session, image::RadioImage& image, RmgRecord& information, Prompter& prompter,
                                    QObject* parent)
     : QObject(parent),
       m_session(session),

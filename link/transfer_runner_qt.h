@@ -25,7 +25,7 @@ class TransferRunnerQt : public QObject, private TransferHost, private QuestionA
 public:
     /// `image` and `information` are the process-wide radio image and
     /// information record; `prompter` answers every question and message.
-    TransferRunnerQt(Session& session, RadioImage& image, RmgRecord& information, Prompter& prompter,
+    TransferRunnerQt(Session& session, image::RadioImage& image, RmgRecord& information, Prompter& prompter,
                      QObject* parent = nullptr);
     ~TransferRunnerQt() override;
 

@@ -7,7 +7,7 @@
 #include "base/messages.h"
 #include "base/prompter.h"
 #include "document/session.h"
-#include "link/radio_image.h"
+#include "image/radio_image.h"
 #include "link/serial_settings.h"
 #include "settings/embedded_message.h"
 
@@ -74,12 +74,12 @@ public:
 class DocumentOps {
 public:
     virtual ~DocumentOps() = default;
-    virtual void blank(RadioImage& image) = 0;
+    virtual void blank(image::RadioImage& image) = 0;
     /// Packs the document; `bandCode` goes to the band byte of the image.
-    virtual void pack(RadioImage& image, Session& session, int bandCode) = 0;
+    virtual void pack(image::RadioImage& image, Session& session, int bandCode) = 0;
     /// Unpacks the image into the document (band and model follow it).
-    virtual void unpack(RadioImage& image, Session& session) = 0;
-    virtual void decodeInformation(RadioImage& image, RmgRecord& record) = 0;
+    virtual void unpack(image::RadioImage& image, Session& session) = 0;
+    virtual void decodeInformation(image::RadioImage& image, RmgRecord& record) = 0;
     virtual bool anyChannelOutOfRange(const Session& session) = 0;
     virtual void fixChannelFrequencies(Session& session) = 0;
 };

@@ -2,7 +2,7 @@
 // same packing the programmer uses.
 #include "document/band_table.h"
 #include "document/document_defaults.h"
-#include "link/information_block.h"
+#include "image/information_block.h"
 #include "radio/virtual_radio.h"
 
 namespace zt::radio {
@@ -46,7 +46,7 @@ RmgRecord factoryRecord() {
 
 } // namespace
 
-RadioImage factoryMemory(int band) {
+image::RadioImage factoryMemory(int band) {
     RadioDocument doc;
     applyNewDocumentDefaults(doc, bandOfIndex(band), "20260318");
     doc.GroupChannelCount.fill(0);
@@ -63,10 +63,10 @@ RadioImage factoryMemory(int band) {
     doc.LocalInformation.Line1.setNulPadded("ZT-640HN");
     doc.LocalInformation.Line2.setNulPadded("Harbour Radio Supply");
 
-    RadioImage image;
-    blankImage(image);
-    packDocument(doc, static_cast<std::int16_t>(band), image);
-    encodeInformationBlock(factoryRecord(), image);
+    image::RadioImage image;
+    image::blankImage(image);
+    image::packDocument(doc, static_cast<std::int16_t>(band), image);
+    image::encodeInformationBlock(factoryRecord(), image);
     return image;
 }
 

@@ -261,7 +261,7 @@ int Server::run() {
 
 } // namespace
 
-bool saveMemory(const RadioImage& memory, const std::filesystem::path& path) {
+bool saveMemory(const image::RadioImage& memory, const std::filesystem::path& path) {
     return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(memory.data()), memory.size())).ok();
 }
 

@@ -26,6 +26,6 @@ struct LineOptions {
 int serveLine(VirtualRadio& radio, const LineOptions& options);
 
 /// Writes the memory file, whole or not at all.
-bool saveMemory(const RadioImage& memory, const std::filesystem::path& path);
+bool saveMemory(const image::RadioImage& memory, const std::filesystem::path& path);
 
 } // namespace zt::radio

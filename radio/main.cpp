@@ -1,7 +1,7 @@
 // zt640hn-radio: a radio of this model in software, on a pseudo-terminal or
 // an existing tty.
 #include "base/file_io.h"
-#include "link/image_map.h"
+#include "image/image_map.h"
 #include "radio/line_server.h"
 #include "radio/virtual_radio.h"
 
@@ -102,8 +102,8 @@ std::optional<int> parse(int argc, char** argv, Arguments& a) {
 
 /// The initial memory: the file when it exists (8192 bytes), else the factory
 /// memory of the band.
-std::optional<RadioImage> initialMemory(const Arguments& a) {
-    RadioImage memory;
+std::optional<image::RadioImage> initialMemory(const Arguments& a) {
+    image::RadioImage memory;
     if (!a.memory.empty() && std::filesystem::exists(a.memory)) {
         const FileRead file = readRegularFile(a.memory, memory.size() + 1);
         if (!file.status || file.bytes.size() != memory.size()) return std::nullopt;
@@ -111,7 +111,7 @@ std::optional<RadioImage> initialMemory(const Arguments& a) {
     } else {
         memory = factoryMemory(a.band.value_or(0));
     }
-    if (a.band) memory[image_map::kBandCode] = static_cast<std::uint8_t>(*a.band);
+    if (a.band) memory[image::kBandCode] = static_cast<std::uint8_t>(*a.band);
     return memory;
 }
 

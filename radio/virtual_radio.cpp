@@ -49,7 +49,7 @@ std::optional<Fault> parseFault(std::string_view text) {
     return std::nullopt;
 }
 
-VirtualRadio::VirtualRadio(const RadioImage& memory, Identity identity, std::vector<Fault> faults)
+VirtualRadio::VirtualRadio(const image::RadioImage& memory, Identity identity, std::vector<Fault> faults)
     : m_memory(memory), m_identity(std::move(identity)), m_faults(std::move(faults)) {
     for (const Fault& f : m_faults)
         if (f.kind == Fault::Kind::Delay) m_delay += std::chrono::milliseconds(f.value);

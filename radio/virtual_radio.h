@@ -10,7 +10,7 @@
 //   'R' 1D 80 40            'W' 1D 80 40 <64 bytes> sum
 //   'W' 00 10 10 <16> sum   06             (stored only with a good checksum)
 //   'E'                     06             leaves programming, memory saved
-#include "link/radio_image.h"
+#include "image/radio_image.h"
 #include "radio/radio_frames.h"
 
 #include <chrono>
@@ -71,14 +71,14 @@ struct Exchange {
 
 class VirtualRadio {
 public:
-    VirtualRadio(const RadioImage& memory, Identity identity, std::vector<Fault> faults = {});
+    VirtualRadio(const image::RadioImage& memory, Identity identity, std::vector<Fault> faults = {});
 
     /// Bytes from the line. One Exchange for each complete frame, in order; a
     /// frame still missing bytes waits for the next call. After a hang-up
     /// nothing is taken any more.
     std::vector<Exchange> receive(std::span<const std::uint8_t> bytes);
 
-    const RadioImage& memory() const { return m_memory; }
+    const image::RadioImage& memory() const { return m_memory; }
     bool programming() const { return m_programming; }
     bool hungUp() const { return m_hungUp; }
     int framesReceived() const { return m_frames; }
@@ -89,7 +89,7 @@ private:
     Bytes answer(const wire::Taken& request, Exchange& exchange);
     bool hasFault(Fault::Kind kind, int n) const;
 
-    RadioImage m_memory;
+    image::RadioImage m_memory;
     Identity m_identity;
     std::vector<Fault> m_faults;
     std::chrono::milliseconds m_delay{0}; ///< the sum of the delay faults
@@ -103,6 +103,6 @@ private:
 /// The memory of a radio fresh from the dealer: channels in every group, the
 /// default options, two local-information lines, the band code and a filled
 /// information block.
-RadioImage factoryMemory(int band);
+image::RadioImage factoryMemory(int band);
 
 } // namespace zt::radio

@@ -1,5 +1,5 @@
 #include "settings/embedded_message_window.h"
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 
 #include "base/messages.h"
 

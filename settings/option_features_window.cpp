@@ -1,5 +1,5 @@
 #include "settings/option_features_window.h"
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 
 #include "base/messages.h"
 

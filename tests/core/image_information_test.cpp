@@ -1,6 +1,6 @@
 // The information block at 0x1F00-0x1FFF: each text at its address, taken up
 // to its length or its first 0xFF or 0x00.
-#include "link/information_block.h"
+#include "image/information_block.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 namespace zt {
 namespace {
 
-void putText(RadioImage& image, std::size_t at, const char* text) {
+void putText(image::RadioImage& image, std::size_t at, const char* text) {
     std::memcpy(image.data() + at, text, std::strlen(text));
 }
 
 TEST(ImageInformation, FieldsDecodeFromTheirAddresses) {
-    RadioImage image;
-    blankImage(image);
+    image::RadioImage image;
+    image::blankImage(image);
     putText(image, 0x1F08, "0086");
     putText(image, 0x1F10, "SN-0001234567890"); // all 16 bytes: stored without NUL
     putText(image, 0x1F20, "2026-01-15  ");     // trailing spaces trimmed
@@ -32,7 +32,7 @@ TEST(ImageInformation, FieldsDecodeFromTheirAddresses) {
 
     RmgRecord r;
     r.Seller.setNulPadded("old value");
-    decodeInformationBlock(image, r);
+    image::decodeInformationBlock(image, r);
     EXPECT_EQ(r.AreaCode, "0086");
     EXPECT_EQ(r.SerialNumber.untilNul(), "SN-0001234567890");
     EXPECT_EQ(r.ProductionDate.untilNul(), "2026-01-15");
@@ -47,11 +47,11 @@ TEST(ImageInformation, FieldsDecodeFromTheirAddresses) {
     EXPECT_EQ(r.MaintenanceReason.text(), "Replaced the final stage after a lightning strike");
 
     // Encoding the record gives the same texts back.
-    RadioImage again;
-    blankImage(again);
-    encodeInformationBlock(r, again);
+    image::RadioImage again;
+    image::blankImage(again);
+    image::encodeInformationBlock(r, again);
     RmgRecord back;
-    decodeInformationBlock(again, back);
+    image::decodeInformationBlock(again, back);
     EXPECT_EQ(back.AreaCode, r.AreaCode);
     EXPECT_EQ(back.SerialNumber, r.SerialNumber);
     EXPECT_EQ(back.ManufactureCode, r.ManufactureCode);
@@ -60,13 +60,13 @@ TEST(ImageInformation, FieldsDecodeFromTheirAddresses) {
 }
 
 TEST(ImageInformation, BlankBlockClearsEveryField) {
-    RadioImage image;
-    blankImage(image);
+    image::RadioImage image;
+    image::blankImage(image);
     RmgRecord r;
     r.AreaCode = "12";
     r.SerialNumber.setNulPadded("stale");
     r.MaintenanceReason.setNulPadded("stale");
-    decodeInformationBlock(image, r);
+    image::decodeInformationBlock(image, r);
     EXPECT_EQ(r.AreaCode, "");
     EXPECT_EQ(r.SerialNumber.untilNul(), "");
     EXPECT_EQ(r.MaintenanceReason.untilNul(), "");

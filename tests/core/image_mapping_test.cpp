@@ -1,8 +1,8 @@
 // The radio image: where each field lives and how it is encoded, both ways.
 #include "document/band_table.h"
 #include "document/document_defaults.h"
-#include "link/image_map.h"
-#include "link/radio_image.h"
+#include "image/image_map.h"
+#include "image/radio_image.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +11,20 @@
 namespace zt {
 namespace {
 
-using namespace image_map;
+using namespace image;
 using Bytes = std::vector<std::uint8_t>;
 
-RadioImage blank() {
-    RadioImage image;
-    blankImage(image);
+image::RadioImage blank() {
+    image::RadioImage image;
+    image::blankImage(image);
     return image;
 }
 
-void put(RadioImage& image, std::size_t at, const Bytes& bytes) {
+void put(image::RadioImage& image, std::size_t at, const Bytes& bytes) {
     std::copy(bytes.begin(), bytes.end(), image.begin() + at);
 }
 
-Bytes at(const RadioImage& image, std::size_t from, std::size_t n) {
+Bytes at(const image::RadioImage& image, std::size_t from, std::size_t n) {
     return Bytes(image.begin() + from, image.begin() + from + n);
 }
 
@@ -35,9 +35,9 @@ RadioDocument defaultDocument(int band = 0) {
 }
 
 /// An image holding one present channel (group 0, channel 1) with these slot bytes.
-RadioImage withChannel(const Bytes& rx, const Bytes& rxFine, const Bytes& tx = {0x28, 0x01, 0x50},
+image::RadioImage withChannel(const Bytes& rx, const Bytes& rxFine, const Bytes& tx = {0x28, 0x01, 0x50},
                        const Bytes& txFine = {0, 0}) {
-    RadioImage image = blank();
+    image::RadioImage image = blank();
     const std::size_t s = slotAddress(0, 1);
     put(image, s + kRxFrequency, rx);
     put(image, s + kRxFine, rxFine);
@@ -58,8 +58,8 @@ TEST(ImageMap, LastChannelOfLastGroup) {
     doc.GroupChannelCount[5] = 1;
     doc.slot(5, 1).ChannelNumber = 60;
     doc.slot(5, 1).Scan = 0;
-    RadioImage image = blank();
-    packDocument(doc, 0, image);
+    image::RadioImage image = blank();
+    image::packDocument(doc, 0, image);
     EXPECT_EQ(at(image, 0x194E, 11), (Bytes{0x28, 0x02, 0x50, 0, 0, 0x28, 0x02, 0x50, 0, 0, 1u << 3}));
     EXPECT_EQ(at(image, 0x194E + 11, 7), Bytes(7, 0xFF));
     EXPECT_EQ(image[0x1D2F], 1u << 3);
@@ -87,7 +87,7 @@ TEST(ImageMap, ReceiveFrequencyAndFineOffsetUnpack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "not counted");
         RadioDocument doc = defaultDocument();
-        unpackDocument(withChannel(c.rx, c.fine), doc);
+        image::unpackDocument(withChannel(c.rx, c.fine), doc);
         if (!c.text) {
             EXPECT_EQ(doc.GroupChannelCount[0], 0);
             continue;
@@ -116,7 +116,7 @@ TEST(ImageMap, TransmitFineOffsetIsReadWithOrWithoutAFrequency) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.tx) + " " + ::testing::PrintToString(c.fine));
         RadioDocument doc = defaultDocument();
-        unpackDocument(withChannel({0x28, 0x01, 0x50}, {0, 0}, c.tx, c.fine), doc);
+        image::unpackDocument(withChannel({0x28, 0x01, 0x50}, {0, 0}, c.tx, c.fine), doc);
         ASSERT_EQ(doc.GroupChannelCount[0], 1);
         EXPECT_EQ(doc.slot(0, 1).TxFrequency.text(), c.text);
         EXPECT_EQ(doc.slot(0, 1).TxFineOffset, c.fineOffset);
@@ -124,7 +124,7 @@ TEST(ImageMap, TransmitFineOffsetIsReadWithOrWithoutAFrequency) {
 }
 
 TEST(ImageMap, ChannelsUnpackInNumberOrderSkippingEmptySlots) {
-    RadioImage image = withChannel({0x28, 0x01, 0x50}, {0, 0}, {0xFF, 0xFF, 0xFF}, {0x12, 0x34});
+    image::RadioImage image = withChannel({0x28, 0x01, 0x50}, {0, 0}, {0xFF, 0xFF, 0xFF}, {0x12, 0x34});
     // Channel 2 is present without a receive frequency, channel 9 is a full one.
     const std::size_t s9 = slotAddress(0, 9);
     put(image, s9, {0x29, 0x60, 0x00, 0x00, 0x00, 0x29, 0x50, 0x00, 0x01, 0x80, 0xFA});
@@ -132,7 +132,7 @@ TEST(ImageMap, ChannelsUnpackInNumberOrderSkippingEmptySlots) {
     image[0x1D01] |= 0x01;
     image[0x1D31] |= 0x01;
     RadioDocument doc = defaultDocument();
-    unpackDocument(image, doc);
+    image::unpackDocument(image, doc);
     ASSERT_EQ(doc.GroupChannelCount[0], 2);
     const ChannelRecord& first = doc.slot(0, 1);
     EXPECT_EQ(first.TxFrequency.text(), "FFFFFFFF"); // no transmit frequency, no correction
@@ -169,8 +169,8 @@ TEST(ImageMap, FrequencyTextPacksAsBcdWithTheTensOfHertzAsFineOffset) {
         SCOPED_TRACE(c.text);
         RadioDocument doc = defaultDocument();
         doc.slot(0, 1).RxFrequency.setPadded(c.text);
-        RadioImage image = blank();
-        packDocument(doc, 0, image);
+        image::RadioImage image = blank();
+        image::packDocument(doc, 0, image);
         EXPECT_EQ(at(image, slotAddress(0, 1), 5), c.bytes);
     }
 }
@@ -201,10 +201,10 @@ TEST(ImageMap, OptionBytesUnpackWithTheirCorrections) {
     };
     for (const OptionBytes& c : cases) {
         SCOPED_TRACE(c.address);
-        RadioImage image = blank();
+        image::RadioImage image = blank();
         put(image, c.address, c.bytes);
         RadioDocument doc = defaultDocument();
-        unpackDocument(image, doc);
+        image::unpackDocument(image, doc);
         EXPECT_EQ(c.value(doc), c.expected);
     }
 }
@@ -230,8 +230,8 @@ TEST(ImageMap, OptionValuesPackAsTheirBytes) {
         SCOPED_TRACE(c.address);
         RadioDocument doc = defaultDocument();
         c.set(doc);
-        RadioImage image = blank();
-        packDocument(doc, 1, image);
+        image::RadioImage image = blank();
+        image::packDocument(doc, 1, image);
         EXPECT_EQ(at(image, c.address, c.bytes.size()), c.bytes);
         EXPECT_EQ(image[kBandCode], 1);
     }
@@ -251,16 +251,16 @@ TEST(ImageMap, EveryOptionFieldIsPacked) {
         void leave() {}
     };
     const RadioDocument base = defaultDocument();
-    RadioImage baseImage = blank();
-    packDocument(base, 0, baseImage);
+    image::RadioImage baseImage = blank();
+    image::packDocument(base, 0, baseImage);
     for (int i = 0; i < 47; ++i) {
         RadioDocument doc = base;
         Toggle t{i};
         visitOptionSettings(doc.OptionSettings, t);
         ASSERT_EQ(t.index, 47);
         if (t.name == "CommonOption") continue;
-        RadioImage image = blank();
-        packDocument(doc, 0, image);
+        image::RadioImage image = blank();
+        image::packDocument(doc, 0, image);
         EXPECT_NE(at(image, kOptionsStart, kOptionsEnd - kOptionsStart),
                   at(baseImage, kOptionsStart, kOptionsEnd - kOptionsStart))
             << "option field " << i;
@@ -272,15 +272,15 @@ TEST(ImageMap, LocalInformationLines) {
     RadioDocument doc = defaultDocument();
     doc.LocalInformation.Line1.setNulPadded(full);
     doc.LocalInformation.Line2.setNulPadded("Dealer \xB0 7");
-    RadioImage image = blank();
-    packDocument(doc, 0, image);
+    image::RadioImage image = blank();
+    image::packDocument(doc, 0, image);
     EXPECT_EQ(at(image, kLine1, 32), Bytes(32, 'Z'));
     Bytes second = {'D', 'e', 'a', 'l', 'e', 'r', ' ', 0xB0, ' ', '7'};
     second.resize(32, 0xFF);
     EXPECT_EQ(at(image, kLine2, 32), second);
 
     RadioDocument back = defaultDocument();
-    unpackDocument(image, back);
+    image::unpackDocument(image, back);
     EXPECT_EQ(back.LocalInformation, doc.LocalInformation);
 }
 
@@ -313,14 +313,14 @@ TEST(ImageMap, LocalInformationLineIsTrimmedThenCutAtItsNul) {
         SCOPED_TRACE(c.name);
         RadioDocument doc = defaultDocument();
         doc.LocalInformation.Line1 = c.line;
-        RadioImage image = blank();
-        packDocument(doc, 0, image);
+        image::RadioImage image = blank();
+        image::packDocument(doc, 0, image);
         Bytes want(c.packed.begin(), c.packed.end());
         want.resize(32, 0xFF);
         EXPECT_EQ(at(image, kLine1, 32), want);
 
         RadioDocument back = defaultDocument();
-        unpackDocument(image, back);
+        image::unpackDocument(image, back);
         FixedText<32> read;
         read.setNulPadded(c.packed);
         EXPECT_EQ(back.LocalInformation.Line1, read);
@@ -333,13 +333,13 @@ TEST(ImageMap, ModelInfoAndBandComeFromTheRadio) {
         std::int16_t band;
     };
     for (const Case c : {Case{0x00, 0}, Case{0x01, 1}, Case{0x07, 0}, Case{0xFF, 0}}) {
-        RadioImage image = blank();
+        image::RadioImage image = blank();
         image[kBandCode] = c.bandByte;
         image[kModelNumberAddress] = 0xF8;
-        EXPECT_EQ(readBandCode(image), c.band);
+        EXPECT_EQ(image::readBandCode(image), c.band);
         RadioDocument doc = defaultDocument();
         doc.ModelInfo.ModelCodeText.setNulPadded("9999");
-        EXPECT_EQ(unpackDocument(image, doc), c.band);
+        EXPECT_EQ(image::unpackDocument(image, doc), c.band);
         EXPECT_EQ(doc.ModelInfo.BandCode, c.band);
         EXPECT_EQ(doc.ModelInfo.ModelNumber, 248);
         EXPECT_EQ(doc.ModelInfo.ModelCodeText.text(), "6351");
@@ -349,12 +349,12 @@ TEST(ImageMap, ModelInfoAndBandComeFromTheRadio) {
 // A blank radio read and written back keeps its bytes, except where the
 // unpack corrects a value or the pack writes the identity block.
 TEST(ImageMap, BlankRadioSurvivesAReadAndAWrite) {
-    const RadioImage original = blank();
+    const image::RadioImage original = blank();
     RadioDocument doc = defaultDocument();
-    const std::int16_t band = unpackDocument(original, doc);
+    const std::int16_t band = image::unpackDocument(original, doc);
     for (int g = 0; g < kGroupCount; ++g) EXPECT_EQ(doc.GroupChannelCount[g], 0);
-    RadioImage written = blank();
-    packDocument(doc, band, written);
+    image::RadioImage written = blank();
+    image::packDocument(doc, band, written);
 
     const std::vector<std::pair<std::uint16_t, std::uint8_t>> expectedChanges = {
         {0x1D6C, 0x3F},                                 // mode enables: the six named bits
@@ -365,9 +365,9 @@ TEST(ImageMap, BlankRadioSurvivesAReadAndAWrite) {
         {0x1D88, 0x00}, {0x1D89, 0x00}, {0x1D8A, 0x00}, {0x1D8B, 0x00}, // clarifiers beyond 1000
         {0x1D90, 'P'}, {0x1D91, 'B'}, {0x1D92, 'R'}, {0x1D93, '9'}, {0x1D94, '0'}, {0x1D95, 0x00},
     };
-    RadioImage expected = original;
+    image::RadioImage expected = original;
     for (const auto& [address, value] : expectedChanges) expected[address] = value;
-    for (std::size_t i = 0; i < kImageSize; ++i)
+    for (std::size_t i = 0; i < image::kImageSize; ++i)
         EXPECT_EQ(written[i], expected[i]) << "address 0x" << std::hex << i;
 }
 
@@ -413,10 +413,10 @@ TEST(ImageMap, FullDocumentSurvivesPackAndUnpack) {
     doc.LocalInformation.Line1.setNulPadded("ZT-640HN");
     doc.LocalInformation.Line2.setNulPadded(std::string(32, '#'));
 
-    RadioImage image = blank();
-    packDocument(doc, 1, image);
+    image::RadioImage image = blank();
+    image::packDocument(doc, 1, image);
     RadioDocument back = defaultDocument();
-    EXPECT_EQ(unpackDocument(image, back), 1);
+    EXPECT_EQ(image::unpackDocument(image, back), 1);
 
     EXPECT_EQ(back.GroupChannelCount, doc.GroupChannelCount);
     for (int g = 0; g < kGroupCount; ++g) {

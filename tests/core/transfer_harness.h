@@ -18,14 +18,14 @@
 
 namespace zt::test {
 
-using frames::Bytes;
+using link::frames::Bytes;
 using link::SerialSettings;
 using link::TransferKind;
 
 /// A radio of this model in memory, answering with the radio's own frame
 /// code. Frames are numbered from 1 in the order the radio receives them.
 struct ScriptedRadio {
-    RadioImage memory{};
+    image::RadioImage memory{};
     std::string model = "6351";
     std::string firmware = "V310";
     bool silent = false;
@@ -156,7 +156,7 @@ public:
 
 struct TransferHarness : link::TransferHost, link::QuestionAsker {
     Session session;
-    RadioImage image{};
+    image::RadioImage image{};
     RmgRecord information;
     ScriptedRadio radio;
     FakeLine line;

@@ -31,7 +31,7 @@ void expectExact(TransferHarness& h, const Job& job, const link::TransferResult&
     ASSERT_TRUE(r.ok());
     const auto asked = h.askedIds();
     EXPECT_EQ(std::count(asked.begin(), asked.end(), MessageId::NoAnswer), 0);
-    EXPECT_EQ(h.countSent(frames::programFrame()), job.verify ? 2 : 1);
+    EXPECT_EQ(h.countSent(link::frames::programFrame()), job.verify ? 2 : 1);
     EXPECT_TRUE(h.settingsFound.empty());
     const auto& memory = h.radio.memory;
     switch (job.kind) {
@@ -139,14 +139,14 @@ TEST(TransferLine, EveryEndAfterProgramAsksTheRadioToLeaveProgramming) {
             h.machine.cancel();
             // The transfer ends only once 'E' has had its answer or its time.
             EXPECT_TRUE(h.machine.busy());
-            EXPECT_EQ(h.line.sent.back(), frames::leaveFrame());
+            EXPECT_EQ(h.line.sent.back(), link::frames::leaveFrame());
             EXPECT_TRUE(h.line.isOpen());
         }
         h.drive();
         ASSERT_TRUE(h.result);
         EXPECT_EQ(h.result->outcome, TransferOutcome::Failed);
         EXPECT_EQ(h.result->cancelled, c.cancelAfterFrames != 0);
-        EXPECT_EQ(h.line.sent.back(), frames::leaveFrame());
+        EXPECT_EQ(h.line.sent.back(), link::frames::leaveFrame());
         EXPECT_FALSE(h.line.isOpen());
     }
 }
@@ -160,8 +160,8 @@ TEST(TransferLine, ACancelFromAProgressCallbackSendsNothingAfterTheLeave) {
     } h;
     const auto r = h.run(TransferKind::ReadAll);
     EXPECT_TRUE(r.cancelled);
-    EXPECT_EQ(h.line.sent.back(), frames::leaveFrame());
-    EXPECT_EQ(h.countSent(frames::leaveFrame()), 1);
+    EXPECT_EQ(h.line.sent.back(), link::frames::leaveFrame());
+    EXPECT_EQ(h.countSent(link::frames::leaveFrame()), 1);
 }
 
 TEST(TransferLine, NothingIsSentOnALostLine) {
@@ -185,7 +185,7 @@ TEST(TransferLine, TheReadBackOfAVerifyWaitsForARestartingRadio) {
     const auto r = h.run(TransferKind::WriteAll);
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.verified);
-    EXPECT_EQ(h.countSent(frames::programFrame()), 1 + 4);
+    EXPECT_EQ(h.countSent(link::frames::programFrame()), 1 + 4);
     EXPECT_TRUE(h.settingsFound.empty());
     EXPECT_EQ(h.line.opens.size(), 1u);
     EXPECT_EQ(h.askedIds(), (std::vector{MessageId::ConfirmWrite, MessageId::WriteDone, MessageId::VerifyDone}));

@@ -25,8 +25,8 @@ TEST(TransferMachine, ReadAllAsksEveryBlockOnceThenLeavesAndFillsTheDocument) {
 
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(h.addressesSent('R'), range(0x0000, 0x1DC0, 0x40));
-    EXPECT_EQ(h.line.sent.back(), frames::leaveFrame());
-    EXPECT_EQ(h.line.sent.front(), frames::programFrame());
+    EXPECT_EQ(h.line.sent.back(), link::frames::leaveFrame());
+    EXPECT_EQ(h.line.sent.front(), link::frames::programFrame());
     // The image holds what the radio holds up to 0x1DFF and stays blank above.
     EXPECT_TRUE(std::equal(h.image.begin(), h.image.begin() + 0x1E00, h.radio.memory.begin()));
     EXPECT_TRUE(std::all_of(h.image.begin() + 0x1E00, h.image.end(), [](auto b) { return b == 0xFF; }));
@@ -113,7 +113,7 @@ TEST(TransferMachine, FailedIdentificationLeavesProgrammingAndTheDocumentAlone) 
         const auto r = h.run(c.kind);
 
         EXPECT_EQ(r.outcome, TransferOutcome::Failed);
-        EXPECT_EQ(h.line.sent.back(), frames::leaveFrame());
+        EXPECT_EQ(h.line.sent.back(), link::frames::leaveFrame());
         EXPECT_TRUE(h.addressesSent('W').empty());
         EXPECT_NE(std::find(h.askedIds().begin(), h.askedIds().end(), c.expected), h.askedIds().end());
         EXPECT_EQ(toBytes(before), toBytes(h.session.ws.doc));
@@ -159,7 +159,7 @@ TEST(TransferMachine, BadRepliesAreIgnoredAndTheTimeoutDecides) {
     EXPECT_TRUE(g.timer.running);
     g.machine.onBytes(radio::wire::dataBlock(0x1F00, data));
     EXPECT_EQ(g.image[0x1F00], 0x11);
-    EXPECT_EQ(g.line.sent.back(), frames::ackFrame());
+    EXPECT_EQ(g.line.sent.back(), link::frames::ackFrame());
 }
 
 TEST(TransferMachine, RetryAfterALostWriteRestartsAtTheFirstWrittenBlockOnTheSavedPort) {
@@ -263,7 +263,7 @@ TEST(TransferMachine, AnOpenQuestionFreezesTheTransfer) {
     h.machine.answer(Answer::Cancel);
     EXPECT_GT(h.line.clears, clears);
     // The radio is asked to leave programming before the port closes.
-    EXPECT_EQ(h.line.sent.back(), frames::leaveFrame());
+    EXPECT_EQ(h.line.sent.back(), link::frames::leaveFrame());
     h.drive();
     ASSERT_TRUE(h.result);
     EXPECT_EQ(h.result->outcome, TransferOutcome::Failed);

@@ -19,7 +19,7 @@ TEST(TransferSearch, SilentRadioTriesEveryPortAndCombinationThenAsks) {
     // Twice on the settings' port, then three tries on each combination of
     // every port that opens. Handshaking 1 and 3 are the same on the line as
     // 0 and 2 (no XON/XOFF on binary data) and are not tried again.
-    EXPECT_EQ(h.countSent(frames::programFrame()), 2 + 2 * 4 * 3);
+    EXPECT_EQ(h.countSent(link::frames::programFrame()), 2 + 2 * 4 * 3);
     std::vector<SerialSettings> expected{h.settings};
     for (std::int16_t port : {3, 7})
         for (std::int16_t stop : {1, 2})
@@ -27,7 +27,7 @@ TEST(TransferSearch, SilentRadioTriesEveryPortAndCombinationThenAsks) {
     EXPECT_EQ(h.line.opens, expected);
     EXPECT_EQ(h.askedIds(), (std::vector{MessageId::ConfirmRead, MessageId::NoAnswer}));
     EXPECT_TRUE(h.settingsFound.empty());
-    EXPECT_TRUE(h.line.sent.size() == static_cast<std::size_t>(h.countSent(frames::programFrame())));
+    EXPECT_TRUE(h.line.sent.size() == static_cast<std::size_t>(h.countSent(link::frames::programFrame())));
 }
 
 TEST(TransferSearch, WithoutPortsOrSearchTheRetryQuestionComesAtOnce) {
@@ -39,7 +39,7 @@ TEST(TransferSearch, WithoutPortsOrSearchTheRetryQuestionComesAtOnce) {
         h.machine.setSearchEnabled(searchEnabled);
         const auto r = h.run(TransferKind::WriteAll);
         EXPECT_EQ(r.outcome, TransferOutcome::Failed);
-        EXPECT_EQ(h.countSent(frames::programFrame()), 2);
+        EXPECT_EQ(h.countSent(link::frames::programFrame()), 2);
         EXPECT_EQ(h.askedIds(), (std::vector{MessageId::ConfirmWrite, MessageId::NoAnswer}));
     }
 }
@@ -74,7 +74,7 @@ TEST(TransferSearch, RadioOfAnotherModelEndsWithWrongModelOnItsPort) {
     EXPECT_EQ(r.messages, std::vector{MessageId::WrongModel});
     EXPECT_EQ(h.settingsFound, std::vector{there});
     EXPECT_EQ(h.line.opens.back(), there);
-    EXPECT_EQ(h.line.sent.back(), frames::leaveFrame());
+    EXPECT_EQ(h.line.sent.back(), link::frames::leaveFrame());
     EXPECT_TRUE(h.addressesSent('R').empty());
 }
 

@@ -23,8 +23,8 @@ struct VerifyHarness : TransferHarness {
     void verifying() override { readBacks.emplace_back(machine.kind(), machine.verifying()); }
 
     /// What a write-all of the current document sends (band 0).
-    RadioImage packed() {
-        RadioImage img;
+    image::RadioImage packed() {
+        image::RadioImage img;
         ops.blank(img);
         ops.pack(img, session, 0);
         return img;
@@ -49,7 +49,7 @@ TEST(TransferVerify, ReadBackAgreesAndLeavesTheDocumentAlone) {
     std::vector<int> reads{0x1D80};
     for (int a : range(0x0000, 0x1DC0, 0x40)) reads.push_back(a);
     EXPECT_EQ(h.addressesSent('R'), reads);
-    EXPECT_EQ(h.countSent(frames::programFrame()), 2);
+    EXPECT_EQ(h.countSent(link::frames::programFrame()), 2);
     // The read-back is part of the write to whoever watches.
     EXPECT_EQ(h.readBacks, (std::vector{std::pair{TransferKind::WriteAll, true}}));
     EXPECT_FALSE(h.machine.verifying());
@@ -78,7 +78,7 @@ TEST(TransferVerify, ARadioThatStoresAWrongByteIsReportedAtTheFirstDifference) {
     for (const Case& c : {Case{{0x0010}, 0x0010}, Case{{0x0555}, 0x0555}, Case{{0x1DDF}, 0x1DDF},
                           Case{{0x1C00, 0x0123}, 0x0123}}) {
         VerifyHarness h;
-        const RadioImage sent = h.packed();
+        const image::RadioImage sent = h.packed();
         // A cell that keeps a byte other than the one written.
         for (int a : c.stuck) h.radio.memory[a] = static_cast<std::uint8_t>(~sent[a]);
         h.radio.stuck = c.stuck;
@@ -114,7 +114,7 @@ TEST(TransferVerify, ALostReplyInTheReadBackRepeatsOnlyTheReadBack) {
         if (retry == Answer::Ok) {
             EXPECT_TRUE(r.ok());
             EXPECT_TRUE(r.verified);
-            EXPECT_EQ(h.countSent(frames::programFrame()), 3);
+            EXPECT_EQ(h.countSent(link::frames::programFrame()), 3);
         } else {
             // The write went out but was not confirmed: that is no success.
             EXPECT_EQ(r.outcome, TransferOutcome::Failed);

@@ -1,7 +1,7 @@
 // The virtual radio fed byte streams as the PC sends them (its answers to the
 // protocol's own bytes are pinned in the wire format tests).
-#include "link/image_map.h"
-#include "link/information_block.h"
+#include "image/image_map.h"
+#include "image/information_block.h"
 #include "radio/virtual_radio.h"
 #include "tests/core/wire_literals.h"
 
@@ -12,8 +12,8 @@ namespace {
 
 using namespace test::wire_literals;
 
-RadioImage numberedMemory() {
-    RadioImage m;
+image::RadioImage numberedMemory() {
+    image::RadioImage m;
     for (std::size_t i = 0; i < m.size(); ++i) m[i] = static_cast<std::uint8_t>(i * 7);
     return m;
 }
@@ -25,7 +25,7 @@ std::vector<Bytes> replies(const std::vector<Exchange>& exchanges) {
 }
 
 TEST(VirtualRadio, IgnoresWhatItShouldNotTake) {
-    const RadioImage memory = numberedMemory();
+    const image::RadioImage memory = numberedMemory();
     VirtualRadio radio(memory, {});
     // Outside programming mode only "PROGRAM" is answered.
     EXPECT_EQ(replies(radio.receive(kIdentify)), std::vector<Bytes>{Bytes{}});
@@ -52,7 +52,7 @@ TEST(VirtualRadio, IgnoresWhatItShouldNotTake) {
 }
 
 TEST(VirtualRadio, InjectedFaults) {
-    RadioImage memory = numberedMemory();
+    image::RadioImage memory = numberedMemory();
     std::copy(kOneToSixteen.begin(), kOneToSixteen.begin() + 4, memory.begin());
     const Bytes block = kBlock0000;
     Bytes badBlock = block;
@@ -125,10 +125,10 @@ TEST(VirtualRadio, FaultTexts) {
 
 TEST(VirtualRadio, FactoryMemoryHoldsARealConfiguration) {
     for (int band : {0, 1}) {
-        const RadioImage m = factoryMemory(band);
-        EXPECT_EQ(readBandCode(m), band);
+        const image::RadioImage m = factoryMemory(band);
+        EXPECT_EQ(image::readBandCode(m), band);
         RadioDocument doc;
-        unpackDocument(m, doc);
+        image::unpackDocument(m, doc);
         for (int g = 0; g < kGroupCount; ++g) {
             EXPECT_GE(doc.GroupChannelCount[g], 2) << "group " << g;
             EXPECT_EQ(doc.slot(g, 1).RxFrequency.text().substr(0, 2), "28");
@@ -137,7 +137,7 @@ TEST(VirtualRadio, FactoryMemoryHoldsARealConfiguration) {
         EXPECT_FALSE(doc.LocalInformation.Line2.text().empty());
         EXPECT_EQ(doc.OptionSettings.TotIndex, 2);
         RmgRecord r;
-        decodeInformationBlock(m, r);
+        image::decodeInformationBlock(m, r);
         EXPECT_EQ(r.AreaCode.size(), 4u);
         EXPECT_FALSE(r.SerialNumber.text().empty());
         EXPECT_FALSE(r.Seller.text().empty());

@@ -27,7 +27,7 @@ TEST(WireFormat, ChecksumOfHandWorkedFrames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::span<const std::uint8_t> summed = std::span(c.frame).subspan(1, c.frame.size() - 2);
-        EXPECT_EQ(frames::checksum(summed), c.frame.back());
+        EXPECT_EQ(link::frames::checksum(summed), c.frame.back());
         EXPECT_EQ(radio::wire::sum(summed), c.frame.back());
     }
 }
@@ -39,13 +39,13 @@ TEST(WireFormat, FramesTheProgrammerBuilds) {
         Bytes wire;
     };
     const Case cases[] = {
-        {"enter programming", frames::programFrame(), kProgram},
-        {"identification request", frames::identRequestFrame(), kIdentify},
-        {"acknowledge", frames::ackFrame(), kAcknowledge},
-        {"read block 0x1D80, 16 bytes", frames::readBlockFrame(0x1D80, 16), kRead1D80},
-        {"read block 0x1DC0, 64 bytes", frames::readBlockFrame(0x1DC0, 64), {0x52, 0x1D, 0xC0, 0x40}},
-        {"write block 0x1234", frames::blockFrame(0x1234, kOneToSixteen), kWrite1234},
-        {"leave programming", frames::leaveFrame(), kLeave},
+        {"enter programming", link::frames::programFrame(), kProgram},
+        {"identification request", link::frames::identRequestFrame(), kIdentify},
+        {"acknowledge", link::frames::ackFrame(), kAcknowledge},
+        {"read block 0x1D80, 16 bytes", link::frames::readBlockFrame(0x1D80, 16), kRead1D80},
+        {"read block 0x1DC0, 64 bytes", link::frames::readBlockFrame(0x1DC0, 64), {0x52, 0x1D, 0xC0, 0x40}},
+        {"write block 0x1234", link::frames::blockFrame(0x1234, kOneToSixteen), kWrite1234},
+        {"leave programming", link::frames::leaveFrame(), kLeave},
     };
     for (const Case& c : cases) EXPECT_EQ(c.built, c.wire) << c.name;
 }
@@ -77,7 +77,7 @@ TEST(WireFormat, FramesATransferPutsOnTheLine) {
 }
 
 TEST(WireFormat, RepliesTheProgrammerRecognises) {
-    using frames::ReplyKind;
+    using link::frames::ReplyKind;
     Bytes badSum = kBlock1D80;
     badSum.back() = 0x9E;
     Bytes xorSum = kBlock0000;
@@ -115,7 +115,7 @@ TEST(WireFormat, RepliesTheProgrammerRecognises) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const frames::Reply r = frames::classifyReply(c.reply);
+        const link::frames::Reply r = link::frames::classifyReply(c.reply);
         EXPECT_EQ(r.kind, c.kind);
         if (c.kind == ReplyKind::Identification) {
             EXPECT_EQ(r.modelCode, "6351");
@@ -161,7 +161,7 @@ TEST(WireFormat, ReadAllTakesOnlyTheBlockItAskedFor) {
 // The virtual radio answers literal requests, fed byte by byte as a slow line
 // delivers them, with the table's replies.
 TEST(WireFormat, TheVirtualRadioAnswersTheTableBytes) {
-    RadioImage memory;
+    image::RadioImage memory;
     memory.fill(0xFF);
     for (std::uint8_t i = 0; i < 4; ++i) memory[i] = static_cast<std::uint8_t>(i + 1);
     radio::VirtualRadio radio(memory, {"6351", "V310"});

@@ -2,7 +2,7 @@
 // the virtual radio serving such a file on a pseudo-terminal.
 #include "document/data_file.h"
 #include "link/frame_codec.h"
-#include "link/radio_image.h"
+#include "image/radio_image.h"
 #include "tests/e2e/cli_support.h"
 #include "tests/support/temp_dir.h"
 
@@ -48,7 +48,7 @@ TEST(ImageCli, PackThenUnpackGivesTheDocumentBack) {
         ASSERT_EQ(cli({"new", "--band", band, "-o", q(dir / "a.dat")}).exitCode, 0);
         ASSERT_EQ(cli({"image-pack", q(dir / "a.dat"), "-o", q(dir / "a.img")}).exitCode, 0);
         const auto image = fileBytes(dir / "a.img");
-        ASSERT_EQ(image.size(), kImageSize);
+        ASSERT_EQ(image.size(), image::kImageSize);
         EXPECT_EQ(image[0x1D87], band[0] - '0');
         ASSERT_EQ(cli({"image-unpack", q(dir / "a.img"), "-o", q(dir / "b.dat")}).exitCode, 0);
 
@@ -108,13 +108,13 @@ QByteArray readBytes(QSerialPort& port, int n) {
     return got;
 }
 
-QByteArray exchange(QSerialPort& port, const frames::Bytes& frame, int replyLength) {
+QByteArray exchange(QSerialPort& port, const link::frames::Bytes& frame, int replyLength) {
     port.write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
     port.waitForBytesWritten(-1);
     return readBytes(port, replyLength);
 }
 
-QByteArray asBytes(const frames::Bytes& b) {
+QByteArray asBytes(const link::frames::Bytes& b) {
     return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
 }
 
@@ -136,29 +136,29 @@ TEST(ImageCli, VirtualRadioServesItsMemoryFile) {
 
     QSerialPort port(device);
     ASSERT_TRUE(port.open(QIODevice::ReadWrite));
-    EXPECT_EQ(exchange(port, frames::programFrame(), 1), QByteArray(1, 0x06));
-    EXPECT_EQ(exchange(port, frames::identRequestFrame(), 14), QByteArray("P6351   V310  "));
+    EXPECT_EQ(exchange(port, link::frames::programFrame(), 1), QByteArray(1, 0x06));
+    EXPECT_EQ(exchange(port, link::frames::identRequestFrame(), 14), QByteArray("P6351   V310  "));
 
     QElapsedTimer clock;
     clock.start();
-    const QByteArray block = exchange(port, frames::readBlockFrame(0x1D80, 64), 69);
+    const QByteArray block = exchange(port, link::frames::readBlockFrame(0x1D80, 64), 69);
     // 4 bytes out and 69 back at 10 bits a byte cannot take less than 76 ms.
     EXPECT_GE(clock.elapsed(), 76 - 1);
-    EXPECT_EQ(block, asBytes(frames::blockFrame(0x1D80, std::span(packed).subspan(0x1D80, 64))));
+    EXPECT_EQ(block, asBytes(link::frames::blockFrame(0x1D80, std::span(packed).subspan(0x1D80, 64))));
 
-    const frames::Bytes data(16, 0x5A);
-    EXPECT_EQ(exchange(port, frames::blockFrame(0x0100, data), 1), QByteArray(1, 0x06));
-    EXPECT_EQ(exchange(port, frames::leaveFrame(), 1), QByteArray(1, 0x06));
+    const link::frames::Bytes data(16, 0x5A);
+    EXPECT_EQ(exchange(port, link::frames::blockFrame(0x0100, data), 1), QByteArray(1, 0x06));
+    EXPECT_EQ(exchange(port, link::frames::leaveFrame(), 1), QByteArray(1, 0x06));
     port.close();
     auto saved = fileBytes(dir / "radio.img");
-    ASSERT_EQ(saved.size(), kImageSize);
+    ASSERT_EQ(saved.size(), image::kImageSize);
     EXPECT_EQ(std::vector<std::uint8_t>(saved.begin() + 0x100, saved.begin() + 0x110), data);
 
     // A client of its own after the first one left, then the end of the run.
     QSerialPort again(device);
     ASSERT_TRUE(again.open(QIODevice::ReadWrite));
-    EXPECT_EQ(exchange(again, frames::programFrame(), 1), QByteArray(1, 0x06));
-    EXPECT_EQ(exchange(again, frames::blockFrame(0x0200, data), 1), QByteArray(1, 0x06));
+    EXPECT_EQ(exchange(again, link::frames::programFrame(), 1), QByteArray(1, 0x06));
+    EXPECT_EQ(exchange(again, link::frames::blockFrame(0x0200, data), 1), QByteArray(1, 0x06));
     again.close();
     radio.terminate();
     radio.waitForFinished(-1);

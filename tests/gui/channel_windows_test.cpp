@@ -3,7 +3,7 @@
 #include "channels/channel_edit_window.h"
 #include "channels/channel_table_model.h"
 #include "channels/channel_table_window.h"
-#include "channels/channel_windows.h"
+#include "channels/channel_windows_ui.h"
 #include "channels/move_channel_dialog.h"
 #include "document/document_defaults.h"
 #include "document/editor_host.h"

@@ -8,7 +8,7 @@
 #include "document/band_table.h"
 #include "document/data_file.h"
 #include "document/document_defaults.h"
-#include "link/image_file.h"
+#include "image/image_file.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
 
@@ -45,9 +45,9 @@ struct FakeDialogs : FileDialogs {
 
 /// Hands the image it was given to the comparison, as a completed read does.
 struct FakeRadio : RadioCommands {
-    RadioImage image{};
+    image::RadioImage image{};
     int reads = 0;
-    void readForComparison(std::function<void(const RadioImage&)> done) override {
+    void readForComparison(std::function<void(const image::RadioImage&)> done) override {
         ++reads;
         done(image);
     }
@@ -92,11 +92,11 @@ struct Shell {
         return path.string();
     }
     std::string imageFile(const RadioDocument& doc) const {
-        RadioImage image;
-        blankImage(image);
-        packDocument(doc, doc.ModelInfo.BandCode, image);
+        image::RadioImage image;
+        image::blankImage(image);
+        image::packDocument(doc, doc.ModelInfo.BandCode, image);
         const auto path = dir / "other.img";
-        writeImageFile(path, image);
+        image::writeImageFile(path, image);
         return path.string();
     }
     CompareWindow* compare() const { return w->compareWindow(); }
@@ -224,8 +224,8 @@ private slots:
         const Workspace before = shell.s.ws;
         RadioDocument inRadio = shell.changed();
         inRadio.ModelInfo.BandCode = 1;
-        blankImage(shell.radio.image);
-        packDocument(inRadio, 1, shell.radio.image);
+        image::blankImage(shell.radio.image);
+        image::packDocument(inRadio, 1, shell.radio.image);
         shell.w->action(MainCaption::CompareWithRadio)->trigger();
         QCOMPARE(shell.radio.reads, 1);
         QVERIFY(shell.compare());

@@ -7,8 +7,8 @@
 #include "app/window_placement_qt.h"
 #include "document/band_table.h"
 #include "document/document_defaults.h"
-#include "app/desktop_radio.h"
-#include "link/port_settings_dialog.h"
+#include "app/desktop_radio_ui.h"
+#include "app/port_settings_dialog.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
 
@@ -89,7 +89,7 @@ struct Bench {
         s.versions.pairs = {{"V310", "V310"}};
         s.language.current = s.language.shown = Language::English;
         startNewDocument(s.ws, s.paths, "20261212");
-        if (fill) std::ofstream(memory(), std::ios::binary) << std::string(kImageSize, char(*fill));
+        if (fill) std::ofstream(memory(), std::ios::binary) << std::string(image::kImageSize, char(*fill));
         radio = std::make_unique<Radio>(memory(), radioOptions);
 
         commands = new DesktopRadio(s);
@@ -188,7 +188,7 @@ private slots:
         for (const auto& e : fs::directory_iterator(b.dir / "backups")) backups.push_back(e.path());
         QCOMPARE(backups.size(), std::size_t(1));
         const auto kept = bytesOf(backups[0]);
-        QCOMPARE(kept.size(), kImageSize);
+        QCOMPARE(kept.size(), image::kImageSize);
         b.radio->stop();
         const auto memory = bytesOf(b.memory());
         QVERIFY(std::equal(kept.begin(), kept.begin() + 0x1E00, memory.begin()));
@@ -266,11 +266,11 @@ private slots:
 
             b.radio->stop();
             const auto memory = bytesOf(b.memory());
-            QCOMPARE(memory.size(), kImageSize);
-            RadioImage image{};
+            QCOMPARE(memory.size(), image::kImageSize);
+            image::RadioImage image{};
             std::copy(memory.begin(), memory.end(), image.begin());
             RadioDocument inRadio;
-            unpackDocument(image, inRadio);
+            image::unpackDocument(image, inRadio);
             QCOMPARE(QString::fromStdString(inRadio.LocalInformation.Line1.text()).trimmed(), QStringLiteral("BENCH 7"));
             QCOMPARE(inRadio.slot(1, 1).RxFrequency.untilNul(), std::string("29100000"));
         }

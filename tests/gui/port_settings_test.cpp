@@ -1,5 +1,5 @@
 // The Communication Port window follows the system's ports.
-#include "link/port_settings_dialog.h"
+#include "app/port_settings_dialog.h"
 
 #include <QComboBox>
 #include <QtTest>

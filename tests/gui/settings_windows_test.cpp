@@ -5,7 +5,7 @@
 #include "settings/embedded_message_window.h"
 #include "settings/local_information_window.h"
 #include "settings/option_features_window.h"
-#include "settings/settings_windows.h"
+#include "settings/settings_windows_ui.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
 

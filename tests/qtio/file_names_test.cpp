@@ -1,7 +1,7 @@
 // File names cross between Qt and the core without loss: a name chosen in a
 // dialog (a QString) is the file the core writes, and back.
 #include "base/file_io.h"
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 #include "tests/support/temp_dir.h"
 
 #include <QDir>

@@ -86,7 +86,7 @@ private:
 struct RunnerFixture {
     TempDir dir;
     Session session;
-    RadioImage image{};
+    image::RadioImage image{};
     RmgRecord information;
     ScriptedPrompter prompter;
 
@@ -163,7 +163,7 @@ TEST(SerialPort, HandsOverOnlyOnceTheAwaitedLengthIsThere) {
     EXPECT_EQ(delivered[0], (Bytes{'W', 0x1F, 0x00, 0x00, 0x1F}));
 
     // Written frames reach the other end as they are.
-    const Bytes frame = frames::readBlockFrame(0x1D80, 64);
+    const Bytes frame = link::frames::readBlockFrame(0x1D80, 64);
     line.write(frame);
     Bytes got(frame.size());
     std::size_t have = 0;

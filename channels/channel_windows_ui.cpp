@@ -1,4 +1,4 @@
-#include "channels/channel_windows.h"
+#include "channels/channel_windows_ui.h"
 
 #include "channels/channel_edit_window.h"
 #include "channels/channel_table_window.h"

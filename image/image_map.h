@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <span>
 
-namespace zt::image_map {
+namespace zt::image {
 
 inline constexpr std::uint16_t kFirstSlot = 0x0010;
 inline constexpr std::uint16_t kSlotSize = 18;
@@ -125,4 +125,4 @@ constexpr int fromSignMagnitude(std::uint8_t low, std::uint8_t high) {
     return (high & 0x80) ? -magnitude : magnitude;
 }
 
-} // namespace zt::image_map
+} // namespace zt::image

@@ -1,4 +1,4 @@
-#include "link/port_settings_dialog.h"
+#include "app/port_settings_dialog.h"
 
 #include "base/messages.h"
 #include "base/startup_settings.h"

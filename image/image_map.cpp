@@ -1,6 +1,6 @@
-#include "link/image_map.h"
+#include "image/image_map.h"
 
-namespace zt::image_map {
+namespace zt::image {
 namespace {
 
 template <std::int16_t OptionSettings::* M> constexpr FieldAccess option() {
@@ -79,4 +79,4 @@ constexpr OptionEntry kOptions[] = {
 
 std::span<const OptionEntry> optionTable() { return kOptions; }
 
-} // namespace zt::image_map
+} // namespace zt::image

@@ -1,13 +1,13 @@
-#include "app/desktop_radio.h"
+#include "app/desktop_radio_ui.h"
 
 #include "link/data_folders_qt.h"
 #include "link/image_backups.h"
 #include "base/ini_settings_qt.h"
-#include "base/qt_text.h"
+#include "base/text_qt.h"
 #include "app/main_window.h"
-#include "link/port_settings_dialog.h"
-#include "link/progress_window.h"
-#include "settings/settings_windows.h"
+#include "app/port_settings_dialog.h"
+#include "app/progress_window.h"
+#include "settings/settings_windows_ui.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -93,7 +93,7 @@ void DesktopRadio::attach(MainWindow* window) {
 }
 
 QString DesktopRadio::defaultBackupDir() {
-    return imageBackupFolder();
+    return link::imageBackupFolder();
 }
 
 void DesktopRadio::useDevice(const QString& device, const QString& label) {
@@ -118,7 +118,7 @@ void DesktopRadio::start(TransferKind kind) {
 
 void DesktopRadio::readFromRadio() { start(TransferKind::ReadAll); }
 
-void DesktopRadio::readForComparison(std::function<void(const RadioImage&)> done) {
+void DesktopRadio::readForComparison(std::function<void(const image::RadioImage&)> done) {
     if (m_runner.busy()) return;
     m_comparisonDone = std::move(done);
     m_runner.setReadKeepsDocument(true);
@@ -191,7 +191,7 @@ void DesktopRadio::keepBackup() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    saveImageBackup(toPath(m_backupDir), m_image, local);
+    link::saveImageBackup(toPath(m_backupDir), m_image, local);
 }
 
 void DesktopRadio::onFinished() {

@@ -1,14 +1,12 @@
-#include "link/information_block.h"
+#include "image/information_block.h"
 
-#include "link/image_map.h"
+#include "image/image_map.h"
 
 #include <algorithm>
 #include <string>
 
-namespace zt {
+namespace zt::image {
 namespace {
-
-using image_map::kInfoBlock;
 
 constexpr std::uint16_t kAreaCode = kInfoBlock + 0x08;
 constexpr std::size_t kAreaCodeLength = 4;
@@ -76,4 +74,4 @@ void encodeInformationBlock(const RmgRecord& record, RadioImage& image) {
     encode(record, kMaintenanceReason, image);
 }
 
-} // namespace zt
+} // namespace zt::image

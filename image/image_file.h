@@ -3,12 +3,12 @@
 // backups of every read keep them, and what a read makes of one.
 #include "base/file_io.h"
 #include "document/session.h"
-#include "link/radio_image.h"
+#include "image/radio_image.h"
 
 #include <filesystem>
 #include <optional>
 
-namespace zt {
+namespace zt::image {
 
 /// An image file: exactly 8192 bytes of a regular file, or nothing.
 std::optional<RadioImage> readImageFile(const std::filesystem::path& path);
@@ -23,4 +23,4 @@ bool hasImageSize(const std::filesystem::path& path);
 /// untitled "new.dat".
 void takeImageAsRead(const RadioImage& image, Session& session);
 
-} // namespace zt
+} // namespace zt::image

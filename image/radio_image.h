@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace zt {
+namespace zt::image {
 
 inline constexpr std::size_t kImageSize = 8192;
 using RadioImage = std::array<std::uint8_t, kImageSize>;
@@ -30,4 +30,4 @@ std::int16_t unpackDocument(const RadioImage& image, RadioDocument& doc);
 /// Byte 0x1D87 when it is 0 or 1, otherwise 0.
 std::int16_t readBandCode(const RadioImage& image);
 
-} // namespace zt
+} // namespace zt::image

@@ -2,10 +2,10 @@
 // The identity, production and dealer record at 0x1F00-0x1FFF of the radio's
 // memory. Only the information read decodes it; the virtual radio writes one
 // into its factory memory.
-#include "link/radio_image.h"
+#include "image/radio_image.h"
 #include "settings/embedded_message.h"
 
-namespace zt {
+namespace zt::image {
 
 /// Overwrites the eleven texts the block holds (every one, also when its
 /// field is empty). Each field is taken up to its length or its first 0xFF or
@@ -18,4 +18,4 @@ void decodeInformationBlock(const RadioImage& image, RmgRecord& record);
 /// its address, the rest of its field 0xFF. Bytes outside the fields are kept.
 void encodeInformationBlock(const RmgRecord& record, RadioImage& image);
 
-} // namespace zt
+} // namespace zt::image

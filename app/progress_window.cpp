@@ -1,4 +1,4 @@
-#include "link/progress_window.h"
+#include "app/progress_window.h"
 
 #include "base/messages.h"
 #include "link/transfer_types.h"

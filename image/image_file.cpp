@@ -1,4 +1,4 @@
-#include "link/image_file.h"
+#include "image/image_file.h"
 
 #include "base/file_io.h"
 #include "document/band_table.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <system_error>
 
-namespace zt {
+namespace zt::image {
 
 std::optional<RadioImage> readImageFile(const std::filesystem::path& path) {
     const FileRead file = readRegularFile(path, kImageSize + 1);
@@ -32,4 +32,4 @@ void takeImageAsRead(const RadioImage& image, Session& session) {
     session.ws.makeUntitled();
 }
 
-} // namespace zt
+} // namespace zt::image

@@ -1,4 +1,4 @@
-#include "settings/settings_windows.h"
+#include "settings/settings_windows_ui.h"
 
 #include "settings/embedded_message_window.h"
 #include "settings/local_information_window.h"

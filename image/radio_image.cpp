@@ -1,16 +1,15 @@
-#include "link/radio_image.h"
+#include "image/radio_image.h"
 
 #include "document/band_table.h"
 #include "document/stored_frequency.h"
-#include "link/image_map.h"
+#include "image/image_map.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 
-namespace zt {
+namespace zt::image {
 
-using namespace image_map;
 
 namespace {
 
@@ -243,4 +242,4 @@ std::int16_t unpackDocument(const RadioImage& image, RadioDocument& doc) {
     return band;
 }
 
-} // namespace zt
+} // namespace zt::image

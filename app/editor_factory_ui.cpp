@@ -1,8 +1,8 @@
-#include "app/editor_factory.h"
+#include "app/editor_factory_ui.h"
 
 #include "app/main_captions.h"
-#include "channels/channel_windows.h"
-#include "settings/settings_windows.h"
+#include "channels/channel_windows_ui.h"
+#include "settings/settings_windows_ui.h"
 
 #include <QWidget>
 

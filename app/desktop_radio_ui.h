@@ -12,8 +12,8 @@
 //   radio.attach(&window);
 #include "app/radio_commands.h"
 #include "document/session.h"
-#include "link/progress_window.h"
-#include "link/radio_image.h"
+#include "app/progress_window.h"
+#include "image/radio_image.h"
 #include "link/transfer_runner_qt.h"
 
 #include <QObject>
@@ -45,7 +45,7 @@ public:
 
     // RadioCommands
     void readFromRadio() override;
-    void readForComparison(std::function<void(const RadioImage&)> done) override;
+    void readForComparison(std::function<void(const image::RadioImage&)> done) override;
     void writeToRadio() override;
     void checkRadioBand() override;
     void readInformation() override;
@@ -74,7 +74,7 @@ public:
     void acceptPortWindow(const PortSettingsDialog& dialog);
 
     link::TransferRunnerQt& runner() { return m_runner; }
-    const RadioImage& image() const { return m_image; }
+    const image::RadioImage& image() const { return m_image; }
     /// The progress window of the read or write under way, or null.
     ProgressWindow* progressWindow() const { return m_progress; }
 
@@ -95,7 +95,7 @@ private:
 
     Session& m_session;
     QPointer<MainWindow> m_window;
-    RadioImage m_image{};
+    image::RadioImage m_image{};
     RmgRecord m_information;
     std::unique_ptr<WindowPrompter> m_prompter;
     link::TransferRunnerQt m_runner;
@@ -105,7 +105,7 @@ private:
     MessageView m_messageView;
     PortSource m_portSource;
     /// Set while a read for a comparison runs: what gets the image.
-    std::function<void(const RadioImage&)> m_comparisonDone;
+    std::function<void(const image::RadioImage&)> m_comparisonDone;
 };
 
 } // namespace zt

@@ -1,0 +1,1 @@
+// a widget file without a widget suffix
