@@ -86,6 +86,11 @@ enum class MessageId {
     VersionTableUnreadable,
     /// Text given by Prompt::custom.
     Custom,
+    /// args: port, tries. What a transfer on the command line ends with when
+    /// the radio stopped answering (the desktop asks NoAnswer instead).
+    NoAnswerOnPort,
+    /// The command line tries once more after no answer.
+    RetryingAfterNoAnswer,
     Count_
 };
 

@@ -1,7 +1,9 @@
 #include "compare/config_compare.h"
 
 #include "base/messages.h"
+#include "base/text_parsing.h"
 #include "channels/channel_captions.h"
+#include "compare/difference_text.h"
 #include "document/stored_frequency.h"
 #include "document/band_table.h"
 #include "settings/option_settings.h"
@@ -82,7 +84,8 @@ FrequencyValue frequencyValue(const FixedText<8>& stored) {
     case StoredFrequency::Kind::Frequency: return {v.hz, false, {}};
     case StoredFrequency::Kind::NotNumeric: break;
     }
-    return {std::nullopt, false, stored.text()};
+    // Bytes that are no number, read as Latin-1 as every text of the record.
+    return {std::nullopt, false, bytesAsUtf8(stored.text())};
 }
 
 std::string frequencyShown(const FrequencyValue& v, Language language) {
@@ -229,8 +232,8 @@ private:
             const std::string tb = (m_b.LocalInformation.*lines[i]).text();
             if (ta == tb) continue;
             Difference d{DiffSection::LocalInformation, DiffKind::Changed, -1, 0, names[i], kLocalLine[i].pick(m_l)};
-            d.a = "\"" + ta + "\"";
-            d.b = "\"" + tb + "\"";
+            d.a = shownRecordText(ta);
+            d.b = shownRecordText(tb);
             m_out.push_back(std::move(d));
         }
     }
