@@ -49,13 +49,13 @@ AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent,
     version->setObjectName(QStringLiteral("versionLine"));
     auto* model = new QLabel(QStringLiteral("ZT-640HN"), this);
     // Every image read from a radio is kept there.
-    auto* backups = new QLabel((zh ? QStringLiteral("备份: ") : QStringLiteral("Backups: ")) +
+    auto* backups = new QLabel(QString::fromStdString(mainText(MainCaption::BackupsLabel, language)) +
                                    QDir::toNativeSeparators(DesktopRadio::defaultBackupDir()),
                                this);
     backups->setObjectName(QStringLiteral("backupsLine"));
     backups->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* ok = new QPushButton(QString::fromStdString(mainText(MainCaption::OkButton, language)), this);
+    auto* ok = new QPushButton(QString::fromUtf8(buttonCaption(ButtonCaption::Ok).pick(language)), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -25,14 +25,13 @@ enum class MainCaption {
     MenuWindow, Cascade, CloseAllWindows,
     MenuHelp, About,
     // items beyond the original menus
-    Undo, Redo, Print, Tile, ImportChannels, ExportChannels,
-    // shared captions
-    PortWindowTitle, PortPrefix, LanguageModeLabel, LanguageWindowTitle,
-    CloseButton, PrintButton, HelpButton, FileNameLabel, OkButton, CancelButton,
+    Undo, Redo, Print, Tile, ImportChannels, ExportChannels, VerifyAfterWrite,
+    // shared captions (the buttons every window shares: buttonCaption, base/messages.h)
+    PortWindowTitle, PortPrefix, LanguageModeLabel, LanguageWindowTitle, FileNameLabel,
     // toolbar tooltip of the print button (no menu item leads there)
     PrintTooltip,
     // about windows
-    AboutTitleEnglish, AboutTitleChinese, VersionWordEnglish, VersionWordChinese, SystemInfoButton,
+    AboutTitleEnglish, AboutTitleChinese, VersionWordEnglish, VersionWordChinese, SystemInfoButton, BackupsLabel,
     Count_
 };
 

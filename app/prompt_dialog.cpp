@@ -64,13 +64,13 @@ Answer PromptDialog::ask(const Prompt& prompt) {
 }
 
 void captionOkCancel(QAbstractButton* ok, QAbstractButton* cancel, Language language) {
-    if (ok) ok->setText(QString::fromStdString(mainText(MainCaption::OkButton, language)));
-    if (cancel) cancel->setText(QString::fromStdString(mainText(MainCaption::CancelButton, language)));
+    if (ok) ok->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Ok).pick(language)));
+    if (cancel) cancel->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Cancel).pick(language)));
 }
 
 void captionCloseHelp(QAbstractButton* close, QAbstractButton* help, Language language) {
-    if (close) close->setText(QString::fromStdString(mainText(MainCaption::CloseButton, language)));
-    if (help) help->setText(QString::fromStdString(mainText(MainCaption::HelpButton, language)));
+    if (close) close->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Close).pick(language)));
+    if (help) help->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Help).pick(language)));
 }
 
 std::optional<std::filesystem::path> QtFileDialogs::openFile(const std::string& filter) {

@@ -21,7 +21,6 @@ namespace zt {
 namespace {
 
 const Caption kTitle{"Optional Features", "可选功能"};
-const Caption kClose{"&Close", "关闭(&C)"};
 const Caption kModeFrame{"Mode Option", "Mode Option"};
 
 constexpr int kPanelMargin = 4;
@@ -166,7 +165,7 @@ void OptionFeaturesWindow::applyCaptions() {
     m_modeFrame->setTitle(qs(kModeFrame.pick(l)));
     m_rxOffsetLabel->setText("RTIX(Hz)");
     m_txOffsetLabel->setText("TTIX(Hz)");
-    m_close->setText(qs(kClose.pick(l)));
+    m_close->setText(qs(buttonCaption(ButtonCaption::Close).pick(l)));
     alignLabels();
 }
 
