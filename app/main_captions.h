@@ -14,6 +14,10 @@
 
 namespace zt {
 
+/// The application title: the caption of every message box, the about
+/// window's heading, the name of the per-user placement store.
+inline constexpr const char* kApplicationTitle = "ZT_640HN";
+
 enum class MainCaption {
     // menus and their items
     MenuFile, New, Open, Save, SaveAs, CompareWithFile, Exit,

@@ -86,9 +86,7 @@ public:
     void showAbout();
     void showPrintSelection();
 
-    FileCommands& fileCommands() { return *m_files; }
     RadioCommands& radioCommands() { return *m_services.radio; }
-    CompareCommands& compareCommands() { return *m_compare; }
     /// The comparison window last opened, or null.
     CompareWindow* compareWindow() const;
     QMdiArea* mdiArea() const;

@@ -47,7 +47,7 @@ std::vector<ButtonSpec> buttonsOf(Buttons buttons) {
 
 Answer PromptDialog::ask(const Prompt& prompt) {
     QMessageBox box(m_parent);
-    box.setWindowTitle(QStringLiteral("ZT_640HN"));
+    box.setWindowTitle(QString::fromLatin1(kApplicationTitle));
     box.setIcon(iconOf(prompt.icon));
     box.setText(QString::fromStdString(renderPrompt(prompt, m_language)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     const auto specs = buttonsOf(prompt.buttons);
@@ -68,10 +68,6 @@ void captionOkCancel(QAbstractButton* ok, QAbstractButton* cancel, Language lang
     if (cancel) cancel->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Cancel).pick(language)));
 }
 
-void captionCloseHelp(QAbstractButton* close, QAbstractButton* help, Language language) {
-    if (close) close->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Close).pick(language)));
-    if (help) help->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Help).pick(language)));
-}
 
 std::optional<std::filesystem::path> QtFileDialogs::openFile(const std::string& filter) {
     QFileDialog dialog(m_parent, QString(), QString(), QString::fromStdString(filter));

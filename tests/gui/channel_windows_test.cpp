@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(items, (QStringList{"&Copy", "&Paste", "&Delete", "&Move Channel…", "&Find Frequency…"}));
         // It opens from the keyboard too, while the cell's editor has the focus.
         w.setCurrentCell(2, 1);
-        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), w.textEditor()->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(w.textEditor(), &menuKey);
         QVERIFY(w.contextMenu()->isVisible());
         w.contextMenu()->hide();
