@@ -43,8 +43,11 @@ MainToolBar::MainToolBar(const std::function<QAction*(MainCaption)>& item, QActi
     int position = 1;
     for (const Button& b : kButtons) {
         for (; position < b.position; ++position) addSeparator();
+        // The picture goes with the menu item too, New's included.
+        const QIcon icon = b.standard ? style()->standardIcon(*b.standard) : toolbarIcon(b.drawn);
+        item(b.item)->setIcon(icon);
         QAction* action = b.item == MainCaption::New ? newAtOnce : item(b.item);
-        action->setIcon(b.standard ? style()->standardIcon(*b.standard) : toolbarIcon(b.drawn));
+        action->setIcon(icon);
         addAction(action);
         const QString key = QString::fromUtf8(b.key);
         widgetForAction(action)->setObjectName(key);
