@@ -256,7 +256,15 @@ QLineEdit* ChannelTableWindow::findBox() const { return m_findBar->box(); }
 
 QLabel* ChannelTableWindow::findStatus() const { return m_findBar->status(); }
 
-void ChannelTableWindow::showFind() { m_findBar->open(); }
+void ChannelTableWindow::showFind() {
+    m_findBar->open();
+    // In the main window the frame grows to hold the bar, so that it covers
+    // no row of the grid.
+    if (QWidget* frame = parentWidget()) {
+        const int missing = minimumSizeHint().height() - height();
+        if (missing > 0) frame->resize(frame->width(), frame->height() + missing);
+    }
+}
 
 bool ChannelTableWindow::findNext(bool backwards) {
     if (m_findBar->isHidden()) {

@@ -792,6 +792,8 @@ void MainWindowTest::everyEditorFitsTheDefaultWindow() {
     for (EditorKind kind : {EditorKind::ChannelTable, EditorKind::ChannelEdit, EditorKind::OptionFeatures,
                             EditorKind::LocalInformation}) {
         shell.w->showEditor(kind);
+        // The channel window with its find bar open too.
+        if (kind == EditorKind::ChannelTable) shell.grid()->showFind();
         QCoreApplication::processEvents();
         QMdiArea* area = shell.w->mdiArea();
         const QRect inside = area->viewport()->rect();
