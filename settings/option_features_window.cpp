@@ -22,6 +22,8 @@ namespace {
 
 const Caption kTitle{"Optional Features", "可选功能"};
 const Caption kModeFrame{"Mode Option", "Mode Option"};
+const Caption kRxOffsetLabel{"RTIX(Hz)", "RTIX(Hz)"};
+const Caption kTxOffsetLabel{"TTIX(Hz)", "TTIX(Hz)"};
 
 constexpr int kPanelMargin = 4;
 constexpr int kRowSpacing = 1;
@@ -163,8 +165,8 @@ void OptionFeaturesWindow::applyCaptions() {
     for (int id = 0; id < kOptionCheckIdEnd; ++id)
         if (m_checks[id]) m_checks[id]->setText(qs(optionCheckCaption(id, l)));
     m_modeFrame->setTitle(qs(kModeFrame.pick(l)));
-    m_rxOffsetLabel->setText("RTIX(Hz)");
-    m_txOffsetLabel->setText("TTIX(Hz)");
+    m_rxOffsetLabel->setText(qs(kRxOffsetLabel.pick(l)));
+    m_txOffsetLabel->setText(qs(kTxOffsetLabel.pick(l)));
     m_close->setText(qs(buttonCaption(ButtonCaption::Close).pick(l)));
     alignLabels();
 }
