@@ -10,6 +10,7 @@
 //   ShellServices services; services.radio = &radio;
 //   MainWindow window(session, services);
 //   radio.attach(&window);
+#include "app/main_captions.h"
 #include "app/radio_commands.h"
 #include "document/session.h"
 #include "app/progress_window.h"
@@ -91,6 +92,10 @@ private:
     void onFinished();
     void closeProgress();
     void keepBackup();
+    /// What the status bar says after a transfer the user cancelled.
+    static MainCaption cancelledStatus(link::TransferKind kind, bool comparing);
+    /// The arguments of the "Check Connection" question's second line.
+    std::vector<std::string> portLine() const;
 
     Session& m_session;
     QPointer<MainWindow> m_window;

@@ -78,7 +78,70 @@ void EditorArea::cascade() {
     keepInside();
 }
 
-void EditorArea::tile() { m_mdi->tileSubWindows(); }
+namespace {
+
+/// The largest size a frame can take: its window's maximum and the frame around it.
+QSize largestFrameSize(const QMdiSubWindow* frame) {
+    const QWidget* inner = frame->widget();
+    if (!inner) return frame->maximumSize();
+    const QSize around = frame->size() - inner->size();
+    const QSize max = inner->maximumSize();
+    return QSize(max.width() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : max.width() + around.width(),
+                 max.height() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : max.height() + around.height())
+        .boundedTo(frame->maximumSize());
+}
+
+QSize smallestFrameSize(const QMdiSubWindow* frame) {
+    return frame->minimumSizeHint().expandedTo(frame->minimumSize());
+}
+
+} // namespace
+
+void EditorArea::tile() {
+    QList<QMdiSubWindow*> frames;
+    for (QMdiSubWindow* frame : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (frame->isVisible() && !frame->isMinimized() && !retiring(frame)) frames << frame;
+    if (frames.isEmpty()) return;
+    for (QMdiSubWindow* frame : frames)
+        if (frame->isMaximized()) frame->showNormal();
+    const QSize area = m_mdi->viewport()->size();
+    // Rows of windows side by side, in the order they were opened: a window
+    // goes beside the last one while the row has room for both at their
+    // smallest useful size, else it starts the next row.
+    struct Row {
+        QList<QMdiSubWindow*> frames;
+        int width = 0;  ///< the smallest sizes side by side
+        int height = 0; ///< the tallest smallest height
+    };
+    std::vector<Row> rows;
+    for (QMdiSubWindow* frame : frames) {
+        const QSize smallest = smallestFrameSize(frame);
+        if (rows.empty() || rows.back().width + smallest.width() > area.width()) rows.emplace_back();
+        Row& row = rows.back();
+        row.frames << frame;
+        row.width += smallest.width();
+        row.height = std::max(row.height, smallest.height());
+    }
+    // The room left over is shared: the height among the rows, the width of
+    // each row among its windows, as far as each window can grow.
+    int used = 0;
+    for (const Row& row : rows) used += row.height;
+    const int extraHeight = std::max(0, area.height() - used) / static_cast<int>(rows.size());
+    int y = 0;
+    for (const Row& row : rows) {
+        const int height = row.height + extraHeight;
+        const int extraWidth = std::max(0, area.width() - row.width) / static_cast<int>(row.frames.size());
+        int x = 0;
+        for (QMdiSubWindow* frame : row.frames) {
+            const QSize smallest = smallestFrameSize(frame);
+            const QSize size =
+                QSize(smallest.width() + extraWidth, height).boundedTo(largestFrameSize(frame)).expandedTo(smallest);
+            frame->setGeometry(QRect(QPoint(x, y), size));
+            x += smallest.width() + extraWidth;
+        }
+        y += height;
+    }
+}
 
 void EditorArea::keepInside() {
     // A window cascaded past the area's right or bottom edge moves back in,

@@ -36,6 +36,12 @@ enum class MainCaption {
     PrintTooltip,
     // about windows
     AboutTitleEnglish, AboutTitleChinese, VersionWordEnglish, VersionWordChinese, SystemInfoButton, BackupsLabel,
+    // the status bar's modified panel, with its tooltip
+    ModifiedPanel, ModifiedTip,
+    // the status bar after a radio command the user cancelled
+    ReadCancelled, CompareCancelled, WriteCancelled, BandCheckCancelled, InformationCancelled,
+    // the undo step of the channel window's band list
+    BandChange,
     Count_
 };
 
@@ -66,6 +72,8 @@ std::string withoutAccelerator(const std::string& caption);
 std::string undoItemText(const ChangeName* step, bool redo, Language language);
 /// A command's menu item as the name of the step it makes: "New", "新建".
 ChangeName commandChangeName(MainCaption command);
+/// The step of a band chosen in the channel window: "Band Change".
+ChangeName bandChangeName();
 
 /// "ZT-640HN[28.000000 - 29.700000 MHz][File Name:new.dat]"
 std::string titleBarText(const Workspace& ws, Language language);

@@ -29,6 +29,8 @@ enum class MessageId {
     ConfirmWrite,
     SavePrompt,
     OverwritePrompt,
+    /// "Check Connection. Retry or Cancel?"; with the arguments of
+    /// portLineArgs a second line names the port and its settings.
     NoAnswer,
     ReadDone,
     WriteDone,
@@ -50,8 +52,11 @@ enum class MessageId {
     VersionFirmwareLabel,
     VersionProgramLabel,
     VersionOffer,
+    /// With the arguments of contentErrorArgs (base/file_io.h) a second line
+    /// names the file and why it was refused.
     NoSuchVersion,
     VersionDataFileLabel,
+    /// As NoSuchVersion.
     UnknownDataFileVersion,
     // messages built from arguments
     /// args: file name. "\"name\"file will be Overwrite,Continue?"
@@ -91,10 +96,18 @@ enum class MessageId {
     NoAnswerOnPort,
     /// The command line tries once more after no answer.
     RetryingAfterNoAnswer,
+    /// Program > Compare with Radio asks before it reads.
+    ConfirmCompare,
+    /// args: the characters refused. A local information line takes
+    /// printable ASCII only.
+    LocalLineRefused,
     Count_
 };
 
 const Caption& messageCaption(MessageId id);
+/// The arguments of NoAnswer's second line: the port as the user knows it
+/// ("/dev/ttyUSB0 (COM3)"), its stop bits and handshaking (0..3).
+std::vector<std::string> portLineArgs(const std::string& port, int stopBits, int handshaking);
 /// The message text in a language, built from `args` where the message takes any.
 std::string messageText(MessageId id, Language language, const std::vector<std::string>& args = {});
 

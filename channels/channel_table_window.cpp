@@ -308,8 +308,7 @@ void ChannelTableWindow::onBandChosen(int index) {
         if (index < 0 || text == m_session.ws.band.text) return;
         const Answer a = m_prompter.ask(Prompt{MessageId::ClearAllData, Icon::Warning, Buttons::OkCancel});
         if (a == Answer::Ok) {
-            m_session.ws.band = bandFromText(text);
-            m_host.loadNewDocDeferred();
+            m_host.changeBandDeferred(bandFromText(text));
             return;
         }
         const QSignalBlocker block(m_band);

@@ -3,14 +3,21 @@
 #include "base/text_qt.h"
 #include "link/image_backups.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <ctime>
 
 namespace zt::link {
 
 QString imageBackupFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/ZT_640HN/ZT_640HN/backups");
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString folder = data + QStringLiteral("/ZT_640HN/backups");
+    // Earlier versions kept the backups one folder deeper, under a doubled
+    // name: they move here once, as a whole.
+    const QString earlier = data + QStringLiteral("/ZT_640HN/ZT_640HN/backups");
+    if (!QFileInfo::exists(folder) && QFileInfo(earlier).isDir()) QDir().rename(earlier, folder);
+    return folder;
 }
 
 void keepImageBackup(const unsigned char* image, std::size_t size) {

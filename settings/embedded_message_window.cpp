@@ -22,6 +22,15 @@ constexpr int kBoxWidth = 220;
 // Record fields are single-byte texts from the radio: shown byte for byte.
 QString bytes(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
+/// A box that only shows: the window's own background instead of the
+/// white of a box that takes typing (in whatever palette is in force).
+void lookReadOnly(QWidget* box) {
+    QPalette pal = box->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(group, QPalette::Base, pal.color(group, QPalette::Window));
+    box->setPalette(pal);
+}
+
 } // namespace
 
 EmbeddedMessageWindow::EmbeddedMessageWindow(const std::string& bandText, Language language, QWidget* parent)
@@ -38,6 +47,7 @@ EmbeddedMessageWindow::EmbeddedMessageWindow(const std::string& bandText, Langua
     auto addBox = [this](RmgCaptionId id, QWidget* parent) {
         auto* box = new QLineEdit(parent);
         box->setReadOnly(true);
+        lookReadOnly(box);
         box->setFixedWidth(kBoxWidth);
         m_boxes[static_cast<int>(id)] = box;
         return box;
@@ -63,13 +73,12 @@ EmbeddedMessageWindow::EmbeddedMessageWindow(const std::string& bandText, Langua
     addRow(RmgCaptionId::SerialNumber, addBox(RmgCaptionId::SerialNumber, this));
     addRow(RmgCaptionId::ProductionDate, addBox(RmgCaptionId::ProductionDate, this));
     addRow(RmgCaptionId::MaintenanceDate, addBox(RmgCaptionId::MaintenanceDate, this));
+    // The version box has the window's background too, as every box here.
     QLineEdit* version = addBox(RmgCaptionId::Version, this);
-    QPalette pal = version->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-    version->setPalette(pal);
     addRow(RmgCaptionId::Version, version);
     m_reason = new QPlainTextEdit(this);
     m_reason->setReadOnly(true);
+    lookReadOnly(m_reason);
     m_reason->setFixedSize(kBoxWidth, 64);
     QLabel* reasonLabel = addLabel(RmgCaptionId::MaintenanceReason, this);
     reasonLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);

@@ -182,6 +182,20 @@ void ShellDialogsTest::aboutWindows() {
     QCOMPARE(english.windowTitle(), QStringLiteral("About ZT_640HN"));
     QCOMPARE(english.versionLine(), QStringLiteral("Version 3.10.0"));
     QVERIFY(!english.systemInfoButton());
+    // The backups folder: one ZT_640HN folder, a long path shortened in the
+    // middle with the whole of it in the tooltip.
+    auto* backups = english.findChild<PathLine*>(QStringLiteral("backupsLine"));
+    QVERIFY(backups);
+    QVERIFY(!backups->path().contains(QStringLiteral("ZT_640HN/ZT_640HN")));
+    QVERIFY(backups->path().endsWith(QStringLiteral("ZT_640HN/backups")));
+    PathLine longLine(QStringLiteral("Backups: "), QStringLiteral("/home/user/") + QString(200, 'x') + QStringLiteral("/end"));
+    longLine.resize(300, longLine.sizeHint().height());
+    longLine.show();
+    QVERIFY(longLine.text().contains(QChar(0x2026)));
+    QVERIFY(longLine.text().startsWith(QStringLiteral("Backups: /home/")));
+    QVERIFY(longLine.text().endsWith(QStringLiteral("/end")));
+    QCOMPARE(longLine.toolTip(), longLine.path());
+    QVERIFY(longLine.sizeHint().width() < 1000);
 
     bool toolFound = false;
     int launches = 0;

@@ -61,6 +61,13 @@ run "$scratch/pkg/usr/bin/zt640hn" --screenshot "$scratch/work/main.png" || fail
 
 # --- desktop entry, manual pages, completion ----------------------------------------
 desktop-file-validate "$scratch/pkg/usr/share/applications/zt640hn.desktop"
+metainfo="$scratch/pkg/usr/share/metainfo/example.c_seed_05a5ee15.zt640hn.metainfo.xml"
+[ -f "$metainfo" ] || fail "the package lacks its AppStream metainfo"
+appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli: $(appstreamcli validate --no-net "$metainfo")"
+grep -qF '<launchable type="desktop-id">zt640hn.desktop</launchable>' "$metainfo" ||
+  fail "the metainfo does not name the desktop entry"
+grep -q '^Keywords=radio;programmer;10m;ham;amateur;' "$scratch/pkg/usr/share/applications/zt640hn.desktop" ||
+  fail "the desktop entry lacks its keywords"
 for page in zt640hn zt640hn-cli zt640hn-radio; do
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l \
              "$scratch/pkg/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
