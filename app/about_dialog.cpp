@@ -3,6 +3,7 @@
 #include "app/main_captions.h"
 #include "base/prompter.h"
 #include "app/desktop_radio_ui.h"
+#include "base/accessible_ui.h"
 #include "base/text_qt.h"
 
 #include <QApplication>
@@ -80,6 +81,7 @@ AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent,
 
     auto* ok = new QPushButton(QString::fromUtf8(buttonCaption(ButtonCaption::Ok).pick(language)), this);
     ok->setDefault(true);
+    describeControl(ok, kCloseViewDescription, language);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* texts = new QVBoxLayout;
@@ -98,6 +100,7 @@ AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent,
     if (zh) {
         m_systemInfo = new QPushButton(text(MainCaption::SystemInfoButton), this);
         connect(m_systemInfo, &QPushButton::clicked, this, &AboutDialog::showSystemInformation);
+        describeControl(m_systemInfo, Caption{"Starts the system's information tool.", "启动系统信息工具。"}, language);
     }
     auto* side = new QVBoxLayout;
     side->addWidget(ok);

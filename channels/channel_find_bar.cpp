@@ -1,5 +1,6 @@
 #include "channels/channel_find_bar.h"
 
+#include "base/accessible_ui.h"
 #include "base/messages.h"
 #include "base/text_qt.h"
 
@@ -17,8 +18,13 @@ namespace {
 constexpr Caption kFindLabel{"Find frequency:", "查找频率："};
 constexpr Caption kFindNext{"Find &Next", "查找下一个(&N)"};
 constexpr Caption kNotFound{"Not found", "未找到"};
-/// Without an accelerator: Alt+C stays the window's Close button.
-constexpr Caption kFindClose{"Close", "关闭"};
+/// Alt+O: Alt+C stays the window's Close button.
+constexpr Caption kFindClose{"Cl&ose", "关闭(&O)"};
+constexpr Caption kFindBoxHelp{"A frequency in MHz; Enter finds the next channel that has it.",
+                               "以 MHz 为单位的频率；回车查找含该频率的下一个信道。"};
+constexpr Caption kFindNextHelp{"Finds the next channel with this receive or transmit frequency.",
+                                "查找下一个接收或发射频率相同的信道。"};
+constexpr Caption kFindCloseHelp{"Hides the find bar.", "隐藏查找栏。"};
 
 } // namespace
 
@@ -64,6 +70,9 @@ void ChannelFindBar::applyCaptions(Language language) {
     m_label->setText(qs(kFindLabel.pick(language)));
     m_next->setText(qs(kFindNext.pick(language)));
     m_close->setText(qs(kFindClose.pick(language)));
+    describeControl(m_box, kFindBoxHelp, language);
+    describeControl(m_next, kFindNextHelp, language);
+    describeControl(m_close, kFindCloseHelp, language);
     m_status->clear();
 }
 

@@ -1,6 +1,7 @@
 #include "settings/embedded_message_window.h"
 #include "base/text_qt.h"
 
+#include "base/accessible_ui.h"
 #include "base/messages.h"
 
 #include <QComboBox>
@@ -123,6 +124,19 @@ void EmbeddedMessageWindow::applyCaptions() {
     setWindowTitle(qs(rmgCaption(RmgCaptionId::Title, l)));
     for (int i = 0; i < static_cast<int>(m_labels.size()); ++i)
         if (m_labels[i]) m_labels[i]->setText(qs(rmgCaption(static_cast<RmgCaptionId>(i), l)));
+    // Each box is named by its caption (its label's buddy) and only shows.
+    for (int i = 0; i < static_cast<int>(m_labels.size()); ++i) {
+        QWidget* control = m_boxes[i];
+        if (static_cast<RmgCaptionId>(i) == RmgCaptionId::RadioType) control = m_radioType;
+        if (static_cast<RmgCaptionId>(i) == RmgCaptionId::Frequency) control = m_frequency;
+        if (static_cast<RmgCaptionId>(i) == RmgCaptionId::MaintenanceReason) control = m_reason;
+        if (!m_labels[i] || !control) continue;
+        m_labels[i]->setBuddy(control);
+        // The reason's caption has a second line ("Description"): the first names the box.
+        control->setAccessibleName(m_labels[i]->text().section(QLatin1Char('\n'), 0, 0));
+        describeControl(control, kShownOnlyDescription, l);
+    }
+    describeControl(m_close, kCloseViewDescription, l);
     m_dealer->setTitle(qs(rmgCaption(RmgCaptionId::DealerFrame, l)));
     m_close->setText(qs(buttonCaption(ButtonCaption::Close).pick(l)));
 }

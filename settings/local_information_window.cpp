@@ -1,5 +1,6 @@
 #include "settings/local_information_window.h"
 
+#include "base/accessible_ui.h"
 #include "base/prompter.h"
 #include "settings/local_information.h"
 
@@ -129,6 +130,7 @@ LocalInformationWindow::LocalInformationWindow(EditorHost& host, QWidget* parent
     }
     m_close = new QPushButton(QString::fromUtf8(buttonCaption(ButtonCaption::Close).pick(l)), this);
     m_close->setObjectName("closeButton");
+    describeControl(m_close, kCloseEditorDescription, l);
 
     auto* v = new QVBoxLayout(this);
     for (LocalLineEdit* box : {m_line1, m_line2}) {

@@ -1,6 +1,7 @@
 #include "settings/option_features_window.h"
 #include "base/text_qt.h"
 
+#include "base/accessible_ui.h"
 #include "base/messages.h"
 
 #include <QCheckBox>
@@ -168,6 +169,15 @@ void OptionFeaturesWindow::applyCaptions() {
     m_rxOffsetLabel->setText(qs(kRxOffsetLabel.pick(l)));
     m_txOffsetLabel->setText(qs(kTxOffsetLabel.pick(l)));
     m_close->setText(qs(buttonCaption(ButtonCaption::Close).pick(l)));
+    // A screen reader names each control by its caption; these say what it does.
+    for (QComboBox* list : m_lists) describeControl(list, kPickListDescription, l);
+    for (QCheckBox* check : m_checks)
+        if (check) describeControl(check, check->isEnabled() ? kCheckBoxDescription : kShownOnlyDescription, l);
+    m_rxOffsetLabel->setBuddy(m_rxOffset);
+    m_txOffsetLabel->setBuddy(m_txOffset);
+    describeControl(m_rxOffset, kShownOnlyDescription, l);
+    describeControl(m_txOffset, kShownOnlyDescription, l);
+    describeControl(m_close, kCloseEditorDescription, l);
     alignLabels();
 }
 
