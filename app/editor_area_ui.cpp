@@ -7,11 +7,48 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollArea>
 #include <QStyle>
 
 #include <algorithm>
 
 namespace zt {
+
+namespace {
+
+/// The largest size a frame can take: its window's maximum and the frame around it.
+QSize largestFrameSize(const QMdiSubWindow* frame) {
+    const QWidget* inner = frame->widget();
+    if (!inner) return frame->maximumSize();
+    const QSize around = frame->size() - inner->size();
+    const QSize max = inner->maximumSize();
+    return QSize(max.width() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : max.width() + around.width(),
+                 max.height() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : max.height() + around.height())
+        .boundedTo(frame->maximumSize());
+}
+
+/// The size a frame's window asks for now: a layout keeps the sizes its
+/// parts asked for before, and a part that scrolls its content does not say
+/// when that content grew (its captions set, another language).
+QSize wantedFrameSize(const QMdiSubWindow* frame) {
+    for (QScrollArea* part : frame->findChildren<QScrollArea*>()) part->updateGeometry();
+    return frame->sizeHint();
+}
+
+QSize smallestFrameSize(const QMdiSubWindow* frame) {
+    return frame->minimumSizeHint().expandedTo(frame->minimumSize());
+}
+
+/// `wanted` within `room`; cut short in height, the window is wider by a
+/// scroll bar, so that its content scrolls up and down only.
+QSize sizeWithin(const QMdiSubWindow* frame, QSize wanted, const QSize& room) {
+    if (wanted.height() > room.height())
+        wanted.rwidth() += frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, frame);
+    return wanted.boundedTo(room).expandedTo(smallestFrameSize(frame));
+}
+
+
+} // namespace
 
 EditorArea::EditorArea(EditorHost& host, QWidget* parent) : m_host(host) {
     m_mdi = new QMdiArea(parent);
@@ -38,6 +75,10 @@ void EditorArea::showEditor(EditorKind kind) {
     QMdiSubWindow* frame = m_mdi->addSubWindow(editor);
     editor->installEventFilter(this);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    // As large as it wants, as far as the area has room, once the sizes its
+    // captions ask for are known.
+    frame->ensurePolished();
+    frame->resize(sizeWithin(frame, wantedFrameSize(frame), m_mdi->viewport()->size()));
     frame->setWindowIcon(m_mdi->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     m_editors[kind] = frame;
     frame->show();
@@ -73,29 +114,18 @@ void EditorArea::discard(QMdiSubWindow* frame) {
     delete frame;
 }
 
+
 void EditorArea::cascade() {
     m_mdi->cascadeSubWindows();
+    // Each window as large as it wants from where the cascade put it, as far
+    // as the area has room, and never smaller than it can be.
+    const QSize area = m_mdi->viewport()->size();
+    for (QMdiSubWindow* frame : m_mdi->subWindowList()) {
+        frame->resize(sizeWithin(frame, wantedFrameSize(frame), area));
+    }
     keepInside();
 }
 
-namespace {
-
-/// The largest size a frame can take: its window's maximum and the frame around it.
-QSize largestFrameSize(const QMdiSubWindow* frame) {
-    const QWidget* inner = frame->widget();
-    if (!inner) return frame->maximumSize();
-    const QSize around = frame->size() - inner->size();
-    const QSize max = inner->maximumSize();
-    return QSize(max.width() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : max.width() + around.width(),
-                 max.height() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : max.height() + around.height())
-        .boundedTo(frame->maximumSize());
-}
-
-QSize smallestFrameSize(const QMdiSubWindow* frame) {
-    return frame->minimumSizeHint().expandedTo(frame->minimumSize());
-}
-
-} // namespace
 
 void EditorArea::tile() {
     QList<QMdiSubWindow*> frames;
@@ -149,6 +179,8 @@ void EditorArea::keepInside() {
     const QRect area = m_mdi->viewport()->rect();
     for (QMdiSubWindow* frame : m_mdi->subWindowList()) {
         QRect r = frame->geometry();
+        // Larger than the area: as small as the window can be, no smaller.
+        r.setSize(r.size().boundedTo(area.size()).expandedTo(smallestFrameSize(frame)));
         if (r.right() > area.right()) r.moveRight(area.right());
         if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
         r.moveTopLeft(QPoint(std::max(r.left(), 0), std::max(r.top(), 0)));

@@ -64,15 +64,18 @@ QImage windowPicture(QWidget* window) {
         const QPixmap dialog = modal->grab();
         const int titleHeight = 24;
         QPainter p(&picture);
-        const QPoint at((picture.width() - dialog.width()) / 2,
-                        (picture.height() - dialog.height() + titleHeight) / 2);
-        const QRect title(at.x(), at.y() - titleHeight, dialog.width(), titleHeight);
+        // In the pictures' own units: at a scale factor of 2 a pixel of the
+        // picture is half a unit.
+        const QSize whole = picture.deviceIndependentSize().toSize();
+        const QSize size = dialog.deviceIndependentSize().toSize();
+        const QPoint at((whole.width() - size.width()) / 2, (whole.height() - size.height() + titleHeight) / 2);
+        const QRect title(at.x(), at.y() - titleHeight, size.width(), titleHeight);
         p.fillRect(title, QColor(48, 110, 180));
         p.setPen(Qt::white);
         p.drawText(title.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, modal->windowTitle());
         p.drawPixmap(at, dialog);
         p.setPen(QPen(Qt::darkGray, 1));
-        p.drawRect(QRect(title.topLeft(), QSize(dialog.width(), dialog.height() + titleHeight)).adjusted(0, 0, -1, -1));
+        p.drawRect(QRect(title.topLeft(), QSize(size.width(), size.height() + titleHeight)).adjusted(0, 0, -1, -1));
     }
     return picture;
 }

@@ -15,10 +15,12 @@
 #include "settings/settings_windows_ui.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 
@@ -28,6 +30,8 @@ namespace {
 constexpr int kRenewDelayMs = 200;
 constexpr int kWriteDelayMs = 20;
 constexpr int kTreePaneStartWidth = 176;
+/// What a window manager's title bar and borders take around a window.
+constexpr QSize kWindowFrame{16, 48};
 constexpr const char* kVerifyKey = "VerifyAfterWrite";
 
 } // namespace
@@ -92,9 +96,21 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
     m_splitter->setSizes({kTreePaneStartWidth, 800});
     setCentralWidget(m_splitter);
 
+    // The stored placement, kept on the screen: a high scale factor or a
+    // smaller screen than last time never leaves part of the window outside.
     const QRect placement = m_services.placement->load();
-    move(placement.topLeft());
-    resize(placement.size().expandedTo(QSize(320, 240)));
+    QRect shown(placement.topLeft(), placement.size().expandedTo(QSize(320, 240)));
+    if (const QScreen* screen = QGuiApplication::screenAt(shown.center()) ? QGuiApplication::screenAt(shown.center())
+                                                                           : QGuiApplication::primaryScreen()) {
+        // Room for the window manager's title bar and borders too.
+        const QRect available = screen->availableGeometry().adjusted(0, 0, -kWindowFrame.width(), -kWindowFrame.height());
+        shown.setSize(shown.size().boundedTo(available.size()));
+        if (shown.right() > available.right()) shown.moveRight(available.right());
+        if (shown.bottom() > available.bottom()) shown.moveBottom(available.bottom());
+        shown.moveTopLeft(QPoint(std::max(shown.left(), available.left()), std::max(shown.top(), available.top())));
+    }
+    move(shown.topLeft());
+    resize(shown.size());
     changeLanguage();
     loadNewDoc();
     // The history starts with the document the program starts with.

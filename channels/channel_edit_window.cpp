@@ -2,6 +2,7 @@
 #include "base/text_qt.h"
 
 #include "base/accessible_ui.h"
+#include "base/fitting_scroll_view.h"
 #include "base/prompter.h"
 #include "channels/channel_changes.h"
 #include "channels/channel_edit_lists.h"
@@ -138,10 +139,18 @@ void ChannelEditWindow::buildUi() {
     buttons->addWidget(m_close);
     buttons->addWidget(m_help);
 
+    // The fields scroll only where the screen has no room for them whole;
+    // the buttons stay in sight.
+    auto* scroll = new FittingScrollView(this);
+    auto* fields = new QWidget(scroll);
+    auto* content = new QVBoxLayout(fields);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addLayout(form);
+    content->addLayout(checks);
+    content->addStretch();
+    scroll->setWidget(fields);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(checks);
-    layout->addStretch();
+    layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
 
     // The channel record has no place for these: they are shown for

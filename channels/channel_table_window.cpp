@@ -288,7 +288,7 @@ void ChannelTableWindow::showFind() {
     // In the main window the frame grows to hold the bar, so that it covers
     // no row of the grid.
     if (QWidget* frame = parentWidget()) {
-        const int missing = minimumSizeHint().height() - height();
+        const int missing = sizeHint().height() - height();
         if (missing > 0) frame->resize(frame->width(), frame->height() + missing);
     }
 }

@@ -2,6 +2,7 @@
 #include "base/text_qt.h"
 
 #include "base/accessible_ui.h"
+#include "base/fitting_scroll_view.h"
 #include "base/messages.h"
 
 #include <QComboBox>
@@ -12,6 +13,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
+
 #include <QVBoxLayout>
 
 namespace zt {
@@ -19,6 +25,8 @@ namespace zt {
 namespace {
 
 constexpr int kBoxWidth = 220;
+/// Room a window manager's title bar and borders take around a window.
+constexpr QSize kWindowFrame{16, 48};
 
 // Record fields are single-byte texts from the radio: shown byte for byte.
 QString bytes(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
@@ -107,11 +115,18 @@ EmbeddedMessageWindow::EmbeddedMessageWindow(const std::string& bandText, Langua
     buttons->addStretch(1);
     buttons->addWidget(m_close);
 
-    auto* v = new QVBoxLayout(this);
+    // The fields scroll only where the screen is too small for them whole;
+    // the Close button stays in sight.
+    m_scroll = new FittingScrollView(this);
+    m_fields = new QWidget(m_scroll);
+    auto* v = new QVBoxLayout(m_fields);
+    v->setContentsMargins(0, 0, 0, 0);
     v->addLayout(top);
     v->addWidget(m_dealer);
-    v->addLayout(buttons);
-    v->setSizeConstraint(QLayout::SetFixedSize);
+    m_scroll->setWidget(m_fields);
+    auto* window = new QVBoxLayout(this);
+    window->addWidget(m_scroll, 1);
+    window->addLayout(buttons);
 
     // Opening: the band as the only frequency entry, captions, then the record.
     m_frequency->addItem(qs(bandText));
@@ -144,24 +159,32 @@ void EmbeddedMessageWindow::applyCaptions() {
 void EmbeddedMessageWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     alignColumns();
+    // Its own size, within the screen it opens on.
+    m_scroll->updateGeometry();
+    layout()->activate();
+    QSize size = sizeHint();
+    if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() - kWindowFrame);
+    // Cut short, it scrolls up and down only: room for the scroll bar beside the fields.
+    if (size.height() < sizeHint().height()) size.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    resize(size);
 }
 
-// The dealer boxes line up under the boxes above the frame: whichever label
-// column is narrower is widened by the difference (positions are known once
-// the view is laid out for showing).
+// The dealer boxes line up under the boxes above the frame: both label
+// columns are as wide as the widest caption needs, the dealer's narrower by
+// the frame's inset, so that the boxes start at the same place.
 void EmbeddedMessageWindow::alignColumns() {
-    QLabel* topLabel = m_labels[static_cast<int>(RmgCaptionId::AreaCode)];
-    QLabel* dealerLabel = m_labels[static_cast<int>(RmgCaptionId::DealerCode)];
-    topLabel->setMinimumWidth(0);
-    dealerLabel->setMinimumWidth(0);
-    layout()->activate();
-    const int dx = box(RmgCaptionId::AreaCode)->mapTo(this, QPoint()).x() -
-                   box(RmgCaptionId::DealerCode)->mapTo(this, QPoint()).x();
-    if (dx > 0)
-        dealerLabel->setMinimumWidth(dealerLabel->width() + dx);
-    else if (dx < 0)
-        topLabel->setMinimumWidth(topLabel->width() - dx);
-    layout()->activate();
+    ensurePolished();
+    m_dealer->ensurePolished();
+    const int inset = m_dealer->contentsMargins().left() + m_dealer->layout()->contentsMargins().left();
+    int widest = 0;
+    for (int i = 0; i < static_cast<int>(m_labels.size()); ++i) {
+        if (!m_labels[i]) continue;
+        m_labels[i]->setMinimumWidth(0);
+        const bool inFrame = m_labels[i]->parentWidget() == m_dealer;
+        widest = std::max(widest, m_labels[i]->sizeHint().width() + (inFrame ? inset : 0));
+    }
+    for (int i = 0; i < static_cast<int>(m_labels.size()); ++i)
+        if (m_labels[i]) m_labels[i]->setMinimumWidth(widest - (m_labels[i]->parentWidget() == m_dealer ? inset : 0));
 }
 
 void EmbeddedMessageWindow::showRecord(const RmgRecord& record) {

@@ -2,6 +2,7 @@
 #include "base/text_qt.h"
 
 #include "base/accessible_ui.h"
+#include "base/fitting_scroll_view.h"
 #include "base/messages.h"
 
 #include <QCheckBox>
@@ -35,12 +36,19 @@ constexpr int kCheckIdBase = 100;
 
 OptionFeaturesWindow::OptionFeaturesWindow(EditorHost& host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName("FrmOptFeatures");
-    m_listPanel = new QWidget(this);
+    // The content scrolls only where the screen has no room for it whole.
+    auto* scroll = new FittingScrollView(this);
+    auto* content = new QWidget(scroll);
+    m_listPanel = new QWidget(content);
     buildLists(m_listPanel);
 
-    auto* root = new QHBoxLayout(this);
+    auto* root = new QHBoxLayout(content);
     root->addWidget(m_listPanel, 0, Qt::AlignTop);
     root->addWidget(buildRightColumn(), 1);
+    scroll->setWidget(content);
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->addWidget(scroll);
 
     // Opening: fill the lists, caption, then show the document's values.
     fillLists();
