@@ -6,6 +6,7 @@
 // loads the band's new-document template.
 #include "app/demo_radio_qt.h"
 #include "app/main_window.h"
+#include "app/palette_ui.h"
 #include "app/prompt_dialog.h"
 #include "base/stop_signals_qt.h"
 #include "document/startup_qt.h"
@@ -142,7 +143,13 @@ int main(int argc, char** argv) {
     parser.addOption(demoOption);
     parser.addOption(portOption);
     parser.addOption(yesOption);
+    const QCommandLineOption paletteOption(
+        QStringLiteral("palette"),
+        QStringLiteral("Colours: desktop (the desktop theme's, the default), light or dark (the Fusion style with a "
+                       "light or dark palette)."),
+        QStringLiteral("PALETTE"), QStringLiteral("desktop"));
     parser.addOption(delayOption);
+    parser.addOption(paletteOption);
     parser.process(qtApp);
 
     const QString lang = parser.value(langOption);
@@ -150,6 +157,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "zt640hn: --lang takes en or zh\n");
         return 2;
     }
+    const auto palette = zt::paletteChoiceFromText(parser.value(paletteOption));
+    if (!palette) {
+        fprintf(stderr, "zt640hn: --palette takes desktop, light or dark\n");
+        return 2;
+    }
+    zt::applyPaletteChoice(qtApp, *palette);
     const QString show = parser.value(showOption);
     if (parser.isSet(showOption) && !kShowable.contains(show)) {
         fprintf(stderr, "zt640hn: --show takes %s\n", qPrintable(kShowable.join(QStringLiteral(", "))));
