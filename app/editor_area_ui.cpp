@@ -11,6 +11,8 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace zt {
 
@@ -54,6 +56,9 @@ EditorArea::EditorArea(EditorHost& host, QWidget* parent) : m_host(host) {
     m_mdi = new QMdiArea(parent);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The area shrinks (the main window made smaller, its first layout on a
+    // small screen): the windows stay inside it.
+    m_mdi->viewport()->installEventFilter(this);
 }
 
 EditorArea::~EditorArea() {
@@ -127,49 +132,82 @@ void EditorArea::cascade() {
 }
 
 
-void EditorArea::tile() {
-    QList<QMdiSubWindow*> frames;
-    for (QMdiSubWindow* frame : m_mdi->subWindowList(QMdiArea::CreationOrder))
-        if (frame->isVisible() && !frame->isMinimized() && !retiring(frame)) frames << frame;
-    if (frames.isEmpty()) return;
-    for (QMdiSubWindow* frame : frames)
-        if (frame->isMaximized()) frame->showNormal();
-    const QSize area = m_mdi->viewport()->size();
-    // Rows of windows side by side, in the order they were opened: a window
-    // goes beside the last one while the row has room for both at their
-    // smallest useful size, else it starts the next row.
-    struct Row {
-        QList<QMdiSubWindow*> frames;
-        int width = 0;  ///< the smallest sizes side by side
-        int height = 0; ///< the tallest smallest height
-    };
-    std::vector<Row> rows;
-    for (QMdiSubWindow* frame : frames) {
-        const QSize smallest = smallestFrameSize(frame);
-        if (rows.empty() || rows.back().width + smallest.width() > area.width()) rows.emplace_back();
-        Row& row = rows.back();
-        row.frames << frame;
-        row.width += smallest.width();
-        row.height = std::max(row.height, smallest.height());
+namespace {
+
+/// Shares `room` among parts that want `wanted` and need at least `least`:
+/// each gets what it wants when there is room for all (and an equal share of
+/// what is left), else its least and a share of the rest in proportion to
+/// what it wants beyond that.
+std::vector<int> share(int room, const std::vector<int>& least, const std::vector<int>& wanted) {
+    const int leastSum = std::accumulate(least.begin(), least.end(), 0);
+    const int wantedSum = std::accumulate(wanted.begin(), wanted.end(), 0);
+    std::vector<int> out(least.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (wantedSum <= room) out[i] = wanted[i] + (room - wantedSum) / static_cast<int>(out.size());
+        else if (leastSum >= room || wantedSum == leastSum) out[i] = least[i];
+        else out[i] = least[i] + (wanted[i] - least[i]) * (room - leastSum) / (wantedSum - leastSum);
     }
-    // The room left over is shared: the height among the rows, the width of
-    // each row among its windows, as far as each window can grow.
-    int used = 0;
-    for (const Row& row : rows) used += row.height;
-    const int extraHeight = std::max(0, area.height() - used) / static_cast<int>(rows.size());
-    int y = 0;
-    for (const Row& row : rows) {
-        const int height = row.height + extraHeight;
-        const int extraWidth = std::max(0, area.width() - row.width) / static_cast<int>(row.frames.size());
-        int x = 0;
-        for (QMdiSubWindow* frame : row.frames) {
-            const QSize smallest = smallestFrameSize(frame);
-            const QSize size =
-                QSize(smallest.width() + extraWidth, height).boundedTo(largestFrameSize(frame)).expandedTo(smallest);
-            frame->setGeometry(QRect(QPoint(x, y), size));
-            x += smallest.width() + extraWidth;
+    return out;
+}
+
+} // namespace
+
+void EditorArea::tile() {
+    struct Window {
+        QMdiSubWindow* frame;
+        QSize least;  ///< its smallest useful size
+        QSize wanted; ///< its own size, as far as the area and the window allow
+    };
+    const QSize area = m_mdi->viewport()->size();
+    std::vector<Window> windows;
+    for (QMdiSubWindow* frame : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (!frame->isVisible() || frame->isMinimized() || retiring(frame)) continue;
+        if (frame->isMaximized()) frame->showNormal();
+        const QSize least = smallestFrameSize(frame);
+        windows.push_back({frame, least, wantedFrameSize(frame).boundedTo(area).boundedTo(largestFrameSize(frame)).expandedTo(least)});
+    }
+    if (windows.empty()) return;
+    // Rows of windows side by side, in the order they were opened: a window
+    // goes beside the last one while the row has room for both at their own
+    // width, else it starts the next row.
+    std::vector<std::vector<const Window*>> rows;
+    int rowWidth = 0;
+    for (const Window& w : windows) {
+        if (rows.empty() || rowWidth + w.wanted.width() > area.width()) {
+            rows.emplace_back();
+            rowWidth = 0;
         }
-        y += height;
+        rows.back().push_back(&w);
+        rowWidth += w.wanted.width();
+    }
+    // The height among the rows, each row's width among its windows.
+    std::vector<int> leastHeights, wantedHeights;
+    for (const auto& row : rows) {
+        int least = 0, wanted = 0;
+        for (const Window* w : row) {
+            least = std::max(least, w->least.height());
+            wanted = std::max(wanted, w->wanted.height());
+        }
+        leastHeights.push_back(least);
+        wantedHeights.push_back(wanted);
+    }
+    const std::vector<int> heights = share(area.height(), leastHeights, wantedHeights);
+    int y = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::vector<int> leastWidths, wantedWidths;
+        for (const Window* w : rows[r]) {
+            leastWidths.push_back(w->least.width());
+            wantedWidths.push_back(w->wanted.width());
+        }
+        const std::vector<int> widths = share(area.width(), leastWidths, wantedWidths);
+        int x = 0;
+        for (std::size_t i = 0; i < rows[r].size(); ++i) {
+            QMdiSubWindow* frame = rows[r][i]->frame;
+            const QSize size = QSize(widths[i], heights[r]).boundedTo(largestFrameSize(frame)).expandedTo(rows[r][i]->least);
+            frame->setGeometry(QRect(QPoint(x, y), size));
+            x += widths[i];
+        }
+        y += heights[r];
     }
 }
 
@@ -230,6 +268,10 @@ void EditorArea::commitPendingEdits() {
 }
 
 bool EditorArea::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_mdi->viewport()) {
+        if (e->type() == QEvent::Resize) keepInside();
+        return false;
+    }
     // A window inside a frame that closes itself (not its frame) takes its
     // frame with it, so no empty frame stays behind nor in the Window menu.
     auto* inner = qobject_cast<QWidget*>(watched);

@@ -67,12 +67,15 @@ bool FileCommands::saveTo(const std::string& path) {
 void FileCommands::open() {
     if (!offerSave()) return;
     const auto path = m_dialogs.openFile(filter());
-    if (!path) return;
+    if (path) openPath(*path);
+}
+
+void FileCommands::openPath(const std::filesystem::path& path) {
     // The file is read beside the document: a refused file leaves the
     // document, its path and the open windows as they were.
     Workspace opened;
     opened.band = m_s.ws.band;
-    const OpenResult result = openDataFile(*path, opened, m_s.versions, m_s.paths.programVersion, m_prompter);
+    const OpenResult result = openDataFile(path, opened, m_s.versions, m_s.paths.programVersion, m_prompter);
     if (result.outcome == OpenOutcome::Opened) {
         // The editors go before the document is replaced: what they store on
         // their way out belongs to the document being left.

@@ -12,11 +12,15 @@
 #include "document/startup_qt.h"
 #include "app/desktop_radio_ui.h"
 #include "link/port_list_qt.h"
+#include "base/text_qt.h"
+#include "settings/local_information_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QIcon>
+#include <QLineEdit>
+#include <QMdiArea>
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
@@ -92,7 +96,7 @@ public:
 };
 
 const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info", "compare",
-                            "options", "local", "edit"};
+                            "options", "local", "edit", "modified", "tile"};
 
 } // namespace
 
@@ -124,7 +128,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption showOption(
         QStringLiteral("show"),
         QStringLiteral("Open a window or run a radio command at start: about, print, language, port, read, write, "
-                       "band, info, compare (with the radio), options, local or edit (the editors)."),
+                       "band, info, compare (with the radio), options, local or edit (the editors), modified (a "
+                       "line of local information stored) or tile (every editor, tiled)."),
         QStringLiteral("WINDOW"));
     const QCommandLineOption demoOption(QStringLiteral("demo"),
                                        QStringLiteral("Work with a virtual radio started for this run."));
@@ -150,6 +155,8 @@ int main(int argc, char** argv) {
         QStringLiteral("PALETTE"), QStringLiteral("desktop"));
     parser.addOption(delayOption);
     parser.addOption(paletteOption);
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A data file (.dat) to open."),
+                                 QStringLiteral("[file]"));
     parser.process(qtApp);
 
     const QString lang = parser.value(langOption);
@@ -237,6 +244,10 @@ int main(int argc, char** argv) {
         });
     }
     if (parser.isSet(firstPaintOption)) qtApp.installEventFilter(new FirstPaintExit(&qtApp));
+    if (!parser.positionalArguments().isEmpty()) {
+        const std::filesystem::path file = zt::toPath(parser.positionalArguments().constFirst());
+        QTimer::singleShot(0, window, [window, file] { window->openFile(file); });
+    }
 
     if (parser.isSet(screenshotOption)) {
         const QString file = parser.value(screenshotOption);
@@ -259,6 +270,19 @@ int main(int argc, char** argv) {
             else if (show == QLatin1String("options")) window->showEditor(zt::EditorKind::OptionFeatures);
             else if (show == QLatin1String("local")) window->showEditor(zt::EditorKind::LocalInformation);
             else if (show == QLatin1String("edit")) window->showEditor(zt::EditorKind::ChannelEdit);
+            else if (show == QLatin1String("modified")) {
+                // As if typed: the first line of the local information.
+                window->showEditor(zt::EditorKind::LocalInformation);
+                if (auto* local = window->mdiArea()->findChild<zt::LocalInformationWindow*>()) {
+                    local->lineBox(1)->setText(QStringLiteral("CLUB 7"));
+                    local->commitPendingEdit();
+                }
+            }
+            else if (show == QLatin1String("tile")) {
+                for (auto kind : {zt::EditorKind::ChannelEdit, zt::EditorKind::LocalInformation})
+                    window->showEditor(kind);
+                window->action(C::Tile)->trigger();
+            }
             else window->action(C::EmbeddedMessage)->trigger();
         });
     }

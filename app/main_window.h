@@ -83,6 +83,10 @@ public:
     /// the placement is.
     void endWithoutQuestions();
 
+    /// A data file named on the command line, opened as File > Open opens
+    /// the file chosen.
+    void openFile(const std::filesystem::path& path) { m_files->openPath(path); }
+
     void showLanguageSetup();
     void showAbout();
     void showPrintSelection();

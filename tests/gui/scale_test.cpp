@@ -64,10 +64,12 @@ private slots:
         // The main window on the screen, whatever its stored placement.
         if (!screen.contains(shell.w->frameGeometry())) faults << "main window at " + rectText(shell.w->frameGeometry());
         faults += cutTexts(shell.w.get());
-        // Each editor inside the document area, no smaller than it can be.
+        // Each editor inside the document area as it opened, and after a
+        // cascade; no smaller than it can be.
         QMdiArea* area = shell.w->mdiArea();
+        for (const bool cascaded : {false, true})
         for (QMdiSubWindow* frame : area->subWindowList()) {
-            shell.w->cascade();
+            if (cascaded) shell.w->cascade();
             area->setActiveSubWindow(frame);
             QCoreApplication::processEvents();
             const QRect inside = area->viewport()->rect();
