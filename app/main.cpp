@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(zt::kApplicationTitle));
     QApplication::setOrganizationName(QString::fromLatin1(zt::kApplicationTitle));
-    // The installed desktop entry (zt640hn.desktop) and its icon.
-    QApplication::setDesktopFileName(QStringLiteral("zt640hn"));
+    // The installed desktop entry, named by its AppStream id, and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("example.c_seed_05a5ee15.zt640hn"));
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/zt640hn-%1.png").arg(size), QSize(size, size));
