@@ -68,6 +68,17 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
     {"Transfer Cancelled.", "传输已取消。"},
     {"Only data files and radios of this program's own version can be used.", "只能使用本程序版本的数据文件和对讲机。"},
     {"", ""},
+    // the line went away midway
+    {"The connection to the radio was lost during the write: the radio may be half-written.",
+     "写入过程中与对讲机的连接中断：对讲机可能只写入了一部分。"},
+    {"The connection to the radio was lost during the read: nothing read has been kept.",
+     "读取过程中与对讲机的连接中断：已读取的数据均未保留。"},
+    {"The connection to the radio was lost during the band check: the band was not checked.",
+     "检查频段过程中与对讲机的连接中断：频段未能检查。"},
+    {"The connection to the radio was lost while reading its information: nothing can be shown.",
+     "读取对讲机信息过程中连接中断：无法显示任何信息。"},
+    {"The connection to the radio was lost while the written data was read back: the write is not verified.",
+     "回读已写入数据的过程中与对讲机的连接中断：写入未经校验。"},
 }};
 
 /// Why a file could not be read or written, by FileProblem.

@@ -86,6 +86,13 @@ enum class MessageId {
     VersionTableUnreadable,
     /// Text given by Prompt::custom.
     Custom,
+    /// The port hung up or vanished during a transfer, by kind of transfer.
+    LineLostWrite,
+    LineLostRead,
+    LineLostBandCheck,
+    LineLostInformation,
+    /// ... during the read-back after a write that went through.
+    LineLostVerify,
     Count_
 };
 

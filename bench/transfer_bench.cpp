@@ -29,7 +29,7 @@ public:
     bool open(const SerialSettings&, link::PortFailure&) override { return m_open = true; }
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
-    void clear() override {}
+    std::size_t clear() override { return 0; }
     void setReceiveThreshold(std::size_t) override {}
     std::vector<std::int16_t> portNumbers() override { return {1}; }
     void write(std::span<const std::uint8_t> frame) override {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
 #include <termios.h>
 #endif
 
@@ -81,8 +82,17 @@ void SerialPortQt::close() {
 
 bool SerialPortQt::isOpen() const { return m_port.isOpen(); }
 
-void SerialPortQt::clear() {
-    if (m_port.isOpen()) m_port.clear(QSerialPort::AllDirections);
+std::size_t SerialPortQt::clear() {
+    if (!m_port.isOpen()) return 0;
+    // What Qt holds already and what the driver holds still.
+    auto thrown = static_cast<std::size_t>(std::max<qint64>(0, m_port.bytesAvailable()));
+#ifdef Q_OS_UNIX
+    int queued = 0;
+    if (::ioctl(static_cast<int>(m_port.handle()), FIONREAD, &queued) == 0 && queued > 0)
+        thrown += static_cast<std::size_t>(queued);
+#endif
+    m_port.clear(QSerialPort::AllDirections);
+    return thrown;
 }
 
 void SerialPortQt::write(std::span<const std::uint8_t> frame) {

@@ -26,7 +26,7 @@ public:
     bool open(const SerialSettings& settings, PortFailure& why) override;
     void close() override;
     bool isOpen() const override;
-    void clear() override;
+    std::size_t clear() override;
     void write(std::span<const std::uint8_t> frame) override;
     void setReceiveThreshold(std::size_t count) override;
     std::vector<std::int16_t> portNumbers() override;

@@ -75,6 +75,8 @@ public:
     /// After a write-all the radio is read back (into a scratch image; the
     /// document and the image stay as they are) and compared over the
     /// written range. A difference fails the transfer with VerifyMismatch.
+    /// A write whose line gave trouble (stray bytes, bytes thrown away, a
+    /// frame without its reply) is read back whatever this says.
     void setVerifyAfterWrite(bool enabled) { m_verifyAfterWrite = enabled; }
     /// A read-all fills the image only: the document stays as it is (to be
     /// compared with what the radio holds).
@@ -108,6 +110,13 @@ private:
     };
 
     enum class Question { None, Confirm, RestartAfterNoAnswer, ResumeAfterNoAnswer, Version, Message, Closing, BandAdopt, Repair };
+    /// Where the end of a transfer stands, named for the boxes it shows.
+    enum class Closing {
+        QueuedMessages, ///< the messages queued during the transfer, one box each
+        OutcomeShown,   ///< the completed box (or the band question) is open
+        VerifyShown,    ///< "Verify Data Completed." is open
+        LastBox,        ///< the one box of a transfer that did not start
+    };
 
     void act(JobOutcome outcome);
     /// Ends as failed; a radio that may be in programming mode is first
@@ -115,6 +124,9 @@ private:
     void abandon();
     void ask(Question q, Prompt prompt);
     void restartAfterNoAnswer();
+    /// The line went away after it was open: the transfer ends with the
+    /// message of its kind, and the port is not opened again.
+    void lineLost();
 
     // port search
     void startSearch();
@@ -130,6 +142,9 @@ private:
     void failStart(TransferOutcome outcome, Prompt prompt);
     void endTransfer(bool success);
     void continueEnding();
+    /// The completed box of the kind (and what a success does to the
+    /// document); false when there is nothing to show.
+    bool showOutcome();
     void finish();
 
     Deps m_d;
@@ -146,6 +161,9 @@ private:
     TransferKind m_kind = TransferKind::Idle;
     /// The kind the port search took over from.
     TransferKind m_interrupted = TransferKind::Idle;
+    /// The radio identified itself in this transfer: from then on the port
+    /// is never searched for again.
+    bool m_identified = false;
     SerialSettings m_settings;
     Question m_question = Question::None;
 
@@ -155,7 +173,7 @@ private:
     // ending
     bool m_leaving = false; ///< 'E' of an abandoned transfer is out
     bool m_ending = false;
-    int m_endStage = 0;
+    Closing m_closing = Closing::QueuedMessages;
     bool m_success = false;
     std::size_t m_shown = 0;
     TransferResult m_result;

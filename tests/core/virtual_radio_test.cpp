@@ -18,9 +18,9 @@ image::RadioImage numberedMemory() {
     return m;
 }
 
-std::vector<Bytes> replies(const std::vector<Exchange>& exchanges) {
+std::vector<Bytes> replies(const std::vector<Turn>& exchanges) {
     std::vector<Bytes> out;
-    for (const Exchange& e : exchanges) out.push_back(e.reply);
+    for (const Turn& e : exchanges) out.push_back(e.reply);
     return out;
 }
 
@@ -93,7 +93,7 @@ TEST(VirtualRadio, InjectedFaults) {
         const auto got = radio.receive(stream);
         EXPECT_EQ(replies(got), c.replies);
         std::vector<milliseconds> delays;
-        for (const Exchange& e : got) delays.push_back(e.delay);
+        for (const Turn& e : got) delays.push_back(e.delay);
         EXPECT_EQ(delays, c.delays);
         EXPECT_EQ(!got.empty() && got.back().hangUp, radio.hungUp());
     }

@@ -168,7 +168,7 @@ TEST(WireFormat, TheVirtualRadioAnswersTheTableBytes) {
     std::vector<Bytes> replies;
     const auto feed = [&](const Bytes& bytes) {
         for (std::uint8_t b : bytes)
-            for (const radio::Exchange& e : radio.receive(std::span(&b, 1))) replies.push_back(e.reply);
+            for (const radio::Turn& e : radio.receive(std::span(&b, 1))) replies.push_back(e.reply);
     };
 
     feed(kIdentify); // not yet programming: no answer
