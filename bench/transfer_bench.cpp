@@ -59,9 +59,11 @@ private:
     bool m_open = false;
 };
 
-struct NoTimer : ReplyTimer {
-    void start(std::chrono::milliseconds) override {}
-    void stop() override {}
+/// Runs out only when nothing else is left to do (the quiet after a write).
+struct IdleTimer : ReplyTimer {
+    bool running = false;
+    void start(std::chrono::milliseconds) override { running = true; }
+    void stop() override { running = false; }
 };
 
 struct Bench : TransferHost, QuestionAsker {
@@ -69,7 +71,7 @@ struct Bench : TransferHost, QuestionAsker {
     image::RadioImage image{};
     RmgRecord information;
     InstantRadio radio;
-    NoTimer timer;
+    IdleTimer timer;
     Quiet prompter;
     StandardDocumentOps ops{prompter};
     TransferMachine machine{{radio, timer, *this, *this, ops, session, image, information}};
@@ -94,6 +96,9 @@ struct Bench : TransferHost, QuestionAsker {
             } else if (questionOpen) {
                 questionOpen = false;
                 machine.answer(Answer::Ok);
+            } else if (timer.running) {
+                timer.running = false;
+                machine.onTimeout();
             } else {
                 return false;
             }

@@ -107,6 +107,12 @@ void Exchange::discard() {
     m_received.clear();
 }
 
+void Exchange::listen(std::chrono::milliseconds quiet) {
+    m_awaiting = false;
+    m_timer.start(quiet);
+    m_line.setReceiveThreshold(1);
+}
+
 Exchange::Window Exchange::window() const {
     const std::span<const std::uint8_t> got(m_received);
     const std::size_t n = m_frame.size();

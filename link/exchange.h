@@ -73,6 +73,12 @@ public:
     /// Throws away what arrived so far and what waits on the line (bytes
     /// that came while a question was open).
     void discard();
+    /// Awaits no reply: the reply timer runs for `quiet`, and whatever comes
+    /// meanwhile stays here (strayWaiting).
+    void listen(std::chrono::milliseconds quiet);
+    /// Bytes arrived that no awaited reply took (what followed the last
+    /// reply, or came while listening).
+    bool strayWaiting() const { return !m_received.empty(); }
 
     /// "PROGRAM" went out on the open line and no 'E' after it: the radio may
     /// be in programming mode.

@@ -35,6 +35,8 @@ public:
 
 private:
     void onReadyRead();
+    /// The other end of the line hung up, or the device is gone.
+    bool hungUp();
     /// Lets the system wake the program only once the bytes still missing
     /// for the threshold have arrived.
     void wakeForMissing();

@@ -11,6 +11,11 @@ namespace {
 /// port search.
 constexpr int kProgramTriesAfterWrite = 4;
 
+/// After the 'E' of a write the line is listened to this long: a radio out
+/// of programming says nothing, and a peer that answers every frame with 06
+/// by rote, whatever it was sent, is heard still talking.
+constexpr std::chrono::milliseconds kQuietAfterWrite{30};
+
 } // namespace
 
 int firstDifference(const image::RadioImage& sent, const image::RadioImage& readBack) {
@@ -58,6 +63,7 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     m_settings = settings;
     m_question = Question::None;
     m_leaving = false;
+    m_listening = false;
     m_ending = false;
     m_closing = Closing::QueuedMessages;
     m_success = false;
@@ -104,6 +110,7 @@ void TransferMachine::onBytes(std::span<const std::uint8_t> bytes) {
     // Until the bytes received hold the awaited reply, the reply timer
     // keeps running.
     const auto received = m_exchange.take(bytes);
+    if (m_listening) return heardAfterWrite();
     if (!received) return;
     if (m_leaving) return endTransfer(false);
     if (received->reply.kind == frames::ReplyKind::Identification && m_kind != TransferKind::PortSearch)
@@ -117,6 +124,11 @@ void TransferMachine::onTimeout() {
     const InputScope scope(*this);
     m_d.timer.stop();
     if (m_leaving) return endTransfer(false);
+    if (m_listening) {
+        // Quiet all along: the write went through.
+        m_listening = false;
+        return endTransfer(true);
+    }
     // A port that hung up or vanished ends the transfer; trying it again
     // could reach whatever device answers at that name now.
     if (m_kind != TransferKind::PortSearch && m_exchange.lost()) return lineLost();
@@ -310,7 +322,18 @@ void TransferMachine::leaveDone() {
     // An acknowledge carries no block number: after trouble on the line only
     // reading the radio back tells a written radio from a line that answered.
     if (m_kind == TransferKind::WriteAll && (m_verifyAfterWrite || m_exchange.troubleSeen())) return startVerify();
+    if (m_kind == TransferKind::WriteAll) {
+        m_listening = true;
+        m_exchange.listen(kQuietAfterWrite);
+        return heardAfterWrite();
+    }
     endTransfer(true);
+}
+
+void TransferMachine::heardAfterWrite() {
+    if (!m_exchange.strayWaiting()) return;
+    m_listening = false;
+    startVerify();
 }
 
 void TransferMachine::startVerify() {
@@ -347,6 +370,7 @@ void TransferMachine::endTransfer(bool success) {
         m_kind = TransferKind::WriteAll;
     }
     m_leaving = false;
+    m_listening = false;
     m_ending = true;
     m_success = success;
     m_closing = Closing::QueuedMessages;

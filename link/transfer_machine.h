@@ -135,6 +135,8 @@ private:
 
     // verify after write
     void leaveDone();
+    /// Bytes came while the line was listened to after a write: it is read back.
+    void heardAfterWrite();
     void startVerify();
     void finishVerify();
 
@@ -172,6 +174,7 @@ private:
 
     // ending
     bool m_leaving = false; ///< 'E' of an abandoned transfer is out
+    bool m_listening = false; ///< the 'E' of a write was acknowledged; the line is listened to for stray bytes
     bool m_ending = false;
     Closing m_closing = Closing::QueuedMessages;
     bool m_success = false;
