@@ -1,6 +1,7 @@
 #pragma once
 // Running the installed programs from end-to-end tests: each test gets its
 // own copy of the installation root, so settings written by a run stay there.
+#include "tests/e2e/waits.h"
 #include "tests/support/temp_dir.h"
 
 #include <QProcess>
@@ -39,7 +40,7 @@ public:
         env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((m_dir.path() / "data").string()));
         p.setProcessEnvironment(env);
         p.start(program("zt640hn-cli"), args);
-        p.waitForFinished(seconds * 1000);
+        waitForEnd(p, "zt640hn-cli " + args.join(' ').toStdString(), seconds);
         RunResult r;
         r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         r.out = p.readAllStandardOutput().toStdString();

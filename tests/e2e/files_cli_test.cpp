@@ -60,7 +60,7 @@ CliResult cli(const InstallCopy& install, QStringList args, const QString& outpu
         });
     }
     p.start(install.program("zt640hn-cli"), args);
-    p.waitForFinished(-1);
+    waitForEnd(p, "zt640hn-cli " + args.join(' ').toStdString());
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),
             p.readAllStandardError().toStdString()};
 }
