@@ -90,9 +90,7 @@ public:
     bool busy() const { return m_kind != TransferKind::Idle; }
     bool questionOpen() const { return m_question != Question::None; }
     const SerialSettings& settings() const { return m_settings; }
-    /// The radio as it identified itself (kept after the transfer).
-    const std::string& radioModelCode() const { return m_ctx.radioModelCode; }
-    const std::string& radioFirmwareVersion() const { return m_ctx.radioFirmware; }
+    /// The band code the radio last reported (kept after the transfer).
     std::int16_t radioBandCode() const { return m_ctx.radioBandCode; }
 
 private:

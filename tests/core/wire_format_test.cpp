@@ -50,8 +50,8 @@ TEST(WireFormat, FramesTheProgrammerBuilds) {
     for (const Case& c : cases) EXPECT_EQ(c.built, c.wire) << c.name;
 }
 
-// The machine builds some frames itself: what reaches the line in a read-all
-// and a write-all is the table's bytes.
+// What reaches the line in a read-all and a write-all, through the builders
+// above, is the table's bytes.
 TEST(WireFormat, FramesATransferPutsOnTheLine) {
     TransferHarness read;
     ASSERT_TRUE(read.run(TransferKind::ReadAll).ok());
