@@ -20,7 +20,7 @@ Exchange::Exchange(SerialLine& line, ReplyTimer& timer) : m_line(line), m_timer(
 }
 
 bool Exchange::open(const SerialSettings& settings, PortFailure& why) {
-    m_echo = Echo::Unknown;
+    m_echoes = false;
     m_programming = false;
     m_awaiting = false;
     m_received.clear();
@@ -121,14 +121,14 @@ Exchange::Window Exchange::window() const {
     // A frame of several bytes that came back whole shows that the line
     // echoes; a single byte may as well be noise.
     const auto echo = std::search(got.begin(), got.end(), m_frame.begin(), m_frame.end());
-    if (echo != got.end() && (n > 1 || m_echo == Echo::Yes)) {
+    if (echo != got.end() && (n > 1 || m_echoes)) {
         w.from = static_cast<std::size_t>(echo - got.begin()) + n;
         w.afterEcho = true;
         return w;
     }
     // The earliest tail of what arrived that is the start of the frame: an
     // echo that may still be coming in. Nothing from there on is a reply.
-    if (n > 1 || m_echo == Echo::Yes) {
+    if (n > 1 || m_echoes) {
         for (std::size_t j = got.size() >= n ? got.size() - n + 1 : 0; j < got.size(); ++j) {
             if (std::equal(got.begin() + static_cast<std::ptrdiff_t>(j), got.end(), m_frame.begin())) {
                 w.echoStart = j;
@@ -137,7 +137,7 @@ Exchange::Window Exchange::window() const {
         }
     }
     // A line known to echo has its reply after the echo only.
-    w.echoDue = m_echo == Echo::Yes;
+    w.echoDue = m_echoes;
     return w;
 }
 
@@ -200,16 +200,12 @@ void Exchange::askForMore() {
 std::optional<Received> Exchange::take(std::span<const std::uint8_t> bytes) {
     m_received.insert(m_received.end(), bytes.begin(), bytes.end());
     if (!m_awaiting) return std::nullopt;
-    if (m_frame.size() > 1 && window().afterEcho) m_echo = Echo::Yes;
+    if (m_frame.size() > 1 && window().afterEcho) m_echoes = true;
     const auto found = find();
     if (!found) {
         askForMore();
         return std::nullopt;
     }
-    // A reply with nothing before it: this line does not echo. (Not so for
-    // the 06 frame, whose echo is itself an acknowledge.)
-    const bool echoIsAReply = m_frame.size() == 1 && m_frame[0] == frames::kAck;
-    if (m_echo == Echo::Unknown && found->start == 0 && !echoIsAReply) m_echo = Echo::No;
     countTrouble(found->start - (found->afterEcho ? m_frame.size() : 0));
     const auto first = m_received.begin() + static_cast<std::ptrdiff_t>(found->start);
     m_reply.assign(first, first + static_cast<std::ptrdiff_t>(found->length));

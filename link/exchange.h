@@ -18,8 +18,7 @@
 //   written block may hold 06 anywhere, down to its checksum) the reply is
 //   looked for only after the complete echo of the frame on a line known to
 //   echo, and never inside an echo still coming in. A line is known to echo
-//   once a frame of several bytes came back whole, and known not to once a
-//   reply came with nothing before it.
+//   once a frame of several bytes came back whole.
 // - stray bytes (line noise, a transmitter powering up, a late reply to an
 //   earlier frame) may come before the echo, between the echo and the reply
 //   and after the reply: the reply is recognised by its own form wherever it
@@ -99,7 +98,6 @@ public:
 
 private:
     enum class Form { Ack, Identification, Block, BandBlock };
-    enum class Echo { Unknown, Yes, No };
     struct Found {
         std::size_t start = 0;
         std::size_t length = 0;
@@ -138,7 +136,7 @@ private:
     bool m_awaiting = false;
     std::uint16_t m_address = 0;
     std::size_t m_length = 0;
-    Echo m_echo = Echo::Unknown;
+    bool m_echoes = false; ///< a frame of several bytes came back whole on this line
     bool m_opened = false;
     bool m_programming = false;
     bool m_watching = false;

@@ -202,6 +202,8 @@ TEST(ConfigCompare, ALineDiffersExactlyWhenTheRadioWouldGetOtherBytes) {
     const Case cases[] = {
         {"spaces typed at the end", nulPadded("AB"), nulPadded("AB  "),
          "Local Information 1: \"AB\" -> \"AB  \""},
+        {"spaces typed at the end, the other way", nulPadded("AB  "), nulPadded("AB"),
+         "Local Information 1: \"AB  \" -> \"AB\""},
         {"spaces typed at the start", nulPadded("AB"), nulPadded(" AB"), "Local Information 1: \"AB\" -> \" AB\""},
         {"padding with spaces or a NUL", nulPadded("AB"), spacePadded("AB"), ""},
         {"bytes after the NUL", nulPadded("AB"), afterNul, ""},

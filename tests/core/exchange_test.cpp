@@ -23,6 +23,8 @@ const Bytes kWriteSum06 = cat({{0x57, 0x00, 0x10, 0x10}, kZeroesThenE6, {0x06}})
 const Bytes kBandShort = cat({{0x57, 0x1D, 0x80, 0x07}, Bytes(7, 0xFF), {0x9D}});
 /// Eight bytes reach it: 1D + 80 + 08 + 8 x FF = 89D.
 const Bytes kBandJustLongEnough = cat({{0x57, 0x1D, 0x80, 0x08}, Bytes(8, 0xFF), {0x9D}});
+/// A write of 0x0010 with a 06 among its data: 00 + 10 + 10 + 06 = 26.
+const Bytes kWrite06Inside = cat({{0x57, 0x00, 0x10, 0x10, 0x00, 0x06}, Bytes(14, 0x00), {0x26}});
 const Bytes kNoise = {0x55, 0x13, 0x00};
 
 enum class Line {
@@ -42,6 +44,9 @@ const Frame kReadBlock{"read 0x0000", [](link::Exchange& x) { x.sendReadBlock(0x
 const Frame kBandRead{"band read", [](link::Exchange& x) { x.sendBandRead(16); }, kRead1D80};
 const Frame kWrite06{"write summing to 06",
                      [](link::Exchange& x) { x.sendWriteBlock(0x0010, kZeroesThenE6); }, kWriteSum06};
+const Frame kWriteInside{"write with 06 among its data",
+                         [](link::Exchange& x) { x.sendWriteBlock(0x0010, Bytes(kWrite06Inside.begin() + 4, kWrite06Inside.end() - 1)); },
+                         kWrite06Inside};
 const Frame kLeave{"E", [](link::Exchange& x) { x.sendLeave(); }, wire_literals::kLeave};
 
 struct Wire {
@@ -83,6 +88,10 @@ TEST(Exchange, TakesTheAwaitedReplyAndNothingElse) {
          2,
          kAcknowledge},
         {"a write summing to 06 without echo", Line::Plain, kWrite06, {kAcknowledge}, 0, kAcknowledge},
+        {"a line thought plain starts to echo: nothing inside the echo is taken", Line::Plain, kWriteInside,
+         {Bytes(kWrite06Inside.begin(), kWrite06Inside.begin() + 8), Bytes(kWrite06Inside.begin() + 8, kWrite06Inside.end()),
+          kAcknowledge},
+         2, kAcknowledge},
         {"the echo of 'E' before its acknowledge", Line::Echoes, kLeave, {{0x45}, kAcknowledge}, 1, kAcknowledge},
         // noise before the echo
         {"noise, then the echo of 06: no acknowledge yet", Line::Echoes, kAck, {cat({kNoise, kAcknowledge})}, -1, {},
@@ -115,8 +124,10 @@ TEST(Exchange, TakesTheAwaitedReplyAndNothingElse) {
          {cat({{0x57, 0x00, 0x00, 0x08, 0x13}, kBlock0000})}, 0, kBlock0000, true},
         {"a whole block of another address first", Line::Plain, kReadBlock,
          {cat({{0x57, 0x00, 0x04, 0x04, 0x01, 0x02, 0x03, 0x04, 0x12}, kBlock0000})}, 0, kBlock0000, true},
-        {"a whole block before the echo", Line::Echoes, kReadBlock, {cat({kBlock0000, kRead0000}), kBlock0000}, 1,
+        {"a whole block before the echo", Line::Echoes, kReadBlock, {kBlock0000, kRead0000, kBlock0000}, 2,
          kBlock0000, true},
+        {"a late identification before the echo of 02", Line::Echoes, kIdent,
+         {kIdentification, cat({kIdentify, kIdentification})}, 1, kIdentification, true},
         {"a block with a wrong sum", Line::Plain, kReadBlock,
          {cat({Bytes(kBlock0000.begin(), kBlock0000.end() - 1), {0x0F}})}, -1, {}, true},
         // the band block must reach the band code
@@ -145,6 +156,39 @@ TEST(Exchange, TakesTheAwaitedReplyAndNothingElse) {
         w.x.discard();
         EXPECT_EQ(w.x.troubleSeen(), c.trouble);
     }
+}
+
+TEST(Exchange, BytesThrownAwayCountAsTroubleOnceWatched) {
+    struct Case {
+        const char* name;
+        bool watched;
+        Bytes onTheLine;    ///< waiting on the line when the next frame goes out
+        Bytes afterTheAck;  ///< came with the acknowledge of the first frame
+        bool trouble;
+    };
+    const Case cases[] = {
+        {"a clean line", true, {}, {}, false},
+        {"bytes waiting on the line", true, {0x55}, {}, true},
+        {"a byte after the acknowledge", true, {}, {0x55}, true},
+        {"before the watch began", false, {0x55}, {0x55}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Wire w(Line::Plain);
+        if (c.watched) w.x.watchForTrouble();
+        kAck.send(w.x);
+        ASSERT_TRUE(w.x.take(cat({kAcknowledge, c.afterTheAck})));
+        if (!c.onTheLine.empty()) w.line.inbox.push_back(c.onTheLine);
+        kAck.send(w.x);
+        EXPECT_EQ(w.x.troubleSeen(), c.trouble);
+    }
+    // A frame without its reply, once watched.
+    Wire w(Line::Plain);
+    w.x.watchForTrouble();
+    w.x.noteRetry();
+    EXPECT_TRUE(w.x.troubleSeen());
+    w.x.forgetTrouble();
+    EXPECT_FALSE(w.x.troubleSeen());
 }
 
 TEST(Exchange, TheFirstFrameOfALineTellsWhetherItEchoes) {

@@ -141,16 +141,19 @@ TEST(LineCli, APortThatHungUpMidWriteIsNeverOpenedAgain) {
             std::filesystem::create_symlink(second.device().toStdString(), next);
             std::filesystem::rename(next, port);
         });
-        const CliRun write = bench.cli({"--lang", c.lang, "--quiet", "--port", QString::fromStdString(port.string()),
-                                        "write", bench.path("mine.dat")},
-                                       false);
+        // Not quiet: a retry question would be printed.
+        const CliRun write = bench.cli(
+            {"--lang", c.lang, "--port", QString::fromStdString(port.string()), "write", bench.path("mine.dat")}, false);
         done = true;
         relink.join();
         second.stop();
 
         EXPECT_EQ(write.exitCode, 1);
         EXPECT_NE(write.err.find(c.said), std::string::npos) << write.err;
+        // Said at once: no "Check Connection" question before it, no port error.
         EXPECT_EQ(write.err.find("Cannot Open"), std::string::npos) << write.err;
+        EXPECT_EQ(write.err.find("Check Connection"), std::string::npos) << write.err;
+        EXPECT_EQ(write.err.find("检测连接"), std::string::npos) << write.err;
         EXPECT_EQ(write.out, "");
         EXPECT_EQ(fileBytes(bench.file("second.log")).size(), 0u) << "the second radio was reached";
     }
