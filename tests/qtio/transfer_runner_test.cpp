@@ -196,7 +196,6 @@ TEST(SerialPort, HandsOverOnlyOnceTheAwaitedLengthIsThere) {
     }
     ASSERT_EQ(have, got.size()) << "gave up waiting for the frame at the other end";
     EXPECT_EQ(got, frame);
-
 }
 
 TEST(SerialPort, CountsWhatItThrowsAwayAndClosesWhenTheOtherEndHangsUp) {
