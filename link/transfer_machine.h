@@ -8,6 +8,11 @@
 // this class starts the job, asks the questions, hands over to the port
 // search and back, and ends the transfer.
 //
+// Where the radio is, is settled at the start: the port search runs only
+// until the radio has identified itself, and a port that hangs up or
+// vanishes ends the transfer (LineLost...) without ever being opened again,
+// for whatever answers at its name now may be another radio.
+//
 // A read-all, as it goes over the wire:
 //   PC "PROGRAM"      radio 06
 //   PC 02             radio 'P' "6351" ... "V310" ..     (14 bytes)
