@@ -209,4 +209,18 @@ std::string renderPrompt(const Prompt& prompt, Language language) {
     return text;
 }
 
+const Caption& buttonCaption(ButtonCaption id) {
+    static constexpr Caption kClose{"&Close", "关闭(&C)"};
+    static constexpr Caption kHelp{"&Help", "帮助(&H)"};
+    static constexpr Caption kPrint{"&Print", "打印(&P)"};
+    switch (id) {
+    case ButtonCaption::Ok: return messageCaption(MessageId::OkButton);
+    case ButtonCaption::Cancel: return messageCaption(MessageId::CancelButton);
+    case ButtonCaption::Close: return kClose;
+    case ButtonCaption::Help: return kHelp;
+    case ButtonCaption::Print: return kPrint;
+    }
+    return kClose;
+}
+
 } // namespace zt

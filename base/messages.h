@@ -114,4 +114,10 @@ private:
     std::vector<std::string> m_items;
 };
 
+/// The buttons every window shares (OK and Cancel are the catalogue's own
+/// OkButton and CancelButton): "&Close" / "关闭(&C)", "&Help" / "帮助(&H)",
+/// "&Print" / "打印(&P)".
+enum class ButtonCaption { Ok, Cancel, Close, Help, Print };
+const Caption& buttonCaption(ButtonCaption id);
+
 } // namespace zt
