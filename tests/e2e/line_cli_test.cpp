@@ -150,10 +150,10 @@ TEST(LineCli, APortThatHungUpMidWriteIsNeverOpenedAgain) {
 
         EXPECT_EQ(write.exitCode, 1);
         EXPECT_NE(write.err.find(c.said), std::string::npos) << write.err;
-        // Said at once: no "Check Connection" question before it, no port error.
+        // Said at once: no retry before it, no port error.
         EXPECT_EQ(write.err.find("Cannot Open"), std::string::npos) << write.err;
-        EXPECT_EQ(write.err.find("Check Connection"), std::string::npos) << write.err;
-        EXPECT_EQ(write.err.find("检测连接"), std::string::npos) << write.err;
+        EXPECT_EQ(write.err.find("trying again"), std::string::npos) << write.err;
+        EXPECT_EQ(write.err.find("再次尝试"), std::string::npos) << write.err;
         EXPECT_EQ(write.out, "");
         EXPECT_EQ(fileBytes(bench.file("second.log")).size(), 0u) << "the second radio was reached";
     }
