@@ -67,6 +67,7 @@ inline RunResult runBytes(const std::string& program, const std::vector<std::str
     while (open > 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
+            ADD_FAILURE() << "gave up after " << seconds << " s waiting for " << program << " to end; killed";
             ::kill(pid, SIGKILL);
             break;
         }
