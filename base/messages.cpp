@@ -83,6 +83,8 @@ constexpr std::array<Caption, 8> kFileProblems = {{
 }};
 
 constexpr Caption kStandardOutput{"standard output", "标准输出"};
+/// The second line of "Frequency is out of range." when the band is known.
+constexpr Caption kBandRange{"The band is %1.", "频段为 %1。"};
 constexpr Caption kVersionTable{"the version table", "版本表"};
 
 /// "Cannot write /home/user/a.dat: the disk is full." Arguments as
@@ -126,6 +128,11 @@ std::string messageText(MessageId id, Language language, const std::vector<std::
                                    arg(args, 1) == "1" ? VersionKind::DataFile : VersionKind::Firmware, language);
     case MessageId::ProcedureError:
         return arg(args, 0);
+    case MessageId::OutOfRange: {
+        if (args.empty()) return fixed;
+        std::string range = kBandRange.pick(language);
+        return fixed + "\r\n" + range.replace(range.find("%1"), 2, args[0]);
+    }
     case MessageId::VerifyMismatch:
         return fixed + " " + arg(args, 0) + (language == Language::Chinese ? "。" : ".");
     default:

@@ -4,6 +4,7 @@
 #include "base/prompter.h"
 #include "base/text_parsing.h"
 #include "channels/channel_store.h"
+#include "channels/foreign_csv.h"
 #include "channels/frequency_rules.h"
 #include "document/document_defaults.h"
 #include "document/stored_frequency.h"
@@ -35,6 +36,17 @@ std::array<int, 6> newChannelSwitchValues() {
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = channelSwitch(fresh, kFieldBusy + static_cast<int>(i));
     return values;
 }
+
+} // namespace
+
+std::string_view csvColumnOfField(int code) {
+    if (code == kFieldRxFrequency) return kColumnNames[Frequency];
+    if (code == kFieldScan) return kColumnNames[Skip];
+    if (code >= kFieldBusy && code < kFieldScan) return kColumnNames[kSwitchColumns[static_cast<std::size_t>(code - kFieldBusy)]];
+    return {};
+}
+
+namespace {
 
 // Why a row or a file cannot be taken; %1, %2 stand for the values.
 constexpr Caption kMalformed{"malformed quoting", "引号不成对"};
@@ -365,6 +377,13 @@ std::string exportChannelRows(const RadioDocument& doc, int group, const std::ve
 }
 
 CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language language, int defaultGroup) {
+    if (const auto foreign = readForeignCsv(csv, language, defaultGroup)) {
+        CsvImportResult result = importChannelsCsv(foreign->csv, ws, language, defaultGroup);
+        result.notes = foreign->notes;
+        result.rejected.insert(result.rejected.end(), foreign->rejected.begin(), foreign->rejected.end());
+        sortByLine(result.rejected);
+        return result;
+    }
     CsvImportResult result;
     const Table table = readTable(csv, language);
     result.unknownColumns = table.unknownColumns;
@@ -437,6 +456,13 @@ CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language 
 }
 
 ChannelPasteResult pasteChannels(std::string_view text, Workspace& ws, Language language, int firstChannel) {
+    if (const auto foreign = readForeignCsv(text, language, 0)) {
+        ChannelPasteResult result = pasteChannels(foreign->csv, ws, language, firstChannel);
+        result.notes = foreign->notes;
+        result.rejected.insert(result.rejected.end(), foreign->rejected.begin(), foreign->rejected.end());
+        sortByLine(result.rejected);
+        return result;
+    }
     ChannelPasteResult result;
     const Table table = readTable(text, language);
     if (!table.error.empty()) {

@@ -39,6 +39,8 @@ struct Options {
     bool fix = false;     ///< check --fix
     QString into;         ///< import-csv --into
     QString group;        ///< import-csv --group
+    QString list;         ///< import-csv --list: a ready-made list by name
+    bool compact = false; ///< sort --compact
 };
 
 struct Context {
@@ -99,5 +101,12 @@ int cmdDiff(Context& ctx);
 // cmd_image.cpp
 int cmdImagePack(Context& ctx);
 int cmdImageUnpack(Context& ctx);
+// cmd_plan.cpp
+int cmdSet(Context& ctx);
+int cmdSort(Context& ctx);
+int cmdLists(Context& ctx);
+/// The ready-made list named by --list into `csv` (at most `limit` bytes):
+/// kExitOk, or the exit code after the error line.
+int readReadyList(Context& ctx, std::size_t limit, std::string& csv);
 
 } // namespace zt::cli

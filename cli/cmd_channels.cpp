@@ -67,18 +67,25 @@ int cmdExportCsv(Context& ctx) {
 }
 
 int cmdImportCsv(Context& ctx) {
-    if (ctx.args.size() != 1 || ctx.options.into.isEmpty())
-        return ctx.usage("usage: import-csv CSV --into FILE [-o OUT] [--group A..F]");
+    const bool readyList = !ctx.options.list.isEmpty();
+    if (ctx.args.size() != (readyList ? 0 : 1) || ctx.options.into.isEmpty())
+        return ctx.usage("usage: import-csv CSV|--list NAME --into FILE [-o OUT] [--group A..F]");
     int defaultGroup = 0;
     if (!ctx.options.group.isEmpty()) {
         const QString g = ctx.options.group.toUpper();
         if (g.size() != 1 || g[0] < QChar('A') || g[0] > QChar('F')) return ctx.usage("--group takes A..F");
         defaultGroup = g[0].unicode() - 'A';
     }
-    const auto csv = ctx.readInput(ctx.args[0], kLargestCsv + 1);
+    const QString source = readyList ? ctx.options.list : ctx.args[0];
+    std::optional<std::string> csv;
+    if (readyList) {
+        if (const int rc = readReadyList(ctx, kLargestCsv + 1, csv.emplace())) return rc;
+    } else {
+        csv = ctx.readInput(ctx.args[0], kLargestCsv + 1);
+    }
     if (!csv) return kExitFileError;
     if (csv->size() > kLargestCsv) {
-        ctx.error(ctx.args[0].toStdString() + ": " + messageText(MessageId::FileError, ctx.session.language.current));
+        ctx.error(source.toStdString() + ": " + messageText(MessageId::FileError, ctx.session.language.current));
         return kExitFileError;
     }
     if (const int rc = ctx.openDocument(ctx.options.into)) return rc;
@@ -86,7 +93,7 @@ int cmdImportCsv(Context& ctx) {
     Session& s = ctx.session;
     const CsvImportResult r = importChannelsCsv(*csv, s.ws, s.language.current, defaultGroup);
     if (!r.usable) {
-        ctx.error(ctx.args[0].toStdString() + ": " + r.error);
+        ctx.error(source.toStdString() + ": " + r.error);
         return kExitFileError;
     }
     if (!r.unknownColumns.empty()) {

@@ -19,6 +19,8 @@ const std::map<QString, Command> kCommands = {
     {"band", cmdBand},         {"ports", cmdPorts},
     {"image-pack", cmdImagePack}, {"image-unpack", cmdImageUnpack},
     {"diff", cmdDiff},
+    {"set", cmdSet},           {"sort", cmdSort},
+    {"lists", cmdLists},
 };
 
 int usageLine(const QString& text) {
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Commands: new, dump, check, read, write, info, band, ports, export-csv, import-csv, image-pack, "
-        "image-unpack, diff"));
+        "image-unpack, diff, set, sort, lists"));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("what to do"));
     const QCommandLineOption root("root", "Installation root.", "DIR");
@@ -61,8 +63,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption fix("fix", "Repair out-of-range frequencies (check).");
     const QCommandLineOption into("into", "Data file to import into (import-csv).", "FILE");
     const QCommandLineOption group("group", "Group for locations 1..60 (import-csv).", "A..F");
+    const QCommandLineOption list("list", "A ready-made channel list by name (import-csv; see lists).", "NAME");
+    const QCommandLineOption compact("compact", "Renumber from 1 without gaps (sort).");
     for (const auto* o : {&root, &port, &stopBits, &handshaking, &noSearch, &verify, &retries, &yes, &lang, &json, &quiet,
-                          &output, &band, &fix, &into, &group})
+                          &output, &band, &fix, &into, &group, &list, &compact})
         parser.addOption(*o);
     if (!parser.parse(qtApp.arguments())) return usageLine(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -99,6 +103,8 @@ int main(int argc, char** argv) {
     o.fix = parser.isSet(fix);
     o.into = parser.value(into);
     o.group = parser.value(group);
+    o.list = parser.value(list);
+    o.compact = parser.isSet(compact);
     if (parser.isSet(lang) && parser.value(lang) != "en" && parser.value(lang) != "zh")
         return usageLine(QStringLiteral("--lang takes en or zh"));
 
