@@ -20,6 +20,8 @@ constexpr Caption kNoReceive{"no receive frequency for the transmit frequency to
                              "没有可供发射频率参照的接收频率"};
 constexpr Caption kGroupFull{"Channel 60 is in use: no channel can move down to make room.",
                              "信道 60 已被使用：无法下移信道以腾出位置。"};
+constexpr Caption kReplaceOne{"Replace 1 channel?", "替换 1 个信道？"};
+constexpr Caption kReplaceMany{"Replace %1 channels?", "替换 %1 个信道？"};
 constexpr Caption kWholeGroup{"A group keeps at least one channel: not every channel of it can be deleted.",
                               "每组至少保留一个信道：不能删除该组的全部信道。"};
 
@@ -240,6 +242,23 @@ PlanOutcome deleteAndShiftUp(Workspace& ws, int group, const std::vector<int>& c
         // The emergency channel of a deleted channel falls back to the group's first.
         if (emergencyGoes) emergency = static_cast<std::int16_t>(doc.slot(group, 1).ChannelNumber - 1);
     });
+}
+
+int replacedChannels(const RadioDocument& before, const RadioDocument& after, int group, const std::vector<int>& channels) {
+    if (!validGroup(group)) return 0;
+    int replaced = 0;
+    for (int n : std::set<int>(channels.begin(), channels.end())) {
+        const ChannelRecord* old = findChannel(before, group, n);
+        const ChannelRecord* now = findChannel(after, group, n);
+        replaced += old && (!now || !(*old == *now));
+    }
+    return replaced;
+}
+
+std::string replaceQuestion(int count, Language language) {
+    if (count == 1) return kReplaceOne.pick(language);
+    std::string text = kReplaceMany.pick(language);
+    return text.replace(text.find("%1"), 2, std::to_string(count));
 }
 
 std::string refusedValueText(const RefusedValue& refused, Language language) {

@@ -114,6 +114,12 @@ PlanOutcome insertChannel(Workspace& ws, int group, int n);
 /// (WholeGroup) when no channel of the group would be left.
 PlanOutcome deleteAndShiftUp(Workspace& ws, int group, const std::vector<int>& channels);
 
+/// How many of channels `channels` of group `group` held a channel in
+/// `before` that `after` holds otherwise: what a paste would replace.
+int replacedChannels(const RadioDocument& before, const RadioDocument& after, int group, const std::vector<int>& channels);
+/// "Replace 3 channels?" ("Replace 1 channel?").
+std::string replaceQuestion(int count, Language language);
+
 /// A refused value as one line: "A-7 TX Frequency 27.950000: Frequency is out of range. ...".
 std::string refusedValueText(const RefusedValue& refused, Language language);
 /// Why a whole operation was refused, as a message.

@@ -1,6 +1,7 @@
 // Changes to many channels at once: each case starts from a small group,
 // runs one operation and compares the group, its emergency channel and the
 // report with what the user should see. Every change is one undo step.
+#include "channels/channel_csv.h"
 #include "channels/channel_planning.h"
 #include "channels/channel_selection.h"
 #include "channels/channel_store.h"
@@ -187,6 +188,20 @@ TEST_F(ChannelPlanningTest, TransmitRelativeToAnUnreadableReceiveIsRefused) {
     ASSERT_EQ(done.refused.size(), 1u);
     EXPECT_EQ(refusedValueText(done.refused[0], Language::Chinese), "B-1 发射频率：没有可供发射频率参照的接收频率");
     EXPECT_EQ(groupText(ws.doc), "1:-/100 2:200/210");
+}
+
+TEST_F(ChannelPlanningTest, APasteCountsTheChannelsItWouldReplace) {
+    makeGroup({{1, 100}, {2, 200}, {5, 500}}, 1);
+    ws.doc.CurrentGroup = 1;
+    Workspace scratch = ws;
+    // Channel 1 again as it is, channel 2 otherwise, channel 3 new.
+    const ChannelPasteResult r = pasteChannels("Location,Frequency\n1,28.1\n2,28.3\n3,28.4\n", scratch, Language::English, 1);
+    EXPECT_EQ(r.pasted, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(replacedChannels(ws.doc, scratch.doc, 1, r.pasted), 1);
+    EXPECT_EQ(replacedChannels(ws.doc, ws.doc, 1, {1, 2, 5}), 0);
+    EXPECT_EQ(replaceQuestion(1, Language::English), "Replace 1 channel?");
+    EXPECT_EQ(replaceQuestion(3, Language::English), "Replace 3 channels?");
+    EXPECT_EQ(replaceQuestion(3, Language::Chinese), "替换 3 个信道？");
 }
 
 TEST(ChannelSelectionTest, SelectionsNameExistingChannels) {
