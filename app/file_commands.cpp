@@ -129,7 +129,7 @@ void FileCommands::importChannels() {
     // One message: the notes on the whole list, then every row left out or changed.
     std::string text = kImported.pick(l);
     for (const std::string& line : csvImportSummary(r, l)) text += "\r\n" + line;
-    for (const std::string& line : csvRowReport(r.rejected, r.adjusted, l)) text += "\r\n" + line;
+    for (const std::string& line : csvLineReports(r.rejected, r.adjusted, l)) text += "\r\n" + line;
     for (int g : r.groupsKept) {
         std::string kept = kGroupKept.pick(l);
         kept.replace(kept.find("%1"), 2, std::string(1, static_cast<char>('A' + g)));

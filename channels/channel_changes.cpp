@@ -44,7 +44,7 @@ std::string channelPlace(int group, int channel) {
 }
 
 ChangeName channelFieldChange(int group, int channel, int code) {
-    const Caption& field = channelFieldName(code);
+    const Caption& field = channelFieldCaption(code);
     return both([&](Language l) { return t(kChannel, l) + channelPlace(group, channel) + " " + t(field, l); });
 }
 
@@ -72,7 +72,7 @@ ChangeName channelsImportedChange() { return both([](Language l) { return t(kImp
 ChangeName selectionSetChange() { return both([](Language l) { return t(kSetForSelection, l); }); }
 
 ChangeName filledDownChange(int code) {
-    return both([&](Language l) { return t(kFillDown, l) + t(channelFieldName(code), l); });
+    return both([&](Language l) { return t(kFillDown, l) + t(channelFieldCaption(code), l); });
 }
 
 namespace {

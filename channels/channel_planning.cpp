@@ -263,7 +263,7 @@ std::string replaceQuestion(int count, Language language) {
 
 std::string refusedValueText(const RefusedValue& refused, Language language) {
     std::string text = channelPlace(refused.place.group, refused.place.channel);
-    if (const std::string field = channelFieldName(refused.code).pick(language); !field.empty()) text += " " + field;
+    if (const std::string field = channelFieldCaption(refused.code).pick(language); !field.empty()) text += " " + field;
     if (!refused.value.empty()) text += " " + refused.value;
     std::string reason = refused.reason;
     for (std::size_t at; (at = reason.find("\r\n")) != std::string::npos;) reason.replace(at, 2, " ");

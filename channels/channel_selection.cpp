@@ -12,6 +12,21 @@ namespace zt {
 namespace {
 
 constexpr Caption kNoSuchChannel{"no such channel", "没有此信道"};
+constexpr Caption kNoSelection{"SELECTION \"%1\" is not A, A1-20, A1,A5,B3 or all",
+                               "选择 \"%1\" 不是 A、A1-20、A1,A5,B3 或 all"};
+constexpr Caption kNoAssignment{"\"%1\" is no FIELD=VALUE", "\"%1\" 不是 字段=值"};
+constexpr Caption kTxValue{"Tx takes rx, rx-MHZ, rx+MHZ or MHz, not \"%1\"", "Tx 的值应为 rx、rx-MHZ、rx+MHZ 或 MHz，而不是 \"%1\""};
+constexpr Caption kSkipValue{"Skip takes \"\", P or S, not \"%1\"", "Skip 的值应为 \"\"、P 或 S，而不是 \"%1\""};
+constexpr Caption kSwitchValue{"%1 takes 0 or 1, not \"%2\"", "%1 的值应为 0 或 1，而不是 \"%2\""};
+constexpr Caption kUnknownField{"unknown field \"%1\" (Busy, Echo, HiCut, Plus10kHz, NbAnl, Rb, Skip or Tx)",
+                                "未知字段 \"%1\"（Busy、Echo、HiCut、Plus10kHz、NbAnl、Rb、Skip 或 Tx）"};
+
+std::string fill(const Caption& caption, Language language, std::string_view a, std::string_view b = {}) {
+    std::string out = caption.pick(language);
+    if (const auto at = out.find("%1"); at != std::string::npos) out.replace(at, 2, a);
+    if (const auto at = out.find("%2"); at != std::string::npos) out.replace(at, 2, b);
+    return out;
+}
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -101,31 +116,30 @@ std::vector<RefusedValue> missingChannels(const ChannelSelection& selection, Lan
     return refused;
 }
 
-std::string addSetting(std::string_view assignment, SelectionSettings& settings) {
+std::string selectionRefusal(std::string_view text, Language language) { return fill(kNoSelection, language, text); }
+
+std::string addSetting(std::string_view assignment, SelectionSettings& settings, Language language) {
     const auto equals = assignment.find('=');
-    if (equals == std::string_view::npos) return "\"" + std::string(assignment) + "\" is no FIELD=VALUE";
+    if (equals == std::string_view::npos) return fill(kNoAssignment, language, assignment);
     const std::string field = lower(trimBlanks(assignment.substr(0, equals)));
     const std::string_view value = trimBlanks(assignment.substr(equals + 1));
     if (field == "tx") {
         settings.transmit = transmitSetting(value);
-        if (!settings.transmit) return "Tx takes rx, rx-MHZ, rx+MHZ or MHz, not \"" + std::string(value) + "\"";
-        return {};
+        return settings.transmit ? std::string() : fill(kTxValue, language, value);
     }
     if (field == lower(csvColumnOfField(kFieldScan))) {
         const std::string v = lower(value);
-        if (v != "" && v != "p" && v != "s") return "Skip takes \"\", P or S, not \"" + std::string(value) + "\"";
+        if (v != "" && v != "p" && v != "s") return fill(kSkipValue, language, value);
         settings.switchOf(kFieldScan) = v == "s" ? 0 : 1;
         return {};
     }
     for (int code = kFieldBusy; code < kFieldScan; ++code) {
         if (field != lower(csvColumnOfField(code))) continue;
-        if (value != "0" && value != "1")
-            return std::string(csvColumnOfField(code)) + " takes 0 or 1, not \"" + std::string(value) + "\"";
+        if (value != "0" && value != "1") return fill(kSwitchValue, language, csvColumnOfField(code), value);
         settings.switchOf(code) = value == "1" ? 1 : 0;
         return {};
     }
-    return "unknown field \"" + std::string(trimBlanks(assignment.substr(0, equals))) +
-           "\" (Busy, Echo, HiCut, Plus10kHz, NbAnl, Rb, Skip or Tx)";
+    return fill(kUnknownField, language, trimBlanks(assignment.substr(0, equals)));
 }
 
 } // namespace zt

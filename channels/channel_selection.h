@@ -35,7 +35,9 @@ std::optional<ChannelSelection> resolveSelection(std::string_view text, const Ra
 std::vector<RefusedValue> missingChannels(const ChannelSelection& selection, Language language);
 
 /// Adds "FIELD=VALUE" to `settings`; the empty text, or why the assignment
-/// cannot be read. Field names are matched without regard to case.
-std::string addSetting(std::string_view assignment, SelectionSettings& settings);
+/// cannot be read (in `language`). Field names are matched without regard to case.
+std::string addSetting(std::string_view assignment, SelectionSettings& settings, Language language = Language::English);
+/// Why `text` is no selection, in `language`.
+std::string selectionRefusal(std::string_view text, Language language);
 
 } // namespace zt

@@ -176,7 +176,7 @@ public:
             const std::string number = *m_columns.unnamed < r.fields.size() ? std::string(trimBlanks(r.fields[*m_columns.unnamed])) : "";
             const auto n = parseInteger(number);
             if (!n || *n < 0 || *n > 100000) {
-                list.rejected.push_back({r.line, fill(kChannelNotNumber, m_language, number)});
+                list.rejected.push_back({r.line, fill(kChannelNotNumber, m_language, shownValue(number))});
                 continue;
             }
             row.channel = static_cast<int>(*n);
@@ -191,13 +191,13 @@ public:
             } else if (!txText && (direction == "plus" || direction == "minus")) {
                 const auto offset = megahertzText(cell(r, "offset frequency"));
                 if (!offset || offset->starts_with('-')) {
-                    list.rejected.push_back({r.line, fill(kOffsetNotNumber, m_language, cell(r, "offset frequency"))});
+                    list.rejected.push_back({r.line, fill(kOffsetNotNumber, m_language, shownValue(cell(r, "offset frequency")))});
                     continue;
                 }
                 row.duplex = direction == "plus" ? "+" : "-";
                 row.offset = *offset;
             } else if (!txText && !direction.empty() && direction != "simplex") {
-                list.rejected.push_back({r.line, fill(kDirectionUnknown, m_language, cell(r, "offset direction"))});
+                list.rejected.push_back({r.line, fill(kDirectionUnknown, m_language, shownValue(cell(r, "offset direction")))});
                 continue;
             }
             row.skip = lower(cell(r, "skip")) == "skip" ? "S" : "";
@@ -252,7 +252,7 @@ public:
             if (!input.empty()) {
                 const auto text = megahertzText(input);
                 if (!text) {
-                    list.rejected.push_back({r.line, fill(kOffsetNotNumber, m_language, input)});
+                    list.rejected.push_back({r.line, fill(kOffsetNotNumber, m_language, shownValue(input))});
                     continue;
                 }
                 row.duplex = "split";
@@ -260,7 +260,7 @@ public:
             } else if (!offset.empty()) {
                 const auto text = megahertzText(offset);
                 if (!text) {
-                    list.rejected.push_back({r.line, fill(kOffsetNotNumber, m_language, offset)});
+                    list.rejected.push_back({r.line, fill(kOffsetNotNumber, m_language, shownValue(offset))});
                     continue;
                 }
                 const bool below = text->starts_with('-');
@@ -299,6 +299,9 @@ private:
 } // namespace
 
 std::optional<ForeignList> readForeignCsv(std::string_view text, Language language, int group) {
+    // Such programs often save UTF-16; the list in this program's form is UTF-8.
+    const std::optional<std::string> fromUtf16 = utf16AsUtf8(text);
+    if (fromUtf16) text = *fromUtf16;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     const std::vector<CsvRecord> records = parseCsv(text, separatorOf(text));
     // The header is the first line with something in it that is no comment.

@@ -46,7 +46,7 @@ SetSelectionDialog::SetSelectionDialog(int group, int channels, const Band& band
     int row = 0;
     for (int code = kFieldBusy; code <= kFieldScan; ++code, ++row) {
         const std::size_t i = static_cast<std::size_t>(code - kFieldBusy);
-        m_boxes[i] = new QCheckBox(qs(channelFieldName(code).pick(language)), this);
+        m_boxes[i] = new QCheckBox(qs(channelFieldCaption(code).pick(language)), this);
         m_boxes[i]->setObjectName(QStringLiteral("field%1").arg(code));
         m_values[i] = new QComboBox(this);
         m_values[i]->setObjectName(QStringLiteral("value%1").arg(code));
@@ -58,7 +58,7 @@ SetSelectionDialog::SetSelectionDialog(int group, int channels, const Band& band
         fields->addWidget(m_values[i], row, 1, 1, 2);
         connect(m_boxes[i], &QCheckBox::toggled, this, &SetSelectionDialog::follow);
     }
-    m_transmitBox = new QCheckBox(qs(channelFieldName(kFieldTxFrequency).pick(language)), this);
+    m_transmitBox = new QCheckBox(qs(channelFieldCaption(kFieldTxFrequency).pick(language)), this);
     m_transmitBox->setObjectName(QStringLiteral("transmit"));
     m_transmit = new QComboBox(this);
     m_transmit->setObjectName(QStringLiteral("transmitChoice"));

@@ -41,7 +41,7 @@ std::string groupText(const RadioDocument& doc, int g) {
 std::string report(const CsvImportResult& r, Language l) {
     std::string out;
     for (const std::string& line : csvImportSummary(r, l)) out += line + "\n";
-    for (const std::string& line : csvRowReport(r.rejected, r.adjusted, l)) out += line + "\n";
+    for (const std::string& line : csvLineReports(r.rejected, r.adjusted, l)) out += line + "\n";
     return out;
 }
 

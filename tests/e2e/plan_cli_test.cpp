@@ -112,15 +112,17 @@ TEST_F(PlanCli, RefusalsHaveTheirExitCodes) {
         int code;
         const char* err;
     } cases[] = {
-        {{"set", path("a.dat"), "A1"}, 2, "usage: set"},
+        {{"set", path("a.dat"), "A1"}, 2, "usage: zt640hn-cli set"},
         {{"set", path("a.dat"), "G1", "NbAnl=1"}, 2, "SELECTION \"G1\""},
         {{"set", path("a.dat"), "A1", "NbAnl=2"}, 2, "NbAnl takes 0 or 1"},
         {{"set", path("a.dat"), "A1", "Mode=FM"}, 2, "unknown field \"Mode\""},
         {{"set", path("missing.dat"), "A1", "NbAnl=1"}, 3, "file error."},
         {{"sort", path("a.dat"), "Z"}, 2, "GROUP \"Z\""},
-        {{"sort"}, 2, "usage: sort"},
+        {{"sort"}, 2, "usage: zt640hn-cli sort"},
         {{"sort", path("missing.dat")}, 3, "file error."},
-        {{"lists", "extra"}, 2, "usage: lists"},
+        {{"lists", "extra"}, 2, "usage: zt640hn-cli lists"},
+        {{"import-csv", "--into", path("a.dat")}, 2, "a CSV file or --list NAME"},
+        {{"import-csv", path("x.csv"), "--list", "10m-calling", "--into", path("a.dat")}, 2, "a CSV file or --list NAME"},
     };
     for (const auto& c : cases) {
         const RunResult r = run(c.args);

@@ -1,0 +1,39 @@
+#pragma once
+// The commands of zt640hn-cli. Each is declared in the file of its function,
+// with the table of the options it takes right beside it, and listed once
+// in cli_run.cpp.
+#include "cli/command_line.h"
+#include "document/session.h"
+
+namespace zt::cli {
+
+// cmd_document.cpp
+extern const CommandSpec kNewCommand;
+extern const CommandSpec kDumpCommand;
+// cmd_channels.cpp
+extern const CommandSpec kCheckCommand;
+extern const CommandSpec kExportCsvCommand;
+extern const CommandSpec kImportCsvCommand;
+// cmd_radio.cpp
+extern const CommandSpec kReadCommand;
+extern const CommandSpec kWriteCommand;
+extern const CommandSpec kInfoCommand;
+extern const CommandSpec kBandCommand;
+extern const CommandSpec kPortsCommand;
+/// Reads the whole radio into `session` (nothing saved): kExitOk, or the exit
+/// code after the error line.
+int readRadioInto(Context& ctx, Session& session);
+// cmd_image.cpp
+extern const CommandSpec kImagePackCommand;
+extern const CommandSpec kImageUnpackCommand;
+// cmd_diff.cpp
+extern const CommandSpec kDiffCommand;
+// cmd_plan.cpp
+extern const CommandSpec kSetCommand;
+extern const CommandSpec kSortCommand;
+extern const CommandSpec kListsCommand;
+/// The ready-made list that --list names into `csv` (at most `limit` bytes)
+/// and its file into `source`: kExitOk, or the exit code after the error line.
+int readReadyList(Context& ctx, std::size_t limit, std::string& csv, std::filesystem::path& source);
+
+} // namespace zt::cli
