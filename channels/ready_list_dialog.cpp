@@ -35,6 +35,7 @@ ReadyListDialog::ReadyListDialog(const std::vector<ReadyList>& lists, int group,
     for (int g = 0; g < kGroupCount; ++g) m_group->addItem(QString(QChar('A' + g)));
     m_group->setCurrentIndex(group >= 0 && group < kGroupCount ? group : 0);
     m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("note"));
 
     auto* form = new QFormLayout;
     form->addRow(qs(kList.pick(language)), m_list);

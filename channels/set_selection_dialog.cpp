@@ -4,6 +4,7 @@
 #include "base/prompter.h"
 #include "base/text_qt.h"
 #include "channels/channel_captions.h"
+#include "channels/channel_changes.h"
 #include "channels/channel_store.h"
 #include "channels/frequency_delegate.h"
 #include "channels/frequency_rules.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr Caption kTitle{"Set for Selection", "设置所选信道"};
 constexpr Caption kHeading{"The %1 selected channels of group %2: only the ticked fields change.",
                            "组 %2 中所选的 %1 个信道：只改变勾选的项目。"};
+constexpr Caption kHeadingOne{"Channel %1: only the ticked fields change.", "信道 %1：只改变勾选的项目。"};
 constexpr std::array<Caption, 4> kTransmitChoices = {{
     {"Same as receive", "与接收频率相同"},
     {"Receive minus (MHz)", "接收频率减 (MHz)"},
@@ -34,12 +36,15 @@ constexpr Caption kCancel{"&Cancel", "取消(&C)"};
 
 } // namespace
 
-SetSelectionDialog::SetSelectionDialog(int group, int channels, const Band& band, Language language, Prompter& prompter,
-                                       QWidget* parent)
+SetSelectionDialog::SetSelectionDialog(int group, const std::vector<int>& channels, const Band& band, Language language,
+                                       Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_band(band), m_language(language), m_prompter(prompter) {
     setObjectName(QStringLiteral("setSelection"));
     setWindowTitle(qs(kTitle.pick(language)));
-    auto* heading = new QLabel(qs(kHeading.pick(language)).arg(channels).arg(QChar('A' + group)), this);
+    const QString text = channels.size() == 1
+                             ? qs(kHeadingOne.pick(language)).arg(qs(channelPlace(group, channels.front())))
+                             : qs(kHeading.pick(language)).arg(channels.size()).arg(QChar('A' + group));
+    auto* heading = new QLabel(text, this);
     heading->setWordWrap(true);
 
     auto* fields = new QGridLayout;

@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -28,9 +29,9 @@ public:
     /// The transmit choices, in the order of their list.
     enum class TransmitChoice { SameAsReceive, Below, Above, Fixed };
 
-    /// `channels` selected in group `group`.
-    SetSelectionDialog(int group, int channels, const Band& band, Language language, Prompter& prompter,
-                       QWidget* parent = nullptr);
+    /// For the channels numbered `channels` of group `group`.
+    SetSelectionDialog(int group, const std::vector<int>& channels, const Band& band, Language language,
+                       Prompter& prompter, QWidget* parent = nullptr);
 
     /// What the ticked boxes set.
     SelectionSettings settings() const;
