@@ -400,8 +400,8 @@ private slots:
         QStringList items;
         for (QAction* a : w.contextMenu()->actions())
             if (!a->isSeparator()) items << a->text();
-        QCOMPARE(items, (QStringList{"&Copy", "&Paste", "&Delete", "&Set for Selection…", "F&ill Down",
-                                     "I&nsert Channel", "Delete and Shift &Up", "S&ort by Frequency", "Compac&t",
+        QCOMPARE(items, (QStringList{"&Copy", "&Paste", "&Delete", "&Set for Selection…", "Fi&ll Down",
+                                     "I&nsert Channel", "Delete and S&hift Up", "Sort &by Frequency", "Compac&t",
                                      "&Move Channel…", "&Find Frequency…"}));
         // It opens from the keyboard too, while the cell's editor has the focus.
         w.setCurrentCell(2, 1);

@@ -246,8 +246,8 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
     QMenu* edit = shell.item(MainCaption::MenuEdit)->menu();
     emit edit->aboutToShow();
     QCOMPARE(layoutOf(edit->actions()),
-             (QStringList{"&Undo", "&Redo", "-", "&Channel Information", "&Set for Selection…", "F&ill Down",
-                          "I&nsert Channel", "Delete and Shift &Up", "S&ort by Frequency", "Compac&t", "-",
+             (QStringList{"&Undo", "&Redo", "-", "&Channel Information", "&Set for Selection…", "Fi&ll Down",
+                          "I&nsert Channel", "Delete and S&hift Up", "Sort &by Frequency", "Compac&t", "-",
                           "&Option Features", "-", "-", "Local &Information", "Embedded &Message"}));
     QCOMPARE(edit->actions().at(4)->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
     emit edit->aboutToShow(); // listed once, however often the menu opens
