@@ -184,7 +184,7 @@ constinit const CommandSpec kExportCsvCommand{
     kExportCsvOptions, 1, 1, cmdExportCsv};
 
 constinit const CommandSpec kImportCsvCommand{
-    "import-csv", "CSV|--list NAME --into FILE [-o OUT] [--group A..F]",
+    "import-csv", "CSV --into FILE [-o OUT] [--group A..F] | --list NAME --into FILE [-o OUT] [--group A..F]",
     {"Replaces the channels of the groups the CSV names, through the channel rules.",
      "按信道规则替换 CSV 中所列组的信道。"},
     kImportCsvOptions, 0, 1, cmdImportCsv};
