@@ -114,6 +114,15 @@ TEST_F(ForeignCsvTest, RecognisedByTheHeaderOnly) {
         {"Frequency;Callsign\r\n28.5;X\r\n", false, ""},
         {"Frequency\tCallsign\tOffset\r\n28.5\tX\t-600 kHz\r\n", true, "1:28500000/28000000"},
     };
+    // Such programs often save UTF-16 (told by the byte-order mark).
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("Frequency,Call,Use\r\n28.5,X,Open\r\n29.1,Y,Closed\r\n")) utf16 += std::string{c, '\0'};
+    {
+        Workspace w = ws;
+        const CsvImportResult r = importChannelsCsv(utf16, w, Language::English, 0);
+        EXPECT_EQ(groupText(w.doc, 0), "1:28500000/28500000");
+        EXPECT_EQ(r.notes, std::vector<std::string>{"1 row left out: not open or not on the air"});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.csv);
         EXPECT_EQ(readForeignCsv(c.csv, Language::English, 0).has_value(), c.foreign);
