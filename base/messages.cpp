@@ -74,6 +74,17 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
     {"", ""},
     {"No answer from the radio on %1 after %2 tries.", "对讲机在 %1 上无应答（已尝试 %2 次）。"},
     {"No answer from the radio; trying again.", "对讲机无应答；再次尝试。"},
+    // the line went away midway
+    {"The connection to the radio was lost during the write: the radio may be half-written.",
+     "写入过程中与对讲机的连接中断：对讲机可能只写入了一部分。"},
+    {"The connection to the radio was lost during the read: nothing read has been kept.",
+     "读取过程中与对讲机的连接中断：已读取的数据均未保留。"},
+    {"The connection to the radio was lost during the band check: the band was not checked.",
+     "检查频段过程中与对讲机的连接中断：频段未能检查。"},
+    {"The connection to the radio was lost while reading its information: nothing can be shown.",
+     "读取对讲机信息过程中连接中断：无法显示任何信息。"},
+    {"The connection to the radio was lost while the written data was read back: the write is not verified.",
+     "回读已写入数据的过程中与对讲机的连接中断：写入未经校验。"},
     {"Read the radio and compare it with your document? Your document is not changed.",
      "读取对讲机并与您的文档比较？您的文档不会被更改。"},
     {"The radio shows only English letters, digits, spaces and keyboard signs (ASCII). Not taken:",
@@ -146,6 +157,8 @@ std::string filled(std::string text, const std::vector<std::string>& values, std
 constexpr Caption kStandardOutput{"standard output", "标准输出"};
 /// NoAnswerOnPort after a single try.
 constexpr Caption kNoAnswerOnceOnPort{"No answer from the radio on %1.", "对讲机在 %1 上无应答。"};
+/// The second line of "Frequency is out of range." when the band is known.
+constexpr Caption kBandRange{"The band is %1.", "频段为 %1。"};
 constexpr Caption kVersionTable{"the version table", "版本表"};
 
 /// NoAnswer's second line: the port and what it was opened with.
@@ -214,6 +227,8 @@ std::string messageText(MessageId id, Language language, const std::vector<std::
         return arg(args, 0);
     case MessageId::NoAnswerOnPort:
         return filled(arg(args, 1) == "1" ? kNoAnswerOnceOnPort.pick(language) : fixed, args);
+    case MessageId::OutOfRange:
+        return args.empty() ? fixed : fixed + "\r\n" + filled(kBandRange.pick(language), args);
     case MessageId::VerifyMismatch:
         return fixed + " " + arg(args, 0) + (language == Language::Chinese ? "。" : ".");
     case MessageId::UnknownDataFileVersion:

@@ -45,6 +45,8 @@ enum class MessageId {
     OkButton,
     CancelButton,
     AllInRange,
+    /// "Frequency is out of range."; with the band's text as argument a
+    /// second line gives the band's range.
     OutOfRange,
     NotNumeric,
     OfferRepair,
@@ -96,6 +98,13 @@ enum class MessageId {
     NoAnswerOnPort,
     /// The command line tries once more after no answer.
     RetryingAfterNoAnswer,
+    /// The port hung up or vanished during a transfer, by kind of transfer.
+    LineLostWrite,
+    LineLostRead,
+    LineLostBandCheck,
+    LineLostInformation,
+    /// ... during the read-back after a write that went through.
+    LineLostVerify,
     /// Program > Compare with Radio asks before it reads.
     ConfirmCompare,
     /// args: the characters refused. A local information line takes

@@ -64,6 +64,10 @@ QSize ChannelGridView::minimumSizeHint() const {
                                 horizontalScrollBar()->sizeHint().height()};
 }
 
+void ChannelGridView::setRefusedKeyHandler(std::function<void()> refused) {
+    m_frequencyDelegate->setRefusedKeyHandler(std::move(refused));
+}
+
 void ChannelGridView::commitOpenEditor() {
     if (QWidget* editor = openEditor()) {
         commitData(editor);

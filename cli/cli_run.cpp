@@ -35,6 +35,7 @@ constexpr OptionSpec kGlobalOptions[] = {
 constexpr const CommandSpec* kCommands[] = {
     &kNewCommand, &kDumpCommand, &kCheckCommand, &kReadCommand, &kWriteCommand, &kInfoCommand, &kBandCommand,
     &kPortsCommand, &kExportCsvCommand, &kImportCsvCommand, &kImagePackCommand, &kImageUnpackCommand, &kDiffCommand,
+    &kSetCommand, &kSortCommand, &kListsCommand,
 };
 
 const CommandSet kCommandSet{kGlobalOptions, kCommands};

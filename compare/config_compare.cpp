@@ -7,6 +7,7 @@
 #include "compare/difference_text.h"
 #include "document/stored_frequency.h"
 #include "document/band_table.h"
+#include "image/radio_image.h"
 #include "settings/option_settings.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ struct NameFinder {
     }
 };
 
-template <class T> const char* channelFieldName(T ChannelRecord::*member) {
+template <class T> const char* channelFieldCaption(T ChannelRecord::*member) {
     static const ChannelRecord probe{};
     NameFinder finder{&(probe.*member)};
     visitChannel(probe, finder);
@@ -159,7 +160,7 @@ private:
             const FrequencyValue vb = frequencyValue(b.*f.member);
             if (va == vb) continue;
             Difference d = at;
-            d.field = channelFieldName(f.member);
+            d.field = channelFieldCaption(f.member);
             d.caption = f.caption.pick(m_l);
             d.a = frequencyShown(va, m_l);
             d.b = frequencyShown(vb, m_l);
@@ -175,7 +176,7 @@ private:
                 return (v == 0 ? kSwitchOffCaption : kSwitchOnCaption).pick(m_l);
             };
             Difference d = at;
-            d.field = channelFieldName(f.member);
+            d.field = channelFieldCaption(f.member);
             d.caption = f.caption.pick(m_l);
             changed(std::move(d), shown(va), shown(vb), va, vb);
         }
@@ -227,10 +228,11 @@ private:
         const FixedText<32> LocalInformation::*lines[] = {&LocalInformation::Line1, &LocalInformation::Line2};
         const char* names[] = {"Line1", "Line2"};
         for (int i = 0; i < 2; ++i) {
-            // Read as every reader takes a text: up to the first NUL, trailing
-            // spaces removed (the radio keeps no trailing spaces either).
-            const std::string ta = (m_a.LocalInformation.*lines[i]).text();
-            const std::string tb = (m_b.LocalInformation.*lines[i]).text();
+            // The lines as they go into the radio: spaces typed before the
+            // end of a line reach it and count; the padding after it does not.
+            // Quoted, so that the user sees the spaces that differ.
+            const std::string ta = image::packedLine(m_a.LocalInformation.*lines[i]);
+            const std::string tb = image::packedLine(m_b.LocalInformation.*lines[i]);
             if (ta == tb) continue;
             Difference d{DiffSection::LocalInformation, DiffKind::Changed, -1, 0, names[i], kLocalLine[i].pick(m_l)};
             d.a = shownRecordText(ta);
