@@ -68,6 +68,22 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
     {"Transfer Cancelled.", "传输已取消。"},
     {"Only data files and radios of this program's own version can be used.", "只能使用本程序版本的数据文件和对讲机。"},
     {"", ""},
+    // the history of transfers
+    {"The history cannot be reached (%1). The entry is kept on this PC and added when the history is back.",
+     "无法访问历史记录（%1）。该记录暂存在本机，历史记录恢复后自动补入。"},
+    {"The history was made by a newer version of this program, which this version does not write into. The entry is "
+     "kept on this PC.",
+     "历史记录由更新版本的程序创建，本版本不向其中写入。该记录暂存在本机。"},
+    {"The history cannot be reached (%1), and the entry could not be kept on this PC either.",
+     "无法访问历史记录（%1），该记录也无法暂存在本机。"},
+    {"The history holds no entry %1.", "历史记录中没有编号为 %1 的记录。"},
+    {"Entry %1 of the history holds no radio image.", "历史记录 %1 没有对讲机映像。"},
+    {"The history cannot be read: %1", "无法读取历史记录：%1"},
+    {"Stopping now leaves the radio half-written: part new data, part old. Stop anyway?",
+     "现在停止会使对讲机只写入一半：部分为新数据，部分为旧数据。仍要停止吗？"},
+    {"The write stopped at %1%: the radio now holds part new data, part old, and may not work as it should. Write "
+     "again?",
+     "写入在 %1% 处停止：对讲机现在部分为新数据、部分为旧数据，可能无法正常工作。是否重新写入？"},
 }};
 
 /// Why a file could not be read or written, by FileProblem.
@@ -128,8 +144,16 @@ std::string messageText(MessageId id, Language language, const std::vector<std::
         return arg(args, 0);
     case MessageId::VerifyMismatch:
         return fixed + " " + arg(args, 0) + (language == Language::Chinese ? "。" : ".");
-    default:
-        return fixed;
+    default: {
+        // %1, %2, ... stand for the arguments.
+        std::string text = fixed;
+        for (std::size_t i = args.size(); i-- > 0;) {
+            const std::string mark = "%" + std::to_string(i + 1);
+            for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + args[i].size()))
+                text.replace(at, mark.size(), args[i]);
+        }
+        return text;
+    }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,13 +40,22 @@ struct Options {
     bool fix = false;     ///< check --fix
     QString into;         ///< import-csv --into
     QString group;        ///< import-csv --group
+    QString history;      ///< --history URL; empty: the settings file, else the default
+    bool identify = false; ///< --identify: an information read before read and write
+    QString serial;       ///< history --serial
+    QString since;        ///< history --since
+    QString operation;    ///< history --operation
 };
+
+struct HistoryRun;
 
 struct Context {
     Options options;
     QStringList args; ///< positional arguments after the command name
     Session session;
     ConsolePrompter prompter;
+    /// The history of this run, opened by the first command that needs it (cmd_history.cpp).
+    std::shared_ptr<HistoryRun> history;
 
     explicit Context(Options o) : options(std::move(o)), prompter(session.language.current, options.yes, options.retries) {}
 
@@ -96,6 +106,8 @@ int cmdPorts(Context& ctx);
 int readRadioInto(Context& ctx, Session& session);
 // cmd_diff.cpp
 int cmdDiff(Context& ctx);
+// cmd_history.cpp
+int cmdHistory(Context& ctx);
 // cmd_image.cpp
 int cmdImagePack(Context& ctx);
 int cmdImageUnpack(Context& ctx);

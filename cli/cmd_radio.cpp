@@ -1,12 +1,15 @@
-// Radio commands: read, write, info, band, ports.
-#include "link/data_folders_qt.h"
+// Radio commands: read, write, info, band, ports. Every transfer is recorded
+// in the history.
 #include "cli/cli_context.h"
+#include "cli/cmd_history.h"
 #include "cli/json_forms.h"
 #include "base/stop_signals_qt.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
 #include "base/text_qt.h"
 #include "base/text_parsing.h"
+#include "history/history_store_qt.h"
+#include "link/transfer_recorder_qt.h"
 #include "link/transfer_runner_qt.h"
 
 #include <QEventLoop>
@@ -25,6 +28,9 @@ struct RadioRun {
     RmgRecord information;
     TransferResult result;
     std::int16_t bandCode = 0;
+    /// The data file a write sends or a read saves to, as the history names it.
+    std::string file;
+    std::string fileSha256;
 };
 
 /// Runs one transfer to its end on a local event loop. False (after a usage
@@ -48,11 +54,22 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& sessio
             std::fflush(stderr);
         });
     }
+    HistoryRun& history = historyOf(ctx);
+    link::TransferRecorderQt recorder(runner, run.image, run.information, history.transfers, session.language);
     QEventLoop loop;
     QObject::connect(&runner, &link::TransferRunnerQt::finished, &loop, &QEventLoop::quit);
     // Ctrl+C and SIGTERM stop the transfer the way Cancel does: the radio
     // leaves programming before the program ends.
     const StopSignals stop([&runner] { runner.cancel(); });
+    if (history.identify && (kind == TransferKind::ReadAll || kind == TransferKind::WriteAll)) {
+        // The information read first, so that the history knows the radio.
+        if (runner.start(TransferKind::ReadInformation) && runner.busy()) loop.exec();
+        if (!runner.lastResult().ok()) {
+            run.result = runner.lastResult();
+            return true;
+        }
+    }
+    recorder.setFile(run.file, run.fileSha256);
     if (runner.start(kind) && runner.busy()) loop.exec();
     run.result = runner.lastResult();
     run.bandCode = runner.machine().radioBandCode();
@@ -105,12 +122,11 @@ void printCompleted(Context& ctx, MessageId id, bool verified = false) {
 int cmdRead(Context& ctx) {
     if (ctx.options.output.isEmpty() || !ctx.args.isEmpty()) return ctx.usage("usage: read -o FILE");
     RadioRun run;
+    run.file = pathText(toPath(QFileInfo(ctx.options.output).absoluteFilePath()));
     if (!runTransfer(ctx, TransferKind::ReadAll, run)) return kExitUsage;
     if (!run.result.ok()) return reportFailure(ctx, run.result);
-    // The raw image is kept whatever happens to the file, so that the radio
-    // can always be restored to what it held.
-    link::keepImageBackup(run.image.data(), run.image.size());
-    // The file is written (through a temporary file) only now that the whole
+    // The image read is in the history whatever happens to the file, so
+    // that the radio can always be restored to what it held. The file is written (through a temporary file) only now that the whole
     // radio has been read.
     if (const int rc = ctx.saveDocument(ctx.options.output)) return rc;
     printCompleted(ctx, MessageId::ReadDone);
@@ -128,6 +144,8 @@ int cmdWrite(Context& ctx) {
     if (ctx.args.size() != 1) return ctx.usage("usage: write FILE");
     if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
     RadioRun run;
+    run.file = pathText(toPath(QFileInfo(ctx.args[0]).absoluteFilePath()));
+    if (const auto bytes = ctx.readInput(ctx.args[0], kDocumentSize + 1)) run.fileSha256 = history::sha256Hex(*bytes);
     if (!runTransfer(ctx, TransferKind::WriteAll, run)) return kExitUsage;
     if (!run.result.ok()) return reportFailure(ctx, run.result);
     printCompleted(ctx, MessageId::WriteDone, run.result.verified);
@@ -139,28 +157,13 @@ int cmdInfo(Context& ctx) {
     RadioRun run;
     if (!runTransfer(ctx, TransferKind::ReadInformation, run)) return kExitUsage;
     if (!run.result.ok()) return reportFailure(ctx, run.result);
-    const RmgRecord& r = run.information;
-    const std::pair<const char*, std::string> fields[] = {
-        {"AreaCode", fieldText(r.AreaCode)},
-        {"SerialNumber", r.SerialNumber.text()},
-        {"ProductionDate", r.ProductionDate.text()},
-        {"MaintenanceDate", r.MaintenanceDate.text()},
-        {"MaintenanceReason", r.MaintenanceReason.text()},
-        {"ManufactureCode", r.ManufactureCode.text()},
-        {"UserCode", r.UserCode.text()},
-        {"DealerCode", r.DealerCode.text()},
-        {"StockDate", r.StockDate.text()},
-        {"SellDate", r.SellDate.text()},
-        {"Seller", r.Seller.text()},
-        {"RadioModelCode", fieldText(r.RadioType)},
-        {"FirmwareVersion", fieldText(r.FirmwareVersion)},
-    };
+    const auto fields = history::informationFields(run.information);
     if (ctx.options.json) {
         Json j = Json::object();
-        for (const auto& [key, value] : fields) j[key] = bytesAsUtf8(value);
+        for (const auto& [key, value] : fields) j[key] = value;
         std::printf("%s\n", jsonText(j).c_str());
     } else {
-        for (const auto& [key, value] : fields) std::printf("%s: %s\n", key, bytesAsUtf8(value).c_str());
+        for (const auto& [key, value] : fields) std::printf("%s: %s\n", key.c_str(), value.c_str());
     }
     return kExitOk;
 }

@@ -1,6 +1,7 @@
 // zt640hn-cli: the programmer's core without a screen.
 #include "document/startup_qt.h"
 #include "cli/cli_context.h"
+#include "history/store_url.h"
 
 #include <QCoreApplication>
 #include <csignal>
@@ -19,6 +20,7 @@ const std::map<QString, Command> kCommands = {
     {"band", cmdBand},         {"ports", cmdPorts},
     {"image-pack", cmdImagePack}, {"image-unpack", cmdImageUnpack},
     {"diff", cmdDiff},
+    {"history", cmdHistory},
 };
 
 int usageLine(const QString& text) {
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Commands: new, dump, check, read, write, info, band, ports, export-csv, import-csv, image-pack, "
-        "image-unpack, diff"));
+        "image-unpack, diff, history"));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("what to do"));
     const QCommandLineOption root("root", "Installation root.", "DIR");
@@ -61,8 +63,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption fix("fix", "Repair out-of-range frequencies (check).");
     const QCommandLineOption into("into", "Data file to import into (import-csv).", "FILE");
     const QCommandLineOption group("group", "Group for locations 1..60 (import-csv).", "A..F");
+    const QCommandLineOption history("history", "Where transfers are recorded: sqlite:PATH, postgresql://... or off.", "URL");
+    const QCommandLineOption identify("identify", "Before read and write, read the radio's information block.");
+    const QCommandLineOption serial("serial", "Entries of this radio (history).", "S");
+    const QCommandLineOption since("since", "Entries at or after this date (history).", "DATE");
+    const QCommandLineOption operation("operation", "Entries of this operation (history).", "OP");
     for (const auto* o : {&root, &port, &stopBits, &handshaking, &noSearch, &verify, &retries, &yes, &lang, &json, &quiet,
-                          &output, &band, &fix, &into, &group})
+                          &output, &band, &fix, &into, &group, &history, &identify, &serial, &since, &operation})
         parser.addOption(*o);
     if (!parser.parse(qtApp.arguments())) return usageLine(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -99,6 +106,13 @@ int main(int argc, char** argv) {
     o.fix = parser.isSet(fix);
     o.into = parser.value(into);
     o.group = parser.value(group);
+    o.history = parser.value(history);
+    o.identify = parser.isSet(identify);
+    o.serial = parser.value(serial);
+    o.since = parser.value(since);
+    o.operation = parser.value(operation);
+    if (parser.isSet(history) && !zt::history::parseStoreUrl(o.history.toStdString()))
+        return usageLine(QStringLiteral("--history takes sqlite:PATH, postgresql://USER@HOST/DB or off"));
     if (parser.isSet(lang) && parser.value(lang) != "en" && parser.value(lang) != "zh")
         return usageLine(QStringLiteral("--lang takes en or zh"));
 
