@@ -9,22 +9,6 @@
 
 namespace zt::link {
 
-std::optional<BackupTime> backupTime(std::string_view name) {
-    // YYYYMMDD-HHMMSS.img, or YYYYMMDD-HHMMSS-N.img for the Nth of one second.
-    constexpr std::size_t kStamp = 15;
-    if (name.size() < kStamp + 4 || !name.ends_with(".img")) return std::nullopt;
-    const std::string_view stamp = name.substr(0, kStamp);
-    if (!allDigits(stamp.substr(0, 8)) || stamp[8] != '-' || !allDigits(stamp.substr(9))) return std::nullopt;
-    std::string_view rest = name.substr(kStamp, name.size() - kStamp - 4);
-    int sequence = 1;
-    if (!rest.empty()) {
-        const auto n = rest.front() == '-' ? parseInteger(rest.substr(1)) : std::nullopt;
-        if (!n || *n < 2 || *n > 1'000'000 || !allDigits(rest.substr(1))) return std::nullopt;
-        sequence = static_cast<int>(*n);
-    }
-    return BackupTime{std::string(stamp), sequence};
-}
-
 std::filesystem::path saveImageBackup(const std::filesystem::path& dir, std::span<const std::uint8_t> image,
                                       const std::tm& now) {
     std::error_code ec;

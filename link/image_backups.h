@@ -2,6 +2,8 @@
 // Every read of the whole radio keeps the raw image it read, so that a radio
 // can always be restored to what it held (image-unpack turns one into a data
 // file). Files are named <date>-<time>.img; the newest 50 are kept.
+#include "history/old_backups.h"
+
 #include <cstdint>
 #include <ctime>
 #include <compare>
@@ -15,15 +17,9 @@ namespace zt::link {
 
 inline constexpr std::size_t kBackupsKept = 50;
 
-/// When a backup was made, from its name: the stamp, then the sequence of
-/// backups made in the same second (1 for the plain name, N for "-N").
-struct BackupTime {
-    std::string stamp;
-    int sequence = 1;
-    auto operator<=>(const BackupTime&) const = default;
-};
-/// The time of a backup's file name; nothing for any other file.
-std::optional<BackupTime> backupTime(std::string_view name);
+/// The time of a backup's name (the history reads the same names).
+using history::BackupTime;
+using history::backupTime;
 
 /// Writes `image` into `dir` (created when missing) as YYYYMMDD-HHMMSS.img
 /// (a suffix -2, -3, ... when that name exists) and removes the oldest
