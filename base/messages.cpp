@@ -84,6 +84,9 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
     {"The write stopped at %1%: the radio now holds part new data, part old, and may not work as it should. Write "
      "again?",
      "写入在 %1% 处停止：对讲机现在部分为新数据、部分为旧数据，可能无法正常工作。是否重新写入？"},
+    {"This is no history store. Write sqlite:PATH, postgresql://USER[:PASSWORD]@HOST[:PORT]/DB or off; leave it "
+     "empty for this user's own history.",
+     "这不是有效的历史记录存储。请填写 sqlite:路径、postgresql://用户[:密码]@主机[:端口]/数据库 或 off；留空则使用本用户自己的历史记录。"},
 }};
 
 /// Why a file could not be read or written, by FileProblem.

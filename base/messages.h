@@ -103,6 +103,8 @@ enum class MessageId {
     StopHalfWritten,
     /// args: the percent reached. After a write that stopped, offering to write again.
     WriteStoppedPartly,
+    /// Setup > History: what was typed is no store URL.
+    HistoryUrlInvalid,
     Count_
 };
 

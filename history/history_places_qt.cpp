@@ -50,8 +50,8 @@ bool identifyFromSettings(const IniStore& ini) {
     return value && parseIniInteger(cleanIniValue(*value)).value_or(0) != 0;
 }
 
-bool saveHistorySettings(const StoreUrl& url, bool identify, IniStore& ini) {
-    return ini.write(kHistorySection, kStoreKey, url.text()) &&
+bool saveHistorySettings(const std::optional<StoreUrl>& url, bool identify, IniStore& ini) {
+    return ini.write(kHistorySection, kStoreKey, url ? url->text() : std::string()) &&
            ini.write(kHistorySection, kIdentifyKey, identify ? "1" : "0");
 }
 

@@ -30,7 +30,8 @@ std::string hostName();
 /// unusable (the default applies).
 std::optional<StoreUrl> storeUrlFromSettings(const IniStore& ini);
 bool identifyFromSettings(const IniStore& ini);
-bool saveHistorySettings(const StoreUrl& url, bool identify, IniStore& ini);
+/// Keeps the store and the identify setting; no URL: this user's own default.
+bool saveHistorySettings(const std::optional<StoreUrl>& url, bool identify, IniStore& ini);
 
 /// The store, its spool, and the old backups taken over on the first use of
 /// a store (they go into the store once; the folder stays as it was).
