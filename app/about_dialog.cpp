@@ -40,22 +40,22 @@ AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent,
     auto* icon = new QLabel(this);
     const QIcon programIcon = QApplication::windowIcon();
     icon->setPixmap((programIcon.isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : programIcon).pixmap(48, 48));
-    auto* title = new QLabel(QStringLiteral("ZT_640HN"), this);
+    auto* title = new QLabel(QString::fromLatin1(kApplicationTitle), this);
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setBold(true);
     title->setFont(big);
     auto* version = new QLabel(versionLine(), this);
     version->setObjectName(QStringLiteral("versionLine"));
-    auto* model = new QLabel(QStringLiteral("ZT-640HN"), this);
+    auto* model = new QLabel(QString::fromLatin1(kModelName.data(), kModelName.size()), this);
     // Every image read from a radio is kept there.
-    auto* backups = new QLabel((zh ? QStringLiteral("备份: ") : QStringLiteral("Backups: ")) +
+    auto* backups = new QLabel(QString::fromStdString(mainText(MainCaption::BackupsLabel, language)) +
                                    QDir::toNativeSeparators(DesktopRadio::defaultBackupDir()),
                                this);
     backups->setObjectName(QStringLiteral("backupsLine"));
     backups->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* ok = new QPushButton(QString::fromStdString(mainText(MainCaption::OkButton, language)), this);
+    auto* ok = new QPushButton(QString::fromUtf8(buttonCaption(ButtonCaption::Ok).pick(language)), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

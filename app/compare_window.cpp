@@ -21,7 +21,6 @@ constexpr Caption kItemColumn{"Item", "项目"};
 constexpr Caption kDocumentColumn{"Document", "当前文档"};
 constexpr Caption kFileColumn{"File", "文件"};
 constexpr Caption kRadioColumn{"Radio", "对讲机"};
-constexpr Caption kClose{"&Close", "关闭(&C)"};
 /// Shown for the side that has no such channel.
 constexpr const char* kMissing = "—";
 
@@ -72,7 +71,7 @@ void CompareWindow::applyCaptions(Language language) {
     setWindowTitle(title);
     m_list->setHeaderLabels({qs(kItemColumn.pick(language)), qs(kDocumentColumn.pick(language)),
                              qs((m_kind == Other::File ? kFileColumn : kRadioColumn).pick(language))});
-    m_close->setText(qs(kClose.pick(language)));
+    m_close->setText(qs(buttonCaption(ButtonCaption::Close).pick(language)));
     m_differences = compareDocuments(m_document, m_other, language);
     fill();
 }

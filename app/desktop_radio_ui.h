@@ -60,7 +60,6 @@ public:
     void useDevice(const QString& device, const QString& label);
     /// Where the image of every completed read is kept (empty: nowhere).
     void setBackupDir(const QString& dir) { m_backupDir = dir; }
-    const QString& backupDir() const { return m_backupDir; }
     /// The folder backups go to by default: <app data>/backups.
     static QString defaultBackupDir();
 

@@ -17,8 +17,6 @@ namespace {
 constexpr Caption kCsvFilter{"Channel List (*.csv)", "信道列表 (*.csv)"};
 constexpr Caption kNotAList{"The file holds no channel list:", "文件中没有信道列表："};
 constexpr Caption kImported{"Channels imported.", "信道已导入。"};
-constexpr Caption kLine{"Line ", "第 "};
-constexpr Caption kLineEnd{": ", " 行："};
 constexpr Caption kGroupKept{"Group %1: no row could be taken; its channels are kept.", "组 %1：没有可用的行，保留原有信道。"};
 /// Far more than 360 channels take; a larger file is no channel list.
 constexpr std::size_t kLargestCsv = 16 * 1024 * 1024;
@@ -131,11 +129,7 @@ void FileCommands::importChannels() {
     // One message: the notes on the whole list, then every row left out or changed.
     std::string text = kImported.pick(l);
     for (const std::string& line : csvImportSummary(r, l)) text += "\r\n" + line;
-    std::vector<CsvLineReport> rows = r.rejected;
-    rows.insert(rows.end(), r.adjusted.begin(), r.adjusted.end());
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
-    for (const CsvLineReport& row : rows)
-        text += "\r\n" + std::string(kLine.pick(l)) + std::to_string(row.line) + kLineEnd.pick(l) + row.text;
+    for (const std::string& line : csvLineReports(r.rejected, r.adjusted, l)) text += "\r\n" + line;
     for (int g : r.groupsKept) {
         std::string kept = kGroupKept.pick(l);
         kept.replace(kept.find("%1"), 2, std::string(1, static_cast<char>('A' + g)));

@@ -94,8 +94,8 @@ const QStringList kShowable{"about", "print", "language", "port", "read", "write
 
 int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ZT_640HN"));
-    QApplication::setOrganizationName(QStringLiteral("ZT_640HN"));
+    QApplication::setApplicationName(QString::fromLatin1(zt::kApplicationTitle));
+    QApplication::setOrganizationName(QString::fromLatin1(zt::kApplicationTitle));
     // The installed desktop entry (zt640hn.desktop) and its icon.
     QApplication::setDesktopFileName(QStringLiteral("zt640hn"));
     QIcon icon;

@@ -47,17 +47,13 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"&Tile", "平铺(&T)"},
     {"&Import Channels (CSV)…", "导入信道 (CSV)(&I)…"},
     {"&Export Channels (CSV)…", "导出信道 (CSV)(&E)…"},
+    {"&Verify after Write", "写入后校验(&V)"},
     // shared
     {"Communication Port", "通信端口"},
     {"COM", "通信口"},
     {"Language Mode", "语言模式"},
     {"Language Setup", "语言设置"},
-    {"&Close", "关闭(&C)"},
-    {"&Print", "打印(&P)"},
-    {"&Help", "帮助(&H)"},
     {"File Name", "文件名"},
-    {"&OK", "确定(&O)"},
-    {"&Cancel", "取消(&C)"},
     {"Print", "打印"},
     // about
     {"About ZT_640HN", "About ZT_640HN"},
@@ -65,6 +61,7 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"Version ", "Version "},
     {"版本 ", "版本 "},
     {"系统信息(&S)...", "系统信息(&S)..."},
+    {"Backups: ", "备份: "},
 }};
 
 constexpr std::array<Caption, static_cast<std::size_t>(ReportCaption::Count_)> kReport = {{
@@ -84,6 +81,8 @@ constexpr std::array<Caption, static_cast<std::size_t>(ReportCaption::Count_)> k
     {"Print List", "打印列表"},
     {"The channel range must lie within 1 to 60, the start not above the end.",
      "信道范围必须在 1 至 60 之内，且开始不大于结束。"},
+    // The printed channel table has headers of its own (with the unit, in
+    // the printed report's words), not the grid's nor the steps' names.
     {"CH", "信道"},
     {"RX Frequency (MHz)", "接收频率 (MHz)"},
     {"TX Frequency (MHz)", "发射频率 (MHz)"},

@@ -14,6 +14,10 @@
 
 namespace zt {
 
+/// The application title: the caption of every message box, the about
+/// window's heading, the name of the per-user placement store.
+inline constexpr const char* kApplicationTitle = "ZT_640HN";
+
 enum class MainCaption {
     // menus and their items
     MenuFile, New, Open, Save, SaveAs, CompareWithFile, Exit,
@@ -25,14 +29,13 @@ enum class MainCaption {
     MenuWindow, Cascade, CloseAllWindows,
     MenuHelp, About,
     // items beyond the original menus
-    Undo, Redo, Print, Tile, ImportChannels, ExportChannels,
-    // shared captions
-    PortWindowTitle, PortPrefix, LanguageModeLabel, LanguageWindowTitle,
-    CloseButton, PrintButton, HelpButton, FileNameLabel, OkButton, CancelButton,
+    Undo, Redo, Print, Tile, ImportChannels, ExportChannels, VerifyAfterWrite,
+    // shared captions (the buttons every window shares: buttonCaption, base/messages.h)
+    PortWindowTitle, PortPrefix, LanguageModeLabel, LanguageWindowTitle, FileNameLabel,
     // toolbar tooltip of the print button (no menu item leads there)
     PrintTooltip,
     // about windows
-    AboutTitleEnglish, AboutTitleChinese, VersionWordEnglish, VersionWordChinese, SystemInfoButton,
+    AboutTitleEnglish, AboutTitleChinese, VersionWordEnglish, VersionWordChinese, SystemInfoButton, BackupsLabel,
     Count_
 };
 

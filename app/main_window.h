@@ -1,66 +1,35 @@
 #pragma once
-// The multiple-document main window. Its menus, toolbar and tree
-// pane open the editor windows, run the file commands on the one document and
-// start the radio commands.
+// The multiple-document main window: its menus, toolbar, tree pane and status
+// bar. It wires each menu item to the command that does the work (the file
+// commands, the comparison, the radio commands, the editor area) and does
+// little itself. A toolbar button is its menu item's own action.
 #include "document/editor_host.h"
 #include "app/file_commands.h"
 #include "app/main_captions.h"
+#include "app/shell_services_ui.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
 
 #include <array>
 #include <functional>
-#include <map>
 #include <memory>
 
 class QLabel;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class QSplitter;
-class QToolBar;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace zt {
 
+class CompareCommands;
 class CompareWindow;
-class IniStore;
+class EditorArea;
+class MainToolBar;
+class TreePaneView;
 class RadioCommands;
 struct Difference;
-class WindowPlacementStore;
-
-/// The modal windows the main window opens.
-class ShellWindows {
-public:
-    virtual ~ShellWindows() = default;
-    /// Setup > Language Setup.
-    virtual void languageSetup() = 0;
-    /// Help > About.
-    virtual void about() = 0;
-    /// The toolbar's print button.
-    virtual void printSelection() = 0;
-};
-
-/// What the main window works with. Anything left empty gets the real thing:
-/// message boxes, file dialogs, the dialogs of the program, the per-user
-/// placement store, the settings file of the installation.
-struct ShellServices {
-    Prompter* prompter = nullptr;
-    FileDialogs* fileDialogs = nullptr;
-    RadioCommands* radio = nullptr;
-    ShellWindows* windows = nullptr;
-    WindowPlacementStore* placement = nullptr;
-    IniStore* settings = nullptr;
-    /// Starts the program version supporting a version; true when it started.
-    std::function<bool(const std::string& version)> startProgramFor;
-    /// Ends this program at once (after another version started).
-    std::function<void()> endProgram;
-    /// Today as eight digits, the serial number of a new document.
-    std::function<std::string()> today;
-};
 
 class MainWindow final : public QMainWindow, public EditorHost, private FileCommandHost {
     Q_OBJECT
@@ -93,8 +62,6 @@ public:
     /// Window > Cascade; every window is then moved, where it must be, to lie
     /// wholly inside the document area.
     void cascade();
-    /// Window > Tile.
-    void tile();
 
     /// Edit > Undo and Redo: the entries still being typed are stored first,
     /// then the document, band and (for a replaced document) its file go
@@ -119,32 +86,23 @@ public:
     void showAbout();
     void showPrintSelection();
 
-    /// File > Compare with File…: the file dialog, then the comparison window.
-    void compareWithFile();
-    /// Program > Compare with Radio: a read that leaves the document as it
-    /// is, then the comparison window.
-    void compareWithRadio();
-    /// Opens the window a difference belongs to: the channel window at its
-    /// group and channel, the optional features or the local information.
-    void openDifference(const Difference& difference);
+    RadioCommands& radioCommands() { return *m_services.radio; }
     /// The comparison window last opened, or null.
     CompareWindow* compareWindow() const;
-
-    FileCommands& fileCommands() { return *m_files; }
-    RadioCommands& radioCommands() { return *m_radio; }
-    QMdiArea* mdiArea() const { return m_mdi; }
+    QMdiArea* mdiArea() const;
     /// The open editor windows, oldest first.
     std::vector<EditorKind> openEditors() const;
     /// The menu item or menu title of a caption, for the tests and the lead.
     QAction* action(MainCaption id) const { return m_actions[static_cast<std::size_t>(id)]; }
-    /// A toolbar button by its key ("新建", "打开", "保存", "打印", "ReadRadio",
-    /// "CommSet", "WriteRadio", "About").
+    /// A toolbar button's action by its key ("新建", "打开", "保存", "打印",
+    /// "ReadRadio", "CommSet", "WriteRadio", "About"; "删除" the tree pane's).
+    /// Every button but "新建" is its menu item's own action.
     QAction* toolButton(const QString& key) const;
-    QWidget* treePane() const { return m_treePane; }
-    QTreeWidget* tree() const { return m_tree; }
+    QWidget* treePane() const;
+    QTreeWidget* tree() const;
     QLabel* statusPanel(int index) const { return m_panels.at(static_cast<std::size_t>(index)); }
     /// Program > Verify after Write (checkable, kept in the settings file).
-    QAction* verifyItem() const { return m_verifyItem; }
+    QAction* verifyItem() const { return action(MainCaption::VerifyAfterWrite); }
 
     /// While a transfer runs, no command that starts another can be used: the
     /// radio items of the menus, toolbar and tree and the channel window's
@@ -157,7 +115,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // FileCommandHost
@@ -166,20 +123,16 @@ private:
 
     void buildMenus();
     void buildToolbar();
-    void buildTreePane();
     void buildStatusBar();
-    void rebuildTree();
     void rebuildWindowMenu();
-    /// The window inside `sub` closed itself, not its frame.
-    static bool closedFromInside(const QMdiSubWindow* sub);
-    void onTreeItem(QTreeWidgetItem* item);
     void frequencyCheck();
+    void readFromRadio();
     void writeToRadio();
-    void runWriteTimer();
+    void communicationPort();
     /// Entries still being typed in the editors reach the document.
     void commitPendingEdits();
-    void showComparison(const RadioDocument& other, bool withRadio, const std::string& otherName);
-    QWidget* editorWindow(EditorKind kind) const;
+    /// A menu item running `run` under the guard that names it in an
+    /// unexpected error ("frmMain_mnuSave_Click_Error").
     QAction* addItem(QMenu* menu, MainCaption id, std::function<void()> run);
     void guarded(const QString& name, const std::function<void()>& run);
     void applyTransferState();
@@ -187,41 +140,30 @@ private:
     void updateUndoItems();
     /// After an undo or redo: the windows show the document as it is now.
     void showRestoredDocument();
-    void keepInsideDocumentArea();
 
     Session& m_s;
     ShellServices m_services;
+    /// What completeServices made for this window.
     std::vector<std::shared_ptr<void>> m_owned;
     class QuietablePrompter;
     /// Every question the window and its editors ask goes through this one.
-    QuietablePrompter* m_prompter = nullptr;
-    RadioCommands* m_radio = nullptr;
-    ShellWindows* m_windows = nullptr;
-    WindowPlacementStore* m_placement = nullptr;
+    std::unique_ptr<QuietablePrompter> m_prompter;
     std::unique_ptr<FileCommands> m_files;
-    FileDialogs* m_dialogs = nullptr;
-    QPointer<QMdiSubWindow> m_compare;
+    std::unique_ptr<EditorArea> m_area;
+    std::unique_ptr<CompareCommands> m_compare;
 
-    QMdiArea* m_mdi = nullptr;
     QSplitter* m_splitter = nullptr;
-    QWidget* m_treePane = nullptr;
-    QTreeWidget* m_tree = nullptr;
-    QToolBar* m_toolbar = nullptr;
+    TreePaneView* m_treePane = nullptr;
+    MainToolBar* m_toolbar = nullptr;
     QMenu* m_windowMenu = nullptr;
     std::array<QAction*, static_cast<std::size_t>(MainCaption::Count_)> m_actions{};
-    std::map<QString, QAction*> m_toolButtons;
     std::array<QLabel*, 3> m_panels{};
-    std::map<EditorKind, QPointer<QMdiSubWindow>> m_editors;
-    /// Editors closed by closeEditor, deleted once the current event is over.
-    std::vector<QPointer<QMdiSubWindow>> m_closing;
     QTimer m_renewTimer;
     QTimer m_writeTimer;
     bool m_ending = false;
     bool m_noQuestions = false;
     bool m_transferUnderWay = false;
     QString m_portLabel;
-    IniStore* m_settings = nullptr;
-    QAction* m_verifyItem = nullptr;
 };
 
 } // namespace zt

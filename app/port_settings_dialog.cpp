@@ -1,5 +1,6 @@
 #include "app/port_settings_dialog.h"
 
+#include "app/main_captions.h"
 #include "base/messages.h"
 #include "base/startup_settings.h"
 
@@ -11,26 +12,20 @@
 #include <QVBoxLayout>
 
 namespace zt {
-namespace {
-
-constexpr Caption kTitle{"Communication Port", "通信端口"};
-constexpr Caption kPortPrefix{"COM", "通信口"};
-
-} // namespace
 
 PortSettingsDialog::PortSettingsDialog(Language language, int currentPort, PortEnumerator enumerate, QWidget* parent)
     : QDialog(parent), m_enumerate(std::move(enumerate)) {
-    setWindowTitle(QString::fromUtf8(kTitle.pick(language)));
+    setWindowTitle(QString::fromStdString(mainText(MainCaption::PortWindowTitle, language)));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_list = new QComboBox(this);
     m_list->setMinimumWidth(280);
-    form->addRow(new QLabel(QString::fromUtf8(kPortPrefix.pick(language)), this), m_list);
+    form->addRow(new QLabel(QString::fromStdString(mainText(MainCaption::PortPrefix, language)), this), m_list);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(messageCaption(MessageId::OkButton).pick(language)));
+    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Ok).pick(language)));
     buttons->button(QDialogButtonBox::Cancel)
-        ->setText(QString::fromUtf8(messageCaption(MessageId::CancelButton).pick(language)));
+        ->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Cancel).pick(language)));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -51,6 +46,7 @@ void PortSettingsDialog::fill(const std::vector<PortEntry>& ports, int keep) {
     m_list->clear();
     int select = -1;
     for (const PortEntry& p : ports) {
+        // The port's own name, the same in both languages.
         QString text = QStringLiteral("COM") + QString::number(p.number);
         if (!p.name.isEmpty()) text += QStringLiteral("  (") + p.name + QLatin1Char(')');
         // The cable as the user knows it: maker and serial number.

@@ -87,9 +87,9 @@ PrintDialog::PrintDialog(const Session& session, Prompter& prompter, const RmgRe
     QPushButton* all = button(text(ReportCaption::SelectAll));
     QPushButton* none = button(text(ReportCaption::ClearAll));
     QPushButton* setup = button(text(ReportCaption::PrinterSetup));
-    m_ok = button(QString::fromStdString(mainText(MainCaption::OkButton, l)));
+    m_ok = button(QString::fromUtf8(buttonCaption(ButtonCaption::Ok).pick(l)));
     m_ok->setDefault(true);
-    QPushButton* cancel = button(QString::fromStdString(mainText(MainCaption::CancelButton, l)));
+    QPushButton* cancel = button(QString::fromUtf8(buttonCaption(ButtonCaption::Cancel).pick(l)));
     connect(all, &QPushButton::clicked, this, &PrintDialog::selectAll);
     connect(none, &QPushButton::clicked, this, &PrintDialog::clearAll);
     connect(setup, &QPushButton::clicked, this, &PrintDialog::printerSetup);

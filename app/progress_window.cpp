@@ -42,7 +42,7 @@ ProgressWindow::ProgressWindow(ProgressKind kind, Language language, QWidget* pa
     m_bar->setTextVisible(false);
     layout->addWidget(m_bar);
     auto* buttons = new QHBoxLayout;
-    m_cancel = new QPushButton(QString::fromUtf8(messageCaption(MessageId::CancelButton).pick(language)), this);
+    m_cancel = new QPushButton(QString::fromUtf8(buttonCaption(ButtonCaption::Cancel).pick(language)), this);
     m_cancel->setAutoDefault(false);
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);

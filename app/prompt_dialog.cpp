@@ -47,7 +47,7 @@ std::vector<ButtonSpec> buttonsOf(Buttons buttons) {
 
 Answer PromptDialog::ask(const Prompt& prompt) {
     QMessageBox box(m_parent);
-    box.setWindowTitle(QStringLiteral("ZT_640HN"));
+    box.setWindowTitle(QString::fromLatin1(kApplicationTitle));
     box.setIcon(iconOf(prompt.icon));
     box.setText(QString::fromStdString(renderPrompt(prompt, m_language)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     const auto specs = buttonsOf(prompt.buttons);
@@ -64,14 +64,10 @@ Answer PromptDialog::ask(const Prompt& prompt) {
 }
 
 void captionOkCancel(QAbstractButton* ok, QAbstractButton* cancel, Language language) {
-    if (ok) ok->setText(QString::fromStdString(mainText(MainCaption::OkButton, language)));
-    if (cancel) cancel->setText(QString::fromStdString(mainText(MainCaption::CancelButton, language)));
+    if (ok) ok->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Ok).pick(language)));
+    if (cancel) cancel->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Cancel).pick(language)));
 }
 
-void captionCloseHelp(QAbstractButton* close, QAbstractButton* help, Language language) {
-    if (close) close->setText(QString::fromStdString(mainText(MainCaption::CloseButton, language)));
-    if (help) help->setText(QString::fromStdString(mainText(MainCaption::HelpButton, language)));
-}
 
 std::optional<std::filesystem::path> QtFileDialogs::openFile(const std::string& filter) {
     QFileDialog dialog(m_parent, QString(), QString(), QString::fromStdString(filter));

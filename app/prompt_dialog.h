@@ -22,8 +22,6 @@ private:
 
 /// CaptionOkCancel: "&OK" / "确定(&O)" and "&Cancel" / "取消(&C)".
 void captionOkCancel(QAbstractButton* ok, QAbstractButton* cancel, Language language);
-/// CaptionCloseHelp: "&Close" / "关闭(&C)" and "&Help" / "帮助(&H)"; either may be null.
-void captionCloseHelp(QAbstractButton* close, QAbstractButton* help, Language language);
 
 /// FileDialogs on QFileDialog; a name typed without an extension gets ".dat".
 class QtFileDialogs : public FileDialogs {

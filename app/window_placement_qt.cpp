@@ -1,5 +1,7 @@
 #include "app/window_placement_qt.h"
 
+#include "app/main_captions.h"
+
 #include <QSettings>
 
 namespace zt {
@@ -17,8 +19,8 @@ constexpr Key kHeight{"MainHeight", 10500};
 } // namespace
 
 WindowPlacementStore::WindowPlacementStore()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZT_640HN"),
-                                             QStringLiteral("ZT_640HN"))) {}
+    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kApplicationTitle),
+                                             QString::fromLatin1(kApplicationTitle))) {}
 
 WindowPlacementStore::WindowPlacementStore(const QString& iniPath)
     : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}

@@ -1,7 +1,10 @@
 #include "base/file_io.h"
 
+#include "base/text_parsing.h"
+
 #include <cerrno>
 #include <climits>
+#include <iterator>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -160,13 +163,25 @@ FileRead readRegularFile(const std::filesystem::path& path, std::size_t limit) {
 }
 
 std::string pathText(const std::filesystem::path& path) {
+#ifdef _WIN32
     const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+    return escapedText(std::string(text.begin(), text.end()));
+#else
+    // The bytes the system names the file by.
+    return escapedText(path.native());
+#endif
 }
 
 std::vector<std::string> fileErrorArgs(FileAction action, const std::filesystem::path& path, const FileStatus& status) {
     return {action == FileAction::Write ? "write" : "read", pathText(path),
             std::to_string(static_cast<int>(status.problem)), std::to_string(status.error)};
+}
+
+std::vector<std::string> contentErrorArgs(const std::filesystem::path& path, ContentProblem problem,
+                                          std::vector<std::string> values) {
+    std::vector<std::string> args = {"content", pathText(path), std::to_string(static_cast<int>(problem))};
+    args.insert(args.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+    return args;
 }
 
 } // namespace zt

@@ -47,12 +47,32 @@ struct FileRead {
 /// device, a FIFO) is refused at once, without waiting for a writer.
 FileRead readRegularFile(const std::filesystem::path& path, std::size_t limit);
 
-/// A path as UTF-8 text, whatever the platform's own encoding of names.
+/// A path as UTF-8 text for a message, whatever the platform's own encoding
+/// of names: bytes that are no UTF-8 character are shown as \xNN
+/// (escapedText), so "radio\xE9.dat" names a Latin-1 file.
 std::string pathText(const std::filesystem::path& path);
 
 enum class FileAction { Read, Write };
 /// The arguments of MessageId::FileError that add the second line naming the
 /// file and the reason ("Cannot write /home/user/a.dat: the disk is full.").
 std::vector<std::string> fileErrorArgs(FileAction action, const std::filesystem::path& path, const FileStatus& status);
+
+/// Why a file that could be read is refused: the rule its content breaks.
+/// The values each takes are listed; the message shows them in that order.
+enum class ContentProblem {
+    WrongSize,            ///< size, expected size
+    CurrentGroupOutside,  ///< the stored current group
+    ChannelCountOutside,  ///< group letter, count
+    ChannelNumberOutside, ///< group letter, slot, channel number
+    RepeatedChannel,      ///< group letter, channel number, first slot, second slot
+    RadioImage,           ///< none: a raw image given where a data file belongs
+    TooLarge,             ///< the largest size taken, in bytes
+    Described,            ///< a reason already in words (the user's language)
+};
+/// The arguments of MessageId::FileError for a refused content: the second
+/// line names the file and the rule ("club.dat: group B holds 61 channels,
+/// at most 60.").
+std::vector<std::string> contentErrorArgs(const std::filesystem::path& path, ContentProblem problem,
+                                          std::vector<std::string> values = {});
 
 } // namespace zt

@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <locale.h>
 
 namespace zt {
 namespace {
@@ -68,6 +72,8 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
     {"Transfer Cancelled.", "传输已取消。"},
     {"Only data files and radios of this program's own version can be used.", "只能使用本程序版本的数据文件和对讲机。"},
     {"", ""},
+    {"No answer from the radio on %1 after %2 tries.", "对讲机在 %1 上无应答（已尝试 %2 次）。"},
+    {"No answer from the radio; trying again.", "对讲机无应答；再次尝试。"},
     // the history of transfers
     {"The history cannot be reached (%1). The entry is kept on this PC and added when the history is back.",
      "无法访问历史记录（%1）。该记录暂存在本机，历史记录恢复后自动补入。"},
@@ -101,18 +107,77 @@ constexpr std::array<Caption, 8> kFileProblems = {{
     {"system error", "系统错误"},
 }};
 
+/// Why a file's content is refused, by ContentProblem; %1, %2, ... are the values.
+constexpr std::array<Caption, 8> kContentProblems = {{
+    {"%1 bytes, not %2", "%1 字节，应为 %2 字节"},
+    {"the current group %1 is outside 0..5 (A..F)", "当前组 %1 超出 0..5（A..F）"},
+    {"group %1 holds %2 channels, outside 0..60", "组 %1 有 %2 个信道，超出 0..60"},
+    {"group %1, slot %2: channel number %3 is outside 1..60", "组 %1 第 %2 位：信道号 %3 超出 1..60"},
+    {"group %1: channel %2 is repeated (slots %3 and %4)", "组 %1：信道 %2 重复（第 %3 位和第 %4 位）"},
+    {"this is a radio image: use image-unpack", "这是对讲机映像文件：请使用 image-unpack"},
+    {"larger than %1 bytes", "大于 %1 字节"},
+    {"%1", "%1"},
+}};
+
+/// The system's reasons in Chinese where we have them; English (the C
+/// library's own text) for the rest.
+struct SystemError {
+    int error;
+    const char* zh;
+};
+constexpr SystemError kSystemErrorsZh[] = {
+    {EIO, "输入/输出错误"},          {ENXIO, "没有那个设备或地址"},   {EBADF, "错误的文件描述符"},
+    {EAGAIN, "资源暂时不可用"},      {ENOMEM, "无法分配内存"},        {EBUSY, "设备或资源忙"},
+    {EEXIST, "文件已存在"},          {EXDEV, "无效的跨设备链接"},     {ENODEV, "没有那个设备"},
+    {EINVAL, "无效的参数"},          {ENFILE, "系统中打开的文件过多"}, {EMFILE, "打开的文件过多"},
+    {ETXTBSY, "文本文件忙"},         {EFBIG, "文件过大"},             {ESPIPE, "非法 seek 操作"},
+    {EMLINK, "过多的链接"},          {ENAMETOOLONG, "文件名过长"},    {ENOTEMPTY, "目录非空"},
+    {ELOOP, "符号连接的层数过多"},   {EOVERFLOW, "对已定义的数据类型来说值过大"},
+    {ENOTSUP, "不支持的操作"},       {ETIMEDOUT, "连接超时"},         {ESTALE, "过旧的文件控柄"},
+};
+
+/// The system's own words for an error number ("Input/output error").
+std::string systemErrorText(int error, Language language) {
+    if (language == Language::Chinese)
+        for (const SystemError& e : kSystemErrorsZh)
+            if (e.error == error) return e.zh;
+    // The C library's English, whatever locale the program runs in.
+    static const locale_t english = newlocale(LC_ALL_MASK, "C", locale_t{});
+    if (english) return strerror_l(error, english);
+    return "system error " + std::to_string(error);
+}
+
+/// `text` with %1, %2, ... replaced by `values`, each shown as a value.
+std::string filled(std::string text, const std::vector<std::string>& values, std::size_t first = 0) {
+    for (std::size_t i = first; i < values.size(); ++i) {
+        const std::string mark = "%" + std::to_string(i - first + 1);
+        if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), values[i]);
+    }
+    return text;
+}
+
 constexpr Caption kStandardOutput{"standard output", "标准输出"};
+/// NoAnswerOnPort after a single try.
+constexpr Caption kNoAnswerOnceOnPort{"No answer from the radio on %1.", "对讲机在 %1 上无应答。"};
 constexpr Caption kVersionTable{"the version table", "版本表"};
 
 /// "Cannot write /home/user/a.dat: the disk is full." Arguments as
 /// fileErrorArgs gives them; an empty name is standard output. `what` names
 /// the file's role before its name.
 std::string fileFailureLine(const std::vector<std::string>& args, Language language, const Caption* what = nullptr) {
+    if (args.size() >= 3 && args[0] == "content") {
+        // "club.dat: group B holds 61 channels, outside 0..60."
+        const std::size_t problem =
+            std::min<std::size_t>(std::strtoul(args[2].c_str(), nullptr, 10), kContentProblems.size() - 1);
+        const std::string reason = filled(kContentProblems[problem].pick(language), args, 3);
+        return language == Language::Chinese ? args[1] + "：" + reason + "。" : args[1] + ": " + reason + ".";
+    }
     if (args.size() < 4) return {};
     const bool writing = args[0] == "write";
     const std::size_t problem = std::min<std::size_t>(std::strtoul(args[2].c_str(), nullptr, 10), kFileProblems.size() - 1);
     std::string reason = kFileProblems[problem].pick(language);
-    if (problem == static_cast<std::size_t>(FileProblem::Other) && args[3] != "0") reason += " " + args[3];
+    if (problem == static_cast<std::size_t>(FileProblem::Other) && args[3] != "0")
+        reason = systemErrorText(std::atoi(args[3].c_str()), language);
     std::string name = args[1].empty() ? kStandardOutput.pick(language) : args[1];
     if (what) name = std::string(what->pick(language)) + " " + name;
     if (language == Language::Chinese) {
@@ -134,8 +199,10 @@ const Caption& messageCaption(MessageId id) { return kCatalogue.at(static_cast<s
 std::string messageText(MessageId id, Language language, const std::vector<std::string>& args) {
     const std::string fixed = messageCaption(id).pick(language);
     switch (id) {
-    case MessageId::FileError:
-        return args.size() < 4 ? fixed : fixed + "\r\n" + fileFailureLine(args, language);
+    case MessageId::FileError: {
+        const std::string line = fileFailureLine(args, language);
+        return line.empty() ? fixed : fixed + "\r\n" + line;
+    }
     case MessageId::VersionTableUnreadable:
         return fileFailureLine(args, language, &kVersionTable) + "\r\n" + fixed;
     case MessageId::OverwriteFile:
@@ -145,18 +212,13 @@ std::string messageText(MessageId id, Language language, const std::vector<std::
                                    arg(args, 1) == "1" ? VersionKind::DataFile : VersionKind::Firmware, language);
     case MessageId::ProcedureError:
         return arg(args, 0);
+    case MessageId::NoAnswerOnPort:
+        return filled(arg(args, 1) == "1" ? kNoAnswerOnceOnPort.pick(language) : fixed, args);
     case MessageId::VerifyMismatch:
         return fixed + " " + arg(args, 0) + (language == Language::Chinese ? "。" : ".");
-    default: {
+    default:
         // %1, %2, ... stand for the arguments.
-        std::string text = fixed;
-        for (std::size_t i = args.size(); i-- > 0;) {
-            const std::string mark = "%" + std::to_string(i + 1);
-            for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + args[i].size()))
-                text.replace(at, mark.size(), args[i]);
-        }
-        return text;
-    }
+        return filled(fixed, args);
     }
 }
 
@@ -165,6 +227,20 @@ std::string renderPrompt(const Prompt& prompt, Language language) {
         prompt.id == MessageId::Custom ? prompt.custom.pick(language) : messageText(prompt.id, language, prompt.args);
     for (MessageId line : prompt.lines) text += "\r\n" + messageText(line, language);
     return text;
+}
+
+const Caption& buttonCaption(ButtonCaption id) {
+    static constexpr Caption kClose{"&Close", "关闭(&C)"};
+    static constexpr Caption kHelp{"&Help", "帮助(&H)"};
+    static constexpr Caption kPrint{"&Print", "打印(&P)"};
+    switch (id) {
+    case ButtonCaption::Ok: return messageCaption(MessageId::OkButton);
+    case ButtonCaption::Cancel: return messageCaption(MessageId::CancelButton);
+    case ButtonCaption::Close: return kClose;
+    case ButtonCaption::Help: return kHelp;
+    case ButtonCaption::Print: return kPrint;
+    }
+    return kClose;
 }
 
 } // namespace zt

@@ -86,6 +86,11 @@ enum class MessageId {
     VersionTableUnreadable,
     /// Text given by Prompt::custom.
     Custom,
+    /// args: port, tries. What a transfer on the command line ends with when
+    /// the radio stopped answering (the desktop asks NoAnswer instead).
+    NoAnswerOnPort,
+    /// The command line tries once more after no answer.
+    RetryingAfterNoAnswer,
     // the history of transfers
     /// args: the store's problem. The entry waits on this PC.
     HistoryKeptLocally,
@@ -127,5 +132,11 @@ public:
 private:
     std::vector<std::string> m_items;
 };
+
+/// The buttons every window shares (OK and Cancel are the catalogue's own
+/// OkButton and CancelButton): "&Close" / "关闭(&C)", "&Help" / "帮助(&H)",
+/// "&Print" / "打印(&P)".
+enum class ButtonCaption { Ok, Cancel, Close, Help, Print };
+const Caption& buttonCaption(ButtonCaption id);
 
 } // namespace zt

@@ -31,4 +31,19 @@ std::string bytesAsUtf8(std::string_view bytes);
 /// nothing when the text is not UTF-8 or holds a character above U+00FF.
 std::optional<std::string> utf8AsBytes(std::string_view text);
 
+/// A text that starts with a UTF-16 byte-order mark (FF FE little-endian, FE
+/// FF big-endian) as UTF-8 without the mark; a lone surrogate or an odd last
+/// byte becomes U+FFFD. Nothing for a text without that mark.
+std::optional<std::string> utf16AsUtf8(std::string_view bytes);
+
+/// Bytes of a name or a value as they appear inside a message, on one line:
+/// UTF-8 characters as they are, control characters as \n, \r, \t or \xNN,
+/// and every byte that is no part of a UTF-8 character as \xNN
+/// ("radio\xE9.dat" for a Latin-1 name).
+std::string escapedText(std::string_view bytes);
+/// A value quoted in a message: its first `limit` characters (a byte that is
+/// no character counts as one), then "…" when there is more, escaped as
+/// escapedText does.
+std::string shownValue(std::string_view bytes, std::size_t limit = 40);
+
 } // namespace zt

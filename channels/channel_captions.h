@@ -16,8 +16,9 @@ inline constexpr Caption kScanAddCaption{"Add", "添加"};
 /// Followed by the group letter: "Emergency Channel A".
 inline constexpr Caption kEmergencyChannelCaption{"Emergency Channel", "紧急信道"};
 
-/// A channel field by its field code (1..9), as a change of it is named.
-inline constexpr std::array<Caption, 10> kChannelFieldNames = {{
+/// A channel field by its field code (1..9): the grid's column headers, the
+/// names of the steps that change it and the comparison's lines.
+inline constexpr std::array<Caption, 10> kChannelFieldCaptions = {{
     {"", ""},
     {"RX Frequency", "接收频率"},
     {"TX Frequency", "发射频率"},
@@ -29,8 +30,15 @@ inline constexpr std::array<Caption, 10> kChannelFieldNames = {{
     {"RB", "RB"},
     {"Scan", "扫描"},
 }};
-inline const Caption& channelFieldName(int code) {
-    return kChannelFieldNames[code >= 1 && code <= 9 ? code : 0];
+constexpr const Caption& channelFieldCaption(int code) {
+    return kChannelFieldCaptions[code >= 1 && code <= 9 ? code : 0];
 }
+
+/// The grid's header of column 0, the channel number.
+inline constexpr Caption kChannelNumberHeader{"CH No.", "信道"};
+/// The grid's header of the transmit column has a spelling of its own,
+/// "TX FreQuency", the one users find the column by; the steps to undo and
+/// the comparison name the field as everywhere else ("TX Frequency").
+inline constexpr Caption kTxFrequencyHeader{"TX FreQuency", "发射频率"};
 
 } // namespace zt

@@ -38,7 +38,7 @@ std::string channelPlace(int group, int channel) {
 }
 
 ChangeName channelFieldChange(int group, int channel, int code) {
-    const Caption& field = channelFieldName(code);
+    const Caption& field = channelFieldCaption(code);
     return both([&](Language l) { return t(kChannel, l) + channelPlace(group, channel) + " " + t(field, l); });
 }
 

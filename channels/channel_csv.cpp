@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <unordered_set>
 
 namespace zt {
 namespace {
@@ -44,6 +45,8 @@ constexpr Caption kLocationOutside{"Location %1 is outside %2", "位置 %1 超�
 constexpr Caption kGroupNotLetter{"Group \"%1\" is not A..F", "组 \"%1\" 不是 A..F"};
 constexpr Caption kChannelNotNumber{"Channel \"%1\" is not a channel number 1..60", "信道 \"%1\" 不是 1..60 的信道号"};
 constexpr Caption kNotNumber{"%1 \"%2\" is not a number", "%1 \"%2\" 不是数字"};
+constexpr Caption kLooksLikeHertz{"Frequency \"%1\" looks like hertz: did you mean %2 MHz?",
+                                  "频率 \"%1\" 像是以赫兹为单位：是否应为 %2 MHz？"};
 constexpr Caption kDuplexUnknown{"Duplex \"%1\" is not one of \"\", +, -, split, off",
                                  "Duplex \"%1\" 不是 \"\"、+、-、split、off 之一"};
 constexpr Caption kSkipUnknown{"Skip \"%1\" is not \"\", S or P", "Skip \"%1\" 不是 \"\"、S 或 P"};
@@ -59,7 +62,7 @@ constexpr Caption kNoHeader{"no header line", "没有标题行"};
 constexpr Caption kNoColumn{"the header has no %1 column", "标题行没有 %1 列"};
 
 /// The caption in `language` with %1, %2, ... replaced by `args`.
-std::string fill(const Caption& caption, Language language, std::initializer_list<std::string> args) {
+std::string fill(const Caption& caption, Language language, const std::vector<std::string>& args) {
     std::string out = caption.pick(language);
     int n = 1;
     for (const std::string& arg : args) {
@@ -126,6 +129,9 @@ struct Table {
 
 Table readTable(std::string_view csv, Language language) {
     Table table;
+    // A list saved as UTF-16 (told by its byte-order mark) is read as UTF-8.
+    const std::optional<std::string> fromUtf16 = utf16AsUtf8(csv);
+    if (fromUtf16) csv = *fromUtf16;
     if (csv.substr(0, 3) == "\xEF\xBB\xBF") csv.remove_prefix(3);
     table.records = parseCsv(csv, separatorOf(csv));
     std::erase_if(table.records, [](const CsvRecord& r) {
@@ -138,14 +144,16 @@ Table readTable(std::string_view csv, Language language) {
     table.at.fill(-1);
     const CsvRecord& header = table.records.front();
     table.width = header.fields.size();
+    // Each unknown name once, in a time that grows with the header's width
+    // alone (a header may have any number of columns).
+    std::unordered_set<std::string> unknownSeen;
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
         const std::string name = lower(trim(header.fields[i]));
         auto known = std::find_if(kColumnNames.begin(), kColumnNames.end(),
                                   [&](std::string_view k) { return lower(std::string(k)) == name; });
         if (known != kColumnNames.end() && table.at[known - kColumnNames.begin()] < 0)
             table.at[known - kColumnNames.begin()] = static_cast<int>(i);
-        else if (std::find(table.unknownColumns.begin(), table.unknownColumns.end(), trim(header.fields[i])) ==
-                 table.unknownColumns.end())
+        else if (unknownSeen.insert(trim(header.fields[i])).second)
             table.unknownColumns.push_back(trim(header.fields[i]));
     }
     for (Column required : {Location, Frequency}) {
@@ -183,7 +191,10 @@ RowOutcome readRow(const CsvRecord& rec, const Table& table, int defaultGroup, i
     const auto& at = table.at;
     RowOutcome out;
     auto fail = [&](const Caption& reason, std::initializer_list<std::string> args) {
-        out.error = fill(reason, language, args);
+        // The cells are the user's: a long or binary one is cut and escaped.
+        std::vector<std::string> shown;
+        for (const std::string& a : args) shown.push_back(shownValue(a));
+        out.error = fill(reason, language, shown);
         return out;
     };
     if (rec.malformed) return fail(kMalformed, {});
@@ -220,6 +231,8 @@ RowOutcome readRow(const CsvRecord& rec, const Table& table, int defaultGroup, i
         if (!n || *n < 1 || *n > kChannelsPerGroup) return fail(kChannelNotNumber, {c});
         row.channel = *n;
     }
+    // Eight digits without a point: the frequency in hertz, as stored.
+    if (freq.size() == 8 && allDigits(freq)) return fail(kLooksLikeHertz, {freq, formatMegahertz(std::stoll(freq))});
     if (!rx) return fail(kNotNumber, {"Frequency", freq});
     row.rxText = freq;
     row.rx = *rx;
@@ -276,7 +289,7 @@ ChannelChange storeRow(Workspace& work, const Row& row, int n, Language language
     const ChannelChange made = setChannelFrequency(work, p, n, false, FrequencyEntry::number(row.rx));
     if (made != ChannelChange::Created && made != ChannelChange::Updated && made != ChannelChange::Unchanged) {
         const std::string reason = p.ids.empty() ? std::string(kNotStored.pick(language)) : messageText(p.ids.front(), language);
-        reports.rejected.push_back({row.line, fill(kFrequencyRefused, language, {row.rxText, reason})});
+        reports.rejected.push_back({row.line, fill(kFrequencyRefused, language, {shownValue(row.rxText), reason})});
         return made;
     }
     setChannelFrequency(work, p, n, true, FrequencyEntry::number(row.tx));
@@ -288,7 +301,8 @@ ChannelChange storeRow(Workspace& work, const Row& row, int n, Language language
     const Hertz rxStored = StoredFrequency::read(c.RxFrequency.text()).hz;
     const Hertz txStored = StoredFrequency::read(c.TxFrequency.text()).hz;
     if (rxStored != row.rx.roundedHertz())
-        reports.adjusted.push_back({row.line, fill(kReceiveStoredAs, language, {row.rxText, formatMegahertz(rxStored)})});
+        reports.adjusted.push_back(
+            {row.line, fill(kReceiveStoredAs, language, {shownValue(row.rxText), formatMegahertz(rxStored)})});
     if (row.txOff)
         reports.adjusted.push_back({row.line, kTransmitOff.pick(language)});
     else if (row.txFollowsRx ? txStored != rxStored : txStored != row.tx.roundedHertz())

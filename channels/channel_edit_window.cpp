@@ -43,8 +43,6 @@ constexpr std::array<Caption, 12> kLabels = {{
 constexpr Caption kBeatShift{"Beat Shift", "拍频偏移"};
 constexpr Caption kScan{"Scan", "扫描"};
 constexpr Caption kCompander{"Compander", "压扩器"};
-constexpr Caption kClose{"&Close", "关闭(&C)"};
-constexpr Caption kHelp{"&Help", "帮助(&H)"};
 constexpr Caption kNotStored{"This radio does not store this setting.", "本机型不保存此设置。"};
 
 
@@ -170,8 +168,8 @@ void ChannelEditWindow::applyCaptions() {
     m_beatShift->setText(qs(kBeatShift.pick(l)));
     m_scan->setText(qs(kScan.pick(l)));
     m_compander->setText(qs(kCompander.pick(l)));
-    m_close->setText(qs(kClose.pick(l)));
-    m_help->setText(qs(kHelp.pick(l)));
+    m_close->setText(qs(buttonCaption(ButtonCaption::Close).pick(l)));
+    m_help->setText(qs(buttonCaption(ButtonCaption::Help).pick(l)));
     for (QWidget* w : m_unstored) w->setToolTip(qs(kNotStored.pick(l)));
     rebuildDependentLists();
 }

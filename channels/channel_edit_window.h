@@ -32,7 +32,6 @@ public:
 
     void commitPendingEdit() override;
 
-    QComboBox* channelList() const { return m_channel; }
     QLineEdit* receiveBox() const { return m_rx; }
     QLineEdit* transmitBox() const { return m_tx; }
     QCheckBox* scanBox() const { return m_scan; }

@@ -15,19 +15,6 @@
 namespace zt {
 namespace {
 
-constexpr std::array<Caption, ChannelTableModel::kColumns> kColumnCaptions = {{
-    {"CH No.", "信道"},
-    {"RX Frequency", "接收频率"},
-    {"TX FreQuency", "发射频率"},
-    {"BUSY", "BUSY"},
-    {"ECHO", "ECHO"},
-    {"HI-CUT", "HI-CUT"},
-    {"+10KHz", "+10KHz"},
-    {"NB/ANL", "NB/ANL"},
-    {"RB", "RB"},
-    {"Scan", "扫描"},
-}};
-
 bool isFrequencyColumn(int column) { return column == kFieldRxFrequency || column == kFieldTxFrequency; }
 
 } // namespace
@@ -40,7 +27,10 @@ ChannelTableModel::ChannelTableModel(Session& session, Prompter& prompter, QObje
 ChannelTableModel::~ChannelTableModel() = default;
 
 const Caption& ChannelTableModel::columnCaption(int column) {
-    return kColumnCaptions[static_cast<std::size_t>(std::clamp(column, 0, kColumns - 1))];
+    const int code = std::clamp(column, 0, kColumns - 1);
+    if (code == kFieldChannelNumber) return kChannelNumberHeader;
+    if (code == kFieldTxFrequency) return kTxFrequencyHeader;
+    return channelFieldCaption(code);
 }
 
 int ChannelTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kChannelsPerGroup; }
@@ -107,7 +97,7 @@ QVariant ChannelTableModel::headerData(int section, Qt::Orientation orientation,
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     if (section < 0 || section >= kColumns) return {};
-    return qs(kColumnCaptions[section].pick(m_session.language.current));
+    return qs(columnCaption(section).pick(m_session.language.current));
 }
 
 Qt::ItemFlags ChannelTableModel::flags(const QModelIndex& index) const {

@@ -2,6 +2,8 @@
 
 #include "base/messages.h"
 
+#include <algorithm>
+
 namespace zt {
 namespace {
 
@@ -11,6 +13,9 @@ constexpr Caption kTakenAs{" taken as channels ", " 作为信道 "};
 constexpr Caption kRow{" row", " 行"};
 constexpr Caption kRows{" rows", " 行"};
 constexpr Caption kNameNotKept{": Name not kept (the radio stores no channel names)", "：名称未保留（对讲机不存储信道名称）"};
+/// Before and after a line number.
+constexpr Caption kLine{"Line ", "第 "};
+constexpr Caption kLineEnd{": ", " 行："};
 constexpr Caption kCommentNotKept{": Comment not kept (the radio stores no comments)", "：备注未保留（对讲机不存储备注）"};
 
 std::string range(int first, int last) { return std::to_string(first) + ".." + std::to_string(last); }
@@ -31,6 +36,17 @@ std::vector<std::string> csvImportSummary(const CsvImportResult& result, Languag
     if (result.namesNotKept > 0) lines.push_back(rows(result.namesNotKept, language) + kNameNotKept.pick(language));
     if (result.commentsNotKept > 0)
         lines.push_back(rows(result.commentsNotKept, language) + kCommentNotKept.pick(language));
+    return lines;
+}
+
+std::vector<std::string> csvLineReports(const std::vector<CsvLineReport>& rejected,
+                                        const std::vector<CsvLineReport>& adjusted, Language language) {
+    std::vector<CsvLineReport> rows = rejected;
+    rows.insert(rows.end(), adjusted.begin(), adjusted.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+    std::vector<std::string> lines;
+    for (const CsvLineReport& row : rows)
+        lines.push_back(kLine.pick(language) + std::to_string(row.line) + kLineEnd.pick(language) + row.text);
     return lines;
 }
 

@@ -14,4 +14,10 @@ namespace zt {
 /// names and the comments not kept; nothing for a list read as it is.
 std::vector<std::string> csvImportSummary(const CsvImportResult& result, Language language);
 
+/// The rows left out and the rows taken with a change (of an import or a
+/// paste), one line each in the order of the list's lines:
+/// "Line 3: Frequency 31: Frequency is out of range." / "第 3 行：…".
+std::vector<std::string> csvLineReports(const std::vector<CsvLineReport>& rejected,
+                                        const std::vector<CsvLineReport>& adjusted, Language language);
+
 } // namespace zt

@@ -17,8 +17,6 @@ namespace {
 constexpr Caption kTitle{"Move Channel", "移动信道"};
 constexpr Caption kMoveTo{"Move channel %1 to:", "将信道 %1 移动到："};
 constexpr Caption kSwapNote{"A number that holds a channel swaps with it.", "已有信道的号码与之交换。"};
-constexpr Caption kOk{"&OK", "确定(&O)"};
-constexpr Caption kCancel{"&Cancel", "取消(&C)"};
 
 } // namespace
 
@@ -37,8 +35,8 @@ MoveChannelDialog::MoveChannelDialog(int group, int from, const QStringList& sho
     label->setBuddy(m_target);
     auto* note = new QLabel(qs(kSwapNote.pick(language)), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(qs(kOk.pick(language)));
-    buttons->button(QDialogButtonBox::Cancel)->setText(qs(kCancel.pick(language)));
+    buttons->button(QDialogButtonBox::Ok)->setText(qs(buttonCaption(ButtonCaption::Ok).pick(language)));
+    buttons->button(QDialogButtonBox::Cancel)->setText(qs(buttonCaption(ButtonCaption::Cancel).pick(language)));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -1,17 +1,25 @@
 #pragma once
-// What every command of zt640hn-cli gets: the parsed options, its own
-// arguments, the session started as the desktop program starts it, and a
-// prompter that answers by policy.
-#include "document/session.h"
+// What every command of zt640hn-cli gets: its arguments and options as the
+// user gave them (bytes), the session started as the desktop program starts
+// it, a prompter that answers by policy, and one place for what it prints.
+//
+// A command prints text with print() and gives its JSON answer with
+// answer(); which of the two reaches standard output is decided once, at
+// the end, so that --json always prints exactly one object: the answer on
+// success, {"error": {...}} after the last error() on failure.
+#include "base/file_io.h"
+#include "cli/command_line.h"
 #include "cli/console_prompter.h"
+#include "cli/json_forms.h"
+#include "document/session.h"
 
-#include <QCommandLineParser>
-#include <QStringList>
-
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zt::cli {
 
@@ -24,92 +32,96 @@ enum ExitCode : int {
     kExitDifferent = 5, ///< diff found differences
 };
 
-struct Options {
-    QString root;
-    QString port;         ///< device path, COMn or a number; empty: settings file
-    int stopBits = 0;     ///< 0: settings file
-    int handshaking = -1; ///< -1: settings file
-    bool noSearch = false;
-    bool verify = false;  ///< write: read the radio back and compare
-    int retries = 2;
-    bool yes = false;
-    bool json = false;
-    bool quiet = false;
-    QString output;       ///< -o
-    int band = 0;         ///< new --band
-    bool fix = false;     ///< check --fix
-    QString into;         ///< import-csv --into
-    QString group;        ///< import-csv --group
-    QString history;      ///< --history URL; empty: the settings file, else the default
-    bool identify = false; ///< --identify: an information read before read and write
-    QString serial;       ///< history --serial
-    QString since;        ///< history --since
-    QString operation;    ///< history --operation
-};
-
 struct HistoryRun;
 
+/// The last error a command reported: what a JSON answer to a failure holds.
+struct ReportedError {
+    std::string message; ///< the first line ("file error.")
+    std::string detail;  ///< the lines after it, on one line ("club.dat: ...")
+};
+
 struct Context {
-    Options options;
-    QStringList args; ///< positional arguments after the command name
+    Context(CommandLine line, bool json, std::FILE* err);
+
+    const CommandLine line;
+    /// The arguments after the command name, as the system's bytes.
+    const std::vector<std::string>& args;
+    /// Standard error (what tests and the fuzz target give instead).
+    std::FILE* const err;
     Session session;
     ConsolePrompter prompter;
     /// The history of this run, opened by the first command that needs it (cmd_history.cpp).
     std::shared_ptr<HistoryRun> history;
 
-    explicit Context(Options o) : options(std::move(o)), prompter(session.language.current, options.yes, options.retries) {}
+    // --- the options given (by the first of their names) -----------------
+    bool has(std::string_view key) const { return line.find(key) != nullptr; }
+    /// The value's bytes; nothing when the option is not given.
+    std::optional<std::string> text(std::string_view key) const;
+    /// Every value of a repeatable option, in order.
+    std::vector<std::string> texts(std::string_view key) const;
+    std::optional<std::filesystem::path> path(std::string_view key) const;
+    int number(std::string_view key, int fallback) const;
+    /// The i-th argument as a file name.
+    std::filesystem::path argPath(std::size_t i) const { return std::filesystem::path(args.at(i)); }
+    /// --json anywhere before "--" (asksForJson), so that even a command line
+    /// that cannot be parsed answers as asked.
+    bool json() const { return m_json; }
+    bool quiet() const { return has("quiet"); }
 
-    /// One error line on standard error in the chosen language.
-    void error(MessageId id, std::vector<std::string> args = {}) const;
-    void error(const std::string& text) const;
-    /// A usage error: the line, then exit code 2.
-    int usage(const std::string& text) const;
+    // --- what the command says --------------------------------------------
+    /// Text for standard output (not printed with --json).
+    void print(std::string_view text);
+    /// printf into print().
+    [[gnu::format(printf, 2, 3)]] void printFormatted(const char* format, ...);
+    /// The JSON answer (printed with --json).
+    void answer(Json j) { m_answer = std::move(j); }
+    /// One error line on standard error in the chosen language; the last one
+    /// is the error of a JSON answer.
+    void error(MessageId id, std::vector<std::string> args = {});
+    void error(const std::string& text);
+    /// A usage error naming what is wrong: the line, then kExitUsage.
+    int usage(const std::string& text);
+    /// A command line that cannot be used: the line on standard error.
+    void usageError(const UsageError& e);
+    /// A line on standard error that is no error (a note, a warning).
+    void note(const std::string& text) const;
+    /// A message of the catalogue in the chosen language.
+    std::string message(MessageId id, const std::vector<std::string>& args = {}) const;
+    Language language() const { return session.language.current; }
+
+    // --- files --------------------------------------------------------------
     /// Opens a data file with the checks of the desktop Open; on a refusal
     /// prints the reason and returns kExitFileError, else kExitOk.
-    int openDocument(const QString& file) { return openDocument(file, session); }
-    /// The same, into another session; `named`: the error line starts with the file.
-    int openDocument(const QString& file, Session& into, bool named = false);
+    int openDocument(const std::filesystem::path& file) { return openDocument(file, session); }
+    /// The same, into another session.
+    int openDocument(const std::filesystem::path& file, Session& into);
     /// Saves the session's document; kExitFileError (after the error line
     /// naming the file and the reason) when it could not be written.
-    int saveDocument(const QString& file);
+    int saveDocument(const std::filesystem::path& file);
     /// Writes `bytes` to `file`, whole or not at all.
-    int writeFile(const QString& file, std::string_view bytes);
-    /// What a command produces: into the -o file when one is given, else
-    /// onto standard output.
-    int writeOutput(std::string_view bytes);
+    int writeFile(const std::filesystem::path& file, std::string_view bytes);
     /// The bytes of an input file (at most `limit`); nothing, after the error
     /// line, when it cannot be read or is no regular file.
-    std::optional<std::string> readInput(const QString& file, std::size_t limit);
-    /// The command's exit code, unless what it printed did not reach
-    /// standard output (a full disk, a closed pipe): then "file error." and
-    /// kExitFileError.
-    int finishOutput(int exitCode) const;
+    std::optional<std::string> readInput(const std::filesystem::path& file, std::size_t limit);
+    /// Refuses a file's content: "file error." with the file and the rule
+    /// (the values as ContentProblem lists them); kExitFileError.
+    int refuse(const std::filesystem::path& file, ContentProblem problem, std::vector<std::string> values = {});
+
+    /// Writes what the command produced onto `out`: the JSON answer (or the
+    /// error object) with --json, else the printed text. Returns the exit
+    /// code, or kExitFileError when the output did not reach `out` (a full
+    /// disk, a closed pipe).
+    int finish(int exitCode, std::FILE* out);
+
+private:
+    bool m_json;
+    std::string m_text;
+    std::optional<Json> m_answer;
+    std::optional<ReportedError> m_error;
 };
 
-using Command = int (*)(Context&);
-
-// cmd_document.cpp
-int cmdNew(Context& ctx);
-int cmdDump(Context& ctx);
-// cmd_channels.cpp
-int cmdCheck(Context& ctx);
-int cmdExportCsv(Context& ctx);
-int cmdImportCsv(Context& ctx);
-// cmd_radio.cpp
-int cmdRead(Context& ctx);
-int cmdWrite(Context& ctx);
-int cmdInfo(Context& ctx);
-int cmdBand(Context& ctx);
-int cmdPorts(Context& ctx);
-/// Reads the whole radio into `session` (nothing saved): kExitOk, or the exit
-/// code after the error line.
-int readRadioInto(Context& ctx, Session& session);
-// cmd_diff.cpp
-int cmdDiff(Context& ctx);
-// cmd_history.cpp
-int cmdHistory(Context& ctx);
-// cmd_image.cpp
-int cmdImagePack(Context& ctx);
-int cmdImageUnpack(Context& ctx);
+/// The JSON of a path the user gave: its bytes as UTF-8, undecodable bytes
+/// escaped (pathText).
+std::string jsonPath(const std::filesystem::path& path);
 
 } // namespace zt::cli

@@ -1,12 +1,14 @@
 // Channel commands: check, export-csv, import-csv.
+#include "base/text_parsing.h"
 #include "channels/channel_csv.h"
 #include "channels/csv_import_report.h"
 #include "channels/frequency_rules.h"
-#include "base/text_parsing.h"
 #include "cli/cli_context.h"
+#include "cli/commands.h"
 #include "cli/json_forms.h"
 #include "document/data_file.h"
 
+#include <cctype>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -15,16 +17,39 @@ namespace {
 
 /// Far more than 360 channels take; a larger file is no channel list.
 constexpr std::size_t kLargestCsv = 16 * 1024 * 1024;
+/// The unknown columns named in the note; the rest are counted.
+constexpr std::size_t kColumnsNamed = 10;
+
+constexpr Caption kOutputNeedsFix{"check takes -o only with --fix", "check 仅在给出 --fix 时接受 -o"};
+constexpr Caption kGroupLetter{"--group takes A..F", "--group 的值应为 A..F"};
+constexpr Caption kColumnsIgnored{"columns ignored: ", "已忽略的列："};
+constexpr Caption kMoreColumns{" (%1 more)", "（另有 %1 列）"};
+constexpr Caption kGroupKept{"group %1: no row could be taken; its channels are kept",
+                             "组 %1：没有可用的行，保留原有信道"};
 
 std::string channelLabel(int g, int n) {
     return std::string(1, static_cast<char>('A' + g)) + (n < 10 ? "0" : "") + std::to_string(n);
 }
 
-} // namespace
+std::string withValue(const Caption& caption, Language language, const std::string& value) {
+    std::string text = caption.pick(language);
+    if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, value);
+    return text;
+}
+
+/// "columns ignored: Tone, Mode, … (199990 more)"
+std::string ignoredColumnsNote(const std::vector<std::string>& names, Language language) {
+    std::string text = kColumnsIgnored.pick(language);
+    for (std::size_t i = 0; i < names.size() && i < kColumnsNamed; ++i)
+        text += (i ? ", " : "") + shownValue(names[i]);
+    if (names.size() > kColumnsNamed)
+        text += withValue(kMoreColumns, language, std::to_string(names.size() - kColumnsNamed));
+    return text;
+}
 
 int cmdCheck(Context& ctx) {
-    if (ctx.args.size() != 1) return ctx.usage("usage: check FILE [--fix] [-o OUT]");
-    if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
+    if (ctx.has("o") && !ctx.has("fix")) return ctx.usage(kOutputNeedsFix.pick(ctx.language()));
+    if (const int rc = ctx.openDocument(ctx.argPath(0))) return rc;
     Session& s = ctx.session;
 
     std::vector<FrequencyFault> faults;
@@ -32,75 +57,125 @@ int cmdCheck(Context& ctx) {
         faults.push_back(f);
         return true;
     });
-    const bool fix = ctx.options.fix && !faults.empty();
+    const bool fix = ctx.has("fix") && !faults.empty();
     if (fix) fixChannelFrequencies(s.ws, ctx.prompter);
 
-    if (ctx.options.json) {
-        nlohmann::ordered_json out;
-        out["OutOfRange"] = nlohmann::ordered_json::array();
-        for (const auto& f : faults) {
-            out["OutOfRange"].push_back({{"Group", std::string(1, static_cast<char>('A' + f.group))},
-                                         {"Channel", f.channelNumber},
-                                         {"Field", f.transmit ? "TxFrequency" : "RxFrequency"},
-                                         {"Stored", bytesAsUtf8(f.stored)},
-                                         {"Repaired", formatMegahertz(f.repaired)}});
-        }
-        out["Fixed"] = fix;
-        std::printf("%s\n", jsonText(out).c_str());
-    } else if (faults.empty()) {
-        std::printf("%s\n", messageText(MessageId::AllInRange, s.language.current).c_str());
-    } else {
-        for (const auto& f : faults) {
-            std::printf("%s %s %s -> %s\n", channelLabel(f.group, f.channelNumber).c_str(), f.transmit ? "TX" : "RX",
-                        f.stored.empty() ? "(none)" : bytesAsUtf8(f.stored).c_str(), formatMegahertz(f.repaired).c_str());
+    Json answer;
+    answer["OutOfRange"] = Json::array();
+    for (const auto& f : faults) {
+        answer["OutOfRange"].push_back({{"Group", std::string(1, static_cast<char>('A' + f.group))},
+                                        {"Channel", f.channelNumber},
+                                        {"Field", f.transmit ? "TxFrequency" : "RxFrequency"},
+                                        {"Stored", bytesAsUtf8(f.stored)},
+                                        {"Repaired", formatMegahertz(f.repaired)}});
+        ctx.printFormatted("%s %s %s -> %s\n", channelLabel(f.group, f.channelNumber).c_str(), f.transmit ? "TX" : "RX",
+                           f.stored.empty() ? "(none)" : escapedText(bytesAsUtf8(f.stored)).c_str(),
+                           formatMegahertz(f.repaired).c_str());
+    }
+    if (faults.empty()) ctx.print(ctx.message(MessageId::AllInRange) + "\n");
+    answer["Fixed"] = fix;
+    // With --fix the document is saved, repaired or not, so that -o always
+    // leaves its file.
+    if (ctx.has("fix")) {
+        const std::filesystem::path out = ctx.path("o").value_or(ctx.argPath(0));
+        if (fix || ctx.has("o")) {
+            if (const int rc = ctx.saveDocument(out)) return rc;
+            answer["written"] = jsonPath(out);
         }
     }
-    if (fix) return ctx.saveDocument(ctx.options.output.isEmpty() ? ctx.args[0] : ctx.options.output);
-    if (!ctx.options.output.isEmpty() && ctx.options.fix) return ctx.saveDocument(ctx.options.output);
-    return faults.empty() ? kExitOk : kExitOutOfRange;
+    ctx.answer(std::move(answer));
+    return faults.empty() || fix ? kExitOk : kExitOutOfRange;
 }
 
 int cmdExportCsv(Context& ctx) {
-    if (ctx.args.size() != 1) return ctx.usage("usage: export-csv FILE [-o CSV]");
-    if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
-    return ctx.writeOutput(exportChannelsCsv(ctx.session.ws.doc, ctx.session.ws.band, ctx.prompter));
+    if (const int rc = ctx.openDocument(ctx.argPath(0))) return rc;
+    const std::string csv = exportChannelsCsv(ctx.session.ws.doc, ctx.session.ws.band, ctx.prompter);
+    if (const auto out = ctx.path("o")) {
+        if (const int rc = ctx.writeFile(*out, csv)) return rc;
+        ctx.answer(Json{{"written", jsonPath(*out)}});
+        return kExitOk;
+    }
+    ctx.print(csv);
+    ctx.answer(Json{{"csv", csv}});
+    return kExitOk;
 }
 
 int cmdImportCsv(Context& ctx) {
-    if (ctx.args.size() != 1 || ctx.options.into.isEmpty())
-        return ctx.usage("usage: import-csv CSV --into FILE [-o OUT] [--group A..F]");
+    const Language language = ctx.language();
     int defaultGroup = 0;
-    if (!ctx.options.group.isEmpty()) {
-        const QString g = ctx.options.group.toUpper();
-        if (g.size() != 1 || g[0] < QChar('A') || g[0] > QChar('F')) return ctx.usage("--group takes A..F");
-        defaultGroup = g[0].unicode() - 'A';
+    if (const auto g = ctx.text("group")) {
+        if (g->size() != 1 || std::toupper(static_cast<unsigned char>((*g)[0])) < 'A' ||
+            std::toupper(static_cast<unsigned char>((*g)[0])) > 'F')
+            return ctx.usage(kGroupLetter.pick(language));
+        defaultGroup = std::toupper(static_cast<unsigned char>((*g)[0])) - 'A';
     }
-    const auto csv = ctx.readInput(ctx.args[0], kLargestCsv + 1);
+    const std::filesystem::path csvPath = ctx.argPath(0);
+    const auto csv = ctx.readInput(csvPath, kLargestCsv + 1);
     if (!csv) return kExitFileError;
-    if (csv->size() > kLargestCsv) {
-        ctx.error(ctx.args[0].toStdString() + ": " + messageText(MessageId::FileError, ctx.session.language.current));
-        return kExitFileError;
-    }
-    if (const int rc = ctx.openDocument(ctx.options.into)) return rc;
+    if (csv->size() > kLargestCsv) return ctx.refuse(csvPath, ContentProblem::TooLarge, {std::to_string(kLargestCsv)});
+    const std::filesystem::path into = *ctx.path("into");
+    if (const int rc = ctx.openDocument(into)) return rc;
 
     Session& s = ctx.session;
-    const CsvImportResult r = importChannelsCsv(*csv, s.ws, s.language.current, defaultGroup);
-    if (!r.usable) {
-        ctx.error(ctx.args[0].toStdString() + ": " + r.error);
-        return kExitFileError;
+    const CsvImportResult r = importChannelsCsv(*csv, s.ws, language, defaultGroup);
+    if (!r.usable) return ctx.refuse(csvPath, ContentProblem::Described, {r.error});
+
+    Json notes = Json::array();
+    auto note = [&](const std::string& text, bool quietToo) {
+        notes.push_back(text);
+        if (quietToo || !ctx.quiet()) ctx.note(text);
+    };
+    if (!r.unknownColumns.empty()) note(ignoredColumnsNote(r.unknownColumns, language), true);
+    for (const std::string& line : csvImportSummary(r, language))
+        note(line, true);
+    Json rejected = Json::array();
+    for (const auto& rej : r.rejected) {
+        ctx.printFormatted("line %d: %s\n", rej.line, rej.text.c_str());
+        rejected.push_back({{"line", rej.line}, {"reason", rej.text}});
     }
-    if (!r.unknownColumns.empty()) {
-        std::string names;
-        for (const auto& n : r.unknownColumns) names += (names.empty() ? "" : ", ") + n;
-        ctx.error("columns ignored: " + names);
+    for (int g : r.groupsKept) {
+        const std::string text = withValue(kGroupKept, language, std::string(1, static_cast<char>('A' + g)));
+        ctx.print(text + "\n");
+        notes.push_back(text);
     }
-    for (const std::string& line : csvImportSummary(r, s.language.current)) ctx.error(line);
-    for (const auto& rej : r.rejected) std::printf("line %d: %s\n", rej.line, rej.text.c_str());
-    for (int g : r.groupsKept)
-        std::printf("group %c: no row could be taken; its channels are kept\n", 'A' + g);
-    if (!ctx.options.quiet)
-        for (const auto& a : r.adjusted) std::fprintf(stderr, "line %d: %s\n", a.line, a.text.c_str());
-    return ctx.saveDocument(ctx.options.output.isEmpty() ? ctx.options.into : ctx.options.output);
+    for (const auto& a : r.adjusted)
+        note("line " + std::to_string(a.line) + ": " + a.text, false);
+    const std::filesystem::path out = ctx.path("o").value_or(into);
+    if (const int rc = ctx.saveDocument(out)) return rc;
+    ctx.answer(Json{{"written", jsonPath(out)}, {"rejected", std::move(rejected)}, {"notes", std::move(notes)}});
+    return kExitOk;
 }
+
+constexpr OptionSpec kCheckOptions[] = {
+    {"fix", "", {"Repair the frequencies out of range and save.", "修复超出范围的频率并保存。"}},
+    {"o,output", "OUT", {"With --fix: save to OUT instead of FILE.", "与 --fix 一起：保存到 OUT 而不是 FILE。"}, OptionKind::Path},
+};
+constexpr OptionSpec kExportCsvOptions[] = {
+    {"o,output", "CSV", {"Write into CSV instead of standard output.", "写入 CSV 而不是标准输出。"}, OptionKind::Path},
+};
+constexpr OptionSpec kImportCsvOptions[] = {
+    {"into", "FILE", {"The data file whose channels the list replaces.", "由列表替换其信道的数据文件。"},
+     OptionKind::Path, 0, 0, kRequired},
+    {"o,output", "OUT", {"Save to OUT instead of FILE.", "保存到 OUT 而不是 FILE。"}, OptionKind::Path},
+    {"group", "A..F", {"The group of locations 1..60 (default A).", "位置 1..60 所属的组（默认 A）。"}, OptionKind::Text},
+};
+
+} // namespace
+
+constinit const CommandSpec kCheckCommand{
+    "check", "FILE [--fix [-o OUT]]",
+    {"The whole-document frequency check; with --fix the repair.", "全文档频率检查；带 --fix 时修复。"},
+    kCheckOptions, 1, 1, cmdCheck};
+
+constinit const CommandSpec kExportCsvCommand{
+    "export-csv", "FILE [-o CSV]",
+    {"The channels of all six groups as CSV.", "以 CSV 输出全部六个组的信道。"},
+    kExportCsvOptions, 1, 1, cmdExportCsv};
+
+constinit const CommandSpec kImportCsvCommand{
+    "import-csv", "CSV --into FILE [-o OUT] [--group A..F]",
+    {"Replaces the channels of the groups the CSV names, through the channel rules.",
+     "按信道规则替换 CSV 中所列组的信道。"},
+    kImportCsvOptions, 1, 1, cmdImportCsv};
 
 } // namespace zt::cli

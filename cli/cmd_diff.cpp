@@ -1,7 +1,8 @@
 // diff: what differs between two configurations, each a data file, a raw
 // image or the radio itself. Nothing is saved and nothing is changed.
-#include "base/text_qt.h"
+#include "base/file_io.h"
 #include "cli/cli_context.h"
+#include "cli/commands.h"
 #include "cli/json_forms.h"
 #include "compare/config_compare.h"
 #include "compare/difference_text.h"
@@ -13,48 +14,52 @@
 namespace zt::cli {
 namespace {
 
-constexpr const char* kRadioWord = "radio";
+constexpr std::string_view kRadioWord = "radio";
 
 /// One side of the comparison into `side`, which starts as the start-up
 /// session: an image becomes what image-unpack makes of it.
-int loadSide(Context& ctx, const QString& what, Session& side) {
-    if (what == QLatin1String(kRadioWord)) return readRadioInto(ctx, side);
-    if (image::hasImageSize(toPath(what))) {
-        const auto bytes = ctx.readInput(what, image::kImageSize + 1);
+int loadSide(Context& ctx, const std::string& what, Session& side) {
+    if (what == kRadioWord) return readRadioInto(ctx, side);
+    const std::filesystem::path path(what);
+    if (image::hasImageSize(path)) {
+        const auto bytes = ctx.readInput(path, image::kImageSize + 1);
         if (!bytes) return kExitFileError;
         if (bytes->size() != image::kImageSize) {
-            ctx.error(what.toStdString() + ": " + messageText(MessageId::FileError, ctx.session.language.current));
-            return kExitFileError;
+            // It changed size while being read.
+            return ctx.refuse(path, ContentProblem::WrongSize,
+                              {std::to_string(bytes->size()), std::to_string(image::kImageSize)});
         }
         image::RadioImage image;
         std::copy(bytes->begin(), bytes->end(), image.begin());
         image::takeImageAsRead(image, side);
         return kExitOk;
     }
-    return ctx.openDocument(what, side, true);
+    return ctx.openDocument(path, side);
 }
 
-} // namespace
-
 int cmdDiff(Context& ctx) {
-    if (ctx.args.size() != 2) return ctx.usage("usage: diff A B (each a data file, an 8192-byte image or the word radio)");
     const Session startup = ctx.session;
     RadioDocument docs[2];
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < 2; ++i) {
         Session side = startup;
         if (const int rc = loadSide(ctx, ctx.args[i], side)) return rc;
         docs[i] = side.ws.doc;
     }
-    const Language language = ctx.session.language.current;
+    const Language language = ctx.language();
     const std::vector<Difference> differences = compareDocuments(docs[0], docs[1], language);
-    if (ctx.options.json) {
-        std::printf("%s\n", jsonText(differencesJson(differences)).c_str());
-    } else if (differences.empty()) {
-        std::printf("%s\n", noDifferencesText(language).c_str());
-    } else {
-        for (const Difference& d : differences) std::printf("%s\n", differenceLine(d, language).c_str());
-    }
+    ctx.answer(differencesJson(differences));
+    if (differences.empty()) ctx.print(noDifferencesText(language) + "\n");
+    for (const Difference& d : differences)
+        ctx.print(differenceLine(d, language) + "\n");
     return differences.empty() ? kExitOk : kExitDifferent;
 }
+
+} // namespace
+
+constinit const CommandSpec kDiffCommand{
+    "diff", "A B",
+    {"What differs between A and B, each a data file, an 8192-byte image or the word radio.",
+     "比较 A 与 B 的差异，二者各为数据文件、8192 字节映像或 radio 一词。"},
+    {}, 2, 2, cmdDiff};
 
 } // namespace zt::cli

@@ -1,6 +1,7 @@
 // Document commands: new, dump.
 #include "base/text_parsing.h"
 #include "cli/cli_context.h"
+#include "cli/commands.h"
 #include "cli/json_forms.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
@@ -42,8 +43,9 @@ std::string documentText(const RadioDocument& doc, const Band& band) {
         for (int s = 1; s <= count; ++s) {
             const ChannelRecord& c = doc.slot(g, s);
             appendf(out, "  %2d  RX %-10s TX %-10s %s busy=%d echo=%d hicut=%d +10k=%d nb=%d rb=%d\n", c.ChannelNumber,
-                    bytesAsUtf8(frequencyText(c.RxFrequency)).c_str(), bytesAsUtf8(frequencyText(c.TxFrequency)).c_str(),
-                    c.Scan ? "Add" : "Del", c.Busy, c.Echo, c.HiCut, c.Plus10kHz, c.NbAnl, c.Rb);
+                    bytesAsUtf8(frequencyText(c.RxFrequency)).c_str(),
+                    bytesAsUtf8(frequencyText(c.TxFrequency)).c_str(), c.Scan ? "Add" : "Del", c.Busy, c.Echo, c.HiCut,
+                    c.Plus10kHz, c.NbAnl, c.Rb);
         }
     }
     const auto& o = doc.OptionSettings;
@@ -58,20 +60,54 @@ std::string documentText(const RadioDocument& doc, const Band& band) {
 
 } // namespace
 
+namespace {
+
 int cmdNew(Context& ctx) {
-    if (ctx.options.output.isEmpty() || !ctx.args.isEmpty()) return ctx.usage("usage: new [--band 0|1] -o FILE");
     Session& s = ctx.session;
-    s.ws.band = bandOfIndex(ctx.options.band);
+    s.ws.band = bandOfIndex(ctx.number("band", 0));
     startNewDocument(s.ws, s.paths, todayAsSerial());
-    return ctx.saveDocument(ctx.options.output);
+    const std::filesystem::path out = *ctx.path("o");
+    if (const int rc = ctx.saveDocument(out)) return rc;
+    ctx.answer(Json{{"written", jsonPath(out)}});
+    return kExitOk;
 }
 
 int cmdDump(Context& ctx) {
-    if (ctx.args.size() != 1) return ctx.usage("usage: dump FILE [-o OUT]");
-    if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
+    if (const int rc = ctx.openDocument(ctx.argPath(0))) return rc;
     const Session& s = ctx.session;
-    return ctx.writeOutput(ctx.options.json ? jsonText(documentJson(s.ws.doc, s.ws.band)) + "\n"
-                                            : documentText(s.ws.doc, s.ws.band));
+    const Json document = documentJson(s.ws.doc, s.ws.band);
+    if (const auto out = ctx.path("o")) {
+        if (const int rc =
+                ctx.writeFile(*out, ctx.json() ? jsonText(document) + "\n" : documentText(s.ws.doc, s.ws.band)))
+            return rc;
+        ctx.answer(Json{{"written", jsonPath(*out)}});
+        return kExitOk;
+    }
+    ctx.print(documentText(s.ws.doc, s.ws.band));
+    ctx.answer(document);
+    return kExitOk;
 }
+
+constexpr OptionSpec kNewOptions[] = {
+    {"band", "0|1", {"The band of the new document (default 0).", "新文档的频段（默认 0）。"}, OptionKind::Number, 0, 1},
+    {"o,output", "FILE", {"The data file to write.", "要写入的数据文件。"}, OptionKind::Path, 0, 0, kRequired},
+};
+constexpr OptionSpec kDumpOptions[] = {
+    {"o,output", "OUT", {"Write into OUT instead of standard output.", "写入 OUT 而不是标准输出。"}, OptionKind::Path},
+};
+
+} // namespace
+
+constinit const CommandSpec kNewCommand{
+    "new", "[--band 0|1] -o FILE",
+    {"Saves the new-document defaults of the band, then its template, as a data file.",
+     "将该频段的新文档默认值及其模板保存为数据文件。"},
+    kNewOptions, 0, 0, cmdNew};
+
+constinit const CommandSpec kDumpCommand{
+    "dump", "FILE [-o OUT]",
+    {"Opens a data file with the checks of the desktop Open and prints it.",
+     "以桌面程序打开文件时的检查打开数据文件并输出其内容。"},
+    kDumpOptions, 1, 1, cmdDump};
 
 } // namespace zt::cli

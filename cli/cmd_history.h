@@ -20,7 +20,8 @@ struct HistoryRun {
     bool told = false;
 };
 
-/// Opens the history of this run on first use.
-HistoryRun& historyOf(Context& ctx);
+/// Opens the history of this run on first use; null after the usage line
+/// when --history names no store.
+HistoryRun* historyOf(Context& ctx);
 
 } // namespace zt::cli

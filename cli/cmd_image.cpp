@@ -1,6 +1,8 @@
 // Image commands: image-pack, image-unpack. The radio's memory as a file, so
 // that a configuration can be prepared or inspected without a radio.
+#include "base/file_io.h"
 #include "cli/cli_context.h"
+#include "cli/commands.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
 #include "image/image_file.h"
@@ -8,24 +10,30 @@
 #include <algorithm>
 
 namespace zt::cli {
+namespace {
 
 int cmdImagePack(Context& ctx) {
-    if (ctx.args.size() != 1 || ctx.options.output.isEmpty()) return ctx.usage("usage: image-pack FILE -o IMAGE");
-    if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
+    if (const int rc = ctx.openDocument(ctx.argPath(0))) return rc;
     Session& s = ctx.session;
     image::RadioImage image;
     image::blankImage(image);
     image::packDocument(s.ws.doc, static_cast<std::int16_t>(s.ws.band.index()), image);
-    return ctx.writeOutput(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    const std::filesystem::path out = *ctx.path("o");
+    if (const int rc = ctx.writeFile(out, std::string_view(reinterpret_cast<const char*>(image.data()), image.size())))
+        return rc;
+    ctx.answer(Json{{"written", jsonPath(out)}});
+    return kExitOk;
 }
 
 int cmdImageUnpack(Context& ctx) {
-    if (ctx.args.size() != 1 || ctx.options.output.isEmpty()) return ctx.usage("usage: image-unpack IMAGE -o FILE");
-    const auto bytes = ctx.readInput(ctx.args[0], image::kImageSize + 1);
+    const std::filesystem::path in = ctx.argPath(0);
+    const auto bytes = ctx.readInput(in, image::kImageSize + 1);
     if (!bytes) return kExitFileError;
     if (bytes->size() != image::kImageSize) {
-        ctx.error(MessageId::FileError);
-        return kExitFileError;
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(in, ec);
+        return ctx.refuse(in, ContentProblem::WrongSize,
+                          {ec ? "?" : std::to_string(size), std::to_string(image::kImageSize)});
     }
     image::RadioImage image;
     std::copy(bytes->begin(), bytes->end(), image.begin());
@@ -33,7 +41,31 @@ int cmdImageUnpack(Context& ctx) {
     // template); the image goes over it as a read from the radio would.
     Session& s = ctx.session;
     image::takeImageAsRead(image, s);
-    return ctx.saveDocument(ctx.options.output);
+    const std::filesystem::path out = *ctx.path("o");
+    if (const int rc = ctx.saveDocument(out)) return rc;
+    ctx.answer(Json{{"written", jsonPath(out)}});
+    return kExitOk;
 }
+
+constexpr OptionSpec kImagePackOptions[] = {
+    {"o,output", "IMAGE", {"The 8192-byte image file to write.", "要写入的 8192 字节映像文件。"},
+     OptionKind::Path, 0, 0, kRequired},
+};
+constexpr OptionSpec kImageUnpackOptions[] = {
+    {"o,output", "FILE", {"The data file to write.", "要写入的数据文件。"}, OptionKind::Path, 0, 0, kRequired},
+};
+
+} // namespace
+
+constinit const CommandSpec kImagePackCommand{
+    "image-pack", "FILE -o IMAGE",
+    {"Packs a data file's document into a blank radio image and writes its 8192 bytes.",
+     "将数据文件的文档打包进空白对讲机映像并写出 8192 字节。"},
+    kImagePackOptions, 1, 1, cmdImagePack};
+
+constinit const CommandSpec kImageUnpackCommand{
+    "image-unpack", "IMAGE -o FILE",
+    {"Saves the document a read of a radio holding the image would make.", "保存读取含该映像的对讲机所得的文档。"},
+    kImageUnpackOptions, 1, 1, cmdImageUnpack};
 
 } // namespace zt::cli

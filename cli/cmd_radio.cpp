@@ -1,18 +1,25 @@
 // Radio commands: read, write, info, band, ports. Every transfer is recorded
 // in the history.
+#include "base/stop_signals_qt.h"
+#include "base/text_parsing.h"
+#include "base/text_qt.h"
 #include "cli/cli_context.h"
 #include "cli/cmd_history.h"
+#include "cli/commands.h"
 #include "cli/json_forms.h"
-#include "base/stop_signals_qt.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
-#include "base/text_qt.h"
-#include "base/text_parsing.h"
+#include "history/history_entry.h"
 #include "history/history_store_qt.h"
 #include "link/transfer_recorder_qt.h"
 #include "link/transfer_runner_qt.h"
 
 #include <QEventLoop>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -23,45 +30,85 @@ using link::TransferKind;
 using link::TransferOutcome;
 using link::TransferResult;
 
+constexpr Caption kPortValue{"--port takes a device path, COMn or a port number",
+                             "--port 的值应为设备路径、COMn 或端口编号"};
+
 struct RadioRun {
     image::RadioImage image{};
     RmgRecord information;
     TransferResult result;
     std::int16_t bandCode = 0;
+    /// The port as the user knows it, for the messages.
+    std::string port;
     /// The data file a write sends or a read saves to, as the history names it.
     std::string file;
     std::string fileSha256;
 };
 
+std::string failureText(Context& ctx, const RadioRun& run);
+
+/// The port a run uses, as a message names it.
+std::string portShown(const link::TransferRunnerQt& runner, const QString& device, const Session& session) {
+    QString name = device;
+    if (name.isEmpty()) name = runner.ports().deviceFor(session.port.portNumber).value_or(QString());
+    if (name.isEmpty()) return "COM" + std::to_string(session.port.portNumber);
+    return shownValue(QFile::encodeName(name).toStdString(), 80);
+}
+
+/// A device path the system cannot even look up (longer than a path may
+/// be) is a device that does not exist, whoever runs the program.
+bool nameTooLong(const QString& device) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(device).constData(), &st) != 0 && errno == ENAMETOOLONG;
+}
+
 /// Runs one transfer to its end on a local event loop. False (after a usage
 /// line) when the options cannot be used.
 bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& session) {
     link::TransferRunnerQt runner(session, run.image, run.information, ctx.prompter);
-    if (!ctx.options.port.isEmpty()) {
-        const auto port = link::parsePortArgument(ctx.options.port);
+    QString device;
+    if (const auto text = ctx.text("port")) {
+        const auto port = link::parsePortArgument(QFile::decodeName(QByteArray::fromStdString(*text)));
         if (!port) {
-            ctx.usage("--port takes a device path, COMn or a port number");
+            ctx.usage(kPortValue.pick(ctx.language()));
             return false;
         }
-        if (port->device.isEmpty()) session.port.portNumber = port->number;
-        else runner.setDevice(port->device);
+        if (port->device.isEmpty())
+            session.port.portNumber = port->number;
+        else
+            device = port->device;
     }
-    runner.setSearchEnabled(!ctx.options.noSearch);
-    runner.setVerifyAfterWrite(ctx.options.verify);
-    if (!ctx.options.quiet) {
-        QObject::connect(&runner, &link::TransferRunnerQt::progressChanged, [](int percent) {
-            std::fprintf(stderr, "%d%%\n", percent);
-            std::fflush(stderr);
+    run.port = portShown(runner, device, session);
+    if (!device.isEmpty() && nameTooLong(device)) {
+        run.result.outcome = TransferOutcome::PortError;
+        run.result.portError = {MessageId::PortDeviceMissing};
+        return true;
+    }
+    if (!device.isEmpty()) runner.setDevice(device);
+    runner.setSearchEnabled(!ctx.has("no-search"));
+    runner.setVerifyAfterWrite(ctx.has("verify"));
+    if (!ctx.quiet()) {
+        QObject::connect(&runner, &link::TransferRunnerQt::progressChanged, [&ctx](int percent) {
+            std::fprintf(ctx.err, "%d%%\n", percent);
+            std::fflush(ctx.err);
         });
     }
-    HistoryRun& history = historyOf(ctx);
-    link::TransferRecorderQt recorder(runner, run.image, run.information, history.transfers, session.language);
+    HistoryRun* history = historyOf(ctx);
+    if (!history) return false;
+    link::TransferRecorderQt recorder(runner, run.image, run.information, history->transfers, session.language);
+    // The entry says what this program said: what happened, not a question.
+    recorder.setReason([&ctx, &run](const TransferResult& result) {
+        RadioRun ended;
+        ended.result = result;
+        ended.port = run.port;
+        return failureText(ctx, ended);
+    });
     QEventLoop loop;
     QObject::connect(&runner, &link::TransferRunnerQt::finished, &loop, &QEventLoop::quit);
     // Ctrl+C and SIGTERM stop the transfer the way Cancel does: the radio
     // leaves programming before the program ends.
     const StopSignals stop([&runner] { runner.cancel(); });
-    if (history.identify && (kind == TransferKind::ReadAll || kind == TransferKind::WriteAll)) {
+    if (history->identify && (kind == TransferKind::ReadAll || kind == TransferKind::WriteAll)) {
         // The information read first, so that the history knows the radio.
         if (runner.start(TransferKind::ReadInformation) && runner.busy()) loop.exec();
         if (!runner.lastResult().ok()) {
@@ -76,133 +123,135 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& sessio
     return true;
 }
 
-bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) { return runTransfer(ctx, kind, run, ctx.session); }
+bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) {
+    return runTransfer(ctx, kind, run, ctx.session);
+}
 
-/// The one error line of a transfer that did not complete.
-int reportFailure(Context& ctx, const TransferResult& r) {
-    if (r.cancelled) {
-        ctx.error(MessageId::TransferCancelled);
-    } else if (r.outcome == TransferOutcome::PortError) {
+/// What a transfer that did not complete ends with: what happened, never a
+/// question nobody here can answer.
+std::string failureText(Context& ctx, const RadioRun& run) {
+    const TransferResult& r = run.result;
+    const auto& asked = ctx.prompter.history();
+    const auto tries =
+        std::count_if(asked.begin(), asked.end(), [](const Prompt& p) { return p.id == MessageId::NoAnswer; });
+    if (r.cancelled) return ctx.message(MessageId::TransferCancelled);
+    if (r.outcome == TransferOutcome::PortError) {
         Prompt shown{MessageId::PortErrorWithReason};
         shown.lines = r.portError;
-        ctx.error(renderPrompt(shown, ctx.session.language.current));
-    } else if (!r.messages.empty() && r.messages.front() == MessageId::VerifyMismatch) {
-        ctx.error(MessageId::VerifyMismatch, {link::addressText(r.verifyMismatchAddress)});
-    } else if (!r.messages.empty()) {
-        ctx.error(r.messages.front());
-    } else {
-        // The version offer or the retry question ended it.
-        const auto& asked = ctx.prompter.history();
-        const auto version = std::find_if(asked.rbegin(), asked.rend(),
-                                          [](const Prompt& p) { return p.id == MessageId::IncompatibleVersion; });
-        if (version != asked.rend()) ctx.error(renderPrompt(*version, ctx.session.language.current));
-        else ctx.error(MessageId::NoAnswer);
+        return renderPrompt(shown, ctx.language()) + "\r\n" + run.port;
     }
+    if (!r.messages.empty() && r.messages.front() == MessageId::VerifyMismatch)
+        return ctx.message(MessageId::VerifyMismatch, {link::addressText(r.verifyMismatchAddress)});
+    if (!r.messages.empty() && r.messages.front() != MessageId::NoAnswer) return ctx.message(r.messages.front());
+    // The version offer or the retry question ended it.
+    const auto version = std::find_if(asked.rbegin(), asked.rend(),
+                                      [](const Prompt& p) { return p.id == MessageId::IncompatibleVersion; });
+    if (version != asked.rend()) return renderPrompt(*version, ctx.language());
+    return ctx.message(MessageId::NoAnswerOnPort, {run.port, std::to_string(std::max<long>(tries, 1))});
+}
+
+/// The one error line of a transfer that did not complete.
+int reportFailure(Context& ctx, const RadioRun& run) {
+    ctx.error(failureText(ctx, run));
     return kExitTransferFailed;
 }
 
-void printCompleted(Context& ctx, MessageId id, bool verified = false) {
-    const Language lang = ctx.session.language.current;
-    const std::string text = messageText(id, lang);
-    if (ctx.options.json) {
-        Json j{{"Completed", true}, {"Message", text}};
-        if (verified) {
-            j["Verified"] = true;
-            j["VerifyMessage"] = messageText(MessageId::VerifyDone, lang);
-        }
-        std::printf("%s\n", jsonText(j).c_str());
-    } else {
-        std::printf("%s\n", text.c_str());
-        if (verified) std::printf("%s\n", messageText(MessageId::VerifyDone, lang).c_str());
-    }
-}
-
-} // namespace
-
 int cmdRead(Context& ctx) {
-    if (ctx.options.output.isEmpty() || !ctx.args.isEmpty()) return ctx.usage("usage: read -o FILE");
     RadioRun run;
-    run.file = pathText(toPath(QFileInfo(ctx.options.output).absoluteFilePath()));
+    run.file = pathText(std::filesystem::absolute(*ctx.path("o")));
     if (!runTransfer(ctx, TransferKind::ReadAll, run)) return kExitUsage;
-    if (!run.result.ok()) return reportFailure(ctx, run.result);
+    if (!run.result.ok()) return reportFailure(ctx, run);
     // The image read is in the history whatever happens to the file, so
     // that the radio can always be restored to what it held. The file is written (through a temporary file) only now that the whole
     // radio has been read.
-    if (const int rc = ctx.saveDocument(ctx.options.output)) return rc;
-    printCompleted(ctx, MessageId::ReadDone);
-    return kExitOk;
-}
-
-int readRadioInto(Context& ctx, Session& session) {
-    RadioRun run;
-    if (!runTransfer(ctx, TransferKind::ReadAll, run, session)) return kExitUsage;
-    if (!run.result.ok()) return reportFailure(ctx, run.result);
+    const std::filesystem::path out = *ctx.path("o");
+    if (const int rc = ctx.saveDocument(out)) return rc;
+    ctx.print(ctx.message(MessageId::ReadDone) + "\n");
+    ctx.answer(Json{{"written", jsonPath(out)}});
     return kExitOk;
 }
 
 int cmdWrite(Context& ctx) {
-    if (ctx.args.size() != 1) return ctx.usage("usage: write FILE");
-    if (const int rc = ctx.openDocument(ctx.args[0])) return rc;
+    if (const int rc = ctx.openDocument(ctx.argPath(0))) return rc;
     RadioRun run;
-    run.file = pathText(toPath(QFileInfo(ctx.args[0]).absoluteFilePath()));
-    if (const auto bytes = ctx.readInput(ctx.args[0], kDocumentSize + 1)) run.fileSha256 = history::sha256Hex(*bytes);
+    run.file = pathText(std::filesystem::absolute(ctx.argPath(0)));
+    if (const auto bytes = ctx.readInput(ctx.argPath(0), kDocumentSize + 1)) run.fileSha256 = history::sha256Hex(*bytes);
     if (!runTransfer(ctx, TransferKind::WriteAll, run)) return kExitUsage;
-    if (!run.result.ok()) return reportFailure(ctx, run.result);
-    printCompleted(ctx, MessageId::WriteDone, run.result.verified);
+    if (!run.result.ok()) return reportFailure(ctx, run);
+    ctx.print(ctx.message(MessageId::WriteDone) + "\n");
+    if (run.result.verified) ctx.print(ctx.message(MessageId::VerifyDone) + "\n");
+    ctx.answer(Json{{"written", true}, {"verified", run.result.verified}});
     return kExitOk;
 }
 
 int cmdInfo(Context& ctx) {
-    if (!ctx.args.isEmpty()) return ctx.usage("usage: info");
     RadioRun run;
     if (!runTransfer(ctx, TransferKind::ReadInformation, run)) return kExitUsage;
-    if (!run.result.ok()) return reportFailure(ctx, run.result);
-    const auto fields = history::informationFields(run.information);
-    if (ctx.options.json) {
-        Json j = Json::object();
-        for (const auto& [key, value] : fields) j[key] = value;
-        std::printf("%s\n", jsonText(j).c_str());
-    } else {
-        for (const auto& [key, value] : fields) std::printf("%s: %s\n", key.c_str(), value.c_str());
+    if (!run.result.ok()) return reportFailure(ctx, run);
+    Json j = Json::object();
+    for (const auto& [key, value] : history::informationFields(run.information)) {
+        j[key] = value;
+        ctx.printFormatted("%s: %s\n", key.c_str(), escapedText(value).c_str());
     }
+    ctx.answer(std::move(j));
     return kExitOk;
 }
 
 int cmdBand(Context& ctx) {
-    if (!ctx.args.isEmpty()) return ctx.usage("usage: band");
     RadioRun run;
     if (!runTransfer(ctx, TransferKind::BandCheck, run)) return kExitUsage;
-    if (!run.result.ok()) return reportFailure(ctx, run.result);
+    if (!run.result.ok()) return reportFailure(ctx, run);
     const std::string text = bandTextOf(run.bandCode);
-    if (ctx.options.json) {
-        Json j = Json::object();
-        j["BandCode"] = run.bandCode;
-        j["Band"] = text;
-        j["Adopted"] = run.result.bandAdopted;
-        j["ChannelsFixed"] = run.result.channelsFixed;
-        std::printf("%s\n", jsonText(j).c_str());
-    } else {
-        std::printf("%s\n", text.c_str());
-    }
+    ctx.print(text + "\n");
+    ctx.answer(Json{{"band", run.bandCode},
+                    {"text", text},
+                    {"adopted", run.result.bandAdopted},
+                    {"channelsFixed", run.result.channelsFixed}});
     return kExitOk;
 }
 
 int cmdPorts(Context& ctx) {
-    if (!ctx.args.isEmpty()) return ctx.usage("usage: ports");
     const link::PortListQt list(fromPath(ctx.session.paths.settingsIni()));
-    const auto ports = list.ports();
-    if (ctx.options.json) {
-        Json j = Json::array();
-        for (const auto& p : ports)
-            j.push_back({{"Number", p.number},
-                         {"Device", p.device.toStdString()},
-                         {"Name", p.stableName.toStdString()},
-                         {"Adapter", p.adapter.toStdString()}});
-        std::printf("%s\n", jsonText(j).c_str());
-    } else {
-        for (const auto& p : ports) std::printf("%d %s\n", p.number, qPrintable(p.device));
+    Json ports = Json::array();
+    for (const auto& p : list.ports()) {
+        const auto orNull = [](const QString& s) { return s.isEmpty() ? Json(nullptr) : Json(s.toStdString()); };
+        ports.push_back(
+            {{"number", p.number},
+             {"device", p.device.toStdString()},
+             {"byId", p.adapter.isEmpty() ? Json(nullptr) : Json("/dev/serial/by-id/" + p.adapter.toStdString())},
+             {"driver", orNull(p.description)},
+             {"usb", !p.adapter.isEmpty()}});
+        ctx.printFormatted("%d %s\n", p.number, escapedText(QFile::encodeName(p.device).toStdString()).c_str());
     }
+    ctx.answer(Json{{"ports", std::move(ports)}});
     return kExitOk;
 }
+
+constexpr OptionSpec kReadOptions[] = {
+    {"o,output", "FILE", {"The data file to save what was read into.", "保存读取结果的数据文件。"},
+     OptionKind::Path, 0, 0, kRequired},
+};
+
+} // namespace
+
+int readRadioInto(Context& ctx, Session& session) {
+    RadioRun run;
+    if (!runTransfer(ctx, TransferKind::ReadAll, run, session)) return kExitUsage;
+    if (!run.result.ok()) return reportFailure(ctx, run);
+    return kExitOk;
+}
+
+constinit const CommandSpec kReadCommand{
+    "read", "-o FILE", {"Reads the whole radio and saves the document.", "读取整个对讲机并保存文档。"},
+    kReadOptions, 0, 0, cmdRead};
+constinit const CommandSpec kWriteCommand{
+    "write", "FILE", {"Writes a data file into the radio.", "将数据文件写入对讲机。"}, {}, 1, 1, cmdWrite};
+constinit const CommandSpec kInfoCommand{
+    "info", "", {"Reads the radio's information block.", "读取对讲机的信息块。"}, {}, 0, 0, cmdInfo};
+constinit const CommandSpec kBandCommand{
+    "band", "", {"Checks which band the radio is built for.", "检查对讲机的频段。"}, {}, 0, 0, cmdBand};
+constinit const CommandSpec kPortsCommand{
+    "ports", "", {"Lists the serial ports in the order the port window shows them.", "按端口窗口的顺序列出串口。"},
+    {}, 0, 0, cmdPorts};
 
 } // namespace zt::cli

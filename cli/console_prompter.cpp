@@ -31,8 +31,9 @@ Answer ConsolePrompter::ask(const Prompt& prompt) {
         if (prompt.id == MessageId::NoAnswer) {
             if (m_retriesLeft > 0) {
                 --m_retriesLeft;
+                // Nobody can answer the desktop's question here: say what happens.
                 if (!m_quiet)
-                    std::fprintf(stderr, "%s\n", oneLine(renderPrompt(prompt, m_language)).c_str());
+                    std::fprintf(m_err, "%s\n", messageText(MessageId::RetryingAfterNoAnswer, m_language).c_str());
                 return prompt.buttons == Buttons::OkCancel ? Answer::Ok : Answer::Retry;
             }
             return Answer::Cancel;
@@ -40,8 +41,7 @@ Answer ConsolePrompter::ask(const Prompt& prompt) {
         // The read and write confirmations: the command line was asked to do it.
         return Answer::Ok;
     case Buttons::YesNo:
-    case Buttons::YesNoCancel:
-        return m_yes ? Answer::Yes : Answer::No;
+    case Buttons::YesNoCancel: return m_yes ? Answer::Yes : Answer::No;
     }
     return Answer::Cancel;
 }

@@ -65,8 +65,11 @@ Json documentJson(const RadioDocument& doc, const Band& band) {
 
 Json differencesJson(const std::vector<Difference>& differences) {
     Json list = Json::array();
-    auto value = [](const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); };
     for (const Difference& d : differences) {
+        auto value = [&](const std::optional<std::string>& shown) {
+            const auto v = plainValue(d, shown);
+            return v ? Json(*v) : Json(nullptr);
+        };
         Json entry = Json::object();
         entry["section"] = sectionKey(d.section);
         entry["group"] = d.group >= 0 ? Json(std::string(1, static_cast<char>('A' + d.group))) : Json(nullptr);

@@ -16,7 +16,8 @@ using Json = nlohmann::ordered_json;
 Json documentJson(const RadioDocument& doc, const Band& band);
 /// {"equal": bool, "differences": [{"section", "group", "channel", "field",
 /// "a", "b"}]}: group a letter and channel a number where the difference has
-/// them, else null; a and b as shown, null on the side without the channel.
+/// them, else null; a and b as shown (a text of the record without its
+/// quotes, its bytes read as Latin-1), null on the side without the channel.
 Json differencesJson(const std::vector<Difference>& differences);
 /// Pretty-printed.
 std::string jsonText(const Json& j);

@@ -1,7 +1,10 @@
 #include "compare/config_compare.h"
 
 #include "base/messages.h"
+#include "base/text_parsing.h"
 #include "channels/channel_captions.h"
+#include "channels/channel_store.h"
+#include "compare/difference_text.h"
 #include "document/stored_frequency.h"
 #include "document/band_table.h"
 #include "settings/option_settings.h"
@@ -21,8 +24,8 @@ struct FrequencyField {
     Caption caption;
 };
 constexpr std::array<FrequencyField, 2> kFrequencyFields{{
-    {&ChannelRecord::RxFrequency, {"RX Frequency", "接收频率"}},
-    {&ChannelRecord::TxFrequency, {"TX Frequency", "发射频率"}},
+    {&ChannelRecord::RxFrequency, channelFieldCaption(kFieldRxFrequency)},
+    {&ChannelRecord::TxFrequency, channelFieldCaption(kFieldTxFrequency)},
 }};
 
 /// The switches in the grid's column order, then the scan field.
@@ -31,13 +34,13 @@ struct SwitchField {
     Caption caption;
 };
 constexpr std::array<SwitchField, 7> kSwitchFields{{
-    {&ChannelRecord::Busy, {"BUSY", "BUSY"}},
-    {&ChannelRecord::Echo, {"ECHO", "ECHO"}},
-    {&ChannelRecord::HiCut, {"HI-CUT", "HI-CUT"}},
-    {&ChannelRecord::Plus10kHz, {"+10KHz", "+10KHz"}},
-    {&ChannelRecord::NbAnl, {"NB/ANL", "NB/ANL"}},
-    {&ChannelRecord::Rb, {"RB", "RB"}},
-    {&ChannelRecord::Scan, {"Scan", "扫描"}},
+    {&ChannelRecord::Busy, channelFieldCaption(kFieldBusy)},
+    {&ChannelRecord::Echo, channelFieldCaption(kFieldEcho)},
+    {&ChannelRecord::HiCut, channelFieldCaption(kFieldHiCut)},
+    {&ChannelRecord::Plus10kHz, channelFieldCaption(kFieldPlus10kHz)},
+    {&ChannelRecord::NbAnl, channelFieldCaption(kFieldNbAnl)},
+    {&ChannelRecord::Rb, channelFieldCaption(kFieldRb)},
+    {&ChannelRecord::Scan, channelFieldCaption(kFieldScan)},
 }};
 
 /// The record's own name of a field, found by walking the record: the names
@@ -82,7 +85,8 @@ FrequencyValue frequencyValue(const FixedText<8>& stored) {
     case StoredFrequency::Kind::Frequency: return {v.hz, false, {}};
     case StoredFrequency::Kind::NotNumeric: break;
     }
-    return {std::nullopt, false, stored.text()};
+    // Bytes that are no number, read as Latin-1 as every text of the record.
+    return {std::nullopt, false, bytesAsUtf8(stored.text())};
 }
 
 std::string frequencyShown(const FrequencyValue& v, Language language) {
@@ -229,8 +233,8 @@ private:
             const std::string tb = (m_b.LocalInformation.*lines[i]).text();
             if (ta == tb) continue;
             Difference d{DiffSection::LocalInformation, DiffKind::Changed, -1, 0, names[i], kLocalLine[i].pick(m_l)};
-            d.a = "\"" + ta + "\"";
-            d.b = "\"" + tb + "\"";
+            d.a = shownRecordText(ta);
+            d.b = shownRecordText(tb);
             m_out.push_back(std::move(d));
         }
     }

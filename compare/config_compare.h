@@ -44,8 +44,9 @@ struct Difference {
     /// The field as the user sees it ("RX Frequency", "Time Out
     /// Timer(TOT)[s]", "Emergency Channel A").
     std::string caption;
-    /// The values as the user sees them; nothing on the side without the
-    /// channel (the other side shows the channel's receive frequency).
+    /// The values as the user sees them, UTF-8 (texts of the record as their
+    /// bytes read as Latin-1); nothing on the side without the channel (the
+    /// other side shows the channel's receive frequency).
     std::optional<std::string> a;
     std::optional<std::string> b;
 

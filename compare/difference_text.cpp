@@ -1,6 +1,7 @@
 #include "compare/difference_text.h"
 
 #include "base/messages.h"
+#include "base/text_parsing.h"
 
 #include <array>
 
@@ -48,8 +49,15 @@ std::string differenceItem(const Difference& d, Language language) {
 
 std::string differenceLine(const Difference& d, Language language) {
     std::string line = differenceItem(d, language);
-    if (d.kind == DiffKind::Changed) line += ": " + d.a.value_or("") + " -> " + d.b.value_or("");
+    if (d.kind == DiffKind::Changed) line += ": " + escapedText(d.a.value_or("")) + " -> " + escapedText(d.b.value_or(""));
     return line;
+}
+
+std::string shownRecordText(std::string_view stored) { return "\"" + bytesAsUtf8(stored) + "\""; }
+
+std::optional<std::string> plainValue(const Difference& d, const std::optional<std::string>& shown) {
+    if (!shown || d.section != DiffSection::LocalInformation || shown->size() < 2) return shown;
+    return shown->substr(1, shown->size() - 2);
 }
 
 std::string noDifferencesText(Language language) { return kNoDifferences.pick(language); }

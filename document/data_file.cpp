@@ -16,6 +16,23 @@ void adopt(Workspace& ws, const RadioDocument& doc) {
 
 } // namespace
 
+std::vector<std::string> contentFaultArgs(const std::filesystem::path& path, const ContentFault& fault) {
+    const std::string group(1, static_cast<char>('A' + fault.group));
+    switch (fault.kind) {
+    case ContentFault::Kind::CurrentGroup:
+        return contentErrorArgs(path, ContentProblem::CurrentGroupOutside, {std::to_string(fault.group)});
+    case ContentFault::Kind::ChannelCount:
+        return contentErrorArgs(path, ContentProblem::ChannelCountOutside, {group, std::to_string(fault.value)});
+    case ContentFault::Kind::ChannelNumber:
+        return contentErrorArgs(path, ContentProblem::ChannelNumberOutside,
+                                {group, std::to_string(fault.slot), std::to_string(fault.value)});
+    case ContentFault::Kind::RepeatedChannel:
+        return contentErrorArgs(path, ContentProblem::RepeatedChannel,
+                                {group, std::to_string(fault.value), std::to_string(fault.firstSlot), std::to_string(fault.slot)});
+    }
+    return {};
+}
+
 std::optional<RadioDocument> readRecordFile(const std::filesystem::path& path) {
     const FileRead file = readRegularFile(path, kDocumentSize + 1);
     if (!file.status || file.bytes.size() != kDocumentSize) return std::nullopt;
@@ -30,7 +47,8 @@ OpenResult openDataFile(const std::filesystem::path& path, Workspace& ws, const 
     const FileRead file = readRegularFile(path, kDocumentSize + 1);
     if (!file.status) {
         result.status = file.status;
-        prompter.tell(MessageId::FileError, Icon::None, fileErrorArgs(FileAction::Read, path, file.status));
+        result.errorArgs = fileErrorArgs(FileAction::Read, path, file.status);
+        prompter.tell(MessageId::FileError, Icon::None, result.errorArgs);
         return result;
     }
     result.fileVersion = file.bytes.substr(0, 4);
@@ -52,8 +70,9 @@ OpenResult openDataFile(const std::filesystem::path& path, Workspace& ws, const 
         return result;
     }
     RadioDocument doc = fromBytes(asBytes(file.bytes));
-    if (!hasUsableContent(doc)) {
-        prompter.tell(MessageId::FileError);
+    if (const auto fault = findContentFault(doc)) {
+        result.errorArgs = contentFaultArgs(path, *fault);
+        prompter.tell(MessageId::FileError, Icon::None, result.errorArgs);
         return result;
     }
     doc.Version.setPadded(program);

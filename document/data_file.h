@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zt {
 
@@ -28,7 +29,13 @@ struct OpenResult {
     bool startOtherVersion = false;
     /// Why the file could not be read (FileError only).
     FileStatus status;
+    /// FileError: the arguments of the "file error." shown, whose second
+    /// line names the file and why it was refused.
+    std::vector<std::string> errorArgs;
 };
+
+/// The arguments of "file error." for a record with a content fault.
+std::vector<std::string> contentFaultArgs(const std::filesystem::path& path, const ContentFault& fault);
 
 /// Reads a whole record file: exactly 14536 bytes with usable content, or nothing.
 std::optional<RadioDocument> readRecordFile(const std::filesystem::path& path);

@@ -3,7 +3,7 @@
 #include "document/byte_order.h"
 
 #include <algorithm>
-#include <bitset>
+#include <array>
 #include <cassert>
 
 namespace zt {
@@ -54,19 +54,21 @@ RadioDocument fromBytes(std::span<const std::uint8_t> bytes) {
     return doc;
 }
 
-bool hasUsableContent(const RadioDocument& doc) {
-    if (doc.CurrentGroup < 0 || doc.CurrentGroup >= kGroupCount) return false;
+std::optional<ContentFault> findContentFault(const RadioDocument& doc) {
+    using Kind = ContentFault::Kind;
+    if (doc.CurrentGroup < 0 || doc.CurrentGroup >= kGroupCount) return ContentFault{Kind::CurrentGroup, doc.CurrentGroup};
     for (int g = 0; g < kGroupCount; ++g) {
         const int count = doc.GroupChannelCount[g];
-        if (count < 0 || count > kChannelsPerGroup) return false;
-        std::bitset<kChannelsPerGroup + 1> seen;
+        if (count < 0 || count > kChannelsPerGroup) return ContentFault{Kind::ChannelCount, g, count};
+        std::array<int, kChannelsPerGroup + 1> slotOf{}; // 0: the number is not used yet
         for (int s = 1; s <= count; ++s) {
             const int n = doc.slot(g, s).ChannelNumber;
-            if (n < 1 || n > kChannelsPerGroup || seen[n]) return false;
-            seen[n] = true;
+            if (n < 1 || n > kChannelsPerGroup) return ContentFault{Kind::ChannelNumber, g, n, s};
+            if (slotOf[n]) return ContentFault{Kind::RepeatedChannel, g, n, s, slotOf[n]};
+            slotOf[n] = s;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace zt

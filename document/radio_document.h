@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace zt {
@@ -212,10 +213,21 @@ DocumentBytes toBytes(const RadioDocument& doc);
 /// Reads a record image. `bytes` must hold at least kDocumentSize bytes.
 RadioDocument fromBytes(std::span<const std::uint8_t> bytes);
 
-/// True when every count and channel number of the record can be used as an
-/// index: CurrentGroup 0..5, counts 0..60, used slots numbered 1..60 without
-/// repeats in a group. A record that fails this is refused as "file error.".
-bool hasUsableContent(const RadioDocument& doc);
+/// The first count or channel number of a record that cannot be used as an
+/// index, and where it is.
+struct ContentFault {
+    enum class Kind { CurrentGroup, ChannelCount, ChannelNumber, RepeatedChannel };
+    Kind kind = Kind::CurrentGroup;
+    int group = 0;     ///< 0..5; CurrentGroup: the stored value
+    int value = 0;     ///< the count or the channel number
+    int slot = 0;      ///< 1-based slot of the channel number
+    int firstSlot = 0; ///< RepeatedChannel: where the number came first
+};
+/// Nothing when every count and channel number of the record can be used as
+/// an index: CurrentGroup 0..5, counts 0..60, used slots numbered 1..60
+/// without repeats in a group. A record with a fault is refused as "file error.".
+std::optional<ContentFault> findContentFault(const RadioDocument& doc);
+inline bool hasUsableContent(const RadioDocument& doc) { return !findContentFault(doc); }
 
 // --- the walk ---------------------------------------------------------------
 

@@ -40,7 +40,7 @@ std::vector<HistoryEntry> transferEntries(const TransferFacts& f) {
     HistoryEntry e;
     e.time = history::utcTimeText(f.startSeconds ? f.startSeconds : f.endSeconds);
     e.result = resultOf(r);
-    e.reason = failureReason(r, f.language);
+    e.reason = r.ok() ? std::string() : f.reason.value_or(failureReason(r, f.language));
     e.port = f.port;
     e.model = f.model;
     e.firmware = f.firmware;

@@ -48,6 +48,9 @@ struct TransferFacts {
     /// The data file saved (read) or written (write), and its SHA-256.
     std::string file;
     std::string fileSha256;
+    /// What the program told the user of a transfer that did not complete,
+    /// where it says it otherwise than failureReason (the command line).
+    std::optional<std::string> reason;
 };
 
 /// The message a failed or cancelled transfer showed the user.

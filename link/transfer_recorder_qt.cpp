@@ -69,6 +69,7 @@ void TransferRecorderQt::finished() {
     f.image = &m_image;
     f.readBack = &machine.readBackImage();
     if (kind == TransferKind::ReadInformation && f.result.ok()) f.information = &m_information;
+    if (m_reason && !f.result.ok()) f.reason = m_reason(f.result);
     f.file = m_file;
     f.fileSha256 = m_fileSha256;
     m_outcomes = m_history.record(f);

@@ -24,6 +24,9 @@ public:
     /// The data file of the next transfer (a write's source, a read's
     /// target) and the SHA-256 of its bytes; cleared after that transfer.
     void setFile(const std::string& path, const std::string& sha256);
+    /// How the program words a transfer that did not complete, when not as
+    /// failureReason does.
+    void setReason(std::function<std::string(const TransferResult&)> reason) { m_reason = std::move(reason); }
     /// The outcomes of the last transfer's entries.
     const std::vector<history::RecordOutcome>& lastOutcomes() const { return m_outcomes; }
 
@@ -48,6 +51,7 @@ private:
     std::string m_file;
     std::string m_fileSha256;
     std::vector<history::RecordOutcome> m_outcomes;
+    std::function<std::string(const TransferResult&)> m_reason;
 };
 
 /// The port a transfer of `runner` used, by its stable name where there is one.

@@ -27,11 +27,6 @@ const std::array<Caption, static_cast<int>(RmgCaptionId::Count_)> kCaptions{{
     {"Embedded Message", "嵌入信息"},
 }};
 
-std::string firstLine(std::string s) {
-    if (auto nl = s.find('\n'); nl != std::string::npos) s.resize(nl);
-    return s;
-}
-
 } // namespace
 
 std::string rmgCaption(RmgCaptionId id, Language language) {
@@ -45,27 +40,6 @@ std::string shownAreaCode(const RmgRecord& record) {
     if (auto nul = s.find('\0'); nul != std::string::npos) s.resize(nul);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
-}
-
-std::vector<std::pair<std::string, std::string>> embeddedMessageReport(const RmgRecord& r, const std::string& bandText,
-                                                                       Language l) {
-    auto c = [l](RmgCaptionId id) { return firstLine(rmgCaption(id, l)); };
-    return {
-        {c(RmgCaptionId::AreaCode), shownAreaCode(r)},
-        {c(RmgCaptionId::ManufactureCode), shownRmgText(r.ManufactureCode)},
-        {c(RmgCaptionId::UserCode), shownRmgText(r.UserCode)},
-        {c(RmgCaptionId::RadioType), r.RadioType},
-        {c(RmgCaptionId::Frequency), bandText},
-        {c(RmgCaptionId::SerialNumber), shownRmgText(r.SerialNumber)},
-        {c(RmgCaptionId::ProductionDate), shownRmgText(r.ProductionDate)},
-        {c(RmgCaptionId::MaintenanceDate), shownRmgText(r.MaintenanceDate)},
-        {c(RmgCaptionId::Version), r.FirmwareVersion},
-        {c(RmgCaptionId::MaintenanceReason), shownRmgText(r.MaintenanceReason)},
-        {c(RmgCaptionId::DealerCode), shownRmgText(r.DealerCode)},
-        {c(RmgCaptionId::StockDate), shownRmgText(r.StockDate)},
-        {c(RmgCaptionId::SellDate), shownRmgText(r.SellDate)},
-        {c(RmgCaptionId::Seller), shownRmgText(r.Seller)},
-    };
 }
 
 } // namespace zt

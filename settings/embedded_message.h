@@ -55,9 +55,5 @@ std::string rmgCaption(RmgCaptionId id, Language language);
 std::string shownAreaCode(const RmgRecord& record);
 template <std::size_t N> std::string shownRmgText(const FixedText<N>& field) { return field.untilNul(); }
 
-/// Every field as (caption, shown text) in the view's order; `bandText` is
-/// what the "Frequency" list shows. Captions are single-line.
-std::vector<std::pair<std::string, std::string>> embeddedMessageReport(const RmgRecord& record, const std::string& bandText,
-                                                                       Language language);
 
 } // namespace zt

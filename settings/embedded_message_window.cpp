@@ -17,7 +17,6 @@ namespace zt {
 
 namespace {
 
-const Caption kClose{"&Close", "关闭(&C)"};
 constexpr int kBoxWidth = 220;
 
 // Record fields are single-byte texts from the radio: shown byte for byte.
@@ -116,7 +115,7 @@ void EmbeddedMessageWindow::applyCaptions() {
     for (int i = 0; i < static_cast<int>(m_labels.size()); ++i)
         if (m_labels[i]) m_labels[i]->setText(qs(rmgCaption(static_cast<RmgCaptionId>(i), l)));
     m_dealer->setTitle(qs(rmgCaption(RmgCaptionId::DealerFrame, l)));
-    m_close->setText(qs(kClose.pick(l)));
+    m_close->setText(qs(buttonCaption(ButtonCaption::Close).pick(l)));
 }
 
 void EmbeddedMessageWindow::showEvent(QShowEvent* event) {

@@ -19,7 +19,6 @@ namespace zt {
 namespace {
 
 const Caption kTitle{"Local Information", "本机信息"};
-const Caption kClose{"&Close", "关闭(&C)"};
 constexpr int kBoxWidth = 409;
 
 bool isTypedAscii(const QString& text) {
@@ -105,7 +104,7 @@ LocalInformationWindow::LocalInformationWindow(EditorHost& host, QWidget* parent
     m_line2 = new LocalLineEdit(this);
     m_line1->setObjectName("line1");
     m_line2->setObjectName("line2");
-    m_close = new QPushButton(QString::fromUtf8(kClose.pick(l)), this);
+    m_close = new QPushButton(QString::fromUtf8(buttonCaption(ButtonCaption::Close).pick(l)), this);
     m_close->setObjectName("closeButton");
 
     auto* v = new QVBoxLayout(this);

@@ -21,8 +21,9 @@ namespace zt {
 namespace {
 
 const Caption kTitle{"Optional Features", "可选功能"};
-const Caption kClose{"&Close", "关闭(&C)"};
 const Caption kModeFrame{"Mode Option", "Mode Option"};
+const Caption kRxOffsetLabel{"RTIX(Hz)", "RTIX(Hz)"};
+const Caption kTxOffsetLabel{"TTIX(Hz)", "TTIX(Hz)"};
 
 constexpr int kPanelMargin = 4;
 constexpr int kRowSpacing = 1;
@@ -164,9 +165,9 @@ void OptionFeaturesWindow::applyCaptions() {
     for (int id = 0; id < kOptionCheckIdEnd; ++id)
         if (m_checks[id]) m_checks[id]->setText(qs(optionCheckCaption(id, l)));
     m_modeFrame->setTitle(qs(kModeFrame.pick(l)));
-    m_rxOffsetLabel->setText("RTIX(Hz)");
-    m_txOffsetLabel->setText("TTIX(Hz)");
-    m_close->setText(qs(kClose.pick(l)));
+    m_rxOffsetLabel->setText(qs(kRxOffsetLabel.pick(l)));
+    m_txOffsetLabel->setText(qs(kTxOffsetLabel.pick(l)));
+    m_close->setText(qs(buttonCaption(ButtonCaption::Close).pick(l)));
     alignLabels();
 }
 

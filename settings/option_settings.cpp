@@ -164,8 +164,6 @@ std::vector<std::string> optionListEntries(int listId, Language language) {
     return out;
 }
 
-int optionListBase(int listId) { return isOptionList(listId) ? listDefs()[listId].base : 0; }
-
 bool isPastListEnd(int entryCount, int index) { return index > entryCount - 1; }
 
 int shownIndex(int listId, const RadioDocument& doc) {

@@ -77,9 +77,6 @@ std::string optionListCaption(int listId, Language language);
 /// The list's entries in order. Numbers are decimal texts; tenths are
 /// formatted "#0.0" with a point.
 std::vector<std::string> optionListEntries(int listId, Language language);
-/// What is subtracted from a stored value to get its list position (30, 12,
-/// 90, or 0).
-int optionListBase(int listId);
 
 /// True when `index` is past the list's last position.
 bool isPastListEnd(int entryCount, int index);

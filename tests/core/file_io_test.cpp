@@ -144,7 +144,8 @@ TEST(FileErrorMessage, SecondLineNamesTheFileAndTheReason) {
               "file error.\r\nCannot read /tmp/p: it is not a regular file.");
     const auto odd = fileErrorArgs(FileAction::Write, "x", FileStatus::fromErrno(EIO));
     EXPECT_EQ(messageText(MessageId::FileError, Language::English, odd),
-              "file error.\r\nCannot write x: system error " + std::to_string(EIO) + ".");
+              "file error.\r\nCannot write x: Input/output error.");
+    EXPECT_EQ(messageText(MessageId::FileError, Language::Chinese, odd), "文件错误。\r\n无法写入 x：输入/输出错误。");
     EXPECT_EQ(messageText(MessageId::FileError, Language::English), "file error.");
 }
 

@@ -134,7 +134,7 @@ TEST_F(ChannelsCli, RefusalsHaveTheirExitCodes) {
         {{"export-csv", path("missing.dat")}, 3, "file error."},
         {{"import-csv", path("nofreq.csv"), "--into", path("a.dat")}, 3, "no Frequency column"},
         {{"import-csv", path("missing.csv"), "--into", path("a.dat")}, 3, "file error."},
-        {{"import-csv", path("nofreq.csv")}, 2, "usage"},
+        {{"import-csv", path("nofreq.csv")}, 2, "import-csv needs --into FILE"},
         {{"import-csv", path("nofreq.csv"), "--into", path("a.dat"), "--group", "G"}, 2, "A..F"},
         {{"check"}, 2, "usage"},
     };

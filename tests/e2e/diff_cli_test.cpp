@@ -96,12 +96,16 @@ TEST(DiffCli, UsageAndFileErrors) {
         int exitCode;
         std::string errStart;
     } cases[] = {
-        {{"diff", bench.path("a.dat")}, 2, "zt640hn-cli: usage: diff"},
-        {{"diff", bench.path("a.dat"), bench.path("b.dat"), bench.path("a.dat")}, 2, "zt640hn-cli: usage: diff"},
-        {{"diff", bench.path("a.dat"), bench.path("missing.dat")}, 3, bench.path("missing.dat").toStdString() + ": file error."},
+        {{"diff", bench.path("a.dat")}, 2, "zt640hn-cli: an argument is missing; usage: zt640hn-cli diff A B"},
+        {{"diff", bench.path("a.dat"), bench.path("b.dat"), bench.path("a.dat")},
+         2,
+         "zt640hn-cli: unexpected argument " + bench.path("a.dat").toStdString() + "; usage: zt640hn-cli diff A B"},
+        {{"diff", bench.path("a.dat"), bench.path("missing.dat")},
+         3,
+         "file error. Cannot read " + bench.path("missing.dat").toStdString() + ": no such file or folder."},
         {{"diff", bench.path("short.dat"), bench.path("a.dat")},
          3,
-         bench.path("short.dat").toStdString() + ": Fail to start the software. This version does not exist."},
+         "file error. " + bench.path("short.dat").toStdString() + ": 21 bytes, not 14536."},
     };
     for (const auto& c : cases) {
         const CliRun run = bench.cli(QStringList{"--lang", "en"} + c.args, false);

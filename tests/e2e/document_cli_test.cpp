@@ -63,11 +63,11 @@ TEST(DocumentCli, RefusalsExit3WithTheMessageInBothLanguages) {
     };
     const Case cases[] = {
         {write("x310.dat", spoiled([](auto& b) { b[0] = 'X'; })), "Unknown version Of DataFile!", "未能识别的数据版本!"},
-        {write("long.dat", spoiled([](auto& b) { b.resize(14548); })),
-         "Fail to start the software. This version does not exist.", "未能启动，不存在此版本软件！"},
+        {write("long.dat", spoiled([](auto& b) { b.resize(14548); })), "file error. ", "文件错误。 "},
         {write("v290.dat", spoiled([](auto& b) { b[1] = '2'; b[2] = '9'; b[3] = '0'; })), "DataFile version is V2.90",
          "数据文件版本为 V2.90"},
-        {write("group.dat", spoiled([](auto& b) { b[4] = 9; })), "file error.", "文件错误。"},
+        {write("group.dat", spoiled([](auto& b) { b[4] = 9; })), "group.dat: the current group 9 is outside 0..5",
+         "group.dat：当前组 9 超出 0..5"},
         {qs(install.file("missing.dat")), "file error.", "文件错误。"},
     };
     for (const auto& c : cases) {

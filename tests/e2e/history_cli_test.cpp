@@ -147,7 +147,8 @@ TEST_P(HistoryCli, EveryCommandThatTalksToARadioLeavesItsEntry) {
          "holds no radio image"},
         {{"history", "--since", "last week"}, 2, "--since"},
         {{"history", "--operation", "erase"}, 2, "--operation"},
-        {{"history", "show"}, 2, "usage"},
+        {{"history", "show"}, 2, "show ID"},
+        {{"--history", "mysql://x", "history"}, 2, "--history"},
     };
     for (const Refused& r : refused) {
         const CliRun run = bench.cli(store + r.args, false);
@@ -167,7 +168,8 @@ TEST_P(HistoryCli, AWriteThatStoppedIsRecordedWithHowFarItGot) {
         ASSERT_EQ(all.size(), 1u);
         EXPECT_EQ(all[0]["operation"], "write");
         EXPECT_EQ(all[0]["result"], "failed");
-        EXPECT_EQ(all[0]["reason"], "Check Connection. Retry or Cancel?");
+        // What the command line said, not the desktop's question.
+        EXPECT_EQ(all[0]["reason"], "No answer from the radio on " + bench.radio().device().toStdString() + ".");
         EXPECT_EQ(all[0]["model"], nullptr);
     }
     // Cancelled part way by Ctrl+C.

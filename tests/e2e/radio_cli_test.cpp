@@ -52,8 +52,9 @@ TEST(RadioCli, WriteAllThenReadAllGivesTheSameDocument) {
     ASSERT_EQ(w.exitCode, 0) << w.err;
     EXPECT_NE(w.out.find("Write Data Completed."), std::string::npos);
     EXPECT_EQ(w.err, "");
-    const CliRun r = bench.cli({"--quiet", "read", "-o", bench.path("back.dat")});
+    const CliRun r = bench.cli({"--quiet", "--json", "read", "-o", bench.path("back.dat")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(json::parse(r.out), json({{"written", bench.path("back.dat").toStdString()}}));
     EXPECT_EQ(radioPart(bench, "mine.dat"), radioPart(bench, "back.dat"));
     bench.radio().stop();
     EXPECT_EQ(bench.loggedAddresses("57"), range(0x0010, 0x1DD0, 0x10));
@@ -75,7 +76,10 @@ TEST(RadioCli, InformationReadAndBandCheck) {
     EXPECT_EQ(band.out, "25.615000 - 30.105000 MHz\n");
     const CliRun adopt = bench.cli({"--yes", "--json", "band"});
     ASSERT_EQ(adopt.exitCode, 0) << adopt.err;
-    EXPECT_EQ(json::parse(adopt.out)["Adopted"], true);
+    EXPECT_EQ(json::parse(adopt.out), json({{"band", 1},
+                                            {"text", "25.615000 - 30.105000 MHz"},
+                                            {"adopted", true},
+                                            {"channelsFixed", false}}));
 }
 
 TEST(RadioCli, WrongRadioFailsAndLeavesTheFilesAlone) {
@@ -113,7 +117,7 @@ TEST(RadioCli, SilentOrHungUpRadioFailsWithoutAFile) {
         const char* message;
     };
     const Case cases[] = {
-        {"silent", {"--fault", "silent"}, {"--retries", "0", "--no-search"}, "Check Connection. Retry or Cancel?"},
+        {"silent", {"--fault", "silent"}, {"--retries", "0", "--no-search"}, "No answer from the radio on "},
         // The retry opens the port again, and the line is gone.
         {"hang-up", {"--fault", "hangup:12"}, {"--retries", "1", "--no-search"}, "Cannot Open Communication Port."},
     };
@@ -135,7 +139,7 @@ TEST(RadioCli, CorruptedAndDroppedRepliesAreRetried) {
     RadioBench bench({"--fault", "corrupt:20", "--fault", "drop:41", "--fault", "garbage:60"});
     const CliRun r = bench.cli({"--no-search", "--retries", "3", "read", "-o", bench.path("out.dat")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("Check Connection"), std::string::npos);
+    EXPECT_NE(r.err.find("No answer from the radio; trying again."), std::string::npos);
     EXPECT_EQ(radioPart(bench, "out.dat"), radioPart(clean, "clean.dat"));
 }
 

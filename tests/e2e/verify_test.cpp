@@ -47,8 +47,7 @@ TEST(VerifyCli, WriteThenReadBackAgrees) {
     const CliRun j = bench.cli({"--quiet", "--json", "--verify", "write", bench.path("mine.dat")});
     ASSERT_EQ(j.exitCode, 0) << j.err;
     const auto js = nlohmann::json::parse(j.out);
-    EXPECT_EQ(js["Verified"], true);
-    EXPECT_EQ(js["VerifyMessage"], "Verify Data Completed.");
+    EXPECT_EQ(js, nlohmann::json::parse(R"({"written": true, "verified": true})"));
     bench.radio().stop();
 
     // The band block before each write, then the whole radio after it.

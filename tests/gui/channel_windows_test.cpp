@@ -306,8 +306,8 @@ private slots:
         host.add(0, 3, "28.3");
         host.add(0, 4, "28.4");
         auto& w = host.table();
-        w.selectChannels({1, 3, 4, 6}); // 6 holds no channel
-        QCOMPARE(w.selectedChannels(), (std::vector<int>{1, 3, 4, 6}));
+        w.rowCommands().selectChannels({1, 3, 4, 6}); // 6 holds no channel
+        QCOMPARE(w.rowCommands().selectedChannels(), (std::vector<int>{1, 3, 4, 6}));
         w.action(ChannelTableWindow::RowCommand::Copy)->trigger();
         const QString copied = QApplication::clipboard()->text();
         QVERIFY(copied.startsWith(QStringLiteral("Location\tName\tFrequency\t")));
@@ -322,12 +322,12 @@ private slots:
         QCOMPARE(host.stored(2, 12), std::string("28300000"));
         QCOMPARE(host.stored(2, 13), std::string("28400000"));
         QCOMPARE(cell(w, 13, 1), QStringLiteral("28.400000"));
-        QCOMPARE(w.selectedChannels(), (std::vector<int>{10, 12, 13}));
+        QCOMPARE(w.rowCommands().selectedChannels(), (std::vector<int>{10, 12, 13}));
         QCOMPARE(host.s.history.undoName()->en, std::string("Paste 3 Channels"));
 
         // From channel 58 the last row would land on 61: refused, and said.
         host.p.expect(MessageId::Custom);
-        w.selectChannels({58});
+        w.rowCommands().selectChannels({58});
         w.action(ChannelTableWindow::RowCommand::Paste)->trigger();
         QCOMPARE(host.stored(2, 60), std::string("28300000"));
         QCOMPARE(QString::fromStdString(host.p.problems()), QString());
@@ -355,7 +355,7 @@ private slots:
         setEmergencyChannel(host.s.ws.doc, 0, 4);
         host.s.history.absorb(host.s.ws);
         auto& w = host.table();
-        w.selectChannels({3, 4, 5});
+        w.rowCommands().selectChannels({3, 4, 5});
         QTest::keyClick(w.grid(), Qt::Key_Delete);
         QCOMPARE(host.stored(0, 3), std::string("(none)"));
         QCOMPARE(host.stored(0, 4), std::string("(none)"));
@@ -366,17 +366,17 @@ private slots:
         QCOMPARE(host.s.ws.doc.OptionSettings.EmergencyChannel[0], 3);
 
         // The whole group selected: its last channel stays.
-        w.selectChannels({1, 3, 4});
+        w.rowCommands().selectChannels({1, 3, 4});
         w.action(ChannelTableWindow::RowCommand::Delete)->trigger();
         QCOMPARE(host.s.ws.doc.GroupChannelCount[0], 1);
 
         host.undo();
-        QVERIFY(w.moveChannel(4, 20));
+        QVERIFY(w.rowCommands().moveChannel(4, 20));
         QCOMPARE(cell(w, 20, 1), QStringLiteral("28.400000"));
         QCOMPARE(cell(w, 4, 1), QString());
         QCOMPARE(cursorRow(w), 20);
         QCOMPARE(w.findChild<QComboBox*>("emergencyList0")->currentText(), QStringLiteral("20"));
-        QVERIFY(w.moveChannel(20, 1)); // taken: the two swap
+        QVERIFY(w.rowCommands().moveChannel(20, 1)); // taken: the two swap
         QCOMPARE(cell(w, 1, 1), QStringLiteral("28.400000"));
         QCOMPARE(cell(w, 20, 1), QStringLiteral("28.015000"));
         QCOMPARE(host.s.history.undoName()->en, std::string("Swap Channels A-20 and A-1"));
@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(items, (QStringList{"&Copy", "&Paste", "&Delete", "&Move Channel…", "&Find Frequency…"}));
         // It opens from the keyboard too, while the cell's editor has the focus.
         w.setCurrentCell(2, 1);
-        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), w.textEditor()->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(w.textEditor(), &menuKey);
         QVERIFY(w.contextMenu()->isVisible());
         w.contextMenu()->hide();

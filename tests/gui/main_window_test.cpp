@@ -174,6 +174,7 @@ private slots:
     void captionsInBothLanguages_data();
     void captionsInBothLanguages();
     void menusToolbarAndTreeFollowTheLayout();
+    void toolbarButtonsAreTheMenuItems();
     void newWithAndWithoutTheQuestion();
     void openOfAModifiedDocument_data();
     void openOfAModifiedDocument();
@@ -255,8 +256,10 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
         QVERIFY(shell.item(id)->isChecked());
 
     auto* toolbar = w.findChild<QToolBar*>(QStringLiteral("toolbar"));
-    QCOMPARE(layoutOf(toolbar->actions()), (QStringList{"新建", "打开", "保存", "-", "打印", "-", "ReadRadio", "CommSet",
-                                                        "WriteRadio", "-", "-", "-", "About"}));
+    QStringList buttons;
+    for (QAction* a : toolbar->actions()) buttons << (a->isSeparator() ? "-" : toolbar->widgetForAction(a)->objectName());
+    QCOMPARE(buttons, (QStringList{"新建", "打开", "保存", "-", "打印", "-", "ReadRadio", "CommSet", "WriteRadio", "-",
+                                   "-", "-", "About"}));
     QCOMPARE(shell.tool("About")->toolTip(), QStringLiteral("About ZT_640HN"));
     shell.tool("打印")->trigger();
     shell.tool("About")->trigger();
@@ -288,6 +291,35 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
                                                            "&1 " + titles[0], "&2 " + titles[1], "&3 " + titles[2]}));
     shell.item(MainCaption::CloseAllWindows)->trigger();
     QVERIFY(shell.editorTitles().isEmpty());
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::toolbarButtonsAreTheMenuItems() {
+    Shell shell;
+    // Every button but New is its menu item, so it does all the item does.
+    using C = MainCaption;
+    const std::pair<const char*, MainCaption> same[] = {{"打开", C::Open},          {"保存", C::Save},
+                                                        {"打印", C::Print},         {"ReadRadio", C::ReadFromRadio},
+                                                        {"CommSet", C::CommunicationPort}, {"WriteRadio", C::WriteToRadio},
+                                                        {"About", C::About}};
+    for (const auto& [key, id] : same) {
+        QCOMPARE(shell.tool(key), shell.item(id));
+        QVERIFY(!shell.item(id)->icon().isNull());
+    }
+    QVERIFY(shell.tool("新建") != shell.item(C::New));
+
+    // Save stores the cell still being typed before it writes the file.
+    shell.grid()->setCurrentCell(8, 1);
+    QTest::keyClicks(shell.grid()->textEditor(), "28.7");
+    const std::string target = (shell.dir / "typed.dat").string();
+    shell.dialogs.saves = {target};
+    shell.tool("保存")->trigger();
+    const auto saved = readRecordFile(target);
+    QVERIFY(saved);
+    const ChannelRecord* typed = findChannel(*saved, 0, 8);
+    QVERIFY(typed);
+    QCOMPARE(typed->RxFrequency.text(), std::string("28700000"));
+    QVERIFY(isUnchanged(shell.s.ws));
     QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
 }
 
@@ -760,6 +792,8 @@ void MainWindowTest::everyEditorFitsTheDefaultWindow() {
     for (EditorKind kind : {EditorKind::ChannelTable, EditorKind::ChannelEdit, EditorKind::OptionFeatures,
                             EditorKind::LocalInformation}) {
         shell.w->showEditor(kind);
+        // The channel window with its find bar open too.
+        if (kind == EditorKind::ChannelTable) shell.grid()->showFind();
         QCoreApplication::processEvents();
         QMdiArea* area = shell.w->mdiArea();
         const QRect inside = area->viewport()->rect();

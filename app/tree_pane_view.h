@@ -1,0 +1,36 @@
+#pragma once
+// The main window's tree pane: a title bar with a close button (key "删除")
+// and the tree, a root node with the model name and one node per section of
+// the document, each running its menu item when clicked.
+#include "app/main_captions.h"
+
+#include <QWidget>
+
+class QAction;
+class QTreeWidget;
+
+namespace zt {
+
+class TreePaneView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TreePaneView(QWidget* parent);
+
+    QTreeWidget* tree() const { return m_tree; }
+    /// The title bar's close button.
+    QAction* hideButton() const { return m_hide; }
+    /// The nodes and the close button's tooltip in `language`.
+    void rebuild(Language language);
+    /// The nodes that read the radio (the embedded message) can be used.
+    void setRadioNodesEnabled(bool enabled);
+
+signals:
+    /// A node was clicked: the menu item of `caption` runs.
+    void nodeChosen(MainCaption caption);
+
+private:
+    QTreeWidget* m_tree = nullptr;
+    QAction* m_hide = nullptr;
+};
+
+} // namespace zt

@@ -1,0 +1,88 @@
+#include "cli/cli_run.h"
+
+#include "base/file_io.h"
+#include "base/text_qt.h"
+#include "base/versions.h"
+#include "cli/cli_context.h"
+#include "cli/commands.h"
+#include "document/startup_qt.h"
+
+#include <QFile>
+
+namespace zt::cli {
+namespace {
+
+/// The options every command takes. Each overrides the settings file for
+/// this run only.
+constexpr OptionSpec kGlobalOptions[] = {
+    {"root", "DIR", {"Installation root (holds Version.ini and language/mysetup.ini).",
+                     "安装根目录（含 Version.ini 和 language/mysetup.ini）。"}, OptionKind::Path},
+    {"port", "DEVICE", {"Serial port: a device path, COMn or a port number.", "串口：设备路径、COMn 或端口编号。"},
+     OptionKind::Text},
+    {"stop-bits", "1|2", {"Stop bits.", "停止位。"}, OptionKind::Number, 1, 2},
+    {"handshaking", "0..3", {"Handshaking.", "握手方式。"}, OptionKind::Number, 0, 3},
+    {"no-search", "", {"Do not search the ports when the radio does not answer.", "对讲机无应答时不搜索端口。"}},
+    {"retries", "N", {"Try again N times when the radio does not answer (default 2).",
+                      "对讲机无应答时重试 N 次（默认 2）。"}, OptionKind::Number, 0, 1000},
+    {"yes", "", {"Answer Yes to band adoption, repair and version questions.", "对频段采用、修复和版本问题回答“是”。"}},
+    {"lang", "en|zh", {"Language of the messages.", "消息语言。"}, OptionKind::Choice},
+    {"json", "", {"Print the result as one JSON object, also on failure.", "以一个 JSON 对象输出结果，失败时也是。"}},
+    {"quiet", "", {"No progress output.", "不输出进度。"}},
+    {"verify", "", {"After write: read the radio back and compare.", "写入后：读回对讲机数据并比较。"}},
+    {"history", "URL", {"Where transfers are recorded: sqlite:PATH, postgresql://USER[:PASSWORD]@[HOST][:PORT]/DB "
+                        "(?host=DIR for a socket folder) or off.",
+                        "传输记录保存位置：sqlite:路径、postgresql://用户[:密码]@[主机][:端口]/数据库（?host=目录 表示套接字目录）或 off。"},
+     OptionKind::Text},
+    {"identify", "", {"Before read and write, read the radio's information block for the history.",
+                      "读取和写入前先读取对讲机信息块，供历史记录使用。"}},
+};
+
+/// Every command, in the order the help lists them.
+constexpr const CommandSpec* kCommands[] = {
+    &kNewCommand, &kDumpCommand, &kCheckCommand, &kReadCommand, &kWriteCommand, &kInfoCommand, &kBandCommand,
+    &kPortsCommand, &kExportCsvCommand, &kImportCsvCommand, &kImagePackCommand, &kImageUnpackCommand, &kDiffCommand,
+    &kHistoryCommand,
+};
+
+const CommandSet kCommandSet{kGlobalOptions, kCommands};
+
+} // namespace
+
+const CommandSet& commandSet() {
+    return kCommandSet;
+}
+
+int runCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    // The session starts as the desktop's does, from the root asked for;
+    // its settings file gives the language of every message, usage errors
+    // included, unless --lang says otherwise.
+    CommandLine line = parseCommandLine(args, kCommandSet, Language::English);
+    Session session;
+    QString root;
+    if (const GivenOption* r = line.error ? nullptr : line.find("root"))
+        root = QFile::decodeName(QByteArray::fromStdString(r->value));
+    const FileStatus versionTable = startSession(session, root, std::string(kProgramVersion));
+    const Language language = languageAsked(args).value_or(session.language.current);
+    session.language.current = language;
+    if (language != Language::English) line = parseCommandLine(args, kCommandSet, language);
+
+    Context ctx(std::move(line), asksForJson(args), err);
+    ctx.session = std::move(session);
+    ctx.prompter.setQuiet(ctx.quiet());
+    if (ctx.line.error) {
+        ctx.usageError(*ctx.line.error);
+        return ctx.finish(kExitUsage, out);
+    }
+    if (ctx.line.help || ctx.line.helpAll) {
+        const std::string text = helpText(kCommandSet, language, ctx.line.helpAll, ctx.line.command);
+        ctx.print(text);
+        ctx.answer(Json{{"help", text}});
+        return ctx.finish(kExitOk, out);
+    }
+    if (!versionTable) ctx.note(renderPrompt(versionTableUnreadable(ctx.session, versionTable), language));
+    if (ctx.has("stop-bits")) ctx.session.port.stopBits = static_cast<std::int16_t>(ctx.number("stop-bits", 1));
+    if (ctx.has("handshaking")) ctx.session.port.handshaking = static_cast<std::int16_t>(ctx.number("handshaking", 0));
+    return ctx.finish(ctx.line.command->run(ctx), out);
+}
+
+} // namespace zt::cli

@@ -1,0 +1,34 @@
+#pragma once
+// The commands of zt640hn-cli. Each is declared in the file of its function,
+// with the table of the options it takes right beside it, and listed once
+// in cli_run.cpp.
+#include "cli/command_line.h"
+#include "document/session.h"
+
+namespace zt::cli {
+
+// cmd_document.cpp
+extern const CommandSpec kNewCommand;
+extern const CommandSpec kDumpCommand;
+// cmd_channels.cpp
+extern const CommandSpec kCheckCommand;
+extern const CommandSpec kExportCsvCommand;
+extern const CommandSpec kImportCsvCommand;
+// cmd_radio.cpp
+extern const CommandSpec kReadCommand;
+extern const CommandSpec kWriteCommand;
+extern const CommandSpec kInfoCommand;
+extern const CommandSpec kBandCommand;
+extern const CommandSpec kPortsCommand;
+/// Reads the whole radio into `session` (nothing saved): kExitOk, or the exit
+/// code after the error line.
+int readRadioInto(Context& ctx, Session& session);
+// cmd_image.cpp
+extern const CommandSpec kImagePackCommand;
+extern const CommandSpec kImageUnpackCommand;
+// cmd_diff.cpp
+extern const CommandSpec kDiffCommand;
+// cmd_history.cpp
+extern const CommandSpec kHistoryCommand;
+
+} // namespace zt::cli
