@@ -238,6 +238,10 @@ void HistoryWindow::fillRadios() {
 }
 
 void HistoryWindow::fillEntries() {
+    // The entry selected stays selected when the list is read again.
+    const int current = m_entries->currentRow();
+    const std::int64_t selectedId =
+        current >= 0 && current < static_cast<int>(m_shown.size()) ? m_shown[current].id : 0;
     m_shown.clear();
     const int row = m_radios->currentRow();
     if (row >= 0 && row < static_cast<int>(m_radioData.size())) {
@@ -264,7 +268,7 @@ void HistoryWindow::fillEntries() {
                 const auto& e = (*whole)[i];
                 // Radios that were not identified are many: each stopped write counts.
                 const bool stopped = e.operation == history::Operation::Write &&
-                                     e.result != history::Result::Completed && e.progress.has_value();
+                                     e.result != history::Result::Completed && e.progress.value_or(0) > 0;
                 if (serial.empty() ? stopped : marks[i]) red.push_back(e.id);
             }
         }
@@ -278,7 +282,10 @@ void HistoryWindow::fillEntries() {
         m_entries->setRowCount(0);
     }
     m_entries->resizeColumnsToContents();
-    if (!m_shown.empty()) m_entries->selectRow(0);
+    int again = 0;
+    for (std::size_t i = 0; i < m_shown.size(); ++i)
+        if (m_shown[i].id == selectedId) again = static_cast<int>(i);
+    if (!m_shown.empty()) m_entries->selectRow(again);
     updateButtons();
 }
 

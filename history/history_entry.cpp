@@ -91,8 +91,8 @@ std::vector<bool> halfWrittenMarks(const std::vector<HistoryEntry>& entries) {
         const HistoryEntry& e = entries[i];
         if (e.operation != Operation::Write && e.operation != Operation::Bench) continue;
         if (e.result == Result::Completed) break;
-        // A write that never started (the port did not open) changed nothing.
-        marks[i] = e.progress.has_value();
+        // A write that stopped before its first block changed nothing.
+        marks[i] = e.progress.value_or(0) > 0;
     }
     return marks;
 }

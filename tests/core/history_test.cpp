@@ -2,6 +2,7 @@
 // entries a transfer makes, and which writes left a radio half-written.
 #include "history/history_json.h"
 #include "history/history_spool.h"
+#include "history/old_backups.h"
 #include "history/store_url.h"
 #include "link/transfer_history.h"
 #include "tests/support/temp_dir.h"
@@ -65,6 +66,15 @@ TEST(HistoryStoreUrl, ParsesWhatTheUserWrites) {
     EXPECT_EQ(withPassword->shownText(), "postgresql://shop@db.local:6543/radios");
     EXPECT_EQ(withPassword->text(), "postgresql://shop:s%40cret@db.local:6543/radios");
     EXPECT_EQ(parseStoreUrl("postgresql://shop@/radios?host=/tmp/s")->shownText(), "postgresql://shop@/radios?host=/tmp/s");
+}
+
+TEST(HistoryTimes, OldBackupsAreKnownByTheirNames) {
+    // The names earlier versions gave: a stamp, and -N for the Nth of one second.
+    EXPECT_LT(*backupTime("20260101-000000-9.img"), *backupTime("20260101-000000-10.img"));
+    EXPECT_LT(*backupTime("20260101-000000-51.img"), *backupTime("20260101-000001.img"));
+    EXPECT_EQ(backupTime("20261201-101500.img")->stamp, "20261201-101500");
+    for (const char* other : {"notes.img", "20260101-000000-1.img", "20260101-000000-x.img", "20260101_000000.img"})
+        EXPECT_FALSE(backupTime(other).has_value()) << other;
 }
 
 TEST(HistoryTimes, SinceTakesADateOrAUtcTime) {
@@ -310,10 +320,11 @@ TEST(HalfWritten, AWriteThatStoppedIsMarkedUntilAWriteCompletes) {
     // Newest first.
     const std::vector<HistoryEntry> entries = {
         e(Operation::Read, Result::Completed, 100),  e(Operation::Write, Result::Cancelled, 26),
-        e(Operation::Write, Result::Failed, std::nullopt), e(Operation::Write, Result::Failed, 80),
+        e(Operation::Write, Result::Failed, std::nullopt), e(Operation::Write, Result::Failed, 0),
+        e(Operation::Write, Result::Failed, 80),
         e(Operation::Write, Result::Completed, 100), e(Operation::Write, Result::Failed, 10),
     };
-    EXPECT_EQ(halfWrittenMarks(entries), (std::vector<bool>{false, true, false, true, false, false}));
+    EXPECT_EQ(halfWrittenMarks(entries), (std::vector<bool>{false, true, false, false, true, false, false}));
 }
 
 TEST(HistoryMessages, ArgumentsTakeTheirPlaceInBothLanguages) {
