@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -57,11 +58,15 @@ QTableWidget* makeList(QWidget* parent, const char* name, int columns) {
     return list;
 }
 
+/// A half-written row is red, and marked so that it shows also when selected.
 void setRow(QTableWidget* list, int row, const auto& cells, bool red, int index) {
     for (std::size_t c = 0; c < cells.size(); ++c) {
         auto* item = new QTableWidgetItem(qs(cells[c]));
         item->setData(kIndexRole, index);
-        if (red) item->setForeground(kHalfWritten);
+        if (red) {
+            item->setForeground(kHalfWritten);
+            if (c == 0) item->setIcon(list->style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        }
         list->setItem(row, static_cast<int>(c), item);
     }
 }
@@ -278,8 +283,11 @@ void HistoryWindow::fillEntries() {
             const bool isRed = std::find(red.begin(), red.end(), m_shown[i].id) != red.end();
             setRow(m_entries, static_cast<int>(i), entryRow(m_shown[i], m_language), isRed, static_cast<int>(i));
         }
+        // The red rows are explained where there are any.
+        m_note->setVisible(!red.empty());
     } else {
         m_entries->setRowCount(0);
+        m_note->hide();
     }
     m_entries->resizeColumnsToContents();
     int again = 0;

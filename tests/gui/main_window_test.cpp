@@ -237,12 +237,13 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
              (QStringList{"&New", "&Open", "&Save", "Save &As", "-", "&Import Channels (CSV)…",
                           "&Export Channels (CSV)…", "-", "&Compare with File…", "-", "&Print…", "-", "E&xit"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuProgram)),
-             (QStringList{"&Read from Radio", "&Write to Radio", "&Compare with Radio", "-", "&Verify after Write"}));
+             (QStringList{"&Read from Radio", "&Write to Radio", "&Compare with Radio", "-", "&History…", "-",
+                          "&Verify after Write"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuEdit)),
              (QStringList{"&Undo", "&Redo", "-", "&Channel Information", "-", "&Option Features", "-", "-",
                           "Local &Information", "Embedded &Message"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuSetup)),
-             (QStringList{"&Communication Port", "&Language Setup", "&Initial Setting"}));
+             (QStringList{"&Communication Port", "&Language Setup", "&Initial Setting", "&History…"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuView)), (QStringList{"Tree &View", "-", "&Toolbar", "&Status Bar"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuHelp)), (QStringList{"-", "&About ZT_640HN"}));
     const struct {
