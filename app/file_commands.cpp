@@ -111,19 +111,40 @@ void FileCommands::initialSetting() {
 }
 
 void FileCommands::importChannels() {
-    const Language l = m_s.language.current;
-    const auto path = m_dialogs.openFile(kCsvFilter.pick(l));
-    if (!path) return;
-    const FileRead file = readRegularFile(*path, kLargestCsv + 1);
-    if (!file.status || file.bytes.size() > kLargestCsv) {
-        const FileStatus why = file.status ? FileStatus{FileProblem::Other, EFBIG} : file.status;
-        m_prompter.tell(MessageId::FileError, Icon::None, fileErrorArgs(FileAction::Read, *path, why));
+    const auto path = m_dialogs.openFile(kCsvFilter.pick(m_s.language.current));
+    if (path) importList(*path, m_s.ws.doc.CurrentGroup);
+}
+
+void FileCommands::importReadyList() {
+    const std::filesystem::path folder = m_s.paths.readyListsDir();
+    const std::vector<ReadyList> lists = findReadyLists(folder);
+    if (lists.empty()) {
+        m_prompter.tell(MessageId::FileError, Icon::None,
+                        fileErrorArgs(FileAction::Read, folder, FileStatus{FileProblem::NoSuchFolder, ENOENT}));
         return;
     }
-    const CsvImportResult r = importChannelsCsv(file.bytes, m_s.ws, l, m_s.ws.doc.CurrentGroup);
+    const auto choice = m_dialogs.chooseReadyList(lists, m_s.ws.doc.CurrentGroup, m_s.language.current);
+    if (!choice || choice->list >= lists.size() || choice->group < 0 || choice->group >= kGroupCount) return;
+    importList(lists[choice->list].path, choice->group);
+}
+
+void FileCommands::importList(const std::filesystem::path& path, int group) {
+    const Language l = m_s.language.current;
+    const FileRead file = readRegularFile(path, kLargestCsv + 1);
+    if (!file.status || file.bytes.size() > kLargestCsv) {
+        const FileStatus why = file.status ? FileStatus{FileProblem::Other, EFBIG} : file.status;
+        m_prompter.tell(MessageId::FileError, Icon::None, fileErrorArgs(FileAction::Read, path, why));
+        return;
+    }
+    const CsvImportResult r = importChannelsCsv(file.bytes, m_s.ws, l, group);
     if (!r.usable) {
         tellText(m_prompter, std::string(kNotAList.pick(l)) + "\r\n" + r.error, Icon::Warning);
         return;
+    }
+    // A list of one group shows that group.
+    if (r.groupsRebuilt.size() == 1 && r.groupsRebuilt.front() != m_s.ws.doc.CurrentGroup) {
+        m_s.ws.doc.CurrentGroup = static_cast<std::int16_t>(r.groupsRebuilt.front());
+        m_s.ws.views.replaced();
     }
     m_s.history.record(m_s.ws, channelsImportedChange());
     // One message: the notes on the whole list, then every row left out or changed.

@@ -3,6 +3,7 @@
 // Initial Setting, with their questions. The window that runs them supplies
 // the file dialogs and the window operations.
 #include "base/prompter.h"
+#include "channels/ready_lists.h"
 #include "document/session.h"
 
 #include <filesystem>
@@ -11,6 +12,12 @@
 
 namespace zt {
 
+/// A ready-made list chosen, and the group it goes into.
+struct ReadyListChoice {
+    std::size_t list = 0; ///< index into the lists offered
+    int group = 0;
+};
+
 /// The open and save dialogs; nothing when the user cancels.
 class FileDialogs {
 public:
@@ -18,6 +25,12 @@ public:
     virtual std::optional<std::filesystem::path> openFile(const std::string& filter) = 0;
     virtual std::optional<std::filesystem::path> saveFile(const std::filesystem::path& proposedPath,
                                                           const std::string& filter) = 0;
+    /// Which of `lists`, into which group (`group` proposed).
+    virtual std::optional<ReadyListChoice> chooseReadyList(const std::vector<ReadyList>& lists, int group,
+                                                           Language language) {
+        (void)lists, (void)group, (void)language;
+        return std::nullopt;
+    }
 };
 
 /// What the commands need from the main window.
@@ -52,6 +65,10 @@ public:
     /// without a group into the group shown; what was left out or changed is
     /// said in one message. One step to undo.
     void importChannels();
+    /// File > Import Channels > Ready-made List: one of the lists shipped
+    /// with the program into the group chosen, which is then shown; one
+    /// step to undo.
+    void importReadyList();
     /// File > Export Channels: every channel as a CSV list.
     void exportChannels();
 
@@ -61,6 +78,9 @@ public:
     bool offerSave(bool* declined = nullptr);
 
 private:
+    /// A channel list read from `path` into the document (its rows without a
+    /// group into `group`), with the one message on what was left out.
+    void importList(const std::filesystem::path& path, int group);
     /// Save without the overwrite question, as the save prompt's Yes does.
     bool saveForPrompt();
     bool saveTo(const std::string& path);

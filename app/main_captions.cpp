@@ -45,9 +45,11 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"&Redo", "重做(&R)"},
     {"&Print…", "打印(&P)…"},
     {"&Tile", "平铺(&T)"},
-    {"&Import Channels (CSV)…", "导入信道 (CSV)(&I)…"},
+    {"&Import Channels", "导入信道(&I)"},
     {"&Export Channels (CSV)…", "导出信道 (CSV)(&E)…"},
     {"&Verify after Write", "写入后校验(&V)"},
+    {"From a &CSV File…", "从 CSV 文件(&C)…"},
+    {"&Ready-made List…", "现成信道表(&R)…"},
     // shared
     {"Communication Port", "通信端口"},
     {"COM", "通信口"},

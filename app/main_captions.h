@@ -30,6 +30,8 @@ enum class MainCaption {
     MenuHelp, About,
     // items beyond the original menus
     Undo, Redo, Print, Tile, ImportChannels, ExportChannels, VerifyAfterWrite,
+    // File > Import Channels: a CSV file, a ready-made list
+    ImportChannelsFile, ImportReadyList,
     // shared captions (the buttons every window shares: buttonCaption, base/messages.h)
     PortWindowTitle, PortPrefix, LanguageModeLabel, LanguageWindowTitle, FileNameLabel,
     // toolbar tooltip of the print button (no menu item leads there)

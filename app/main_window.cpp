@@ -154,7 +154,10 @@ void MainWindow::buildMenus() {
     addItem(file, C::Save, committed(&FileCommands::save))->setShortcut(QKeySequence::Save);
     addItem(file, C::SaveAs, committed(&FileCommands::saveAs))->setShortcut(QKeySequence::SaveAs);
     file->addSeparator();
-    addItem(file, C::ImportChannels, committed(&FileCommands::importChannels));
+    QMenu* import = file->addMenu(QString());
+    m_actions[static_cast<std::size_t>(C::ImportChannels)] = import->menuAction();
+    addItem(import, C::ImportChannelsFile, committed(&FileCommands::importChannels));
+    addItem(import, C::ImportReadyList, committed(&FileCommands::importReadyList));
     addItem(file, C::ExportChannels, committed(&FileCommands::exportChannels));
     file->addSeparator();
     addItem(file, C::CompareWithFile, [this] { m_compare->compareWithFile(); });
@@ -174,7 +177,9 @@ void MainWindow::buildMenus() {
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     edit->addSeparator();
     addItem(edit, C::ChannelInformation, [this] { showEditor(EditorKind::ChannelTable); });
-    edit->addSeparator();
+    // The channel window's commands on many channels follow while it is open.
+    m_channelCommandsEnd = edit->addSeparator();
+    connect(edit, &QMenu::aboutToShow, this, [this, edit] { listChannelCommands(edit); });
     addItem(edit, C::OptionFeatures, [this] { showEditor(EditorKind::OptionFeatures); });
     edit->addSeparator();
     edit->addSeparator();
@@ -226,6 +231,18 @@ void MainWindow::buildMenus() {
     QMenu* help = menu(C::MenuHelp);
     help->addSeparator();
     addItem(help, C::About, [this] { showAbout(); });
+}
+
+void MainWindow::listChannelCommands(QMenu* edit) {
+    for (QAction* a : std::exchange(m_channelCommands, {}))
+        if (a) edit->removeAction(a);
+    QWidget* channels = m_area->editor(EditorKind::ChannelTable);
+    if (!channels) return;
+    for (QAction* a : channels->actions()) {
+        if (!a->property(kEditMenuProperty).toBool()) continue;
+        edit->insertAction(m_channelCommandsEnd, a);
+        m_channelCommands.push_back(a);
+    }
 }
 
 void MainWindow::rebuildWindowMenu() {

@@ -10,6 +10,7 @@
 #include "image/radio_image.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -136,6 +137,9 @@ private:
     void buildToolbar();
     void buildStatusBar();
     void rebuildWindowMenu();
+    /// The Edit menu lists the open channel window's commands on many
+    /// channels (Set for Selection, Fill Down, ...), its own actions.
+    void listChannelCommands(QMenu* edit);
     void frequencyCheck();
     void readFromRadio();
     void writeToRadio();
@@ -168,6 +172,8 @@ private:
     TreePaneView* m_treePane = nullptr;
     MainToolBar* m_toolbar = nullptr;
     QMenu* m_windowMenu = nullptr;
+    QAction* m_channelCommandsEnd = nullptr;
+    std::vector<QPointer<QAction>> m_channelCommands;
     std::array<QAction*, static_cast<std::size_t>(MainCaption::Count_)> m_actions{};
     std::array<QLabel*, 3> m_panels{};
     QTimer m_renewTimer;

@@ -2,6 +2,7 @@
 
 #include "app/main_captions.h"
 #include "base/text_qt.h"
+#include "channels/ready_list_dialog.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -85,6 +86,13 @@ std::optional<std::filesystem::path> QtFileDialogs::saveFile(const std::filesyst
     dialog.setDefaultSuffix(QStringLiteral("dat"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return toPath(dialog.selectedFiles().first());
+}
+
+std::optional<ReadyListChoice> QtFileDialogs::chooseReadyList(const std::vector<ReadyList>& lists, int group,
+                                                              Language language) {
+    ReadyListDialog dialog(lists, group, language, m_parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenList() < 0) return std::nullopt;
+    return ReadyListChoice{static_cast<std::size_t>(dialog.chosenList()), dialog.chosenGroup()};
 }
 
 } // namespace zt

@@ -30,6 +30,8 @@ public:
     std::optional<std::filesystem::path> openFile(const std::string& filter) override;
     std::optional<std::filesystem::path> saveFile(const std::filesystem::path& proposedPath,
                                                   const std::string& filter) override;
+    std::optional<ReadyListChoice> chooseReadyList(const std::vector<ReadyList>& lists, int group,
+                                                   Language language) override;
 
 private:
     QWidget* m_parent;

@@ -7,7 +7,8 @@
 namespace zt {
 
 /// Files of an installation: <root>/Version.ini, <root>/language/mysetup.ini,
-/// <root>/<version>/Init/<band>_K6351_New.dat and <band>_K6351.dat.
+/// <root>/<version>/Init/<band>_K6351_New.dat and <band>_K6351.dat, the
+/// ready-made channel lists in <root>/<version>/Lists/.
 struct InstallPaths {
     std::filesystem::path root;
     /// The running program's version: its folder below the root, and what
@@ -31,6 +32,8 @@ struct InstallPaths {
     std::filesystem::path initialSettingsFile(int band) const {
         return programDir() / "Init" / (std::to_string(band) + "_K6351.dat");
     }
+    /// The ready-made channel lists: <root>/<version>/Lists/<name>.csv.
+    std::filesystem::path readyListsDir() const { return programDir() / "Lists"; }
 };
 
 } // namespace zt

@@ -159,6 +159,8 @@ std::string filled(std::string text, const std::vector<std::string>& values, std
 constexpr Caption kStandardOutput{"standard output", "标准输出"};
 /// NoAnswerOnPort after a single try.
 constexpr Caption kNoAnswerOnceOnPort{"No answer from the radio on %1.", "对讲机在 %1 上无应答。"};
+/// The second line of "Frequency is out of range." when the band is known.
+constexpr Caption kBandRange{"The band is %1.", "频段为 %1。"};
 constexpr Caption kVersionTable{"the version table", "版本表"};
 
 /// "Cannot write /home/user/a.dat: the disk is full." Arguments as
@@ -214,6 +216,8 @@ std::string messageText(MessageId id, Language language, const std::vector<std::
         return arg(args, 0);
     case MessageId::NoAnswerOnPort:
         return filled(arg(args, 1) == "1" ? kNoAnswerOnceOnPort.pick(language) : fixed, args);
+    case MessageId::OutOfRange:
+        return args.empty() ? fixed : fixed + "\r\n" + filled(kBandRange.pick(language), args);
     case MessageId::VerifyMismatch:
         return fixed + " " + arg(args, 0) + (language == Language::Chinese ? "。" : ".");
     default:

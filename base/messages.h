@@ -43,6 +43,8 @@ enum class MessageId {
     OkButton,
     CancelButton,
     AllInRange,
+    /// "Frequency is out of range."; with the band's text as argument a
+    /// second line gives the band's range.
     OutOfRange,
     NotNumeric,
     OfferRepair,

@@ -18,6 +18,12 @@ constexpr Caption kMoveTo{" to ", " 到 "};
 constexpr Caption kSwap{"Swap Channels ", "交换信道 "};
 constexpr Caption kSwapAnd{" and ", " 和 "};
 constexpr Caption kImport{"Import Channels", "导入信道"};
+constexpr Caption kSetForSelection{"Set for Selection", "设置所选信道"};
+constexpr Caption kFillDown{"Fill Down ", "向下填充"};
+constexpr Caption kSortGroup{"Sort Group %1 by Frequency", "按频率排序组 %1"};
+constexpr Caption kCompactGroup{"Compact Group %1", "压缩组 %1"};
+constexpr Caption kInsert{"Insert ", "插入"};
+constexpr Caption kDeleteShiftUp{"Delete and Shift Up ", "删除并上移"};
 
 std::string t(const Caption& caption, Language l) { return caption.pick(l); }
 
@@ -62,5 +68,32 @@ ChangeName emergencyChannelChange(int group) {
 }
 
 ChangeName channelsImportedChange() { return both([](Language l) { return t(kImport, l); }); }
+
+ChangeName selectionSetChange() { return both([](Language l) { return t(kSetForSelection, l); }); }
+
+ChangeName filledDownChange(int code) {
+    return both([&](Language l) { return t(kFillDown, l) + t(channelFieldCaption(code), l); });
+}
+
+namespace {
+
+ChangeName groupChange(const Caption& caption, int group) {
+    return both([&](Language l) {
+        std::string text = t(caption, l);
+        return text.replace(text.find("%1"), 2, std::string(1, static_cast<char>('A' + group)));
+    });
+}
+
+} // namespace
+
+ChangeName sortedByFrequencyChange(int group) { return groupChange(kSortGroup, group); }
+
+ChangeName compactedChange(int group) { return groupChange(kCompactGroup, group); }
+
+ChangeName channelInsertedChange(int group, int channel) { return channelsChange(kInsert, group, {channel}); }
+
+ChangeName channelsDeletedShiftedChange(int group, const std::vector<int>& channels) {
+    return channelsChange(kDeleteShiftUp, group, channels);
+}
 
 } // namespace zt

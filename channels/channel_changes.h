@@ -22,5 +22,17 @@ ChangeName channelMovedChange(int group, int from, int to, bool swapped);
 ChangeName emergencyChannelChange(int group);
 /// "Import Channels".
 ChangeName channelsImportedChange();
+/// "Set for Selection".
+ChangeName selectionSetChange();
+/// "Fill Down RX Frequency".
+ChangeName filledDownChange(int code);
+/// "Sort Group A by Frequency".
+ChangeName sortedByFrequencyChange(int group);
+/// "Compact Group A".
+ChangeName compactedChange(int group);
+/// "Insert Channel A-7".
+ChangeName channelInsertedChange(int group, int channel);
+/// "Delete and Shift Up Channel A-7", "Delete and Shift Up 3 Channels".
+ChangeName channelsDeletedShiftedChange(int group, const std::vector<int>& channels);
 
 } // namespace zt

@@ -3,7 +3,9 @@
 #include "base/messages.h"
 #include "base/prompter.h"
 #include "base/text_parsing.h"
+#include "channels/channel_captions.h"
 #include "channels/channel_store.h"
+#include "channels/foreign_csv.h"
 #include "channels/frequency_rules.h"
 #include "document/document_defaults.h"
 #include "document/stored_frequency.h"
@@ -37,6 +39,17 @@ std::array<int, 6> newChannelSwitchValues() {
     return values;
 }
 
+} // namespace
+
+std::string_view csvColumnOfField(int code) {
+    if (code == kFieldRxFrequency) return kColumnNames[Frequency];
+    if (code == kFieldScan) return kColumnNames[Skip];
+    if (code >= kFieldBusy && code < kFieldScan) return kColumnNames[kSwitchColumns[static_cast<std::size_t>(code - kFieldBusy)]];
+    return {};
+}
+
+namespace {
+
 // Why a row or a file cannot be taken; %1, %2 stand for the values.
 constexpr Caption kMalformed{"malformed quoting", "引号不成对"};
 constexpr Caption kColumnCount{"%1 columns, the header has %2", "%1 列，标题行有 %2 列"};
@@ -44,12 +57,13 @@ constexpr Caption kLocationNotNumber{"Location \"%1\" is not a whole number", "�
 constexpr Caption kLocationOutside{"Location %1 is outside %2", "位置 %1 超出 %2"};
 constexpr Caption kGroupNotLetter{"Group \"%1\" is not A..F", "组 \"%1\" 不是 A..F"};
 constexpr Caption kChannelNotNumber{"Channel \"%1\" is not a channel number 1..60", "信道 \"%1\" 不是 1..60 的信道号"};
-constexpr Caption kNotNumber{"%1 \"%2\" is not a number", "%1 \"%2\" 不是数字"};
+constexpr Caption kFrequencyNotNumber{"Frequency \"%1\" is not a number", "频率 \"%1\" 不是数字"};
+constexpr Caption kOffsetNotNumber{"Offset \"%1\" is not a number", "偏移 \"%1\" 不是数字"};
 constexpr Caption kLooksLikeHertz{"Frequency \"%1\" looks like hertz: did you mean %2 MHz?",
                                   "频率 \"%1\" 像是以赫兹为单位：是否应为 %2 MHz？"};
 constexpr Caption kDuplexUnknown{"Duplex \"%1\" is not one of \"\", +, -, split, off",
-                                 "Duplex \"%1\" 不是 \"\"、+、-、split、off 之一"};
-constexpr Caption kSkipUnknown{"Skip \"%1\" is not \"\", S or P", "Skip \"%1\" 不是 \"\"、S 或 P"};
+                                 "双工 \"%1\" 不是 \"\"、+、-、split、off 之一"};
+constexpr Caption kSkipUnknown{"Skip \"%1\" is not \"\", S or P", "跳过 \"%1\" 不是 \"\"、S 或 P"};
 constexpr Caption kNotZeroOrOne{"%1 \"%2\" is not 0 or 1", "%1 \"%2\" 不是 0 或 1"};
 constexpr Caption kAlreadyGiven{"channel %1 is already given on line %2", "信道 %1 已在第 %2 行给出"};
 constexpr Caption kFrequencyRefused{"Frequency %1: %2", "频率 %1：%2"};
@@ -233,7 +247,7 @@ RowOutcome readRow(const CsvRecord& rec, const Table& table, int defaultGroup, i
     }
     // Eight digits without a point: the frequency in hertz, as stored.
     if (freq.size() == 8 && allDigits(freq)) return fail(kLooksLikeHertz, {freq, formatMegahertz(std::stoll(freq))});
-    if (!rx) return fail(kNotNumber, {"Frequency", freq});
+    if (!rx) return fail(kFrequencyNotNumber, {freq});
     row.rxText = freq;
     row.rx = *rx;
 
@@ -244,7 +258,7 @@ RowOutcome readRow(const CsvRecord& rec, const Table& table, int defaultGroup, i
         row.txOff = duplex == "off";
     } else if (duplex == "+" || duplex == "-" || duplex == "split") {
         const auto off = parseMegahertz(offsetText);
-        if (!off) return fail(kNotNumber, {"Offset", offsetText});
+        if (!off) return fail(kOffsetNotNumber, {offsetText});
         Hertz tx = off->roundedHertz();
         if (duplex != "split") tx = rx->roundedHertz() + (duplex == "+" ? tx : -tx);
         row.tx = ExactMegahertz::ofHertz(tx);
@@ -260,7 +274,11 @@ RowOutcome readRow(const CsvRecord& rec, const Table& table, int defaultGroup, i
     for (std::size_t i = 0; i < kSwitchColumns.size(); ++i) {
         const std::string v = cell(kSwitchColumns[i]);
         if (v.empty()) continue;
-        if (v != "0" && v != "1") return fail(kNotZeroOrOne, {std::string(kColumnNames[kSwitchColumns[i]]), v});
+        // The column as the user knows it: its name in the file, the grid's caption in Chinese.
+        const std::string column = language == Language::Chinese
+                                       ? channelFieldCaption(kFieldBusy + static_cast<int>(i)).zh
+                                       : std::string(kColumnNames[kSwitchColumns[i]]);
+        if (v != "0" && v != "1") return fail(kNotZeroOrOne, {column, v});
         row.switches[i] = v == "1";
     }
     // This radio keeps no names or comments; its own name of a channel is
@@ -379,6 +397,13 @@ std::string exportChannelRows(const RadioDocument& doc, int group, const std::ve
 }
 
 CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language language, int defaultGroup) {
+    if (const auto foreign = readForeignCsv(csv, language, defaultGroup)) {
+        CsvImportResult result = importChannelsCsv(foreign->csv, ws, language, defaultGroup);
+        result.notes = foreign->notes;
+        result.rejected.insert(result.rejected.end(), foreign->rejected.begin(), foreign->rejected.end());
+        sortByLine(result.rejected);
+        return result;
+    }
     CsvImportResult result;
     const Table table = readTable(csv, language);
     result.unknownColumns = table.unknownColumns;
@@ -451,6 +476,13 @@ CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language 
 }
 
 ChannelPasteResult pasteChannels(std::string_view text, Workspace& ws, Language language, int firstChannel) {
+    if (const auto foreign = readForeignCsv(text, language, 0)) {
+        ChannelPasteResult result = pasteChannels(foreign->csv, ws, language, firstChannel);
+        result.notes = foreign->notes;
+        result.rejected.insert(result.rejected.end(), foreign->rejected.begin(), foreign->rejected.end());
+        sortByLine(result.rejected);
+        return result;
+    }
     ChannelPasteResult result;
     const Table table = readTable(text, language);
     if (!table.error.empty()) {

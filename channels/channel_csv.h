@@ -28,6 +28,10 @@ class Prompter;
 inline constexpr std::string_view kCsvHeader =
     "Location,Name,Frequency,Duplex,Offset,Skip,Comment,Group,Channel,Busy,Echo,HiCut,Plus10kHz,NbAnl,Rb";
 
+/// The column that holds field `code`: "Frequency" (1), "Busy" .. "Rb"
+/// (3..8), "Skip" (9); empty for any other code.
+std::string_view csvColumnOfField(int code);
+
 /// Every used channel of the six groups, group by group in slot order.
 std::string exportChannelsCsv(const RadioDocument& doc, const Band& band, Prompter& prompter);
 /// The header and the channels numbered `channels` of group `group` that
@@ -64,12 +68,16 @@ struct CsvImportResult {
     /// channel, "B07") or Comment this radio cannot keep.
     int namesNotKept = 0;
     int commentsNotKept = 0;
+    /// A list written by another program: what it holds that this radio
+    /// cannot, once per column, and the rows it leaves out on purpose.
+    std::vector<std::string> notes;
 };
 
 /// Rebuilds every group named by the rows from them, in row order, through
 /// setChannelField, so every channel rule applies (against the workspace's
 /// band). Locations 1..60 without Group/Channel columns go into
-/// `defaultGroup`. The document changes only as a whole: rejected rows are
+/// `defaultGroup`. Lists of other programs (foreign_csv.h) are recognised by
+/// their header and read the same way. The document changes only as a whole: rejected rows are
 /// left out, an empty group is kept as it was. Reasons and notes are in
 /// `language`; refused frequencies give the store's messages.
 CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language language, int defaultGroup);
@@ -84,6 +92,9 @@ struct ChannelPasteResult {
     std::vector<CsvLineReport> adjusted;
     /// The channel numbers that hold a pasted row.
     std::vector<int> pasted;
+    /// As for an import: what a list written by another program holds that
+    /// this radio cannot.
+    std::vector<std::string> notes;
 };
 
 /// Pastes a channel list (comma- or tab-separated, with its header) into the

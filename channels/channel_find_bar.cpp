@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QToolButton>
 
 namespace zt {
 namespace {
@@ -17,8 +19,9 @@ namespace {
 constexpr Caption kFindLabel{"Find frequency:", "查找频率："};
 constexpr Caption kFindNext{"Find &Next", "查找下一个(&N)"};
 constexpr Caption kNotFound{"Not found", "未找到"};
-/// Without an accelerator: Alt+C stays the window's Close button.
-constexpr Caption kFindClose{"Close", "关闭"};
+/// The bar's own close button shows a cross, so that the window's Close
+/// button stays the only one so named; this is its tooltip.
+constexpr Caption kFindClose{"Close the find bar (Esc)", "关闭查找栏 (Esc)"};
 
 } // namespace
 
@@ -37,25 +40,26 @@ ChannelFindBar::ChannelFindBar(QWidget* parent) : QWidget(parent) {
     m_next->setAutoDefault(false);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("findStatus"));
-    m_close = new QPushButton(this);
+    m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("findClose"));
-    m_close->setAutoDefault(false);
+    m_close->setAutoRaise(true);
+    m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    bar->addWidget(m_close);
     bar->addWidget(m_label);
     bar->addWidget(m_box);
     bar->addWidget(m_next);
     bar->addWidget(m_status, 1);
-    bar->addWidget(m_close);
     connect(m_box, &QLineEdit::returnPressed, this, &ChannelFindBar::findNextRequested);
     connect(m_box, &QLineEdit::textEdited, m_status, &QLabel::clear);
     connect(m_next, &QPushButton::clicked, this, &ChannelFindBar::findNextRequested);
-    connect(m_close, &QPushButton::clicked, this, [this] {
+    connect(m_close, &QToolButton::clicked, this, [this] {
         hide();
         emit closed();
     });
     auto* escape = new QAction(this);
     escape->setShortcut(QKeySequence(Qt::Key_Escape));
     escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QAction::triggered, m_close, &QPushButton::click);
+    connect(escape, &QAction::triggered, m_close, &QToolButton::click);
     addAction(escape);
     hide();
 }
@@ -63,7 +67,7 @@ ChannelFindBar::ChannelFindBar(QWidget* parent) : QWidget(parent) {
 void ChannelFindBar::applyCaptions(Language language) {
     m_label->setText(qs(kFindLabel.pick(language)));
     m_next->setText(qs(kFindNext.pick(language)));
-    m_close->setText(qs(kFindClose.pick(language)));
+    m_close->setToolTip(qs(kFindClose.pick(language)));
     m_status->clear();
 }
 

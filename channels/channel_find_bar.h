@@ -1,8 +1,8 @@
 #pragma once
-// The channel grid's find bar, below the grid: a box for the frequency (digits
-// and the point), Find Next, a line that says when nothing was found, and
-// Close (Escape too). Enter in the box and Find Next ask for the next match;
-// the window does the finding.
+// The channel grid's find bar, on its own row below the grid: a cross that
+// closes it (Escape too), a box for the frequency (digits and the point),
+// Find Next and a line that says when nothing was found. Enter in the box and
+// Find Next ask for the next match; the window does the finding.
 #include "base/language.h"
 
 #include <QWidget>
@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace zt {
 
@@ -37,7 +38,7 @@ private:
     QLineEdit* m_box = nullptr;
     QPushButton* m_next = nullptr;
     QLabel* m_status = nullptr;
-    QPushButton* m_close = nullptr;
+    QToolButton* m_close = nullptr;
 };
 
 } // namespace zt

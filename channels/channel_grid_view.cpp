@@ -53,6 +53,10 @@ ChannelGridView::ChannelGridView(ChannelTableModel& model, QWidget* parent) : QT
             [this](const QModelIndex& from, const QModelIndex& to) { showChangeInOpenEditor(from, to); });
 }
 
+void ChannelGridView::setRefusedKeyHandler(std::function<void()> refused) {
+    m_frequencyDelegate->setRefusedKeyHandler(std::move(refused));
+}
+
 void ChannelGridView::commitOpenEditor() {
     if (QWidget* editor = openEditor()) {
         commitData(editor);

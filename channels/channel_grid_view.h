@@ -8,6 +8,8 @@
 // receive column. Rows are selected like a spreadsheet's.
 #include <QTableView>
 
+#include <functional>
+
 namespace zt {
 
 class ChannelCellDelegate;
@@ -31,6 +33,9 @@ public:
     /// The cell the cursor goes to from `row` (0..59), `column`: the next
     /// one, or with `nextLine` the receive column of the next row.
     std::pair<int, int> nextCell(int row, int column, bool backwards, bool nextLine) const;
+    /// Called when a letter (any character that is no part of a frequency)
+    /// is typed into a frequency cell; the cell keeps what it holds.
+    void setRefusedKeyHandler(std::function<void()> refused);
     /// Every column as wide as the longest text it shows in either language,
     /// a list column as wide as a drop-down holding its longest entry.
     void sizeColumns();

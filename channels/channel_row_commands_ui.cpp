@@ -10,6 +10,8 @@
 #include "channels/channel_table_window.h"
 #include "channels/csv_import_report.h"
 #include "channels/move_channel_dialog.h"
+#include "channels/set_selection_dialog.h"
+#include "document/editor_host.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,11 +32,27 @@ constexpr std::array<Caption, kCommands> kCommandCaptions = {{
     {"&Copy", "复制(&C)"},
     {"&Paste", "粘贴(&P)"},
     {"&Delete", "删除(&D)"},
+    {"&Set for Selection…", "设置所选信道(&S)…"},
+    {"Fi&ll Down", "向下填充(&L)"},
+    {"I&nsert Channel", "插入信道(&N)"},
+    {"Delete and S&hift Up", "删除并上移(&H)"},
+    {"Sort &by Frequency", "按频率排序(&B)"},
+    {"Compac&t", "压缩编号(&T)"},
     {"&Move Channel…", "移动信道(&M)…"},
     {"&Find Frequency…", "查找频率(&F)…"},
 }};
 constexpr Caption kNoChannelList{"The clipboard holds no channel list.", "剪贴板上没有信道列表。"};
 constexpr Caption kNotPasted{"Some rows were not pasted as they were:", "有些行未按原样粘贴："};
+constexpr Caption kNothingPasted{"No row was pasted:", "没有粘贴任何行："};
+constexpr Caption kValuesRefused{"Some values were not set:", "有些值未设置："};
+
+/// Commands that change many channels: the Edit menu offers them too.
+bool planning(Command c) { return c >= Command::SetForSelection && c <= Command::Compact; }
+/// The commands a separator goes before, in the context menu.
+bool startsSection(Command c) {
+    return c == Command::SetForSelection || c == Command::InsertChannel || c == Command::SortByFrequency ||
+           c == Command::Move || c == Command::Find;
+}
 
 } // namespace
 
@@ -47,6 +65,12 @@ ChannelRowCommands::ChannelRowCommands(ChannelTableWindow& window, ChannelGridVi
         {QKeySequence::Copy},
         {QKeySequence::Paste},
         {QKeySequence::Delete},
+        {QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {},
+        {},
+        {},
+        {},
         {},
         {QKeySequence::Find},
     }};
@@ -54,6 +78,12 @@ ChannelRowCommands::ChannelRowCommands(ChannelTableWindow& window, ChannelGridVi
         [this] { copySelection(); },
         [this] { paste(); },
         [this] { deleteSelection(); },
+        [this] { askToSetForSelection(); },
+        [this] { fillDown(); },
+        [this] { insertChannel(); },
+        [this] { deleteAndShiftUp(); },
+        [this] { sortByFrequency(); },
+        [this] { compact(); },
         [this] { askToMove(); },
         [this] { m_window.showFind(); },
     }};
@@ -65,7 +95,9 @@ ChannelRowCommands::ChannelRowCommands(ChannelTableWindow& window, ChannelGridVi
                          [this, run = runs[i]] { runGuarded(m_prompter, "frmCommChInfo_RowCommand", run); });
         window.addAction(a);
         m_actions[i] = a;
-        if (static_cast<Command>(i) == Command::Move || static_cast<Command>(i) == Command::Find) m_menu->addSeparator();
+        const auto command = static_cast<Command>(i);
+        a->setProperty(kEditMenuProperty, planning(command));
+        if (startsSection(command)) m_menu->addSeparator();
         m_menu->addAction(a);
     }
     QObject::connect(&m_grid, &QWidget::customContextMenuRequested, &window, [this](const QPoint& at) {
@@ -123,15 +155,31 @@ void ChannelRowCommands::paste() {
     const int first = selected.empty() ? m_window.currentChannel() : selected.front();
     const Language l = m_session.language.current;
     const std::string text = QApplication::clipboard()->text().toStdString();
-    const ChannelPasteResult r = pasteChannels(text, m_session.ws, l, first);
+    // Pasted on a copy first: channels in use are replaced only when the user says so.
+    Workspace pasted = m_session.ws;
+    const ChannelPasteResult r = pasteChannels(text, pasted, l, first);
     if (!r.usable) {
         tell(kNoChannelList, {r.error}, true);
         return;
     }
-    m_session.history.record(m_session.ws, channelsPastedChange(m_grid.channels().group(), r.pasted));
-    selectChannels(r.pasted);
-    const std::vector<std::string> lines = csvLineReports(r.rejected, r.adjusted, l);
-    if (!lines.empty()) tell(kNotPasted, lines, !r.rejected.empty());
+    const int group = m_grid.channels().group();
+    if (const int replaced = replacedChannels(m_session.ws.doc, pasted.doc, group, r.pasted)) {
+        const std::string en = replaceQuestion(replaced, Language::English);
+        const std::string zh = replaceQuestion(replaced, Language::Chinese);
+        if (m_prompter.ask(Prompt{MessageId::Custom, Icon::Question, Buttons::YesNo, {}, Caption{en.c_str(), zh.c_str()}}) !=
+            Answer::Yes)
+            return;
+    }
+    if (!r.pasted.empty()) {
+        m_session.ws.doc = pasted.doc;
+        m_session.ws.views.replaced();
+        m_session.history.record(m_session.ws, channelsPastedChange(group, r.pasted));
+        selectChannels(r.pasted);
+    }
+    std::vector<std::string> lines = r.notes;
+    for (std::string& line : csvLineReports(r.rejected, r.adjusted, l)) lines.push_back(std::move(line));
+    if (r.pasted.empty()) tell(kNothingPasted, lines, true);
+    else if (!lines.empty()) tell(kNotPasted, lines, !r.rejected.empty());
 }
 
 void ChannelRowCommands::deleteSelection() {
@@ -153,6 +201,83 @@ bool ChannelRowCommands::moveChannel(int from, int to) {
     m_session.history.record(m_session.ws, channelMovedChange(m_grid.channels().group(), from, to, swapped));
     m_window.setCurrentCell(to, kFieldRxFrequency);
     return true;
+}
+
+std::vector<int> ChannelRowCommands::selectedOrCurrent() const {
+    std::vector<int> rows = selectedChannels();
+    if (rows.empty()) rows.push_back(m_window.currentChannel());
+    return rows;
+}
+
+void ChannelRowCommands::finish(const PlanOutcome& done) {
+    const Language l = m_session.language.current;
+    if (done.refusal != PlanRefusal::None) {
+        const std::string text = planRefusalText(done.refusal, l);
+        m_prompter.ask(Prompt{MessageId::Custom, Icon::Warning, Buttons::Ok, {}, Caption{text.c_str(), text.c_str()}});
+        return;
+    }
+    if (done.changed) m_session.history.record(m_session.ws, done.name);
+    std::vector<std::string> lines;
+    for (const RefusedValue& r : done.refused) lines.push_back(refusedValueText(r, l));
+    if (!lines.empty()) tell(kValuesRefused, lines, true);
+}
+
+void ChannelRowCommands::askToSetForSelection() {
+    m_grid.commitOpenEditor();
+    const int group = m_grid.channels().group();
+    std::vector<int> rows = selectedOrCurrent();
+    std::erase_if(rows, [this](int n) { return !m_grid.channels().hasChannel(n - 1); });
+    if (rows.empty()) return;
+    // Shown without blocking: the window's commands wait for its answer.
+    auto* dialog =
+        new SetSelectionDialog(group, rows, m_session.ws.band, m_session.language.current, m_prompter, &m_window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::accepted, &m_window, [this, dialog] {
+        runGuarded(m_prompter, "frmCommChInfo_RowCommand", [&] { setForSelection(dialog->settings()); });
+    });
+    dialog->open();
+}
+
+void ChannelRowCommands::setForSelection(const SelectionSettings& settings) {
+    m_grid.commitOpenEditor();
+    const int group = m_grid.channels().group();
+    std::vector<ChannelRef> refs;
+    for (int n : selectedOrCurrent()) refs.push_back({group, n});
+    finish(zt::setForSelection(m_session.ws, refs, settings, m_session.language.current));
+}
+
+void ChannelRowCommands::fillDown() {
+    m_grid.commitOpenEditor();
+    const int column = m_grid.currentIndex().column();
+    const std::vector<int> rows = selectedChannels();
+    if (column < kFieldRxFrequency || rows.size() < 2) return;
+    finish(zt::fillDown(m_session.ws, m_grid.channels().group(), column, rows));
+}
+
+void ChannelRowCommands::sortByFrequency() {
+    m_grid.commitOpenEditor();
+    std::vector<int> rows = selectedChannels();
+    if (rows.size() < 2) rows.clear();
+    finish(zt::sortByFrequency(m_session.ws, m_grid.channels().group(), rows));
+}
+
+void ChannelRowCommands::compact() {
+    m_grid.commitOpenEditor();
+    finish(compactGroup(m_session.ws, m_grid.channels().group()));
+}
+
+void ChannelRowCommands::insertChannel() {
+    m_grid.commitOpenEditor();
+    const int n = selectedOrCurrent().front();
+    finish(zt::insertChannel(m_session.ws, m_grid.channels().group(), n));
+    m_window.setCurrentCell(n, kFieldRxFrequency);
+}
+
+void ChannelRowCommands::deleteAndShiftUp() {
+    m_grid.commitOpenEditor();
+    const std::vector<int> rows = selectedOrCurrent();
+    finish(zt::deleteAndShiftUp(m_session.ws, m_grid.channels().group(), rows));
+    m_window.setCurrentCell(rows.front(), kFieldRxFrequency);
 }
 
 void ChannelRowCommands::askToMove() {

@@ -1,14 +1,18 @@
 #pragma once
 // The channel grid's commands on whole rows: copy the selected channels as a
-// channel list, paste one into the group shown, delete them, move a channel
-// to another number, open the find bar. Each command is an action of the
-// window (its key works anywhere in it) and an item of the grid's context
-// menu, which a right click or the menu key opens. Every change is one step
-// to undo.
+// channel list, paste one into the group shown, delete them, set fields on
+// them all, fill a column down, insert a channel or delete with the later
+// ones moving up, sort the group by frequency or close its gaps, move a
+// channel to another number, open the find bar. Each command is an action of
+// the window (its key works anywhere in it) and an item of the grid's context
+// menu, which a right click or the menu key opens; the planning commands are
+// offered in the main window's Edit menu too. Every change is one step to
+// undo.
 //
 // A new row command: its entry in `Command` and in the tables of
 // channel_row_commands_ui.cpp (caption in both languages, keys, what it runs).
 #include "base/language.h"
+#include "channels/channel_planning.h"
 
 #include <array>
 #include <cstddef>
@@ -28,7 +32,15 @@ struct Session;
 
 class ChannelRowCommands {
 public:
-    enum class Command { Copy, Paste, Delete, Move, Find, Count_ };
+    enum class Command {
+        Copy, Paste, Delete,
+        SetForSelection, FillDown,
+        InsertChannel, DeleteAndShiftUp,
+        SortByFrequency, Compact,
+        Move, Find,
+        Count_
+    };
+
 
     ChannelRowCommands(ChannelTableWindow& window, ChannelGridView& grid, Session& session, Prompter& prompter);
 
@@ -52,11 +64,32 @@ public:
     void deleteSelection();
     /// Gives channel `from` the number `to`, or swaps the two.
     bool moveChannel(int from, int to);
+    /// Ctrl+E: the Set for Selection dialog for the selected channels (the
+    /// current one when none is selected); the ticked fields change on OK.
+    void askToSetForSelection();
+    /// Sets `settings` on the selected channels (one step); refused values in one message.
+    void setForSelection(const SelectionSettings& settings);
+    /// Ctrl+D: the selected cells of the current column take the first one's value.
+    void fillDown();
+    /// Sorts the selected channels among their numbers, or the whole group
+    /// when at most one row is selected.
+    void sortByFrequency();
+    /// Renumbers the group 1..n without gaps.
+    void compact();
+    /// Makes room at the current channel: the following channels move down.
+    void insertChannel();
+    /// Deletes the selected rows; the following channels move up.
+    void deleteAndShiftUp();
 
 private:
     /// Move Channel…: the number to give the current channel, then the move.
     void askToMove();
     void tell(const Caption& heading, const std::vector<std::string>& lines, bool failure);
+    /// The selected rows, or the current one when none is selected.
+    std::vector<int> selectedOrCurrent() const;
+    /// Records a planning change as one step; says why it was refused, or
+    /// which values were.
+    void finish(const PlanOutcome& done);
 
     ChannelTableWindow& m_window;
     ChannelGridView& m_grid;

@@ -68,6 +68,9 @@ void ChannelTableWindow::buildUi() {
     m_model = new ChannelTableModel(m_session, m_prompter, this);
     QLayout* top = buildTopRow();
     m_grid = new ChannelGridView(*m_model, this);
+    // A letter typed into a frequency cell is refused as a frequency out of range would be.
+    m_grid->setRefusedKeyHandler(
+        [this] { m_prompter.tell(MessageId::OutOfRange, Icon::Warning, {m_session.ws.band.text}); });
     QLayout* bottom = buildBottomRow();
     m_findBar = new ChannelFindBar(this);
     auto* layout = new QVBoxLayout(this);

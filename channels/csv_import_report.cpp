@@ -36,6 +36,7 @@ std::vector<std::string> csvImportSummary(const CsvImportResult& result, Languag
     if (result.namesNotKept > 0) lines.push_back(rows(result.namesNotKept, language) + kNameNotKept.pick(language));
     if (result.commentsNotKept > 0)
         lines.push_back(rows(result.commentsNotKept, language) + kCommentNotKept.pick(language));
+    lines.insert(lines.end(), result.notes.begin(), result.notes.end());
     return lines;
 }
 

@@ -7,8 +7,10 @@
 
 namespace zt {
 
-void FrequencyKeyFilter::attach(QLineEdit* edit) {
-    edit->installEventFilter(new FrequencyKeyFilter(edit));
+void FrequencyKeyFilter::attach(QLineEdit* edit, std::function<void()> refused) {
+    auto* filter = new FrequencyKeyFilter(edit);
+    filter->m_refused = std::move(refused);
+    edit->installEventFilter(filter);
     edit->setContextMenuPolicy(Qt::NoContextMenu);
     edit->setAcceptDrops(false);
     edit->setDragEnabled(false);
@@ -30,13 +32,21 @@ bool FrequencyKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         const bool ownUndo = edit && ((key->matches(QKeySequence::Undo) && edit->isUndoAvailable()) ||
                                       (key->matches(QKeySequence::Redo) && edit->isRedoAvailable()));
         const bool documentUndo = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
-        return clipboardKey || (documentUndo && !ownUndo);
+        // Nor the window's Ctrl+letter commands (Ctrl+E, Ctrl+D), which some
+        // systems bind to moving and deleting in a text box.
+        const bool windowCommand = key->modifiers() == Qt::ControlModifier && key->key() >= Qt::Key_A &&
+                                   key->key() <= Qt::Key_Z && !key->matches(QKeySequence::SelectAll) && !documentUndo;
+        return clipboardKey || windowCommand || (documentUndo && !ownUndo);
     }
     if (clipboardKey) return true;
     const QString text = key->text();
     if (text.isEmpty()) return false; // arrows, Home, Delete...: editing keys
-    for (const QChar c : text)
-        if (!frequencyKeyPasses(c.unicode())) return true;
+    for (const QChar c : text) {
+        if (frequencyKeyPasses(c.unicode())) continue;
+        // A printable character (a letter) is refused aloud; the box keeps what it holds.
+        if (m_refused && c.unicode() >= 32 && c.unicode() != 127) m_refused();
+        return true;
+    }
     return false;
 }
 
@@ -45,7 +55,7 @@ QWidget* FrequencyDelegate::createEditor(QWidget* parent, const QStyleOptionView
     edit->setObjectName(QStringLiteral("gridText"));
     edit->setFrame(false);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    FrequencyKeyFilter::attach(edit);
+    FrequencyKeyFilter::attach(edit, m_refused);
     return opened(edit, index);
 }
 

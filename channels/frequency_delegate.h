@@ -9,6 +9,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QLineEdit;
 
 namespace zt {
@@ -16,13 +18,18 @@ namespace zt {
 class FrequencyKeyFilter : public QObject {
 public:
     explicit FrequencyKeyFilter(QObject* parent = nullptr) : QObject(parent) {}
-    /// Installs the filter on `edit` and suppresses its context menu.
-    static void attach(QLineEdit* edit);
+    /// Installs the filter on `edit` and suppresses its context menu. A
+    /// character that cannot be part of a frequency (a letter) is dropped;
+    /// with `refused` given, that is called to say so.
+    static void attach(QLineEdit* edit, std::function<void()> refused = {});
     /// Gives `edit` its standard context menu back (when its window closes).
     static void release(QLineEdit* edit);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> m_refused;
 };
 
 /// The receive and transmit cells: the display text to edit, the typed text
@@ -32,9 +39,15 @@ class FrequencyDelegate : public ChannelCellDelegate {
 public:
     using ChannelCellDelegate::ChannelCellDelegate;
 
+    /// Called when a character that is no part of a frequency is typed into the cell.
+    void setRefusedKeyHandler(std::function<void()> refused) { m_refused = std::move(refused); }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    std::function<void()> m_refused;
 };
 
 } // namespace zt

@@ -51,7 +51,7 @@ Verdict judge(const StoredFrequency& stored, bool clamp, const Band& band) {
 std::optional<Hertz> checkFrequency(const ExactMegahertz& f, bool clamp, bool warn, const Band& band,
                                     Prompter& prompter) {
     const RangeCheck r = checkRange(f, clamp, band);
-    if (r.outside && warn) prompter.tell(MessageId::OutOfRange, Icon::Warning);
+    if (r.outside && warn) prompter.tell(MessageId::OutOfRange, Icon::Warning, {band.text});
     return r.result;
 }
 
@@ -64,7 +64,7 @@ FrequencyEntry FrequencyEntry::parse(std::string_view typed) {
 std::optional<Hertz> checkEntry(const FrequencyEntry& entry, bool clamp, bool warn, const Band& band,
                                 Prompter& prompter) {
     if (entry.kind == FrequencyEntry::Kind::Number) return checkFrequency(entry.value, clamp, warn, band, prompter);
-    if (warn) prompter.tell(MessageId::OutOfRange, Icon::Warning);
+    if (warn) prompter.tell(MessageId::OutOfRange, Icon::Warning, {band.text});
     if (clamp) return band.low;
     return std::nullopt;
 }

@@ -25,7 +25,7 @@ Hertz snapToStep(Hertz f, Hertz lowHz);
 /// rounded to whole hertz). Inside the band: the snapped value. Below: the
 /// lower limit when `clamp`, else nothing. Above: the upper limit when
 /// `clamp`, else nothing. Outside the band with `warn` set, "Frequency is out
-/// of range." is shown (warning, OK).
+/// of range." is shown (warning, OK), the band's range on its second line.
 std::optional<Hertz> checkFrequency(const ExactMegahertz& f, bool clamp, bool warn, const Band& band,
                                     Prompter& prompter);
 

@@ -32,6 +32,14 @@ MoveChannelDialog::MoveChannelDialog(int group, int from, const QStringList& sho
         const QString frequency = n - 1 < shown.size() ? shown[n - 1] : QString();
         m_target->addItem(frequency.isEmpty() ? QString::number(n) : QStringLiteral("%1  (%2)").arg(n).arg(frequency), n);
     }
+    // The first free number is what a move is mostly for; a swap is chosen on purpose.
+    for (int i = 0; i < m_target->count(); ++i) {
+        const int n = m_target->itemData(i).toInt();
+        if (n - 1 >= shown.size() || shown[n - 1].isEmpty()) {
+            m_target->setCurrentIndex(i);
+            break;
+        }
+    }
     label->setBuddy(m_target);
     auto* note = new QLabel(qs(kSwapNote.pick(language)), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -1,6 +1,7 @@
 #pragma once
-// Asks for the number a channel moves to. A number that holds a channel is
-// offered too, with its receive frequency: the two channels then swap.
+// Asks for the number a channel moves to, proposing the first free one. A
+// number that holds a channel is offered too, with its receive frequency: the
+// two channels then swap.
 #include "base/language.h"
 
 #include <QDialog>

@@ -32,8 +32,17 @@ Context::Context(CommandLine commandLine, bool json, std::FILE* errStream)
     : line(std::move(commandLine)), args(line.arguments), err(errStream),
       prompter(session.language.current, has("yes"), number("retries", 2), errStream), m_json(json) {}
 
+const GivenOption* Context::given(std::string_view key) const {
+    if (!line.declares(key)) {
+        std::fprintf(stderr, "zt640hn-cli: the program asks for --%.*s, which no table declares\n",
+                     static_cast<int>(key.size()), key.data());
+        std::abort();
+    }
+    return line.find(key);
+}
+
 std::optional<std::string> Context::text(std::string_view key) const {
-    const GivenOption* o = line.find(key);
+    const GivenOption* o = given(key);
     return o ? std::optional<std::string>(o->value) : std::nullopt;
 }
 
@@ -45,12 +54,12 @@ std::vector<std::string> Context::texts(std::string_view key) const {
 }
 
 std::optional<std::filesystem::path> Context::path(std::string_view key) const {
-    const GivenOption* o = line.find(key);
+    const GivenOption* o = given(key);
     return o ? std::optional<std::filesystem::path>(std::filesystem::path(o->value)) : std::nullopt;
 }
 
 int Context::number(std::string_view key, int fallback) const {
-    const GivenOption* o = line.find(key);
+    const GivenOption* o = given(key);
     if (!o) return fallback;
     // The parser checked the value against the option's range.
     return static_cast<int>(parseInteger(o->value).value_or(fallback));

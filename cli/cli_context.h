@@ -54,7 +54,7 @@ struct Context {
     std::shared_ptr<HistoryRun> history;
 
     // --- the options given (by the first of their names) -----------------
-    bool has(std::string_view key) const { return line.find(key) != nullptr; }
+    bool has(std::string_view key) const { return given(key) != nullptr; }
     /// The value's bytes; nothing when the option is not given.
     std::optional<std::string> text(std::string_view key) const;
     /// Every value of a repeatable option, in order.
@@ -114,6 +114,10 @@ struct Context {
     int finish(int exitCode, std::FILE* out);
 
 private:
+    /// The option of `key` as given; the program stops when the command
+    /// asks for an option it has not declared (a typo in a key).
+    const GivenOption* given(std::string_view key) const;
+
     bool m_json;
     std::string m_text;
     std::optional<Json> m_answer;

@@ -22,6 +22,7 @@ constexpr std::size_t kColumnsNamed = 10;
 
 constexpr Caption kOutputNeedsFix{"check takes -o only with --fix", "check 仅在给出 --fix 时接受 -o"};
 constexpr Caption kGroupLetter{"--group takes A..F", "--group 的值应为 A..F"};
+constexpr Caption kFileOrList{"import-csv takes a CSV file or --list NAME", "import-csv 需要一个 CSV 文件或 --list 名称"};
 constexpr Caption kColumnsIgnored{"columns ignored: ", "已忽略的列："};
 constexpr Caption kMoreColumns{" (%1 more)", "（另有 %1 列）"};
 constexpr Caption kGroupKept{"group %1: no row could be taken; its channels are kept",
@@ -109,8 +110,16 @@ int cmdImportCsv(Context& ctx) {
             return ctx.usage(kGroupLetter.pick(language));
         defaultGroup = std::toupper(static_cast<unsigned char>((*g)[0])) - 'A';
     }
-    const std::filesystem::path csvPath = ctx.argPath(0);
-    const auto csv = ctx.readInput(csvPath, kLargestCsv + 1);
+    // A file, or a ready-made list by name.
+    if (ctx.has("list") == !ctx.args.empty()) return ctx.usage(kFileOrList.pick(language));
+    std::filesystem::path csvPath;
+    std::optional<std::string> csv;
+    if (ctx.has("list")) {
+        if (const int rc = readReadyList(ctx, kLargestCsv + 1, csv.emplace(), csvPath)) return rc;
+    } else {
+        csvPath = ctx.argPath(0);
+        csv = ctx.readInput(csvPath, kLargestCsv + 1);
+    }
     if (!csv) return kExitFileError;
     if (csv->size() > kLargestCsv) return ctx.refuse(csvPath, ContentProblem::TooLarge, {std::to_string(kLargestCsv)});
     const std::filesystem::path into = *ctx.path("into");
@@ -158,6 +167,8 @@ constexpr OptionSpec kImportCsvOptions[] = {
      OptionKind::Path, 0, 0, kRequired},
     {"o,output", "OUT", {"Save to OUT instead of FILE.", "保存到 OUT 而不是 FILE。"}, OptionKind::Path},
     {"group", "A..F", {"The group of locations 1..60 (default A).", "位置 1..60 所属的组（默认 A）。"}, OptionKind::Text},
+    {"list", "NAME", {"A ready-made list (see lists) instead of a CSV file.", "用现成信道表（见 lists）代替 CSV 文件。"},
+     OptionKind::Text},
 };
 
 } // namespace
@@ -173,9 +184,9 @@ constinit const CommandSpec kExportCsvCommand{
     kExportCsvOptions, 1, 1, cmdExportCsv};
 
 constinit const CommandSpec kImportCsvCommand{
-    "import-csv", "CSV --into FILE [-o OUT] [--group A..F]",
+    "import-csv", "CSV --into FILE [-o OUT] [--group A..F] | --list NAME --into FILE [-o OUT] [--group A..F]",
     {"Replaces the channels of the groups the CSV names, through the channel rules.",
      "按信道规则替换 CSV 中所列组的信道。"},
-    kImportCsvOptions, 1, 1, cmdImportCsv};
+    kImportCsvOptions, 0, 1, cmdImportCsv};
 
 } // namespace zt::cli

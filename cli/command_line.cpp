@@ -195,6 +195,13 @@ const GivenOption* CommandLine::find(std::string_view key) const {
     return nullptr;
 }
 
+bool CommandLine::declares(std::string_view key) const {
+    auto in = [&](std::span<const OptionSpec> specs) {
+        return std::any_of(specs.begin(), specs.end(), [&](const OptionSpec& o) { return o.key() == key; });
+    };
+    return (command && in(command->options)) || (set && in(set->globals));
+}
+
 const CommandSpec* CommandSet::command(std::string_view name) const {
     for (const CommandSpec* c : commands)
         if (c->name == name) return c;
@@ -203,6 +210,7 @@ const CommandSpec* CommandSet::command(std::string_view name) const {
 
 CommandLine parseCommandLine(const std::vector<std::string>& args, const CommandSet& set, Language language) {
     CommandLine line;
+    line.set = &set;
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);

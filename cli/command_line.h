@@ -86,7 +86,11 @@ struct UsageError {
     std::string synopsis;
 };
 
+struct CommandSet;
+
 struct CommandLine {
+    /// What the line was parsed against.
+    const CommandSet* set = nullptr;
     const CommandSpec* command = nullptr;
     std::vector<std::string> arguments; ///< after the command name, as bytes
     std::vector<GivenOption> options;   ///< in the order given
@@ -98,6 +102,9 @@ struct CommandLine {
     /// The options of `key` in the order given.
     std::vector<const GivenOption*> all(std::string_view key) const;
     const GivenOption* find(std::string_view key) const;
+    /// Whether the command (or every command) takes an option of that key:
+    /// asking for one it does not is a fault of the program.
+    bool declares(std::string_view key) const;
 };
 
 /// The option tables and commands of the program; `globals` apply to every

@@ -55,7 +55,7 @@ struct NameFinder {
     }
 };
 
-template <class T> const char* channelFieldName(T ChannelRecord::*member) {
+template <class T> const char* channelFieldCaption(T ChannelRecord::*member) {
     static const ChannelRecord probe{};
     NameFinder finder{&(probe.*member)};
     visitChannel(probe, finder);
@@ -159,7 +159,7 @@ private:
             const FrequencyValue vb = frequencyValue(b.*f.member);
             if (va == vb) continue;
             Difference d = at;
-            d.field = channelFieldName(f.member);
+            d.field = channelFieldCaption(f.member);
             d.caption = f.caption.pick(m_l);
             d.a = frequencyShown(va, m_l);
             d.b = frequencyShown(vb, m_l);
@@ -175,7 +175,7 @@ private:
                 return (v == 0 ? kSwitchOffCaption : kSwitchOnCaption).pick(m_l);
             };
             Difference d = at;
-            d.field = channelFieldName(f.member);
+            d.field = channelFieldCaption(f.member);
             d.caption = f.caption.pick(m_l);
             changed(std::move(d), shown(va), shown(vb), va, vb);
         }

@@ -28,6 +28,10 @@ public:
     virtual void refreshTitle() = 0;
 };
 
+/// An editor window's actions with this property set to true are offered in
+/// the main window's Edit menu too, while the window is open.
+inline constexpr const char* kEditMenuProperty = "editMenu";
+
 /// Implemented by editor windows that hold an entry not yet stored: a write
 /// to the radio first asks every open editor to commit it.
 class PendingEditCommitter {

@@ -64,6 +64,12 @@ TEST_F(CliJson, EverySuccessAnswersWithItsForm) {
         {{"diff", path("good.dat"), path("u.dat")}, 0, {{"equal", true}, {"differences", json::array()}}},
         {{"ports"}, 0, {{"ports", nullptr}}},
         {{"--help"}, 0, {{"help", nullptr}}},
+        {{"set", path("good.dat"), "A", "NbAnl=1", "-o", path("s.dat")}, 0, {{"written", path("s.dat")}}},
+        {{"sort", path("good.dat"), "--compact", "-o", path("o.dat")}, 0, {{"written", path("o.dat")}}},
+        {{"lists"}, 0, {{"lists", nullptr}}},
+        {{"import-csv", "--list", "10m-calling", "--into", path("good.dat"), "-o", path("l.dat")},
+         0,
+         {{"written", path("l.dat")}, {"rejected", json::array()}}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"--json", "--quiet"};
@@ -118,6 +124,9 @@ TEST_F(CliJson, EveryFailureAnswersWithTheErrorObject) {
          ""},
         {{"--port", path("no-such-device"), "--no-search", "info"}, 1, "Cannot Open Communication Port.", ""},
         {{"--port", path("no-such-device"), "--no-search", "band"}, 1, "Cannot Open Communication Port.", ""},
+        {{"set", path("good.dat"), "Z", "NbAnl=1"}, 2, "SELECTION \"Z\" is not A, A1-20, A1,A5,B3 or all",
+         "zt640hn-cli set"},
+        {{"sort", path("missing.dat")}, 3, "file error.", "missing.dat"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"--json", "--lang", "en"};

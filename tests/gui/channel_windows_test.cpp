@@ -128,7 +128,9 @@ private slots:
         w.setCurrentCell(7, 1);
         QCOMPARE(w.windowTitle(), QStringLiteral("Channel Information[Channel - 7]---B"));
         QCOMPARE(w.editingColumn(), 1);
-        QTest::keyClicks(w.textEditor(), "2a8-,.5 "); // only digits and the point pass
+        // Only digits and the point pass; each other character is refused aloud.
+        for (int refused = 0; refused < 4; ++refused) host.p.expect(MessageId::OutOfRange);
+        QTest::keyClicks(w.textEditor(), "2a8-,.5 ");
         QCOMPARE(w.textEditor()->text(), QStringLiteral("28.5"));
         QTest::keyClick(w.textEditor(), Qt::Key_Return);
 
@@ -398,7 +400,9 @@ private slots:
         QStringList items;
         for (QAction* a : w.contextMenu()->actions())
             if (!a->isSeparator()) items << a->text();
-        QCOMPARE(items, (QStringList{"&Copy", "&Paste", "&Delete", "&Move Channel…", "&Find Frequency…"}));
+        QCOMPARE(items, (QStringList{"&Copy", "&Paste", "&Delete", "&Set for Selection…", "Fi&ll Down",
+                                     "I&nsert Channel", "Delete and S&hift Up", "Sort &by Frequency", "Compac&t",
+                                     "&Move Channel…", "&Find Frequency…"}));
         // It opens from the keyboard too, while the cell's editor has the focus.
         w.setCurrentCell(2, 1);
         QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), w.textEditor()->mapToGlobal(QPoint(5, 5)));

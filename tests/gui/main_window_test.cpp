@@ -234,14 +234,25 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
     MainWindow& w = *shell.w;
     auto menuOf = [&](MainCaption id) { return shell.item(id)->menu()->actions(); };
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuFile)),
-             (QStringList{"&New", "&Open", "&Save", "Save &As", "-", "&Import Channels (CSV)…",
+             (QStringList{"&New", "&Open", "&Save", "Save &As", "-", "&Import Channels",
                           "&Export Channels (CSV)…", "-", "&Compare with File…", "-", "&Print…", "-", "E&xit"}));
+    QCOMPARE(layoutOf(menuOf(MainCaption::ImportChannels)), (QStringList{"From a &CSV File…", "&Ready-made List…"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuProgram)),
              (QStringList{"&Read from Radio", "&Write to Radio", "&Compare with Radio", "-", "&History…", "-",
                           "&Verify after Write"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuEdit)),
              (QStringList{"&Undo", "&Redo", "-", "&Channel Information", "-", "&Option Features", "-", "-",
                           "Local &Information", "Embedded &Message"}));
+    // While the channel window is open, the Edit menu offers its commands on many channels.
+    QMenu* edit = shell.item(MainCaption::MenuEdit)->menu();
+    emit edit->aboutToShow();
+    QCOMPARE(layoutOf(edit->actions()),
+             (QStringList{"&Undo", "&Redo", "-", "&Channel Information", "&Set for Selection…", "Fi&ll Down",
+                          "I&nsert Channel", "Delete and S&hift Up", "Sort &by Frequency", "Compac&t", "-",
+                          "&Option Features", "-", "-", "Local &Information", "Embedded &Message"}));
+    QCOMPARE(edit->actions().at(4)->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+    emit edit->aboutToShow(); // listed once, however often the menu opens
+    QCOMPARE(edit->actions().size(), 16);
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuSetup)),
              (QStringList{"&Communication Port", "&Language Setup", "&Initial Setting", "&History…"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuView)), (QStringList{"Tree &View", "-", "&Toolbar", "&Status Bar"}));
@@ -674,7 +685,7 @@ void MainWindowTest::commandsThatReplaceTheDocumentAreUndone() {
     }
     shell.dialogs.opens = {csv.toStdString()};
     shell.prompter.expect(MessageId::Custom);
-    shell.item(MainCaption::ImportChannels)->trigger();
+    shell.item(MainCaption::ImportChannelsFile)->trigger();
     QCOMPARE(shell.rx(0, 2), std::string("28200000"));
     QVERIFY(shell.prompter.texts().back().find("Line 3: Frequency 31: Frequency is out of range.") != std::string::npos);
     QCOMPARE(shell.undoText(), QStringLiteral("&Undo Import Channels"));

@@ -26,6 +26,7 @@ done
 listing=$(dpkg-deb -c "$deb" | awk '{print $6 $7 $8}')
 for f in ./usr/lib/zt640hn/V310/zt640hn ./usr/lib/zt640hn/V310/zt640hn-cli ./usr/lib/zt640hn/V310/zt640hn-radio \
          ./usr/lib/zt640hn/V310/Init/0_K6351_New.dat ./usr/lib/zt640hn/V310/Init/1_K6351.dat \
+         ./usr/lib/zt640hn/V310/Lists/10m-fm-repeaters.csv \
          ./usr/lib/zt640hn/Version.ini ./usr/lib/zt640hn/language/mysetup.ini \
          ./usr/bin/zt640hn-cli-\>../lib/zt640hn/V310/zt640hn-cli \
          ./usr/share/applications/zt640hn.desktop ./usr/share/icons/hicolor/scalable/apps/zt640hn.svg \
