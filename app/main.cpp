@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     // A window manager makes the new window the active one; without one (a
     // bare X server, a kiosk) the menus' shortcuts would otherwise stay dead.
     window->activateWindow();
-    // SIGTERM and SIGINT end the program as File > Exit does, without
+    // SIGTERM, SIGINT and SIGHUP end the program as File > Exit does, without
     // questions; the demo radio stops on the way out.
     const zt::StopSignals termination([shown = QPointer<zt::MainWindow>(window)] {
         if (shown) shown->endWithoutQuestions();

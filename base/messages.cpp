@@ -74,6 +74,17 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
     {"", ""},
     {"No answer from the radio on %1 after %2 tries.", "对讲机在 %1 上无应答（已尝试 %2 次）。"},
     {"No answer from the radio; trying again.", "对讲机无应答；再次尝试。"},
+    // the line went away midway
+    {"The connection to the radio was lost during the write: the radio may be half-written.",
+     "写入过程中与对讲机的连接中断：对讲机可能只写入了一部分。"},
+    {"The connection to the radio was lost during the read: nothing read has been kept.",
+     "读取过程中与对讲机的连接中断：已读取的数据均未保留。"},
+    {"The connection to the radio was lost during the band check: the band was not checked.",
+     "检查频段过程中与对讲机的连接中断：频段未能检查。"},
+    {"The connection to the radio was lost while reading its information: nothing can be shown.",
+     "读取对讲机信息过程中连接中断：无法显示任何信息。"},
+    {"The connection to the radio was lost while the written data was read back: the write is not verified.",
+     "回读已写入数据的过程中与对讲机的连接中断：写入未经校验。"},
     // the history of transfers
     {"The history cannot be reached (%1). The entry is kept on this PC and added when the history is back.",
      "无法访问历史记录（%1）。该记录暂存在本机，历史记录恢复后自动补入。"},

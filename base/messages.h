@@ -93,6 +93,13 @@ enum class MessageId {
     NoAnswerOnPort,
     /// The command line tries once more after no answer.
     RetryingAfterNoAnswer,
+    /// The port hung up or vanished during a transfer, by kind of transfer.
+    LineLostWrite,
+    LineLostRead,
+    LineLostBandCheck,
+    LineLostInformation,
+    /// ... during the read-back after a write that went through.
+    LineLostVerify,
     // the history of transfers
     /// args: the store's problem. The entry waits on this PC.
     HistoryKeptLocally,

@@ -31,12 +31,14 @@ StopSignals::StopSignals(std::function<void()> onStop) : m_onStop(std::move(onSt
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &sa, &m_oldInt);
     ::sigaction(SIGTERM, &sa, &m_oldTerm);
+    ::sigaction(SIGHUP, &sa, &m_oldHup);
 }
 
 StopSignals::~StopSignals() {
     if (!m_notifier) return;
     ::sigaction(SIGINT, &m_oldInt, nullptr);
     ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+    ::sigaction(SIGHUP, &m_oldHup, nullptr);
     m_notifier.reset();
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);

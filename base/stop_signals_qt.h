@@ -1,10 +1,11 @@
 #pragma once
-// Ctrl+C (SIGINT) and SIGTERM: instead of ending the program at once, which
-// would leave a radio in programming mode or a save half done, each signal
-// calls a function from the event loop, so that a transfer can ask the radio
-// to leave programming and end as cancelled, and the desktop program can end
-// as File > Exit does. Outside the lifetime of a StopSignals (one at a time)
-// the signals act as they did before it.
+// Ctrl+C (SIGINT), SIGTERM and SIGHUP (the terminal was closed): instead of
+// ending the program at once, which would leave a radio in programming mode,
+// a port's lock file behind or a save half done, each signal calls a function
+// from the event loop, so that a transfer can ask the radio to leave
+// programming and end as cancelled, and the desktop program can end as
+// File > Exit does. Outside the lifetime of a StopSignals (one at a time) the
+// signals act as they did before it.
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
     struct sigaction m_oldInt {};
     struct sigaction m_oldTerm {};
+    struct sigaction m_oldHup {};
     bool m_received = false;
 };
 

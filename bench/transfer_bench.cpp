@@ -29,7 +29,7 @@ public:
     bool open(const SerialSettings&, link::PortFailure&) override { return m_open = true; }
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
-    void clear() override {}
+    std::size_t clear() override { return 0; }
     void setReceiveThreshold(std::size_t) override {}
     std::vector<std::int16_t> portNumbers() override { return {1}; }
     void write(std::span<const std::uint8_t> frame) override {
@@ -59,9 +59,11 @@ private:
     bool m_open = false;
 };
 
-struct NoTimer : ReplyTimer {
-    void start(std::chrono::milliseconds) override {}
-    void stop() override {}
+/// Runs out only when nothing else is left to do (the quiet after a write).
+struct IdleTimer : ReplyTimer {
+    bool running = false;
+    void start(std::chrono::milliseconds) override { running = true; }
+    void stop() override { running = false; }
 };
 
 struct Bench : TransferHost, QuestionAsker {
@@ -69,7 +71,7 @@ struct Bench : TransferHost, QuestionAsker {
     image::RadioImage image{};
     RmgRecord information;
     InstantRadio radio;
-    NoTimer timer;
+    IdleTimer timer;
     Quiet prompter;
     StandardDocumentOps ops{prompter};
     TransferMachine machine{{radio, timer, *this, *this, ops, session, image, information}};
@@ -94,6 +96,9 @@ struct Bench : TransferHost, QuestionAsker {
             } else if (questionOpen) {
                 questionOpen = false;
                 machine.answer(Answer::Ok);
+            } else if (timer.running) {
+                timer.running = false;
+                machine.onTimeout();
             } else {
                 return false;
             }

@@ -12,9 +12,6 @@
 #include <vector>
 
 namespace zt {
-namespace {
-
-} // namespace
 
 std::int16_t& channelSwitch(ChannelRecord& c, int code) {
     switch (code) {

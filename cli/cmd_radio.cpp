@@ -105,7 +105,7 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& sessio
     });
     QEventLoop loop;
     QObject::connect(&runner, &link::TransferRunnerQt::finished, &loop, &QEventLoop::quit);
-    // Ctrl+C and SIGTERM stop the transfer the way Cancel does: the radio
+    // Ctrl+C, SIGTERM and SIGHUP stop the transfer the way Cancel does: the radio
     // leaves programming before the program ends.
     const StopSignals stop([&runner] { runner.cancel(); });
     if (history->identify && (kind == TransferKind::ReadAll || kind == TransferKind::WriteAll)) {

@@ -7,6 +7,7 @@
 #include "compare/difference_text.h"
 #include "document/stored_frequency.h"
 #include "document/band_table.h"
+#include "image/radio_image.h"
 #include "settings/option_settings.h"
 
 #include <algorithm>
@@ -227,10 +228,11 @@ private:
         const FixedText<32> LocalInformation::*lines[] = {&LocalInformation::Line1, &LocalInformation::Line2};
         const char* names[] = {"Line1", "Line2"};
         for (int i = 0; i < 2; ++i) {
-            // Read as every reader takes a text: up to the first NUL, trailing
-            // spaces removed (the radio keeps no trailing spaces either).
-            const std::string ta = (m_a.LocalInformation.*lines[i]).text();
-            const std::string tb = (m_b.LocalInformation.*lines[i]).text();
+            // The lines as they go into the radio: spaces typed before the
+            // end of a line reach it and count; the padding after it does not.
+            // Quoted, so that the user sees the spaces that differ.
+            const std::string ta = image::packedLine(m_a.LocalInformation.*lines[i]);
+            const std::string tb = image::packedLine(m_b.LocalInformation.*lines[i]);
             if (ta == tb) continue;
             Difference d{DiffSection::LocalInformation, DiffKind::Changed, -1, 0, names[i], kLocalLine[i].pick(m_l)};
             d.a = shownRecordText(ta);

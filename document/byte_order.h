@@ -1,7 +1,7 @@
 #pragma once
-// Byte-order helpers. The data file is little-endian; radio frames and the
-// radio image are big-endian. Callers pass spans that are long enough; the
-// helpers never read or write past the span they are given.
+// Byte-order helpers of the data file, which is little-endian (radio frames
+// and the radio image are big-endian; their few 16-bit values are written out
+// where they are built). Callers pass spans that are long enough.
 #include <cstdint>
 #include <span>
 
@@ -28,13 +28,6 @@ inline void writeI16Le(std::span<std::uint8_t> b, std::size_t at, std::int16_t v
 inline void writeI32Le(std::span<std::uint8_t> b, std::size_t at, std::int32_t v) {
     auto u = static_cast<std::uint32_t>(v);
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
-inline std::uint16_t readU16Be(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
-}
-inline void writeU16Be(std::span<std::uint8_t> b, std::size_t at, std::uint16_t v) {
-    b[at] = static_cast<std::uint8_t>(v >> 8);
-    b[at + 1] = static_cast<std::uint8_t>(v & 0xFF);
 }
 
 } // namespace zt

@@ -17,12 +17,6 @@ StoredFrequency StoredFrequency::read(std::string_view field) {
     return of(value ? value->roundedHertz() : 0);
 }
 
-std::optional<Hertz> storedToHertz(std::string_view stored) {
-    const StoredFrequency v = StoredFrequency::read(stored);
-    if (v.kind != StoredFrequency::Kind::Frequency) return std::nullopt;
-    return v.hz;
-}
-
 std::string storedText(Hertz hz) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "%08lld", static_cast<long long>(hz));

@@ -31,10 +31,6 @@ struct StoredFrequency {
     bool operator==(const StoredFrequency&) const = default;
 };
 
-/// The hertz of a stored field; nothing for no frequency and for a text that
-/// is not all digits.
-std::optional<Hertz> storedToHertz(std::string_view stored);
-
 /// The stored text of a frequency: eight digits of hertz ("28015000").
 std::string storedText(Hertz hz);
 

@@ -189,17 +189,8 @@ void packIdentity(const RadioDocument& doc, RadioImage& image) {
     image[kIdentity + 7] = 0xFF;
 }
 
-/// A line as it goes to the radio: right-trimmed first, then cut at its first
-/// NUL, so spaces typed before the NUL are kept and the padding after it is not.
-std::string lineToPack(const FixedText<32>& line) {
-    std::string s(line.bytes.begin(), line.bytes.end());
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    if (const auto nul = s.find('\0'); nul != std::string::npos) s.resize(nul);
-    return s;
-}
-
 void packLine(const FixedText<32>& line, RadioImage& image, std::size_t at) {
-    const std::string text = lineToPack(line);
+    const std::string text = packedLine(line);
     for (std::size_t i = 0; i < kLineLength; ++i)
         image[at + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0xFF;
 }
@@ -223,6 +214,13 @@ void packDocument(const RadioDocument& doc, std::int16_t radioBandCode, RadioIma
     packOptions(doc, radioBandCode, image);
     packLine(doc.LocalInformation.Line1, image, kLine1);
     packLine(doc.LocalInformation.Line2, image, kLine2);
+}
+
+std::string packedLine(const FixedText<32>& line) {
+    std::string s(line.bytes.begin(), line.bytes.end());
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    if (const auto nul = s.find('\0'); nul != std::string::npos) s.resize(nul);
+    return s;
 }
 
 std::int16_t readBandCode(const RadioImage& image) {

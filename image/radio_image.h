@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zt::image {
 
@@ -26,6 +27,11 @@ void packDocument(const RadioDocument& doc, std::int16_t radioBandCode, RadioIma
 /// local-information lines. Returns the radio's band code (readBandCode): the
 /// caller adopts that band for the document.
 std::int16_t unpackDocument(const RadioImage& image, RadioDocument& doc);
+
+/// A local-information line as it goes into the radio: right-trimmed first,
+/// then cut at its first NUL, so spaces typed before the NUL are kept and the
+/// padding after it is not.
+std::string packedLine(const FixedText<32>& line);
 
 /// Byte 0x1D87 when it is 0 or 1, otherwise 0.
 std::int16_t readBandCode(const RadioImage& image);

@@ -19,20 +19,15 @@ Bytes readBlockFrame(std::uint16_t address, std::uint8_t length) {
     return {kRead, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF), length};
 }
 
-void appendBlockFrame(Bytes& out, std::uint16_t address, std::span<const std::uint8_t> data) {
-    const std::size_t start = out.size();
+Bytes blockFrame(std::uint16_t address, std::span<const std::uint8_t> data) {
+    Bytes out;
+    out.reserve(data.size() + kBlockOverhead);
     out.push_back(kBlock);
     out.push_back(static_cast<std::uint8_t>(address >> 8));
     out.push_back(static_cast<std::uint8_t>(address & 0xFF));
     out.push_back(static_cast<std::uint8_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
-    out.push_back(checksum(std::span(out).subspan(start + 1)));
-}
-
-Bytes blockFrame(std::uint16_t address, std::span<const std::uint8_t> data) {
-    Bytes out;
-    out.reserve(data.size() + kBlockOverhead);
-    appendBlockFrame(out, address, data);
+    out.push_back(checksum(std::span(out).subspan(1)));
     return out;
 }
 

@@ -42,8 +42,6 @@ Bytes readBlockFrame(std::uint16_t address, std::uint8_t length);
 /// 'W' hi lo len data checksum: a write frame from the PC and a data-block
 /// reply from the radio have the same form.
 Bytes blockFrame(std::uint16_t address, std::span<const std::uint8_t> data);
-/// Appends the same frame to `out` without allocating a new vector.
-void appendBlockFrame(Bytes& out, std::uint16_t address, std::span<const std::uint8_t> data);
 
 // --- replies from the radio, classified in this order ----------------------
 

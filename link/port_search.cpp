@@ -18,7 +18,7 @@ PortSearch::PortSearch(TransferContext& ctx, Exchange& exchange) : m_ctx(ctx), m
 PortSearch::Outcome PortSearch::begin(image::RadioImage& target) {
     m_target = &target;
     m_otherModel.reset();
-    m_ctx.line.close();
+    m_x.close();
     m_candidates = m_ctx.line.portNumbers();
     if (m_candidates.size() > kMaxSearchPorts) m_candidates.resize(kMaxSearchPorts);
     m_combination = 0;
@@ -52,7 +52,7 @@ PortSearch::Outcome PortSearch::tryCombination() {
 }
 
 PortSearch::Outcome PortSearch::nextCombination() {
-    m_ctx.line.close();
+    m_x.close();
     ++m_combination;
     return tryCombination();
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #endif
 
@@ -36,10 +38,24 @@ SerialPortQt::SerialPortQt(const PortListQt& ports, QObject* parent) : QObject(p
     m_buffer.reserve(1024);
     connect(&m_port, &QSerialPort::readyRead, this, &SerialPortQt::onReadyRead);
     // A line that went away (adapter unplugged, peer hung up) is closed so
-    // that it does not keep signalling; the reply timer then decides.
+    // that it does not keep signalling; the transfer then finds it lost. A
+    // terminal whose other end hung up reads as end of file, which Qt
+    // reports as a read error, again on every turn of the event loop.
     connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        if (e == QSerialPort::ResourceError && m_port.isOpen()) m_port.close();
+        if (!m_port.isOpen()) return;
+        const bool gone = e == QSerialPort::ResourceError ||
+                          ((e == QSerialPort::ReadError || e == QSerialPort::WriteError) && hungUp());
+        if (gone) m_port.close();
     });
+}
+
+bool SerialPortQt::hungUp() {
+#ifdef Q_OS_UNIX
+    pollfd p{static_cast<int>(m_port.handle()), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+#else
+    return false;
+#endif
 }
 
 SerialPortQt::~SerialPortQt() = default;
@@ -81,8 +97,17 @@ void SerialPortQt::close() {
 
 bool SerialPortQt::isOpen() const { return m_port.isOpen(); }
 
-void SerialPortQt::clear() {
-    if (m_port.isOpen()) m_port.clear(QSerialPort::AllDirections);
+std::size_t SerialPortQt::clear() {
+    if (!m_port.isOpen()) return 0;
+    // What Qt holds already and what the driver holds still.
+    auto thrown = static_cast<std::size_t>(std::max<qint64>(0, m_port.bytesAvailable()));
+#ifdef Q_OS_UNIX
+    int queued = 0;
+    if (::ioctl(static_cast<int>(m_port.handle()), FIONREAD, &queued) == 0 && queued > 0)
+        thrown += static_cast<std::size_t>(queued);
+#endif
+    m_port.clear(QSerialPort::AllDirections);
+    return thrown;
 }
 
 void SerialPortQt::write(std::span<const std::uint8_t> frame) {

@@ -26,7 +26,7 @@ public:
     bool open(const SerialSettings& settings, PortFailure& why) override;
     void close() override;
     bool isOpen() const override;
-    void clear() override;
+    std::size_t clear() override;
     void write(std::span<const std::uint8_t> frame) override;
     void setReceiveThreshold(std::size_t count) override;
     std::vector<std::int16_t> portNumbers() override;
@@ -35,6 +35,8 @@ public:
 
 private:
     void onReadyRead();
+    /// The other end of the line hung up, or the device is gone.
+    bool hungUp();
     /// Lets the system wake the program only once the bytes still missing
     /// for the threshold have arrived.
     void wakeForMissing();

@@ -30,9 +30,4 @@ constexpr Handshaking lineHandshaking(std::int16_t handshaking) {
     return handshaking == 2 || handshaking == 3 ? Handshaking::RtsCts : Handshaking::None;
 }
 
-/// "9600,N,8,1": the line settings as text.
-inline std::string lineSettingsText(const SerialSettings& s) {
-    return std::to_string(kBaudRate) + ",N,8," + std::to_string(s.stopBits);
-}
-
 } // namespace zt::link

@@ -31,13 +31,10 @@ std::string cleanModelCode(std::string text) {
 }
 
 Refusal checkIdentification(const TransferContext& ctx, TransferKind kind) {
-    const bool model = cleanModelCode(ctx.radioModelCode) == cleanModelCode(ctx.modelCode());
+    if (cleanModelCode(ctx.radioModelCode) != cleanModelCode(ctx.modelCode())) return Refusal::Model;
+    if (!ctx.firmwareCompatible(ctx.radioFirmware)) return Refusal::Version;
     // Only a write-all cares about the band: a read takes the radio's band over.
-    const bool band = kind != TransferKind::WriteAll || ctx.radioBandIsDocuments();
-    const bool version = ctx.firmwareCompatible(ctx.radioFirmware);
-    if (!model) return Refusal::Model;
-    if (!version) return Refusal::Version;
-    if (!band) return Refusal::Band;
+    if (kind == TransferKind::WriteAll && !ctx.radioBandIsDocuments()) return Refusal::Band;
     return Refusal::None;
 }
 

@@ -50,7 +50,8 @@ struct TransferContext {
 /// Why the identification of a radio is refused; None when it passes.
 enum class Refusal { None, Model, Version, Band };
 
-/// Model code, band (write-all only) and version, in that order of reasons.
+/// The reason is the first that fails of: the model code, the version pair
+/// (program, firmware), the band (write-all only).
 Refusal checkIdentification(const TransferContext& ctx, TransferKind kind);
 
 /// A model code as compared: cut at the first NUL, trailing spaces removed.

@@ -75,6 +75,8 @@ protected:
         case Step::AwaitBandAck:
             if (auto refused = refuseUnlessIdentified()) return *refused;
             m_step = Step::AwaitWriteAck;
+            // From the first block on, trouble on the line means a read-back.
+            m_x.watchForTrouble();
             return nextWriteBlock();
         case Step::AwaitWriteAck: return nextWriteBlock();
         default: return JobOutcome::Failed;

@@ -11,6 +11,11 @@ namespace {
 /// port search.
 constexpr int kProgramTriesAfterWrite = 4;
 
+/// After the 'E' of a write the line is listened to this long: a radio out
+/// of programming says nothing, and a peer that answers every frame with 06
+/// by rote, whatever it was sent, is heard still talking.
+constexpr std::chrono::milliseconds kQuietAfterWrite{30};
+
 } // namespace
 
 int firstDifference(const image::RadioImage& sent, const image::RadioImage& readBack) {
@@ -53,11 +58,14 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     m_ctx.thisModel.clear();
     m_ctx.thisFirmware.clear();
     m_verifying = false;
+    m_identified = false;
+    m_exchange.forgetTrouble();
     m_settings = settings;
     m_question = Question::None;
     m_leaving = false;
+    m_listening = false;
     m_ending = false;
-    m_endStage = 0;
+    m_closing = Closing::QueuedMessages;
     m_success = false;
     m_result = TransferResult{};
     m_result.kind = kind;
@@ -90,7 +98,7 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
 void TransferMachine::failStart(TransferOutcome outcome, Prompt prompt) {
     m_result.outcome = outcome;
     m_ending = true;
-    m_endStage = 3; // nothing left but to finish
+    m_closing = Closing::LastBox;
     ask(Question::Closing, std::move(prompt));
 }
 
@@ -102,8 +110,11 @@ void TransferMachine::onBytes(std::span<const std::uint8_t> bytes) {
     // Until the bytes received hold the awaited reply, the reply timer
     // keeps running.
     const auto received = m_exchange.take(bytes);
+    if (m_listening) return heardAfterWrite();
     if (!received) return;
     if (m_leaving) return endTransfer(false);
+    if (received->reply.kind == frames::ReplyKind::Identification && m_kind != TransferKind::PortSearch)
+        m_identified = true;
     if (m_kind == TransferKind::PortSearch) actOnSearch(m_search.replied(*received));
     else act(m_job->replied(*received));
 }
@@ -113,6 +124,15 @@ void TransferMachine::onTimeout() {
     const InputScope scope(*this);
     m_d.timer.stop();
     if (m_leaving) return endTransfer(false);
+    if (m_listening) {
+        // Quiet all along: the write went through.
+        m_listening = false;
+        return endTransfer(true);
+    }
+    // A port that hung up or vanished ends the transfer; trying it again
+    // could reach whatever device answers at that name now.
+    if (m_kind != TransferKind::PortSearch && m_exchange.lost()) return lineLost();
+    m_exchange.noteRetry();
     if (m_kind == TransferKind::PortSearch) actOnSearch(m_search.timedOut());
     else act(m_job->timedOut());
 }
@@ -148,13 +168,16 @@ void TransferMachine::answer(Answer a) {
     const InputScope scope(*this);
     m_question = Question::None;
     // Whatever arrived while the question was open is stale.
-    if (m_d.line.isOpen()) m_d.line.clear();
     m_exchange.discard();
     const bool yes = a == Answer::Ok || a == Answer::Retry || a == Answer::Yes;
+    // The line went away while the question was open: nothing goes on.
+    const bool goesOn = (q == Question::Confirm && (a == Answer::Ok || a == Answer::Yes)) ||
+                        ((q == Question::RestartAfterNoAnswer || q == Question::ResumeAfterNoAnswer) && yes);
+    if (goesOn && m_exchange.lost()) return lineLost();
     switch (q) {
     case Question::Confirm:
         if (a != Answer::Ok && a != Answer::Yes) {
-            m_d.line.close();
+            m_exchange.close();
             m_result.outcome = TransferOutcome::Cancelled;
             finish();
             return;
@@ -217,6 +240,17 @@ void TransferMachine::restartAfterNoAnswer() {
     act(m_job->restart());
 }
 
+void TransferMachine::lineLost() {
+    m_result.lineLost = true;
+    MessageId id = MessageId::LineLostRead;
+    if (m_verifying) id = MessageId::LineLostVerify;
+    else if (m_kind == TransferKind::WriteAll) id = MessageId::LineLostWrite;
+    else if (m_kind == TransferKind::ReadInformation) id = MessageId::LineLostInformation;
+    else if (m_kind == TransferKind::BandCheck) id = MessageId::LineLostBandCheck;
+    m_ctx.queue(id);
+    endTransfer(false);
+}
+
 void TransferMachine::cancel() {
     if (!busy() || m_ending || m_leaving) return;
     if (m_inputDepth > 0 || questionOpen()) {
@@ -245,7 +279,9 @@ void TransferMachine::abandon() {
 // --- port search -----------------------------------------------------------------
 
 void TransferMachine::startSearch() {
-    if (!m_searchEnabled) return act(JobOutcome::AskRestart);
+    // The search belongs to the start of a transfer: once the radio has
+    // identified itself, a radio answering elsewhere may be another one.
+    if (!m_searchEnabled || m_identified) return act(JobOutcome::AskRestart);
     m_interrupted = m_kind;
     m_kind = TransferKind::PortSearch;
     m_d.host.searching(true);
@@ -257,6 +293,7 @@ void TransferMachine::actOnSearch(PortSearch::Outcome outcome) {
     case PortSearch::Outcome::Trying: return;
     case PortSearch::Outcome::Found:
         m_kind = m_interrupted;
+        m_identified = true;
         m_settings = m_search.found();
         m_d.host.serialSettingsFound(m_settings);
         m_d.host.searching(false);
@@ -282,8 +319,21 @@ void TransferMachine::searchExhausted() {
 
 void TransferMachine::leaveDone() {
     if (m_verifying) return finishVerify();
-    if (m_kind == TransferKind::WriteAll && m_verifyAfterWrite) return startVerify();
+    // An acknowledge carries no block number: after trouble on the line only
+    // reading the radio back tells a written radio from a line that answered.
+    if (m_kind == TransferKind::WriteAll && (m_verifyAfterWrite || m_exchange.troubleSeen())) return startVerify();
+    if (m_kind == TransferKind::WriteAll) {
+        m_listening = true;
+        m_exchange.listen(kQuietAfterWrite);
+        return heardAfterWrite();
+    }
     endTransfer(true);
+}
+
+void TransferMachine::heardAfterWrite() {
+    if (!m_exchange.strayWaiting()) return;
+    m_listening = false;
+    startVerify();
 }
 
 void TransferMachine::startVerify() {
@@ -320,74 +370,77 @@ void TransferMachine::endTransfer(bool success) {
         m_kind = TransferKind::WriteAll;
     }
     m_leaving = false;
+    m_listening = false;
     m_ending = true;
     m_success = success;
-    m_endStage = 0;
+    m_closing = Closing::QueuedMessages;
     m_shown = 0;
     m_result.outcome = success ? TransferOutcome::Completed : TransferOutcome::Failed;
     m_result.messages.clear();
     for (const auto& q : m_ctx.queued) m_result.messages.push_back(q.id);
     m_d.host.transferEnding(m_kind);
     m_d.timer.stop();
-    m_d.line.close();
+    m_exchange.close();
     continueEnding();
 }
 
 void TransferMachine::continueEnding() {
-    if (m_endStage == 0) {
+    switch (m_closing) {
+    case Closing::QueuedMessages:
         // The queued messages, each in its own box, once the port is closed.
         if (m_shown < m_ctx.queued.size()) {
             const auto& q = m_ctx.queued[m_shown++];
             ask(Question::Message, Prompt{q.id, Icon::Warning, Buttons::Ok, q.args});
             return;
         }
-        m_endStage = 1;
-    }
-    if (m_endStage == 1) {
-        m_endStage = 2;
-        if (m_success) {
-            switch (m_kind) {
-            case TransferKind::ReadAll: {
-                if (!m_readKeepsDocument) {
-                    m_d.host.documentWillChange();
-                    m_d.ops.unpack(m_d.image, m_d.session);
-                    m_ctx.documentFromRadio();
-                    m_result.documentReplaced = true;
-                }
-                const std::uint8_t band = m_d.image[image::kBandCode];
-                m_ctx.radioBandCode = band <= 1 ? band : 0;
-                ask(Question::Closing, Prompt{MessageId::ReadDone, Icon::Information, Buttons::Ok});
-                return;
-            }
-            case TransferKind::WriteAll:
-                ask(Question::Closing, Prompt{MessageId::WriteDone, Icon::Information, Buttons::Ok});
-                return;
-            case TransferKind::ReadInformation:
-                m_d.ops.decodeInformation(m_d.image, m_d.information);
-                m_d.information.FirmwareVersion = m_ctx.thisFirmware;
-                m_d.information.RadioType = m_ctx.thisModel;
-                m_d.information.valid = true;
-                break;
-            case TransferKind::BandCheck:
-                if (!m_ctx.radioBandIsDocuments()) {
-                    ask(Question::BandAdopt, Prompt{MessageId::BandDiffers, Icon::Question, Buttons::YesNo});
-                    return;
-                }
-                break;
-            default: break;
-            }
+        m_closing = Closing::OutcomeShown;
+        if (m_success && showOutcome()) return;
+        break;
+    case Closing::OutcomeShown:
+        if (m_success && m_result.verified) {
+            m_closing = Closing::VerifyShown;
+            ask(Question::Closing, Prompt{MessageId::VerifyDone, Icon::Information, Buttons::Ok});
+            return;
         }
-    } else if (m_endStage == 2 && m_success && m_result.verified) {
-        m_endStage = 3;
-        ask(Question::Closing, Prompt{MessageId::VerifyDone, Icon::Information, Buttons::Ok});
-        return;
+        break;
+    case Closing::VerifyShown:
+    case Closing::LastBox: break;
     }
     finish();
 }
 
+bool TransferMachine::showOutcome() {
+    switch (m_kind) {
+    case TransferKind::ReadAll:
+        if (!m_readKeepsDocument) {
+            m_d.host.documentWillChange();
+            m_d.ops.unpack(m_d.image, m_d.session);
+            m_ctx.documentFromRadio();
+            m_result.documentReplaced = true;
+        }
+        m_ctx.radioBandCode = image::readBandCode(m_d.image);
+        ask(Question::Closing, Prompt{MessageId::ReadDone, Icon::Information, Buttons::Ok});
+        return true;
+    case TransferKind::WriteAll:
+        ask(Question::Closing, Prompt{MessageId::WriteDone, Icon::Information, Buttons::Ok});
+        return true;
+    case TransferKind::ReadInformation:
+        m_d.ops.decodeInformation(m_d.image, m_d.information);
+        m_d.information.FirmwareVersion = m_ctx.thisFirmware;
+        m_d.information.RadioType = m_ctx.thisModel;
+        m_d.information.valid = true;
+        return false;
+    case TransferKind::BandCheck:
+        if (m_ctx.radioBandIsDocuments()) return false;
+        ask(Question::BandAdopt, Prompt{MessageId::BandDiffers, Icon::Question, Buttons::YesNo});
+        return true;
+    default: return false;
+    }
+}
+
 void TransferMachine::finish() {
     m_d.timer.stop();
-    if (m_d.line.isOpen()) m_d.line.close();
+    m_exchange.close();
     m_kind = TransferKind::Idle;
     m_leaving = false;
     m_ending = false;

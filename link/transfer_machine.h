@@ -8,6 +8,11 @@
 // this class starts the job, asks the questions, hands over to the port
 // search and back, and ends the transfer.
 //
+// Where the radio is, is settled at the start: the port search runs only
+// until the radio has identified itself, and a port that hangs up or
+// vanishes ends the transfer (LineLost...) without ever being opened again,
+// for whatever answers at its name now may be another radio.
+//
 // A read-all, as it goes over the wire:
 //   PC "PROGRAM"      radio 06
 //   PC 02             radio 'P' "6351" ... "V310" ..     (14 bytes)
@@ -75,6 +80,8 @@ public:
     /// After a write-all the radio is read back (into a scratch image; the
     /// document and the image stay as they are) and compared over the
     /// written range. A difference fails the transfer with VerifyMismatch.
+    /// A write whose line gave trouble (stray bytes, bytes thrown away, a
+    /// frame without its reply) is read back whatever this says.
     void setVerifyAfterWrite(bool enabled) { m_verifyAfterWrite = enabled; }
     /// A read-all fills the image only: the document stays as it is (to be
     /// compared with what the radio holds).
@@ -88,9 +95,7 @@ public:
     bool busy() const { return m_kind != TransferKind::Idle; }
     bool questionOpen() const { return m_question != Question::None; }
     const SerialSettings& settings() const { return m_settings; }
-    /// The radio as it identified itself (kept after the transfer).
-    const std::string& radioModelCode() const { return m_ctx.radioModelCode; }
-    const std::string& radioFirmwareVersion() const { return m_ctx.radioFirmware; }
+    /// The band code the radio last reported (kept after the transfer).
     std::int16_t radioBandCode() const { return m_ctx.radioBandCode; }
     /// The identification of the last transfer alone; empty when the radio gave none.
     const std::string& lastModelCode() const { return m_ctx.thisModel; }
@@ -113,6 +118,13 @@ private:
     };
 
     enum class Question { None, Confirm, RestartAfterNoAnswer, ResumeAfterNoAnswer, Version, Message, Closing, BandAdopt, Repair };
+    /// Where the end of a transfer stands, named for the boxes it shows.
+    enum class Closing {
+        QueuedMessages, ///< the messages queued during the transfer, one box each
+        OutcomeShown,   ///< the completed box (or the band question) is open
+        VerifyShown,    ///< "Verify Data Completed." is open
+        LastBox,        ///< the one box of a transfer that did not start
+    };
 
     void act(JobOutcome outcome);
     /// Ends as failed; a radio that may be in programming mode is first
@@ -120,6 +132,9 @@ private:
     void abandon();
     void ask(Question q, Prompt prompt);
     void restartAfterNoAnswer();
+    /// The line went away after it was open: the transfer ends with the
+    /// message of its kind, and the port is not opened again.
+    void lineLost();
 
     // port search
     void startSearch();
@@ -128,6 +143,8 @@ private:
 
     // verify after write
     void leaveDone();
+    /// Bytes came while the line was listened to after a write: it is read back.
+    void heardAfterWrite();
     void startVerify();
     void finishVerify();
 
@@ -135,6 +152,9 @@ private:
     void failStart(TransferOutcome outcome, Prompt prompt);
     void endTransfer(bool success);
     void continueEnding();
+    /// The completed box of the kind (and what a success does to the
+    /// document); false when there is nothing to show.
+    bool showOutcome();
     void finish();
 
     Deps m_d;
@@ -151,6 +171,9 @@ private:
     TransferKind m_kind = TransferKind::Idle;
     /// The kind the port search took over from.
     TransferKind m_interrupted = TransferKind::Idle;
+    /// The radio identified itself in this transfer: from then on the port
+    /// is never searched for again.
+    bool m_identified = false;
     SerialSettings m_settings;
     Question m_question = Question::None;
 
@@ -159,8 +182,9 @@ private:
 
     // ending
     bool m_leaving = false; ///< 'E' of an abandoned transfer is out
+    bool m_listening = false; ///< the 'E' of a write was acknowledged; the line is listened to for stray bytes
     bool m_ending = false;
-    int m_endStage = 0;
+    Closing m_closing = Closing::QueuedMessages;
     bool m_success = false;
     std::size_t m_shown = 0;
     TransferResult m_result;

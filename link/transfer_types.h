@@ -43,8 +43,9 @@ public:
     virtual bool open(const SerialSettings& settings, PortFailure& why) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
-    /// Discards whatever waits in both directions.
-    virtual void clear() = 0;
+    /// Discards whatever waits in both directions; returns how many received
+    /// bytes were thrown away.
+    virtual std::size_t clear() = 0;
     virtual void write(std::span<const std::uint8_t> frame) = 0;
     /// Hand the received bytes to TransferMachine::onBytes once at least
     /// `count` of them are buffered.
@@ -86,7 +87,7 @@ public:
 
 enum class TransferOutcome {
     Completed,
-    Failed,    ///< no answer, cancelled retry, wrong model/band/version, lost port
+    Failed,    ///< no answer, cancelled retry, wrong model/band/version, lost line
     Cancelled, ///< the user declined the read or write confirmation
     PortError, ///< the port could not be opened; nothing was sent
 };
@@ -105,6 +106,7 @@ struct TransferResult {
     bool channelsFixed = false;    ///< band check: out-of-band channels were corrected
     bool verified = false;         ///< write-all: the radio read back equal to what was sent
     bool cancelled = false;        ///< the user stopped the transfer midway
+    bool lineLost = false;         ///< the port hung up or vanished midway
     /// Write-all with verify: the first address that read back different; -1: none.
     int verifyMismatchAddress = -1;
     bool ok() const { return outcome == TransferOutcome::Completed; }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <deque>
+#include <optional>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -61,6 +62,8 @@ private:
     void readLine(TimePoint now);
     void takeIn(TimePoint now);
     void sendOut(TimePoint now);
+    /// A flooding radio's 06, every kFloodPeriod.
+    void flood(TimePoint now);
     void logFrame(TimePoint t, const char* direction, const Bytes& bytes);
     void hangUp();
     std::optional<TimePoint> nextWake() const;
@@ -81,6 +84,7 @@ private:
     std::deque<OutReply> m_out;
     TimePoint m_lineFreeAt{};
     bool m_waitWritable = false;
+    std::optional<TimePoint> m_floodAt;
 };
 
 void Server::logFrame(TimePoint t, const char* direction, const Bytes& bytes) {
@@ -127,7 +131,7 @@ void Server::takeIn(TimePoint now) {
         const auto unsent = std::find_if(m_out.begin(), m_out.end(), [](const OutReply& r) { return !r.started; });
         m_out.insert(unsent, OutReply{batch, firstDone - byteTime(), false, false, {}, 0, true});
     }
-    for (Exchange& e : m_radio.receive(batch)) {
+    for (Turn& e : m_radio.receive(batch)) {
         TimePoint first = now;
         TimePoint last = now;
         for (std::size_t i = 0; i < e.received.size() && !m_fed.empty(); ++i) {
@@ -177,6 +181,14 @@ void Server::sendOut(TimePoint now) {
     }
 }
 
+void Server::flood(TimePoint now) {
+    if (!m_radio.flooding()) return;
+    if (!m_floodAt) m_floodAt = now;
+    if (*m_floodAt > now) return;
+    m_out.push_back({Bytes{wire::kAcknowledge}, now});
+    m_floodAt = now + kFloodPeriod;
+}
+
 void Server::hangUp() {
     if (!m_open) return;
     m_open = false;
@@ -190,6 +202,7 @@ std::optional<TimePoint> Server::nextWake() const {
     std::optional<TimePoint> wake;
     auto earliest = [&](TimePoint t) { wake = wake ? std::min(*wake, t) : t; };
     if (!m_in.empty()) earliest(m_in.front().done);
+    if (m_floodAt) earliest(*m_floodAt);
     if (!m_out.empty() && !m_waitWritable) {
         const OutReply& r = m_out.front();
         earliest(r.started ? byteDone(r.start, r.written, m_o.baud) : std::max(r.ready, m_lineFreeAt));
@@ -253,6 +266,7 @@ int Server::run() {
         if (m_open && ready > 0 && (p.revents & POLLIN)) readLine(now);
         if (m_open && ready > 0 && (p.revents & (POLLHUP | POLLERR)) && !(p.revents & POLLIN)) hangUp();
         if (m_open) takeIn(now);
+        if (m_open) flood(now);
         if (m_open) sendOut(now);
     }
     if (!m_o.memoryFile.empty() && !saveMemory(m_radio.memory(), m_o.memoryFile)) return 3;

@@ -37,7 +37,9 @@ const char* const kUsage =
     "               reply time it meets the PC's next frame: a late duplicate)\n"
     "  stuck:ADDR   the memory cell at ADDR (decimal or 0x hex) keeps its byte when written\n"
     "  echo         a half-duplex cable: every byte received goes straight back,\n"
-    "               as it arrives and before the reply (not in the --log)\n";
+    "               as it arrives and before the reply (not in the --log)\n"
+    "  ackflood:N   acknowledges N written blocks, then answers nothing and\n"
+    "               sends 06 every 10 ms\n";
 
 struct Arguments {
     bool pty = false;

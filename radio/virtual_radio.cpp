@@ -43,6 +43,7 @@ std::optional<Fault> parseFault(std::string_view text) {
     static constexpr std::pair<std::string_view, Fault::Kind> kNames[] = {
         {"drop", Fault::Kind::Drop},     {"corrupt", Fault::Kind::Corrupt}, {"garbage", Fault::Kind::Garbage},
         {"hangup", Fault::Kind::Hangup}, {"delay", Fault::Kind::Delay},     {"stuck", Fault::Kind::Stuck},
+        {"ackflood", Fault::Kind::AckFlood},
     };
     for (const auto& [n, kind] : kNames)
         if (name == n) return Fault{kind, *value};
@@ -64,8 +65,8 @@ bool VirtualRadio::echoes() const {
     return std::any_of(m_faults.begin(), m_faults.end(), [](const Fault& f) { return f.kind == Fault::Kind::Echo; });
 }
 
-std::vector<Exchange> VirtualRadio::receive(std::span<const std::uint8_t> bytes) {
-    std::vector<Exchange> out;
+std::vector<Turn> VirtualRadio::receive(std::span<const std::uint8_t> bytes) {
+    std::vector<Turn> out;
     if (m_hungUp) return out;
     m_pending.insert(m_pending.end(), bytes.begin(), bytes.end());
     std::size_t used = 0;
@@ -76,12 +77,12 @@ std::vector<Exchange> VirtualRadio::receive(std::span<const std::uint8_t> bytes)
         const Bytes received(first, first + static_cast<std::ptrdiff_t>(request.size));
         used += request.size;
         if (request.request == Request::Noise) {
-            // Line noise: one exchange for the whole run of stray bytes.
+            // Line noise: one turn for the whole run of stray bytes.
             if (!out.empty() && !out.back().recognised) out.back().received.push_back(received[0]);
-            else out.push_back(Exchange{received, {}, false});
+            else out.push_back(Turn{received, {}, false});
             continue;
         }
-        Exchange e{received};
+        Turn e{received};
         ++m_frames;
         Bytes reply = answer(request, e);
         if (!reply.empty() && !hasFault(Fault::Kind::Silent, 0) && !hasFault(Fault::Kind::Drop, m_frames)) {
@@ -100,7 +101,9 @@ std::vector<Exchange> VirtualRadio::receive(std::span<const std::uint8_t> bytes)
     return out;
 }
 
-Bytes VirtualRadio::answer(const Taken& request, Exchange& exchange) {
+Bytes VirtualRadio::answer(const Taken& request, Turn& turn) {
+    // A flooding radio has stopped listening.
+    if (m_flooding) return {};
     if (request.request == Request::Program) {
         m_programming = true;
         return wire::acknowledge();
@@ -122,13 +125,17 @@ Bytes VirtualRadio::answer(const Taken& request, Exchange& exchange) {
     case Request::Write:
         // A damaged frame is neither stored nor answered; the PC times out.
         if (!request.sumMatches) return {};
+        ++m_writes;
+        for (const Fault& f : m_faults)
+            if (f.kind == Fault::Kind::AckFlood && m_writes > f.value) m_flooding = true;
+        if (m_flooding) return {};
         for (std::size_t i = 0; i < request.data.size() && request.address + i < m_memory.size(); ++i)
             if (!hasFault(Fault::Kind::Stuck, static_cast<int>(request.address + i)))
                 m_memory[request.address + i] = request.data[i];
         return wire::acknowledge();
     case Request::Leave:
         m_programming = false;
-        exchange.leftProgramming = true;
+        turn.leftProgramming = true;
         return wire::acknowledge();
     default:
         return {};

@@ -36,6 +36,7 @@ struct Fault {
         Stuck,   ///< the memory cell at address N keeps its value when written (acked all the same)
         Late,    ///< reply N goes out `ms` milliseconds late (on top of any Delay)
         Echo,    ///< a half-duplex cable: every byte from the PC goes straight back to it
+        AckFlood, ///< N written blocks acknowledged, then no answer to anything and a 06 every kFloodPeriod
     };
     Kind kind;
     int value = 0; ///< N, or milliseconds for Delay
@@ -44,9 +45,12 @@ struct Fault {
 };
 
 /// "drop:3", "corrupt:N", "garbage:N", "silent", "hangup:N", "delay:MS",
-/// "stuck:ADDR" (decimal or 0x hex), "late:N:MS", "echo";
+/// "stuck:ADDR" (decimal or 0x hex), "late:N:MS", "echo", "ackflood:N";
 /// nothing for any other text.
 std::optional<Fault> parseFault(std::string_view text);
+
+/// How often a flooding radio (AckFlood) sends its 06.
+inline constexpr std::chrono::milliseconds kFloodPeriod{10};
 
 /// The noise a garbage fault puts before a reply.
 inline constexpr std::uint8_t kNoise[] = {0x00, 0xFF, 0x13, 0x55};
@@ -58,8 +62,9 @@ struct Identity {
 
 using wire::Bytes;
 
-/// What became of one frame, or of a run of bytes that starts no frame.
-struct Exchange {
+/// One turn of the radio: a frame it took, or a run of bytes that starts no
+/// frame, and what it sends back.
+struct Turn {
     Bytes received;
     Bytes reply;                   ///< to send, noise included; empty: no answer
     bool recognised = true;        ///< false for bytes that start no request
@@ -73,10 +78,10 @@ class VirtualRadio {
 public:
     VirtualRadio(const image::RadioImage& memory, Identity identity, std::vector<Fault> faults = {});
 
-    /// Bytes from the line. One Exchange for each complete frame, in order; a
+    /// Bytes from the line. One Turn for each complete frame, in order; a
     /// frame still missing bytes waits for the next call. After a hang-up
     /// nothing is taken any more.
-    std::vector<Exchange> receive(std::span<const std::uint8_t> bytes);
+    std::vector<Turn> receive(std::span<const std::uint8_t> bytes);
 
     const image::RadioImage& memory() const { return m_memory; }
     bool programming() const { return m_programming; }
@@ -84,9 +89,12 @@ public:
     int framesReceived() const { return m_frames; }
     /// The line sends every byte it gets straight back (an echo fault).
     bool echoes() const;
+    /// An AckFlood fault took over: the line is to carry a 06 every
+    /// kFloodPeriod, whatever comes in.
+    bool flooding() const { return m_flooding; }
 
 private:
-    Bytes answer(const wire::Taken& request, Exchange& exchange);
+    Bytes answer(const wire::Taken& request, Turn& turn);
     bool hasFault(Fault::Kind kind, int n) const;
 
     image::RadioImage m_memory;
@@ -96,7 +104,9 @@ private:
     Bytes m_pending;
     bool m_programming = false;
     bool m_hungUp = false;
+    bool m_flooding = false;
     int m_frames = 0;
+    int m_writes = 0;
     int m_replies = 0;
 };
 

@@ -3,6 +3,8 @@
 #include "compare/config_compare.h"
 #include "compare/difference_text.h"
 #include "document/document_defaults.h"
+#include "image/image_map.h"
+#include "image/radio_image.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,55 @@ TEST(ConfigCompare, LocalInformationAndBand) {
     EXPECT_EQ(d[0].field, "Line1");
     EXPECT_EQ(d[1].section, DiffSection::Band);
     EXPECT_EQ(d[1].field, "BandCode");
+}
+
+TEST(ConfigCompare, ALineDiffersExactlyWhenTheRadioWouldGetOtherBytes) {
+    // Each pair of first lines is packed into an image: the comparison lists
+    // a difference exactly when the line's bytes in the two images differ,
+    // and quotes the texts so that the spaces show.
+    const auto nulPadded = [](const char* text) {
+        FixedText<32> line;
+        line.setNulPadded(text);
+        return line;
+    };
+    const auto spacePadded = [](const char* text) {
+        FixedText<32> line;
+        line.setPadded(text);
+        return line;
+    };
+    FixedText<32> afterNul = nulPadded("AB");
+    afterNul.bytes[4] = 'x';
+    struct Case {
+        const char* name;
+        FixedText<32> a, b;
+        const char* shown; // the line listed; "" for none
+    };
+    const Case cases[] = {
+        {"spaces typed at the end", nulPadded("AB"), nulPadded("AB  "),
+         "Local Information 1: \"AB\" -> \"AB  \""},
+        {"spaces typed at the end, the other way", nulPadded("AB  "), nulPadded("AB"),
+         "Local Information 1: \"AB  \" -> \"AB\""},
+        {"spaces typed at the start", nulPadded("AB"), nulPadded(" AB"), "Local Information 1: \"AB\" -> \" AB\""},
+        {"padding with spaces or a NUL", nulPadded("AB"), spacePadded("AB"), ""},
+        {"bytes after the NUL", nulPadded("AB"), afterNul, ""},
+        {"empty, padded either way", nulPadded(""), spacePadded(""), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadioDocument a = newDocument();
+        RadioDocument b = a;
+        a.LocalInformation.Line1 = c.a;
+        b.LocalInformation.Line1 = c.b;
+        image::RadioImage ia, ib;
+        image::blankImage(ia);
+        image::blankImage(ib);
+        image::packDocument(a, 0, ia);
+        image::packDocument(b, 0, ib);
+        const bool imagesDiffer = !std::equal(ia.begin() + image::kLine1, ia.begin() + image::kLine1 + image::kLineLength,
+                                              ib.begin() + image::kLine1);
+        EXPECT_EQ(imagesDiffer, *c.shown != '\0');
+        EXPECT_EQ(lines(a, b), *c.shown ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
+    }
 }
 
 TEST(ConfigCompare, CountsByWindowAndTheEmptyState) {

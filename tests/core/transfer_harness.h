@@ -92,6 +92,10 @@ public:
     Bytes noise;           ///< stray bytes before every reply
     std::size_t chunk = 0; ///< bytes arrive in pieces of this size; 0: a reply at once
     std::set<int> late;    ///< the reply to these frames comes only with the next frame's reply
+    /// Not 0: the line hangs up once the radio answered this frame (counted
+    /// over the frames it received); the port name then leads to `next`.
+    int hangUpAfter = 0;
+    ScriptedRadio* next = nullptr;
 
     bool open(const SerialSettings& s, link::PortFailure& why) override {
         m_open = false;
@@ -106,10 +110,13 @@ public:
     }
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
-    void clear() override {
+    std::size_t clear() override {
+        std::size_t thrown = buffered.size();
+        for (const Bytes& piece : inbox) thrown += piece.size();
         inbox.clear();
         buffered.clear();
         ++clears;
+        return thrown;
     }
     void write(std::span<const std::uint8_t> frame) override {
         sent.emplace_back(frame.begin(), frame.end());
@@ -128,6 +135,10 @@ public:
             }
         }
         arrive(arriving);
+        if (hangUpAfter && radio->frameCount == hangUpAfter) {
+            m_open = false;
+            radio = next;
+        }
     }
     void arrive(const Bytes& bytes) {
         const std::size_t piece = chunk == 0 ? bytes.size() : chunk;

@@ -26,19 +26,22 @@ constexpr Job kJobs[] = {
     {"band check", TransferKind::BandCheck, false},
 };
 
-/// The job went through once, without a question, and moved exactly the radio's data.
-void expectExact(TransferHarness& h, const Job& job, const link::TransferResult& r) {
+/// The job went through once, without a question, and moved exactly the
+/// radio's data. A write read the radio back when asked to or when stray
+/// bytes came with its blocks (`readBack`).
+void expectExact(TransferHarness& h, const Job& job, const link::TransferResult& r, bool readBack = false) {
     ASSERT_TRUE(r.ok());
     const auto asked = h.askedIds();
     EXPECT_EQ(std::count(asked.begin(), asked.end(), MessageId::NoAnswer), 0);
-    EXPECT_EQ(h.countSent(link::frames::programFrame()), job.verify ? 2 : 1);
+    readBack = job.verify || (readBack && job.kind == TransferKind::WriteAll);
+    EXPECT_EQ(h.countSent(link::frames::programFrame()), readBack ? 2 : 1);
     EXPECT_TRUE(h.settingsFound.empty());
     const auto& memory = h.radio.memory;
     switch (job.kind) {
     case TransferKind::ReadAll: EXPECT_TRUE(std::equal(h.image.begin(), h.image.begin() + 0x1E00, memory.begin())); break;
     case TransferKind::WriteAll:
         EXPECT_TRUE(std::equal(h.image.begin() + 0x10, h.image.begin() + 0x1DE0, memory.begin() + 0x10));
-        EXPECT_EQ(r.verified, job.verify);
+        EXPECT_EQ(r.verified, readBack);
         break;
     case TransferKind::ReadInformation:
         EXPECT_TRUE(std::equal(h.image.begin() + 0x1F00, h.image.end(), memory.begin() + 0x1F00));
@@ -70,7 +73,7 @@ TEST(TransferLine, EchoNoiseAndPiecesCostNoRetry) {
             h.line.chunk = line.chunk;
             h.machine.setVerifyAfterWrite(job.verify);
             if (job.kind == TransferKind::BandCheck) h.radio.setBand(1);
-            expectExact(h, job, h.run(job.kind));
+            expectExact(h, job, h.run(job.kind), !line.noise.empty());
         }
     }
 }
@@ -174,6 +177,60 @@ TEST(TransferLine, NothingIsSentOnALostLine) {
     ASSERT_TRUE(h.result);
     EXPECT_TRUE(h.result->cancelled);
     EXPECT_EQ(h.line.sent.size(), sent);
+}
+
+TEST(TransferLine, ALineThatHungUpIsNeverOpenedAgain) {
+    // After the hang-up the port's name leads to another radio, as a link
+    // pointed elsewhere or a reused terminal number would.
+    struct Case {
+        const char* name;
+        TransferKind kind;
+        bool verify;
+        int hangUpAfter; // frames the first radio answers
+        MessageId said;
+    };
+    const Case cases[] = {
+        // Frames of a write-all: 1 PROGRAM, 2 ident, 3 ack, 4 band read, 5 ack, 6.. blocks, 483 'E'.
+        {"write", TransferKind::WriteAll, false, 100, MessageId::LineLostWrite},
+        {"read", TransferKind::ReadAll, false, 40, MessageId::LineLostRead},
+        {"information read", TransferKind::ReadInformation, false, 6, MessageId::LineLostInformation},
+        {"band check", TransferKind::BandCheck, false, 3, MessageId::LineLostBandCheck},
+        {"read-back after the write", TransferKind::WriteAll, true, 600, MessageId::LineLostVerify},
+        {"before the radio identified itself", TransferKind::WriteAll, false, 1, MessageId::LineLostWrite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferHarness h;
+        ScriptedRadio other;
+        h.line.hangUpAfter = c.hangUpAfter;
+        h.line.next = &other;
+        h.line.ports = {1, 2};
+        h.machine.setVerifyAfterWrite(c.verify);
+        h.answers[MessageId::NoAnswer] = {Answer::Ok, Answer::Ok, Answer::Ok};
+        const auto r = h.run(c.kind);
+        EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+        EXPECT_TRUE(r.lineLost);
+        EXPECT_EQ(r.messages, std::vector{c.said});
+        EXPECT_EQ(h.line.opens.size(), 1u);
+        EXPECT_EQ(other.frameCount, 0);
+        // One frame went out on the dead line, and nothing after it.
+        EXPECT_EQ(h.line.sent.size(), static_cast<std::size_t>(c.hangUpAfter + 1));
+    }
+
+    // The line goes while the retry question is open: OK ends the transfer.
+    struct HangUpAtTheQuestion : TransferHarness {
+        void ask(const Prompt& p) override {
+            if (p.id == MessageId::NoAnswer) line.close();
+            TransferHarness::ask(p);
+        }
+    } h;
+    h.radio.drop = {10};
+    h.answers[MessageId::NoAnswer] = {Answer::Ok};
+    const auto r = h.run(TransferKind::WriteAll);
+    EXPECT_TRUE(r.lineLost);
+    EXPECT_EQ(r.messages, std::vector{MessageId::LineLostWrite});
+    EXPECT_EQ(h.line.opens.size(), 1u);
+    EXPECT_EQ(h.line.sent.size(), 10u);
 }
 
 TEST(TransferLine, TheReadBackOfAVerifyWaitsForARestartingRadio) {

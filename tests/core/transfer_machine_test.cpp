@@ -101,6 +101,8 @@ TEST(TransferMachine, FailedIdentificationLeavesProgrammingAndTheDocumentAlone) 
         {"band on write", TransferKind::WriteAll, "6351", "V310", 1, MessageId::WrongBand},
         {"version on read", TransferKind::ReadAll, "6351", "V999", 0, MessageId::IncompatibleVersion},
         {"model on band check", TransferKind::BandCheck, "635X", "V310", 0, MessageId::WrongModel},
+        // The version is asked about before the band is refused.
+        {"version before band on write", TransferKind::WriteAll, "6351", "V999", 1, MessageId::IncompatibleVersion},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +178,11 @@ TEST(TransferMachine, RetryAfterALostWriteRestartsAtTheFirstWrittenBlockOnTheSav
     EXPECT_EQ(h.addressesSent('W'), expected);
     EXPECT_EQ(h.line.opens.back(), h.settings);
     EXPECT_EQ(h.line.opens.size(), 2u);
-    EXPECT_EQ(h.addressesSent('R'), (std::vector<int>{0x1D80, 0x1D80}));
+    // The band is read again; a write that needed a retry reads the radio back.
+    const auto reads = h.addressesSent('R');
+    ASSERT_EQ(reads.size(), 2u + 120u);
+    EXPECT_EQ(std::vector<int>(reads.begin(), reads.begin() + 2), (std::vector<int>{0x1D80, 0x1D80}));
+    EXPECT_TRUE(r.verified);
     // The progress display starts again from 0.
     EXPECT_NE(std::find(h.progressShown.begin(), h.progressShown.end(), 0), h.progressShown.end());
 }

@@ -90,5 +90,37 @@ TEST(TransferSearch, RetryAfterAnExhaustedSearchReopensTheSavedPort) {
     EXPECT_EQ(firstRetryOpen - h.line.opens.begin(), 1 + 4);
 }
 
+TEST(TransferSearch, TheIdentificationIsAskedTwiceBeforeThePortsAreSearched) {
+    // The radio acknowledges "PROGRAM" and never identifies itself.
+    TransferHarness h;
+    h.radio.onlyOn = h.settings;
+    for (int frame = 2; frame < 100; ++frame) h.radio.drop.insert(frame);
+    h.line.ports = {7};
+    h.machine.start(TransferKind::ReadAll, h.settings);
+    h.drive([&] { return h.line.sent.size() >= 40; }); // bounded: an endless retry must fail, not hang
+    ASSERT_GE(h.line.sent.size(), 4u);
+    const Bytes program = link::frames::programFrame();
+    const Bytes ident = link::frames::identRequestFrame();
+    EXPECT_EQ(std::vector<Bytes>(h.line.sent.begin(), h.line.sent.begin() + 4),
+              (std::vector<Bytes>{program, ident, ident, program}));
+    ASSERT_GE(h.line.opens.size(), 2u);
+    EXPECT_EQ(h.line.opens[1].portNumber, 7);
+    EXPECT_EQ(h.countSent(ident), 2);
+}
+
+TEST(TransferSearch, OnceTheRadioIdentifiedItselfNoOtherPortIsTried) {
+    // Frames: 1 PROGRAM, 2 identification, 3 ack; then the radio falls silent.
+    // A radio answering on another port now may be another radio.
+    TransferHarness h;
+    h.line.ports = {1, 5};
+    for (int frame = 4; frame < 100; ++frame) h.radio.drop.insert(frame);
+    h.answers[MessageId::NoAnswer] = {Answer::Ok};
+    const auto r = h.run(TransferKind::ReadAll);
+    EXPECT_EQ(r.outcome, TransferOutcome::Failed);
+    for (const SerialSettings& opened : h.line.opens) EXPECT_EQ(opened, h.settings);
+    EXPECT_EQ(h.askedIds(), (std::vector{MessageId::ConfirmRead, MessageId::NoAnswer, MessageId::NoAnswer}));
+    EXPECT_TRUE(h.settingsFound.empty());
+}
+
 } // namespace
 } // namespace zt::test

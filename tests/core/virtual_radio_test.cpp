@@ -18,9 +18,9 @@ image::RadioImage numberedMemory() {
     return m;
 }
 
-std::vector<Bytes> replies(const std::vector<Exchange>& exchanges) {
+std::vector<Bytes> replies(const std::vector<Turn>& turns) {
     std::vector<Bytes> out;
-    for (const Exchange& e : exchanges) out.push_back(e.reply);
+    for (const Turn& e : turns) out.push_back(e.reply);
     return out;
 }
 
@@ -34,7 +34,7 @@ TEST(VirtualRadio, IgnoresWhatItShouldNotTake) {
     damaged.back() ^= 0x01;
     const auto got = radio.receive(cat({Bytes{0x99, 0x98}, kProgram, damaged}));
     ASSERT_EQ(got.size(), 3u);
-    EXPECT_FALSE(got[0].recognised); // line noise, one exchange for the run
+    EXPECT_FALSE(got[0].recognised); // line noise, one turn for the run
     EXPECT_EQ(got[0].received, (Bytes{0x99, 0x98}));
     EXPECT_EQ(got[1].reply, kAcknowledge);
     EXPECT_TRUE(got[2].reply.empty()); // a damaged write is neither answered ...
@@ -93,7 +93,7 @@ TEST(VirtualRadio, InjectedFaults) {
         const auto got = radio.receive(stream);
         EXPECT_EQ(replies(got), c.replies);
         std::vector<milliseconds> delays;
-        for (const Exchange& e : got) delays.push_back(e.delay);
+        for (const Turn& e : got) delays.push_back(e.delay);
         EXPECT_EQ(delays, c.delays);
         EXPECT_EQ(!got.empty() && got.back().hangUp, radio.hungUp());
     }
@@ -101,6 +101,20 @@ TEST(VirtualRadio, InjectedFaults) {
     VirtualRadio hungUp(memory, {}, {{Fault::Kind::Hangup, 1}});
     EXPECT_EQ(hungUp.receive(stream).size(), 1u);
     EXPECT_TRUE(hungUp.receive(kProgram).empty());
+
+    // ackflood:1: the first written block is stored and acknowledged; from the
+    // second on nothing is stored or answered, and the line is to flood.
+    VirtualRadio flood(memory, {"6351", "V310"}, {{Fault::Kind::AckFlood, 1}});
+    Bytes second = kWrite1234;
+    second[2] = 0x44;                         // 0x1244
+    second.back() = static_cast<std::uint8_t>(0xDE + 0x10);
+    EXPECT_EQ(replies(flood.receive(cat({kProgram, kWrite1234}))), (std::vector<Bytes>{kAcknowledge, kAcknowledge}));
+    EXPECT_FALSE(flood.flooding());
+    EXPECT_EQ(replies(flood.receive(cat({second, kIdentify, kLeave}))), (std::vector<Bytes>{{}, {}, {}}));
+    EXPECT_TRUE(flood.flooding());
+    EXPECT_EQ(Bytes(flood.memory().begin() + 0x1234, flood.memory().begin() + 0x1244), kOneToSixteen);
+    EXPECT_EQ(Bytes(flood.memory().begin() + 0x1244, flood.memory().begin() + 0x1254),
+              Bytes(memory.begin() + 0x1244, memory.begin() + 0x1254));
 }
 
 TEST(VirtualRadio, FaultTexts) {
@@ -114,9 +128,10 @@ TEST(VirtualRadio, FaultTexts) {
     EXPECT_EQ(parseFault("stuck:300"), (Fault{Fault::Kind::Stuck, 300}));
     EXPECT_EQ(parseFault("late:5:350"), (Fault{Fault::Kind::Late, 5, 350}));
     EXPECT_EQ(parseFault("echo"), (Fault{Fault::Kind::Echo, 0}));
+    EXPECT_EQ(parseFault("ackflood:20"), (Fault{Fault::Kind::AckFlood, 20}));
     for (const char* bad : {"drop", "drop:", "drop:x", "drop:-1", "drop:3x", "loud:1", "silent:1", "", "drop:0x10",
                             "stuck:0x", "stuck:0xZ", "late:5", "late:5:", "late::350", "late:5:350:1", "late:0x5:350",
-                            "echo:1"})
+                            "echo:1", "ackflood", "ackflood:x"})
         EXPECT_FALSE(parseFault(bad)) << bad;
     VirtualRadio cable({}, {}, {*parseFault("echo")});
     EXPECT_TRUE(cable.echoes());

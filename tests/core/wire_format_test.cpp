@@ -50,8 +50,8 @@ TEST(WireFormat, FramesTheProgrammerBuilds) {
     for (const Case& c : cases) EXPECT_EQ(c.built, c.wire) << c.name;
 }
 
-// The machine builds some frames itself: what reaches the line in a read-all
-// and a write-all is the table's bytes.
+// What reaches the line in a read-all and a write-all, through the builders
+// above, is the table's bytes.
 TEST(WireFormat, FramesATransferPutsOnTheLine) {
     TransferHarness read;
     ASSERT_TRUE(read.run(TransferKind::ReadAll).ok());
@@ -168,7 +168,7 @@ TEST(WireFormat, TheVirtualRadioAnswersTheTableBytes) {
     std::vector<Bytes> replies;
     const auto feed = [&](const Bytes& bytes) {
         for (std::uint8_t b : bytes)
-            for (const radio::Exchange& e : radio.receive(std::span(&b, 1))) replies.push_back(e.reply);
+            for (const radio::Turn& e : radio.receive(std::span(&b, 1))) replies.push_back(e.reply);
     };
 
     feed(kIdentify); // not yet programming: no answer

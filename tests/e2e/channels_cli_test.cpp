@@ -1,5 +1,6 @@
 // The channel commands of the command-line program, run as a user would:
 // check (and repair), export-csv and import-csv, with their exit codes.
+#include "tests/e2e/waits.h"
 #include "tests/support/temp_dir.h"
 
 #include <QByteArray>
@@ -33,7 +34,7 @@ protected:
         p.setProgram(QString::fromStdString((dir / "root" / "V310" / "zt640hn-cli").string()));
         p.setArguments(QStringList{"--root", QString::fromStdString(path("root"))} + args);
         p.start();
-        p.waitForFinished(-1);
+        zt::test::waitForEnd(p, "zt640hn-cli " + args.join(' ').toStdString());
         return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
     }
     CliRun run(std::initializer_list<std::string> args) {

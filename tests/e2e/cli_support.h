@@ -1,6 +1,7 @@
 #pragma once
 // Running the installed programs from end-to-end tests: each test gets its
 // own copy of the installation root, so settings written by a run stay there.
+#include "tests/e2e/waits.h"
 #include "tests/support/temp_dir.h"
 
 #include <QProcess>
@@ -66,6 +67,7 @@ inline RunResult runBytes(const std::string& program, const std::vector<std::str
     while (open > 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
+            ADD_FAILURE() << "gave up after " << seconds << " s waiting for " << program << " to end; killed";
             ::kill(pid, SIGKILL);
             break;
         }
@@ -110,7 +112,7 @@ public:
         env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((m_dir.path() / "data").string()));
         p.setProcessEnvironment(env);
         p.start(program("zt640hn-cli"), args);
-        p.waitForFinished(seconds * 1000);
+        waitForEnd(p, "zt640hn-cli " + args.join(' ').toStdString(), seconds);
         RunResult r;
         r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         r.out = p.readAllStandardOutput().toStdString();

@@ -1,7 +1,12 @@
-// Ending the desktop program from outside: SIGTERM and SIGINT end it as
-// File > Exit does, its demo radio with it; killed outright, it still takes
-// the demo radio along.
+// Ending the desktop program from outside: SIGTERM, SIGINT and SIGHUP (its
+// terminal closed) end it as File > Exit does, its demo radio with it, and a
+// transfer under way first asks the radio to leave programming and gives the
+// port back; killed outright, it still takes the demo radio along.
 #include "tests/e2e/cli_support.h"
+#include "tests/e2e/radio_session.h"
+#include "tests/e2e/waits.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +47,6 @@ bool catches(qint64 pid, int signal) {
     return false;
 }
 
-void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
 class DesktopSignals : public ::testing::TestWithParam<int> {};
 
@@ -56,14 +60,15 @@ TEST_P(DesktopSignals, TheDemoRadioEndsWithTheProgram) {
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), qs(install.file("config")));
     desktop.setProcessEnvironment(env);
     desktop.start(install.program("zt640hn"), {"--root", qs(install.root()), "--demo"});
-    ASSERT_TRUE(desktop.waitForStarted(-1));
+    ASSERT_TRUE(waitForStart(desktop, "the desktop program"));
     std::vector<int> radio;
-    while ((radio = childrenOf(desktop.processId())).empty()) pause();
+    ASSERT_TRUE(waitUntil([&] { return !(radio = childrenOf(desktop.processId())).empty(); }, "the demo radio"));
     // The radio starts before the window; the signals are caught once it shows.
-    while (signal != SIGKILL && !catches(desktop.processId(), signal)) pause();
+    ASSERT_TRUE(waitUntil([&] { return signal == SIGKILL || catches(desktop.processId(), signal); },
+                          "the desktop program to catch the signal"));
 
     ::kill(static_cast<pid_t>(desktop.processId()), signal);
-    desktop.waitForFinished(-1);
+    waitForEnd(desktop, "the desktop program after the signal", 30);
     if (signal == SIGKILL) {
         EXPECT_EQ(desktop.exitStatus(), QProcess::CrashExit);
     } else {
@@ -73,10 +78,68 @@ TEST_P(DesktopSignals, TheDemoRadioEndsWithTheProgram) {
     }
     // Killed outright, the program cannot stop the radio: the radio learns of
     // it from the system and ends on its own.
-    while (!ended(radio.front())) pause();
+    waitUntil([&] { return ended(radio.front()); }, "the demo radio to end", 30);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, DesktopSignals, ::testing::Values(SIGTERM, SIGINT, SIGKILL));
+INSTANTIATE_TEST_SUITE_P(Signals, DesktopSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGKILL));
+
+/// The lock file the serial port keeps for `device` while it is open, in
+/// the first of the system's lock folders that exists.
+std::vector<fs::path> lockFilesFor(const QString& device) {
+    QString name = device;
+    name.remove(0, QStringLiteral("/dev/").size());
+    name.replace('/', '_');
+    std::vector<fs::path> out;
+    for (const QString& folder : {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
+                                  QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"), QDir::tempPath()})
+        out.push_back(fs::path(folder.toStdString()) / ("LCK.." + name.toStdString()));
+    return out;
+}
+
+bool anyExists(const std::vector<fs::path>& files) {
+    return std::any_of(files.begin(), files.end(), [](const fs::path& f) { return fs::exists(f); });
+}
+
+TEST(DesktopSignals, AHangUpMidReadLeavesProgrammingAndGivesThePortBack) {
+    TempDir dir;
+    RadioProcess radio({"--baud", "9600"}, dir / "frames.log");
+    InstallCopy install;
+    QProcess desktop;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), qs(install.file("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), qs(install.file("config")));
+    desktop.setProcessEnvironment(env);
+    desktop.start(install.program("zt640hn"),
+                  {"--root", qs(install.root()), "--port", radio.device(), "--yes", "--show", "read"});
+    ASSERT_TRUE(waitForStart(desktop, "the desktop program"));
+    const auto locks = lockFilesFor(radio.device());
+    const auto log = dir / "frames.log";
+    const auto blocksAsked = [&] {
+        std::ifstream in(log);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        return text.find(" RX 52 ") != std::string::npos;
+    };
+    // Under way: blocks are read, and the port is locked for this program.
+    ASSERT_TRUE(waitUntil([&] { return blocksAsked() && anyExists(locks); }, "the read to be under way"));
+    ASSERT_TRUE(catches(desktop.processId(), SIGHUP));
+
+    ::kill(static_cast<pid_t>(desktop.processId()), SIGHUP);
+    ASSERT_TRUE(waitForEnd(desktop, "the desktop program after SIGHUP", 30));
+    EXPECT_EQ(desktop.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(desktop.exitCode(), 0);
+    EXPECT_FALSE(anyExists(locks)) << "the next program would be told the port is in use";
+    radio.stop();
+    // The last frame the radio got is 'E', and it answered it.
+    std::ifstream in(log);
+    std::string line, lastRx, last;
+    while (std::getline(in, line)) {
+        last = line.substr(line.find(' ') + 1);
+        if (last.starts_with("RX")) lastRx = last;
+    }
+    EXPECT_EQ(lastRx, "RX 45");
+    EXPECT_EQ(last, "TX 06");
+}
 
 } // namespace
 } // namespace zt::test

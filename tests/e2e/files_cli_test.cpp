@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <QStandardPaths>
+
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -60,7 +63,7 @@ CliResult cli(const InstallCopy& install, QStringList args, const QString& outpu
         });
     }
     p.start(install.program("zt640hn-cli"), args);
-    p.waitForFinished(-1);
+    waitForEnd(p, "zt640hn-cli " + args.join(' ').toStdString());
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),
             p.readAllStandardError().toStdString()};
 }
@@ -136,6 +139,46 @@ TEST_F(FilesCli, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_EQ(contentOf(c.target), before);
         EXPECT_EQ(namesIn(out), (std::vector<std::string>{"existing.csv", "i.img"}));
     }
+}
+
+TEST_F(FilesCli, ASavedFileIsOnTheDiskBeforeItReplacesTheOldOne) {
+    // Watched by strace: the temporary file is synced before it is renamed
+    // over the target, so that a power cut leaves the old file or the new one.
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    ASSERT_FALSE(strace.isEmpty()) << "strace is needed to watch the program (tools/setup installs it)";
+    const fs::path log = install.file("calls.log");
+    const fs::path target = out / "saved.dat";
+    QProcess p;
+    p.start(strace, {"-f", "-qq", "-o", qs(log), "-e", "trace=open,openat,fsync,fdatasync,rename,renameat,renameat2",
+                     install.program("zt640hn-cli"), "--root", qs(install.root()), "new", "-o", qs(target)});
+    ASSERT_TRUE(waitForEnd(p, "zt640hn-cli new under strace"));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    ASSERT_TRUE(fs::exists(target));
+
+    // The temporary file beside the target: its descriptor, its sync, its rename.
+    const std::regex opened(R"re(open(at)?\(.*"()re" + out.string() + R"re(/\.saved\.dat\.[0-9a-f]+\.tmp)".*O_CREAT.*= (\d+))re");
+    std::string temp, fd;
+    bool synced = false, renamed = false;
+    std::ifstream calls(log);
+    for (std::string line; std::getline(calls, line);) {
+        std::smatch m;
+        if (temp.empty() && std::regex_search(line, m, opened)) {
+            temp = m[2];
+            fd = m[3];
+        } else if (!temp.empty() && !renamed &&
+                   (line.find(" fsync(" + fd + ")") != std::string::npos ||
+                    line.find(" fdatasync(" + fd + ")") != std::string::npos ||
+                    line.find(" fsync(" + fd + " ") != std::string::npos ||
+                    line.find(" fdatasync(" + fd + " ") != std::string::npos)) {
+            synced = true;
+        } else if (!temp.empty() && line.find("rename") != std::string::npos && line.find(temp) != std::string::npos) {
+            renamed = true;
+            EXPECT_TRUE(synced) << "renamed before it was synced: " << line;
+        }
+    }
+    ASSERT_FALSE(temp.empty()) << "no temporary file was created beside " << target;
+    EXPECT_TRUE(synced);
+    EXPECT_TRUE(renamed);
 }
 
 TEST_F(FilesCli, WritesThroughLinksKeepPermissionsAndRefuseDevices) {

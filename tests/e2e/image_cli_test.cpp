@@ -20,6 +20,9 @@ namespace zt {
 namespace {
 
 using test::TempDir;
+using test::readUntil;
+using test::waitForEnd;
+using test::waitForWritten;
 
 struct CliRun {
     int exitCode;
@@ -103,14 +106,14 @@ void ensureApplication() {
 
 /// Reads exactly n bytes from the port.
 QByteArray readBytes(QSerialPort& port, int n) {
-    QByteArray got;
-    while (got.size() < n && port.waitForReadyRead(-1)) got += port.readAll();
-    return got;
+    return readUntil(
+        port, [n](const QByteArray& got) { return got.size() >= n; },
+        "a reply of " + std::to_string(n) + " bytes from the radio", 30);
 }
 
 QByteArray exchange(QSerialPort& port, const link::frames::Bytes& frame, int replyLength) {
     port.write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
-    port.waitForBytesWritten(-1);
+    waitForWritten(port, "a frame to the radio", 30);
     return readBytes(port, replyLength);
 }
 
@@ -130,8 +133,9 @@ TEST(ImageCli, VirtualRadioServesItsMemoryFile) {
     QProcess radio;
     radio.start(QStringLiteral(ZT_PROGRAM_DIR "/zt640hn-radio"),
                 {"--pty", "--memory", q(dir / "radio.img"), "--baud", "9600", "--log", q(dir / "frames.log")});
-    while (!radio.canReadLine() && radio.waitForReadyRead(-1)) {}
-    const QString device = QString::fromLocal8Bit(radio.readLine()).trimmed();
+    const QByteArray first = readUntil(
+        radio, [](const QByteArray& got) { return got.contains('\n'); }, "the virtual radio's device path", 30);
+    const QString device = QString::fromLocal8Bit(first.left(first.indexOf('\n'))).trimmed();
     ASSERT_TRUE(device.startsWith("/dev/")) << device.toStdString();
 
     QSerialPort port(device);
@@ -161,7 +165,7 @@ TEST(ImageCli, VirtualRadioServesItsMemoryFile) {
     EXPECT_EQ(exchange(again, link::frames::blockFrame(0x0200, data), 1), QByteArray(1, 0x06));
     again.close();
     radio.terminate();
-    radio.waitForFinished(-1);
+    waitForEnd(radio, "the virtual radio", 30);
     EXPECT_EQ(radio.exitCode(), 0);
     saved = fileBytes(dir / "radio.img");
     EXPECT_EQ(std::vector<std::uint8_t>(saved.begin() + 0x200, saved.begin() + 0x210), data);

@@ -6,8 +6,10 @@
 
 #include <QProcess>
 
+#include <atomic>
 #include <csignal>
 #include <regex>
+#include <thread>
 
 namespace zt::test {
 namespace {
@@ -79,7 +81,8 @@ TEST(LineCli, AnEchoingCableAndNoiseBeforeRepliesCostNoRetry) {
 }
 
 TEST(LineCli, InterruptingAReadLeavesTheRadioOutOfProgramming) {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    // SIGHUP: the terminal the program ran in was closed.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         RadioBench bench({"--baud", "9600"});
         QProcess cli;
@@ -88,17 +91,14 @@ TEST(LineCli, InterruptingAReadLeavesTheRadioOutOfProgramming) {
         cli.setProcessEnvironment(env);
         cli.start(programPath("zt640hn-cli"),
                   {"--root", bench.path("root"), "--port", bench.radio().device(), "read", "-o", bench.path("out.dat")});
-        ASSERT_TRUE(cli.waitForStarted(-1));
+        ASSERT_TRUE(waitForStart(cli, "zt640hn-cli read"));
         cli.setReadChannel(QProcess::StandardError);
         // Stop it once the read is under way.
-        QByteArray err;
-        while (!err.contains("5%\n") && cli.state() == QProcess::Running) {
-            cli.waitForReadyRead(-1);
-            err += cli.readAllStandardError();
-        }
+        QByteArray err = readUntil(
+            cli, [](const QByteArray& got) { return got.contains("5%\n"); }, "5% of the read", 60);
         ASSERT_EQ(cli.state(), QProcess::Running) << err.toStdString();
         ::kill(static_cast<pid_t>(cli.processId()), signal);
-        cli.waitForFinished(-1);
+        waitForEnd(cli, "zt640hn-cli read after the signal", 30);
         err += cli.readAllStandardError();
 
         EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
@@ -109,6 +109,68 @@ TEST(LineCli, InterruptingAReadLeavesTheRadioOutOfProgramming) {
         bench.radio().stop();
         expectLeftProgramming(bench);
     }
+}
+
+TEST(LineCli, APortThatHungUpMidWriteIsNeverOpenedAgain) {
+    // The port is a link that, once the first radio has hung up, leads to a
+    // second one: as a reused terminal number or an adapter plugged back in
+    // under the same name would.
+    struct Case {
+        const char* lang;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"en", "The connection to the radio was lost during the write: the radio may be half-written."},
+        {"zh", "写入过程中与对讲机的连接中断：对讲机可能只写入了一部分。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        RadioBench bench({"--fault", "hangup:100"}); // 100 frames answered, the write's 95th block among them
+        RadioProcess second({}, bench.file("second.log"));
+        const auto port = bench.file("port");
+        std::filesystem::create_symlink(bench.radio().device().toStdString(), port);
+        ASSERT_EQ(bench.cli({"new", "-o", bench.path("mine.dat")}, false).exitCode, 0);
+
+        std::atomic<bool> done = false;
+        std::thread relink([&] {
+            // Once the first radio has answered its last frame (one line each way).
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!done && frameLog(bench).size() < 200 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto next = bench.file("next");
+            std::filesystem::create_symlink(second.device().toStdString(), next);
+            std::filesystem::rename(next, port);
+        });
+        // Not quiet: a retry question would be printed.
+        const CliRun write = bench.cli(
+            {"--lang", c.lang, "--port", QString::fromStdString(port.string()), "write", bench.path("mine.dat")}, false);
+        done = true;
+        relink.join();
+        second.stop();
+
+        EXPECT_EQ(write.exitCode, 1);
+        EXPECT_NE(write.err.find(c.said), std::string::npos) << write.err;
+        // Said at once: no retry before it, no port error.
+        EXPECT_EQ(write.err.find("Cannot Open"), std::string::npos) << write.err;
+        EXPECT_EQ(write.err.find("trying again"), std::string::npos) << write.err;
+        EXPECT_EQ(write.err.find("再次尝试"), std::string::npos) << write.err;
+        EXPECT_EQ(write.out, "");
+        EXPECT_EQ(fileBytes(bench.file("second.log")).size(), 0u) << "the second radio was reached";
+    }
+}
+
+TEST(LineCli, AFloodOfAcknowledgesIsNoWrittenRadio) {
+    // The peer acknowledges 20 written blocks, then only sends 06 every 10 ms.
+    RadioBench bench({"--fault", "ackflood:20"});
+    ASSERT_EQ(bench.cli({"new", "-o", bench.path("mine.dat")}, false).exitCode, 0);
+    const CliRun write = bench.cli({"--quiet", "--retries", "0", "write", bench.path("mine.dat")});
+    EXPECT_EQ(write.exitCode, 1) << write.err;
+    EXPECT_EQ(write.out.find("Write Data Completed."), std::string::npos) << write.out;
+    // The radio was read back after the write: the read-back's "PROGRAM" is the second.
+    bench.radio().stop();
+    const auto log = frameLog(bench);
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::pair<std::string, std::string>{"RX", "50 52 4F 47 52 41 4D"}),
+              2);
 }
 
 TEST(LineCli, HandshakingWithXonXoffStillReadsEveryByte) {

@@ -118,8 +118,9 @@ TEST(RadioCli, SilentOrHungUpRadioFailsWithoutAFile) {
     };
     const Case cases[] = {
         {"silent", {"--fault", "silent"}, {"--retries", "0", "--no-search"}, "No answer from the radio on "},
-        // The retry opens the port again, and the line is gone.
-        {"hang-up", {"--fault", "hangup:12"}, {"--retries", "1", "--no-search"}, "Cannot Open Communication Port."},
+        // The line is gone: said as such, and the port is not opened again.
+        {"hang-up", {"--fault", "hangup:12"}, {"--retries", "1", "--no-search"},
+         "The connection to the radio was lost during the read: nothing read has been kept."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

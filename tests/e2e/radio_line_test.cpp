@@ -16,13 +16,15 @@ using namespace wire_literals;
 /// Reads until `want.size()` bytes are in (more only if they arrive
 /// together) or what came differs from `want` already.
 Bytes readExpected(QSerialPort& port, const Bytes& want) {
-    Bytes got;
-    const auto onTrack = [&] { return std::equal(got.begin(), got.end(), want.begin(), want.begin() + got.size()); };
-    while (got.size() < want.size() && onTrack() && port.waitForReadyRead(-1)) {
-        const QByteArray chunk = port.readAll();
-        got.insert(got.end(), chunk.begin(), chunk.end());
-    }
-    return got;
+    const auto asBytes = [](const QByteArray& b) { return Bytes(b.begin(), b.end()); };
+    const QByteArray got = readUntil(
+        port, [&](const QByteArray& b) { return static_cast<std::size_t>(b.size()) >= want.size(); },
+        std::to_string(want.size()) + " bytes back from the radio", 30,
+        [&](const QByteArray& b) {
+            const Bytes g = asBytes(b);
+            return g.size() > want.size() || !std::equal(g.begin(), g.end(), want.begin());
+        });
+    return asBytes(got);
 }
 
 struct Step {
@@ -84,7 +86,7 @@ TEST(RadioLine, FaultsOnTheLine) {
             QElapsedTimer clock;
             clock.start();
             port.write(reinterpret_cast<const char*>(s.send.data()), static_cast<qint64>(s.send.size()));
-            port.waitForBytesWritten(-1);
+            waitForWritten(port, "a frame to the radio", 30);
             const Bytes got = readExpected(port, s.back);
             EXPECT_EQ(got, s.back);
             EXPECT_GE(clock.elapsed(), s.atLeastMs);

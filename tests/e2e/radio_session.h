@@ -1,6 +1,7 @@
 #pragma once
 // End-to-end support: the virtual radio on a pseudo-terminal, the command
 // line run against it, and a private copy of the installation root.
+#include "tests/e2e/waits.h"
 #include "tests/support/temp_dir.h"
 
 #include <QCoreApplication>
@@ -54,16 +55,17 @@ public:
         m_process.setProgram(programPath("zt640hn-radio"));
         m_process.setArguments(QStringList{"--pty", "--log", QString::fromStdString(log.string())} + options);
         m_process.start();
-        m_process.waitForStarted();
-        while (!m_process.canReadLine() && m_process.state() == QProcess::Running) m_process.waitForReadyRead(100);
-        m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        waitForStart(m_process, "the virtual radio");
+        const QByteArray first = readUntil(
+            m_process, [](const QByteArray& got) { return got.contains('\n'); }, "the virtual radio's device path", 30);
+        m_device = QString::fromLocal8Bit(first.left(first.indexOf('\n'))).trimmed();
     }
     ~RadioProcess() { stop(); }
     void stop() {
         if (m_process.state() == QProcess::NotRunning) return;
         m_process.terminate();
         if (!m_process.waitForFinished(5000)) m_process.kill();
-        m_process.waitForFinished();
+        waitForEnd(m_process, "the virtual radio", 30);
     }
     const QString& device() const { return m_device; }
 
@@ -112,7 +114,7 @@ public:
         env.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
         p.setProcessEnvironment(env);
         p.start(programPath("zt640hn-cli"), all);
-        p.waitForFinished(-1);
+        waitForEnd(p, "zt640hn-cli " + args.join(' ').toStdString(), 120);
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),
                 p.readAllStandardError().toStdString()};
     }

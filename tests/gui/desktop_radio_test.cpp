@@ -416,7 +416,9 @@ private slots:
             const RadioDocument before = b.s.ws.doc;
             const std::string title = b.w->windowTitle().toStdString();
             b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
-            b.prompter.expect(MessageId::NoAnswer, Answer::Cancel);
+            // A line that hung up is no question: the read ends, saying so.
+            if (std::string_view(fault) == "silent") b.prompter.expect(MessageId::NoAnswer, Answer::Cancel);
+            else b.prompter.expect(MessageId::LineLostRead);
             b.run(MainCaption::ReadFromRadio);
             QVERIFY2(b.problems().isEmpty(), qPrintable(QString::fromLatin1(fault) + ": " + b.problems()));
             QVERIFY(b.s.ws.doc == before);

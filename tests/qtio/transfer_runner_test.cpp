@@ -8,13 +8,16 @@
 #include "tests/support/temp_dir.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -29,6 +32,21 @@ QCoreApplication& app() {
     static char* argv[] = {name, nullptr};
     static QCoreApplication a(argc, argv);
     return a;
+}
+
+/// Runs the event loop until `done` holds, for at most `seconds`; a failure
+/// names `what` when it never does.
+bool waitFor(const std::function<bool()>& done, const std::string& what, int seconds = 30) {
+    QDeadlineTimer deadline(std::chrono::seconds{seconds});
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            ADD_FAILURE() << "gave up after " << seconds << " s waiting for " << what;
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ::usleep(1000);
+    }
+    return true;
 }
 
 /// The radio end of a pseudo-terminal: requests are parsed as they arrive
@@ -51,9 +69,12 @@ public:
     /// Only the scripted radio answers when this is on.
     bool answering = true;
 
-    ~PtyRadio() {
+    ~PtyRadio() { hangUp(); }
+    /// Closes the radio's end, as a peer that hangs up.
+    void hangUp() {
         m_notifier.reset();
-        ::close(m_master);
+        if (m_master >= 0) ::close(m_master);
+        m_master = -1;
     }
     const QString& device() const { return m_device; }
 
@@ -98,9 +119,11 @@ struct RunnerFixture {
     }
 
     link::TransferResult run(link::TransferRunnerQt& runner, link::TransferKind kind) {
-        QEventLoop loop;
-        QObject::connect(&runner, &link::TransferRunnerQt::finished, &loop, &QEventLoop::quit);
-        if (runner.start(kind)) loop.exec();
+        bool finished = false;
+        const auto connection =
+            QObject::connect(&runner, &link::TransferRunnerQt::finished, [&finished] { finished = true; });
+        if (runner.start(kind)) waitFor([&] { return finished; }, "the transfer to finish", 60);
+        QObject::disconnect(connection);
         return runner.lastResult();
     }
 };
@@ -141,24 +164,21 @@ TEST(SerialPort, HandsOverOnlyOnceTheAwaitedLengthIsThere) {
     EXPECT_EQ(line.port().baudRate(), 9600);
     line.setReceiveThreshold(5);
 
-    auto waitFor = [](auto done) {
-        while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    };
     const std::uint8_t head[] = {'W', 0x1F, 0x00}, tail[] = {0x00, 0x1F};
     ASSERT_EQ(::write(radio.master(), head, 3), 3);
     // The three bytes are in, still with the system (which wakes the port
     // only for the bytes missing) or read by Qt.
-    for (;;) {
-        QCoreApplication::processEvents();
-        int queued = 0;
-        ::ioctl(static_cast<int>(line.port().handle()), FIONREAD, &queued);
-        if (queued + line.port().bytesAvailable() >= 3) break;
-        ::usleep(1000);
-    }
+    ASSERT_TRUE(waitFor(
+        [&] {
+            int queued = 0;
+            ::ioctl(static_cast<int>(line.port().handle()), FIONREAD, &queued);
+            return queued + line.port().bytesAvailable() >= 3;
+        },
+        "three bytes at the port"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(delivered.empty());
     ASSERT_EQ(::write(radio.master(), tail, 2), 2);
-    waitFor([&] { return !delivered.empty(); });
+    ASSERT_TRUE(waitFor([&] { return !delivered.empty(); }, "the five bytes to be handed over"));
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0], (Bytes{'W', 0x1F, 0x00, 0x00, 0x1F}));
 
@@ -167,11 +187,43 @@ TEST(SerialPort, HandsOverOnlyOnceTheAwaitedLengthIsThere) {
     line.write(frame);
     Bytes got(frame.size());
     std::size_t have = 0;
-    while (have < got.size()) {
+    // (Read here without the event loop, which would hand the bytes to the radio's notifier.)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (have < got.size() && std::chrono::steady_clock::now() < deadline) {
         const ssize_t n = ::read(radio.master(), got.data() + have, got.size() - have);
         if (n > 0) have += static_cast<std::size_t>(n);
+        else ::usleep(1000);
     }
+    ASSERT_EQ(have, got.size()) << "gave up waiting for the frame at the other end";
     EXPECT_EQ(got, frame);
+}
+
+TEST(SerialPort, CountsWhatItThrowsAwayAndClosesWhenTheOtherEndHangsUp) {
+    app();
+    PtyRadio radio;
+    radio.answering = false;
+    link::PortListQt ports(QString{});
+    link::SerialPortQt line(ports);
+    link::PortFailure why;
+    ASSERT_TRUE(line.open({0, 0, 1, radio.device().toStdString()}, why));
+    const auto waiting = [&] {
+        int queued = 0;
+        ::ioctl(static_cast<int>(line.port().handle()), FIONREAD, &queued);
+        return queued + line.port().bytesAvailable();
+    };
+
+    // What waits unread is thrown away by clear() and counted.
+    const std::uint8_t stray[] = {0x55, 0x13};
+    line.setReceiveThreshold(64);
+    ASSERT_EQ(::write(radio.master(), stray, 2), 2);
+    ASSERT_TRUE(waitFor([&] { return waiting() >= 2; }, "two stray bytes at the port"));
+    EXPECT_EQ(line.clear(), 2u);
+    EXPECT_EQ(line.clear(), 0u);
+
+    // The other end hangs up: the port closes by itself, at once (a
+    // terminal that hung up reads as end of file, again and again).
+    radio.hangUp();
+    EXPECT_TRUE(waitFor([&] { return !line.isOpen(); }, "the port to close after the hang-up", 5));
 }
 
 TEST(TransferRunner, SilentRadioEndsInTheRetryQuestionAndFails) {
