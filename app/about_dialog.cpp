@@ -2,7 +2,6 @@
 
 #include "app/main_captions.h"
 #include "base/prompter.h"
-#include "app/desktop_radio_ui.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,7 +30,8 @@ bool startSystemInformationTool() {
     return false;
 }
 
-AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent, Launcher launcher)
+AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent, Launcher launcher,
+                         const QString& historyStore)
     : QDialog(parent), m_language(language), m_prompter(prompter), m_launcher(std::move(launcher)) {
     const bool zh = language == Language::Chinese;
     auto text = [](MainCaption id) { return QString::fromStdString(mainText(id, Language::English)); };
@@ -48,12 +48,12 @@ AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent,
     auto* version = new QLabel(versionLine(), this);
     version->setObjectName(QStringLiteral("versionLine"));
     auto* model = new QLabel(QString::fromLatin1(kModelName.data(), kModelName.size()), this);
-    // Every image read from a radio is kept there.
-    auto* backups = new QLabel(QString::fromStdString(mainText(MainCaption::BackupsLabel, language)) +
-                                   QDir::toNativeSeparators(DesktopRadio::defaultBackupDir()),
+    // Every transfer, with the image read or written, is kept there.
+    auto* history = new QLabel(QString::fromStdString(mainText(MainCaption::HistoryStoreLabel, language)) + historyStore,
                                this);
-    backups->setObjectName(QStringLiteral("backupsLine"));
-    backups->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    history->setObjectName(QStringLiteral("historyLine"));
+    history->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    history->setWordWrap(true);
 
     auto* ok = new QPushButton(QString::fromUtf8(buttonCaption(ButtonCaption::Ok).pick(language)), this);
     ok->setDefault(true);
@@ -63,7 +63,7 @@ AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent,
     texts->addWidget(title);
     texts->addWidget(version);
     texts->addWidget(model);
-    texts->addWidget(backups);
+    texts->addWidget(history);
     texts->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);

@@ -63,7 +63,11 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"Version ", "Version "},
     {"版本 ", "版本 "},
     {"系统信息(&S)...", "系统信息(&S)..."},
-    {"Backups: ", "备份: "},
+    {"History: ", "历史记录: "},
+    // the history
+    {"&History…", "历史记录(&H)…"},
+    {"&History…", "历史记录(&H)…"},
+    {"Open History Entry", "打开历史记录"},
 }};
 
 constexpr std::array<Caption, static_cast<std::size_t>(ReportCaption::Count_)> kReport = {{

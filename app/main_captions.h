@@ -37,7 +37,9 @@ enum class MainCaption {
     // toolbar tooltip of the print button (no menu item leads there)
     PrintTooltip,
     // about windows
-    AboutTitleEnglish, AboutTitleChinese, VersionWordEnglish, VersionWordChinese, SystemInfoButton, BackupsLabel,
+    AboutTitleEnglish, AboutTitleChinese, VersionWordEnglish, VersionWordChinese, SystemInfoButton, HistoryStoreLabel,
+    // the history of transfers: Program > History…, Setup > History…, and the undo step of an entry opened
+    History, HistorySetup, OpenHistoryEntry,
     Count_
 };
 
