@@ -2,7 +2,6 @@
 
 #include "app/main_captions.h"
 #include "base/prompter.h"
-#include "app/desktop_radio_ui.h"
 #include "base/accessible_ui.h"
 #include "base/text_qt.h"
 
@@ -58,7 +57,8 @@ bool startSystemInformationTool() {
     return false;
 }
 
-AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent, Launcher launcher)
+AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent, Launcher launcher,
+                         const QString& historyStore)
     : QDialog(parent), m_language(language), m_prompter(prompter), m_launcher(std::move(launcher)) {
     const bool zh = language == Language::Chinese;
     auto text = [](MainCaption id) { return QString::fromStdString(mainText(id, Language::English)); };
@@ -75,9 +75,10 @@ AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent,
     auto* version = new QLabel(versionLine(), this);
     version->setObjectName(QStringLiteral("versionLine"));
     auto* model = new QLabel(QString::fromLatin1(kModelName.data(), kModelName.size()), this);
-    // Every image read from a radio is kept there.
-    auto* backups = new PathLine(qs(mainText(MainCaption::BackupsLabel, language)), DesktopRadio::defaultBackupDir(), this);
-    backups->setObjectName(QStringLiteral("backupsLine"));
+    // Every transfer, with the image read or written, is kept there.
+    auto* history = new PathLine(qs(mainText(MainCaption::HistoryStoreLabel, language)), historyStore, this);
+    history->setObjectName(QStringLiteral("historyLine"));
+    history->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* ok = new QPushButton(QString::fromUtf8(buttonCaption(ButtonCaption::Ok).pick(language)), this);
     ok->setDefault(true);
@@ -88,7 +89,7 @@ AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent,
     texts->addWidget(title);
     texts->addWidget(version);
     texts->addWidget(model);
-    texts->addWidget(backups);
+    texts->addWidget(history);
     texts->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);

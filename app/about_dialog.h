@@ -40,8 +40,9 @@ class AboutDialog : public QDialog {
     Q_OBJECT
 public:
     using Launcher = std::function<bool()>;
+    /// `historyStore`: where the history of transfers is kept, as shown.
     AboutDialog(Language language, Prompter& prompter, QWidget* parent = nullptr,
-                Launcher launcher = startSystemInformationTool);
+                Launcher launcher = startSystemInformationTool, const QString& historyStore = {});
 
     /// "Version 3.10.0" / "版本 3.10.0".
     QString versionLine() const;

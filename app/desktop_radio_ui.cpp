@@ -1,7 +1,6 @@
 #include "app/desktop_radio_ui.h"
 
-#include "link/data_folders_qt.h"
-#include "link/image_backups.h"
+#include "app/desktop_history_qt.h"
 #include "base/ini_settings_qt.h"
 #include "base/text_qt.h"
 #include "app/main_window.h"
@@ -12,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -73,6 +73,7 @@ DesktopRadio::DesktopRadio(Session& session, QObject* parent)
     };
     connect(&m_runner, &link::TransferRunnerQt::transferStarted, this, &DesktopRadio::onStarted);
     connect(&m_runner, &link::TransferRunnerQt::progressChanged, this, [this](int percent) {
+        if (m_writing) m_writePercent = percent;
         if (m_progress) m_progress->setPercent(percent);
     });
     connect(&m_runner, &link::TransferRunnerQt::searchingChanged, this, [this](bool active) {
@@ -110,8 +111,33 @@ void DesktopRadio::attach(MainWindow* window) {
     }
 }
 
-QString DesktopRadio::defaultBackupDir() {
-    return link::imageBackupFolder();
+void DesktopRadio::setHistory(DesktopHistory* history) {
+    m_history = history;
+    // The entries are recorded before the windows around the transfer
+    // react to its end, so that they can tell what the history did.
+    disconnect(&m_runner, &link::TransferRunnerQt::finished, this, &DesktopRadio::onFinished);
+    m_recorder.reset();
+    if (history) {
+        m_recorder = std::make_unique<link::TransferRecorderQt>(m_runner, m_image, m_information, history->transfers(),
+                                                                m_session.language);
+        connect(m_recorder.get(), &link::TransferRecorderQt::recorded, this, &DesktopRadio::recorded);
+    }
+    connect(&m_runner, &link::TransferRunnerQt::finished, this, &DesktopRadio::onFinished);
+}
+
+void DesktopRadio::recorded() {
+    using Kind = history::RecordOutcome::Kind;
+    for (const auto& outcome : m_recorder->lastOutcomes()) {
+        if (outcome.kind == Kind::Stored) {
+            m_storeProblemTold = false;
+            continue;
+        }
+        if (outcome.kind != Kind::Spooled && outcome.kind != Kind::Lost) continue;
+        if (outcome.kind == Kind::Lost) m_storeProblem = Prompt{MessageId::HistoryEntryLost, Icon::Warning, Buttons::Ok, {outcome.problem}};
+        else if (outcome.newerSchema) m_storeProblem = Prompt{MessageId::HistoryNewerProgram, Icon::Warning};
+        else m_storeProblem = Prompt{MessageId::HistoryKeptLocally, Icon::Warning, Buttons::Ok, {outcome.problem}};
+        return;
+    }
 }
 
 void DesktopRadio::useDevice(const QString& device, const QString& label) {
@@ -127,9 +153,18 @@ void DesktopRadio::setVerifyAfterWrite(bool on) { m_runner.setVerifyAfterWrite(o
 
 // --- commands -------------------------------------------------------------------
 
-void DesktopRadio::start(TransferKind kind) {
+void DesktopRadio::start(TransferKind kind, bool identifyFirst) {
     if (m_runner.busy()) return;
     m_prompter->m_cancelled = false;
+    if (identifyFirst && m_history && m_history->identify() &&
+        (kind == TransferKind::ReadAll || kind == TransferKind::WriteAll)) {
+        // The information read first, so that the history knows the radio.
+        m_afterIdentify = kind;
+        kind = TransferKind::ReadInformation;
+    }
+    m_writing = false;
+    m_writePercent = 0;
+    m_storeProblem.reset();
     if (m_window) {
         m_window->showStatus({});
         m_window->setTransferUnderWay(true);
@@ -191,7 +226,8 @@ void DesktopRadio::onStarted(int kind) {
     closeProgress();
     m_progress = new ProgressWindow(k == TransferKind::ReadAll ? ProgressKind::Read : ProgressKind::Write,
                                     m_session.language.current, m_window);
-    connect(m_progress, &ProgressWindow::cancelRequested, this, [this] { m_runner.cancel(); });
+    m_writing = k == TransferKind::WriteAll;
+    connect(m_progress, &ProgressWindow::cancelRequested, this, &DesktopRadio::cancelRequested);
     // Modal without a nested event loop: the transfer runs on the main loop.
     m_progress->setWindowModality(Qt::ApplicationModal);
     m_progress->show();
@@ -208,23 +244,37 @@ void DesktopRadio::closeProgress() {
     m_progress = nullptr;
 }
 
-void DesktopRadio::keepBackup() {
-    if (m_backupDir.isEmpty()) return;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    link::saveImageBackup(toPath(m_backupDir), m_image, local);
+void DesktopRadio::cancelRequested() {
+    // Write blocks have gone out: stopping now leaves the radio half-written.
+    if (m_writing && m_writePercent > 0 && m_runner.busy()) {
+        const Answer a = m_prompter->ask(Prompt{MessageId::StopHalfWritten, Icon::Warning, Buttons::YesNo});
+        if (a != Answer::Yes) {
+            if (m_progress) m_progress->cancelButton()->setEnabled(true);
+            return;
+        }
+    }
+    m_runner.cancel();
 }
 
 void DesktopRadio::onFinished() {
     closeProgress();
     const link::TransferResult& result = m_runner.lastResult();
+    const bool quiet = m_prompter->m_quiet || !m_window;
+    if (const TransferKind next = std::exchange(m_afterIdentify, TransferKind::Idle); next != TransferKind::Idle) {
+        if (result.ok() && !quiet) {
+            // The radio is known: the read or write it came for follows.
+            QMetaObject::invokeMethod(
+                this, [this, next] { start(next, false); }, Qt::QueuedConnection);
+            return;
+        }
+    }
     auto comparisonDone = std::move(m_comparisonDone);
     m_comparisonDone = nullptr;
     m_runner.setReadKeepsDocument(false);
-    if (result.kind == TransferKind::ReadAll && (result.documentReplaced || (comparisonDone && result.ok())))
-        keepBackup();
-    const bool quiet = m_prompter->m_quiet || !m_window;
+    // A write that stopped after some of its blocks went out.
+    const bool halfWritten = result.kind == TransferKind::WriteAll && !result.ok() && m_writing && m_writePercent > 0;
+    const int reached = m_writePercent;
+    m_writing = false;
     if (m_window) {
         m_window->setTransferUnderWay(false);
         const bool cancelled = result.outcome == link::TransferOutcome::Cancelled || result.cancelled ||
@@ -254,6 +304,27 @@ void DesktopRadio::onFinished() {
         if (comparisonDone && result.ok())
             QMetaObject::invokeMethod(
                 this, [image = m_image, done = std::move(comparisonDone)] { done(image); }, Qt::QueuedConnection);
+        if (halfWritten)
+            QMetaObject::invokeMethod(
+                this,
+                [this, reached] {
+                    // What the radio holds now, and the write offered again.
+                    const Prompt again{MessageId::WriteStoppedPartly, Icon::Warning, Buttons::YesNo,
+                                       {std::to_string(reached)}};
+                    if (m_prompter->ask(again) == Answer::Yes && m_window)
+                        m_window->action(MainCaption::WriteToRadio)->trigger();
+                },
+                Qt::QueuedConnection);
+        if (m_storeProblem) {
+            // The status bar says it after every transfer, a message once
+            // until the history takes entries again.
+            m_window->showStatusNote(qs(renderPrompt(*m_storeProblem, m_session.language.current)));
+            if (!m_storeProblemTold) {
+                m_storeProblemTold = true;
+                QMetaObject::invokeMethod(
+                    this, [this, told = *m_storeProblem] { m_prompter->ask(told); }, Qt::QueuedConnection);
+            }
+        }
         if (!result.startProgramFor.empty())
             QMetaObject::invokeMethod(
                 this,

@@ -10,7 +10,10 @@
 #include "app/prompt_dialog.h"
 #include "base/stop_signals_qt.h"
 #include "document/startup_qt.h"
+#include "app/desktop_history_qt.h"
 #include "app/desktop_radio_ui.h"
+#include "base/ini_settings_qt.h"
+#include "base/text_qt.h"
 #include "link/port_list_qt.h"
 #include "base/text_qt.h"
 #include "settings/local_information_window.h"
@@ -95,8 +98,8 @@ public:
     }
 };
 
-const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info", "compare",
-                            "options", "local", "edit", "modified", "tile"};
+const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info", "compare", "history",
+                            "history-setup", "options", "local", "edit", "modified", "tile"};
 
 } // namespace
 
@@ -128,8 +131,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption showOption(
         QStringLiteral("show"),
         QStringLiteral("Open a window or run a radio command at start: about, print, language, port, read, write, "
-                       "band, info, compare (with the radio), options, local or edit (the editors), modified (a "
-                       "line of local information stored) or tile (every editor, tiled)."),
+                       "band, info, compare (with the radio), history, history-setup, options, local or edit (the "
+                       "editors), modified (a line of local information stored) or tile (every editor, tiled)."),
         QStringLiteral("WINDOW"));
     const QCommandLineOption demoOption(QStringLiteral("demo"),
                                        QStringLiteral("Work with a virtual radio started for this run."));
@@ -138,6 +141,10 @@ int main(int argc, char** argv) {
                                         QStringLiteral("DEVICE"));
     const QCommandLineOption yesOption(QStringLiteral("yes"),
                                        QStringLiteral("Answer every question with OK or Yes, show no message."));
+    const QCommandLineOption historyOption(
+        QStringLiteral("history"),
+        QStringLiteral("Where transfers are recorded for this run: sqlite:PATH, postgresql://USER@HOST/DB or off."),
+        QStringLiteral("URL"));
     const QCommandLineOption delayOption(QStringLiteral("screenshot-delay"),
                                          QStringLiteral("Milliseconds before the picture is taken (default 900)."),
                                          QStringLiteral("MS"), QStringLiteral("900"));
@@ -155,6 +162,7 @@ int main(int argc, char** argv) {
         QStringLiteral("PALETTE"), QStringLiteral("desktop"));
     parser.addOption(delayOption);
     parser.addOption(paletteOption);
+    parser.addOption(historyOption);
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A data file (.dat) to open."),
                                  QStringLiteral("[file]"));
     parser.process(qtApp);
@@ -180,6 +188,14 @@ int main(int argc, char** argv) {
         port = zt::link::parsePortArgument(parser.value(portOption));
         if (!port) {
             fprintf(stderr, "zt640hn: --port takes a device path, COMn or a port number\n");
+            return 2;
+        }
+    }
+    std::optional<zt::history::StoreUrl> historyUrl;
+    if (parser.isSet(historyOption)) {
+        historyUrl = zt::history::parseStoreUrl(parser.value(historyOption).toStdString());
+        if (!historyUrl) {
+            fprintf(stderr, "zt640hn: --history takes sqlite:PATH, postgresql://USER@HOST/DB or off\n");
             return 2;
         }
     }
@@ -219,11 +235,15 @@ int main(int argc, char** argv) {
         session.port.portNumber = port->number; // this run only
     }
 
+    // Every transfer is recorded; the old backups folder is taken over once.
+    const zt::QtIniStore settings(zt::fromPath(session.paths.settingsIni()));
+    const auto history = zt::DesktopHistory::fromSettings(settings, historyUrl);
     auto* radio = new zt::DesktopRadio(session);
-    radio->setBackupDir(zt::DesktopRadio::defaultBackupDir());
+    radio->setHistory(history.get());
     radio->useDevice(device, deviceLabel);
     zt::ShellServices services;
     services.radio = radio;
+    services.history = history.get();
     YesPrompter yes;
     if (parser.isSet(yesOption)) services.prompter = &yes;
     auto* window = new zt::MainWindow(session, services);
@@ -267,6 +287,8 @@ int main(int argc, char** argv) {
             else if (show == QLatin1String("write")) window->action(C::WriteToRadio)->trigger();
             else if (show == QLatin1String("band")) window->action(C::CheckRadioBand)->trigger();
             else if (show == QLatin1String("compare")) window->action(C::CompareWithRadio)->trigger();
+            else if (show == QLatin1String("history")) window->action(C::History)->trigger();
+            else if (show == QLatin1String("history-setup")) window->action(C::HistorySetup)->trigger();
             else if (show == QLatin1String("options")) window->showEditor(zt::EditorKind::OptionFeatures);
             else if (show == QLatin1String("local")) window->showEditor(zt::EditorKind::LocalInformation);
             else if (show == QLatin1String("edit")) window->showEditor(zt::EditorKind::ChannelEdit);

@@ -63,7 +63,7 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"Version ", "Version "},
     {"版本 ", "版本 "},
     {"系统信息(&S)...", "系统信息(&S)..."},
-    {"Backups: ", "备份: "},
+    {"History: ", "历史记录: "},
     // status bar
     {"Modified", "已修改"},
     {"The document has changes that are not saved in its file.", "文档有尚未保存到文件中的更改。"},
@@ -73,6 +73,10 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"Band check cancelled.", "已取消频段检查。"},
     {"Reading the embedded message cancelled.", "已取消读取嵌入信息。"},
     {"Band Change", "频段更改"},
+    // the history
+    {"&History…", "历史记录(&H)…"},
+    {"&History…", "历史记录(&H)…"},
+    {"Open History Entry", "打开历史记录"},
 }};
 
 constexpr std::array<Caption, static_cast<std::size_t>(ReportCaption::Count_)> kReport = {{

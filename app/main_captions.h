@@ -37,13 +37,15 @@ enum class MainCaption {
     // toolbar tooltip of the print button (no menu item leads there)
     PrintTooltip,
     // about windows
-    AboutTitleEnglish, AboutTitleChinese, VersionWordEnglish, VersionWordChinese, SystemInfoButton, BackupsLabel,
+    AboutTitleEnglish, AboutTitleChinese, VersionWordEnglish, VersionWordChinese, SystemInfoButton, HistoryStoreLabel,
     // the status bar's modified panel, with its tooltip
     ModifiedPanel, ModifiedTip,
     // the status bar after a radio command the user cancelled
     ReadCancelled, CompareCancelled, WriteCancelled, BandCheckCancelled, InformationCancelled,
     // the undo step of the channel window's band list
     BandChange,
+    // the history of transfers: Program > History…, Setup > History…, and the undo step of an entry opened
+    History, HistorySetup, OpenHistoryEntry,
     Count_
 };
 

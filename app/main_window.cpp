@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
 #include "app/compare_commands_ui.h"
+#include "app/history_commands_ui.h"
+#include "image/image_file.h"
 #include "app/editor_area_ui.h"
 #include "app/radio_commands.h"
 #include "app/main_tool_bar.h"
@@ -65,6 +67,10 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
     m_area = std::make_unique<EditorArea>(static_cast<EditorHost&>(*this), this);
     m_compare = std::make_unique<CompareCommands>(*this, *m_area, *m_services.fileDialogs, *m_services.radio,
                                                   [this](const std::string& v) { startProgramForVersion(v); });
+    m_history = std::make_unique<HistoryCommands>(
+        *this, *m_area, *m_services.fileDialogs, *m_compare, *m_services.history, *m_services.settings,
+        HistoryCommands::Actions{[this](const image::RadioImage& image) { return openImageAsDocument(image); },
+                                 [this] { writeToRadio(); }});
 
     m_renewTimer.setSingleShot(true);
     m_renewTimer.setInterval(kRenewDelayMs);
@@ -204,6 +210,8 @@ void MainWindow::buildMenus() {
     addItem(program, C::WriteToRadio, [this] { writeToRadio(); });
     addItem(program, C::CompareWithRadio, [this] { m_compare->compareWithRadio(); });
     program->addSeparator();
+    addItem(program, C::History, [this] { m_history->showHistory(); });
+    program->addSeparator();
     QAction* verify = addItem(program, C::VerifyAfterWrite, [] {});
     verify->setCheckable(true);
     verify->setChecked(m_services.settings->read(kSettingsSection, kVerifyKey).value_or("0") == "1");
@@ -217,6 +225,7 @@ void MainWindow::buildMenus() {
     addItem(setup, C::CommunicationPort, [this] { communicationPort(); });
     addItem(setup, C::LanguageSetup, [this] { showLanguageSetup(); });
     addItem(setup, C::InitialSetting, [this] { m_files->initialSetting(); });
+    addItem(setup, C::HistorySetup, [this] { m_history->setup(); });
 
     QMenu* view = menu(C::MenuView);
     auto toggle = [this, view](C id, std::function<void(bool)> apply) {
@@ -498,6 +507,20 @@ void MainWindow::communicationPort() {
 void MainWindow::setTransferUnderWay(bool running) {
     m_transferUnderWay = running;
     applyTransferState();
+    if (running) statusBar()->clearMessage();
+    // The transfer's entries are in the history now.
+    else m_history->refresh();
+}
+
+void MainWindow::showStatusNote(const QString& text) { statusBar()->showMessage(text); }
+
+bool MainWindow::openImageAsDocument(const image::RadioImage& radioImage) {
+    if (transferRunning() || !m_files->offerSave()) return false;
+    closeAllEditors();
+    image::takeImageAsRead(radioImage, m_s);
+    recordCommand(MainCaption::OpenHistoryEntry, ChangeScope::WholeDocument);
+    documentReplaced();
+    return true;
 }
 
 void MainWindow::applyTransferState() {

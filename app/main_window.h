@@ -7,6 +7,7 @@
 #include "app/file_commands.h"
 #include "app/main_captions.h"
 #include "app/shell_services_ui.h"
+#include "image/radio_image.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -25,6 +26,7 @@ class QTreeWidget;
 namespace zt {
 
 class CompareCommands;
+class HistoryCommands;
 class CompareWindow;
 class EditorArea;
 class MainToolBar;
@@ -93,6 +95,15 @@ public:
     void showPrintSelection();
 
     RadioCommands& radioCommands() { return *m_services.radio; }
+    /// Program > History… and Setup > History…
+    HistoryCommands& historyCommands() { return *m_history; }
+    /// An entry of the history as the document (Open as Document): the save
+    /// question, then what a read of a radio holding `image` makes of it, one
+    /// step to undo. False when the user kept the document.
+    bool openImageAsDocument(const image::RadioImage& radioImage);
+    /// A line in the status bar until the next transfer (the history could
+    /// not take an entry).
+    void showStatusNote(const QString& text);
     /// The comparison window last opened, or null.
     CompareWindow* compareWindow() const;
     QMdiArea* mdiArea() const;
@@ -170,6 +181,7 @@ private:
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<EditorArea> m_area;
     std::unique_ptr<CompareCommands> m_compare;
+    std::unique_ptr<HistoryCommands> m_history;
 
     QSplitter* m_splitter = nullptr;
     TreePaneView* m_treePane = nullptr;

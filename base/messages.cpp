@@ -89,6 +89,25 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
      "读取对讲机并与您的文档比较？您的文档不会被更改。"},
     {"The radio shows only English letters, digits, spaces and keyboard signs (ASCII). Not taken:",
      "对讲机只能显示英文字母、数字、空格和键盘符号（ASCII）。未接受："},
+    // the history of transfers
+    {"The history cannot be reached (%1). The entry is kept on this PC and added when the history is back.",
+     "无法访问历史记录（%1）。该记录暂存在本机，历史记录恢复后自动补入。"},
+    {"The history was made by a newer version of this program, which this version does not write into. The entry is "
+     "kept on this PC.",
+     "历史记录由更新版本的程序创建，本版本不向其中写入。该记录暂存在本机。"},
+    {"The history cannot be reached (%1), and the entry could not be kept on this PC either.",
+     "无法访问历史记录（%1），该记录也无法暂存在本机。"},
+    {"The history holds no entry %1.", "历史记录中没有编号为 %1 的记录。"},
+    {"Entry %1 of the history holds no radio image.", "历史记录 %1 没有对讲机映像。"},
+    {"The history cannot be read: %1", "无法读取历史记录：%1"},
+    {"Stopping now leaves the radio half-written: part new data, part old. Stop anyway?",
+     "现在停止会使对讲机只写入一半：部分为新数据，部分为旧数据。仍要停止吗？"},
+    {"The write stopped at %1%: the radio now holds part new data, part old, and may not work as it should. Write "
+     "again?",
+     "写入在 %1% 处停止：对讲机现在部分为新数据、部分为旧数据，可能无法正常工作。是否重新写入？"},
+    {"This is no history store. Write sqlite:PATH, postgresql://USER[:PASSWORD]@HOST[:PORT]/DB or off; leave it "
+     "empty for this user's own history.",
+     "这不是有效的历史记录存储。请填写 sqlite:路径、postgresql://用户[:密码]@主机[:端口]/数据库 或 off；留空则使用本用户自己的历史记录。"},
 }};
 
 /// Why a file could not be read or written, by FileProblem.
@@ -246,7 +265,8 @@ std::string messageText(MessageId id, Language language, const std::vector<std::
     case MessageId::LocalLineRefused:
         return fixed + (language == Language::Chinese ? "“" + arg(args, 0) + "”" : " \"" + arg(args, 0) + "\"");
     default:
-        return fixed;
+        // %1, %2, ... stand for the arguments.
+        return filled(fixed, args);
     }
 }
 

@@ -110,6 +110,25 @@ enum class MessageId {
     /// args: the characters refused. A local information line takes
     /// printable ASCII only.
     LocalLineRefused,
+    // the history of transfers
+    /// args: the store's problem. The entry waits on this PC.
+    HistoryKeptLocally,
+    /// The store's tables are newer than this program; the entry waits on this PC.
+    HistoryNewerProgram,
+    /// args: the store's problem. Neither the store nor the spool took the entry.
+    HistoryEntryLost,
+    /// args: the entry's number.
+    HistoryNoSuchEntry,
+    /// args: the entry's number. An information read or band check keeps no image.
+    HistoryEntryHasNoImage,
+    /// args: the store's problem.
+    HistoryUnreadable,
+    /// Asked before a write that has started is cancelled.
+    StopHalfWritten,
+    /// args: the percent reached. After a write that stopped, offering to write again.
+    WriteStoppedPartly,
+    /// Setup > History: what was typed is no store URL.
+    HistoryUrlInvalid,
     Count_
 };
 

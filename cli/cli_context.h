@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ enum ExitCode : int {
     kExitOutOfRange = 4,
     kExitDifferent = 5, ///< diff found differences
 };
+
+struct HistoryRun;
 
 /// The last error a command reported: what a JSON answer to a failure holds.
 struct ReportedError {
@@ -47,6 +50,8 @@ struct Context {
     std::FILE* const err;
     Session session;
     ConsolePrompter prompter;
+    /// The history of this run, opened by the first command that needs it (cmd_history.cpp).
+    std::shared_ptr<HistoryRun> history;
 
     // --- the options given (by the first of their names) -----------------
     bool has(std::string_view key) const { return given(key) != nullptr; }

@@ -97,6 +97,11 @@ public:
     const SerialSettings& settings() const { return m_settings; }
     /// The band code the radio last reported (kept after the transfer).
     std::int16_t radioBandCode() const { return m_ctx.radioBandCode; }
+    /// The identification of the last transfer alone; empty when the radio gave none.
+    const std::string& lastModelCode() const { return m_ctx.thisModel; }
+    const std::string& lastFirmwareVersion() const { return m_ctx.thisFirmware; }
+    /// What the read-back of the last verify read.
+    const image::RadioImage& readBackImage() const { return m_readBack; }
 
 private:
     /// Counts the inputs under way; a cancel asked meanwhile waits for the

@@ -90,7 +90,8 @@ TEST_F(CliJson, EverySuccessAnswersWithItsForm) {
     EXPECT_NE(imported["rejected"][0]["reason"].get<std::string>().find("99"), std::string::npos);
     const json csv = oneObject(install.cliBytes({"--json", "export-csv", path("good.dat")}));
     EXPECT_EQ(csv["csv"].get<std::string>().rfind("Location,Name,Frequency", 0), 0u);
-    for (const json& port : oneObject(install.cliBytes({"--json", "ports"}))["ports"])
+    const json ports = oneObject(install.cliBytes({"--json", "ports"}));
+    for (const json& port : ports["ports"])
         for (const char* key : {"number", "device", "byId", "driver", "usb"})
             EXPECT_TRUE(port.contains(key)) << key;
 }

@@ -149,6 +149,10 @@ TEST_F(FilesCli, ASavedFileIsOnTheDiskBeforeItReplacesTheOldOne) {
     const fs::path log = install.file("calls.log");
     const fs::path target = out / "saved.dat";
     QProcess p;
+    // LeakSanitizer stops the world with ptrace, which a traced program cannot.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    p.setProcessEnvironment(env);
     p.start(strace, {"-f", "-qq", "-o", qs(log), "-e", "trace=open,openat,fsync,fdatasync,rename,renameat,renameat2",
                      install.program("zt640hn-cli"), "--root", qs(install.root()), "new", "-o", qs(target)});
     ASSERT_TRUE(waitForEnd(p, "zt640hn-cli new under strace"));

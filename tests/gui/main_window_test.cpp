@@ -244,7 +244,8 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
                           "&Export Channels (CSV)…", "-", "&Compare with File…", "-", "&Print…", "-", "E&xit"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::ImportChannels)), (QStringList{"From a &CSV File…", "&Ready-made List…"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuProgram)),
-             (QStringList{"&Read from Radio", "&Write to Radio", "&Compare with Radio", "-", "&Verify after Write"}));
+             (QStringList{"&Read from Radio", "&Write to Radio", "&Compare with Radio", "-", "&History…", "-",
+                          "&Verify after Write"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuEdit)),
              (QStringList{"&Undo", "&Redo", "-", "&Channel Information", "-", "&Option Features", "-", "-",
                           "Local &Information", "Embedded &Message"}));
@@ -259,7 +260,7 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
     emit edit->aboutToShow(); // listed once, however often the menu opens
     QCOMPARE(edit->actions().size(), 16);
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuSetup)),
-             (QStringList{"&Communication Port", "&Language Setup", "&Initial Setting"}));
+             (QStringList{"&Communication Port", "&Language Setup", "&Initial Setting", "&History…"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuView)), (QStringList{"Tree &View", "-", "&Toolbar", "&Status Bar"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuHelp)), (QStringList{"-", "&About ZT_640HN"}));
     const struct {

@@ -182,12 +182,13 @@ void ShellDialogsTest::aboutWindows() {
     QCOMPARE(english.windowTitle(), QStringLiteral("About ZT_640HN"));
     QCOMPARE(english.versionLine(), QStringLiteral("Version 3.10.0"));
     QVERIFY(!english.systemInfoButton());
-    // The backups folder: one ZT_640HN folder, a long path shortened in the
-    // middle with the whole of it in the tooltip.
-    auto* backups = english.findChild<PathLine*>(QStringLiteral("backupsLine"));
-    QVERIFY(backups);
-    QVERIFY(!backups->path().contains(QStringLiteral("ZT_640HN/ZT_640HN")));
-    QVERIFY(backups->path().endsWith(QStringLiteral("ZT_640HN/backups")));
+    // The history store it names: a long path shortened in the middle with
+    // the whole of it in the tooltip.
+    const QString store = QStringLiteral("sqlite:/home/user/.local/share/ZT_640HN/history.sqlite");
+    AboutDialog named(Language::English, prompter, nullptr, {}, store);
+    auto* history = named.findChild<PathLine*>(QStringLiteral("historyLine"));
+    QVERIFY(history);
+    QCOMPARE(history->path(), store);
     PathLine longLine(QStringLiteral("Backups: "), QStringLiteral("/home/user/") + QString(200, 'x') + QStringLiteral("/end"));
     longLine.resize(300, longLine.sizeHint().height());
     longLine.show();

@@ -18,7 +18,8 @@ deb="$scratch/out/zt640hn_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $deb (found: $(ls "$scratch/out"))"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6core6 libqt6serialport6 libqt6widgets6 libqt6printsupport6 libc6 qt6-qpa-plugins; do
+for lib in libqt6core6 libqt6serialport6 libqt6widgets6 libqt6printsupport6 libc6 qt6-qpa-plugins \
+           libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 
