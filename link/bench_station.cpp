@@ -219,7 +219,7 @@ void BenchStation::scheduleProbe() {
 }
 
 void BenchStation::probeAnswered() {
-    if (m_step == BenchStep::Waiting && !m_d.run.unitsUsedUp()) return beginRadio();
+    if (m_step == BenchStep::Waiting && m_d.run.mayTakeRadio()) return beginRadio();
     scheduleProbe();
 }
 
@@ -236,6 +236,7 @@ void BenchStation::beginRadio() {
     m_radio = BenchRadio{};
     m_radio.port = m_port;
     m_radio.startSeconds = m_d.clock.utcSeconds();
+    m_d.run.radioBegun();
     m_began = m_d.clock.now();
     m_infoImage.fill(0xFF);
     setStep(BenchStep::Identifying);
@@ -370,6 +371,7 @@ void BenchStation::endRadio(BenchResult result) {
     m_radio.written = m_radio.writeStarted ? &m_written : nullptr;
     m_radio.readBack = m_radio.verifyStarted ? &m_readBack : nullptr;
     m_last = m_radio;
+    m_d.run.radioEnded(result);
     m_d.listener.radioEnded(m_radio);
     if (m_radio.failure == BenchFailure::LineLost || m_stopAsked) return finishStop();
     setStep(BenchStep::Unplug);

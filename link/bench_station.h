@@ -122,6 +122,20 @@ public:
     /// A list by order has handed out every unit: no more radios are taken.
     bool unitsUsedUp() const;
 
+    /// The run ends once `count` radios have ended done or failed (skipped
+    /// ones do not count): no station takes a radio that could go beyond it.
+    void setRadioLimit(int count) { m_limit = count; }
+    bool mayTakeRadio() const { return !unitsUsedUp() && (m_limit <= 0 || m_ended + m_underWay < m_limit); }
+    void radioBegun() { ++m_underWay; }
+    void radioEnded(BenchResult result) {
+        --m_underWay;
+        if (result != BenchResult::Skipped) ++m_ended;
+    }
+    /// Radios ended done or failed so far.
+    int radiosEnded() const { return m_ended; }
+    /// Every radio the run may take has ended (the limit reached, or the list by order used up).
+    bool over() const { return m_underWay == 0 && ((m_limit > 0 && m_ended >= m_limit) || unitsUsedUp()); }
+
 private:
     Session m_session;
     std::optional<UnitList> m_units;
@@ -129,6 +143,9 @@ private:
     std::uint64_t m_ticks = 0;
     std::map<std::string, std::uint64_t> m_done;
     std::size_t m_handedOut = 0;
+    int m_limit = 0;
+    int m_ended = 0;
+    int m_underWay = 0;
 };
 
 /// What a station tells the window or the command line around it. Every
