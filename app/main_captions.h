@@ -40,6 +40,8 @@ enum class MainCaption {
     AboutTitleEnglish, AboutTitleChinese, VersionWordEnglish, VersionWordChinese, SystemInfoButton, HistoryStoreLabel,
     // the history of transfers: Program > History…, Setup > History…, and the undo step of an entry opened
     History, HistorySetup, OpenHistoryEntry,
+    // Program > Bench…
+    Bench,
     Count_
 };
 
