@@ -30,7 +30,8 @@ namespace {
 
 enum class BC {
     Title, File, FileButton, OpenDocument, Units, UnitsButton, NoUnits, Ports, Backup, Start, Stop,
-    Time, Port, Serial, Result, Seconds, Reason, Counts, NoPort, UnitsProblem, Failed, Done, Skipped, Count_
+    Time, Port, Serial, Result, Seconds, Reason, Counts, NoPort, UnitsProblem, Failed, Done, Skipped,
+    ResultDone, ResultFailed, ResultSkipped, Count_
 };
 
 constexpr std::array<Caption, static_cast<std::size_t>(BC::Count_)> kCaptions = {{
@@ -57,6 +58,9 @@ constexpr std::array<Caption, static_cast<std::size_t>(BC::Count_)> kCaptions = 
     {"Failed: ", "失败: "},
     {"Done — unplug", "完成 — 请拔下"},
     {"Already done — unplug", "已完成过 — 请拔下"},
+    {"done", "完成"},
+    {"failed", "失败"},
+    {"skipped", "跳过"},
 }};
 
 QString cap(BC id, Language l) { return QString::fromUtf8(kCaptions[static_cast<std::size_t>(id)].pick(l)); }
@@ -357,7 +361,10 @@ void BenchWindow::radioEnded(int i, const link::BenchRadio& r) {
         QDateTime::fromSecsSinceEpoch(r.endSeconds).toString(QStringLiteral("HH:mm:ss")),
         qs(r.port),
         QString::fromStdString(r.serial.empty() ? "-" : r.serial),
-        QString::fromStdString(link::benchResultText(r.result)),
+        cap(r.result == link::BenchResult::Done     ? BC::ResultDone
+            : r.result == link::BenchResult::Failed ? BC::ResultFailed
+                                                    : BC::ResultSkipped,
+            m_language),
         QString::number(r.seconds, 'f', 1),
         QString::fromStdString(link::benchReason(r, m_language)),
     };
