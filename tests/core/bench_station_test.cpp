@@ -230,7 +230,9 @@ TEST_F(BenchTest, FailuresEndTheRadioWithTheirReason) {
         EXPECT_FALSE(link::benchReason(r, Language::English).empty());
         EXPECT_EQ(radio.memory == before, c.memoryUntouched);
         // The radio was asked to leave programming: the last frame sent is 'E'.
-        if (!c.halfWritten) EXPECT_EQ(rig.line.sent.back(), Bytes{'E'});
+        if (!c.halfWritten) {
+            EXPECT_EQ(rig.line.sent.back(), Bytes{'E'});
+        }
         EXPECT_EQ(rig.station.step(), BenchStep::Unplug);
         if (c.failure == BenchFailure::VerifyMismatch) {
             EXPECT_EQ(r.mismatchAddress, 0x0123);
