@@ -2,6 +2,8 @@
 
 #include "app/main_captions.h"
 #include "base/prompter.h"
+#include "base/accessible_ui.h"
+#include "base/text_qt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,11 +16,36 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #ifndef ZT_APP_VERSION
 #define ZT_APP_VERSION "0.0.0"
 #endif
 
 namespace zt {
+
+PathLine::PathLine(const QString& label, const QString& path, QWidget* parent)
+    : QLabel(parent), m_label(label), m_path(QDir::toNativeSeparators(path)) {
+    setToolTip(m_path);
+    setAccessibleName(m_label.trimmed());
+    setAccessibleDescription(m_path);
+    setMinimumWidth(fontMetrics().horizontalAdvance(m_label) + fontMetrics().averageCharWidth() * 12);
+    setText(m_label + m_path);
+}
+
+QSize PathLine::sizeHint() const {
+    // Wide enough for most paths; a longer one is shortened in the middle.
+    const QSize whole = QLabel::sizeHint();
+    return {std::min(whole.width(), fontMetrics().averageCharWidth() * 60), whole.height()};
+}
+
+QSize PathLine::minimumSizeHint() const { return {minimumWidth(), QLabel::minimumSizeHint().height()}; }
+
+void PathLine::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    const int room = width() - fontMetrics().horizontalAdvance(m_label);
+    setText(m_label + fontMetrics().elidedText(m_path, Qt::ElideMiddle, std::max(room, 0)));
+}
 
 bool startSystemInformationTool() {
     static const char* const kTools[] = {"hardinfo", "hardinfo2", "gnome-system-monitor", "kinfocenter",
@@ -49,14 +76,13 @@ AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent,
     version->setObjectName(QStringLiteral("versionLine"));
     auto* model = new QLabel(QString::fromLatin1(kModelName.data(), kModelName.size()), this);
     // Every transfer, with the image read or written, is kept there.
-    auto* history = new QLabel(QString::fromStdString(mainText(MainCaption::HistoryStoreLabel, language)) + historyStore,
-                               this);
+    auto* history = new PathLine(qs(mainText(MainCaption::HistoryStoreLabel, language)), historyStore, this);
     history->setObjectName(QStringLiteral("historyLine"));
     history->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    history->setWordWrap(true);
 
     auto* ok = new QPushButton(QString::fromUtf8(buttonCaption(ButtonCaption::Ok).pick(language)), this);
     ok->setDefault(true);
+    describeControl(ok, kCloseViewDescription, language);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* texts = new QVBoxLayout;
@@ -75,6 +101,7 @@ AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent,
     if (zh) {
         m_systemInfo = new QPushButton(text(MainCaption::SystemInfoButton), this);
         connect(m_systemInfo, &QPushButton::clicked, this, &AboutDialog::showSystemInformation);
+        describeControl(m_systemInfo, Caption{"Starts the system's information tool.", "启动系统信息工具。"}, language);
     }
     auto* side = new QVBoxLayout;
     side->addWidget(ok);

@@ -4,6 +4,7 @@
 #include "base/language.h"
 
 #include <QDialog>
+#include <QLabel>
 
 #include <functional>
 
@@ -12,6 +13,24 @@ class QPushButton;
 namespace zt {
 
 class Prompter;
+
+/// A caption and a folder or file: a path too long for the line is
+/// shortened in the middle ("/home/…/backups"), the whole path in the tooltip.
+class PathLine : public QLabel {
+    Q_OBJECT
+public:
+    PathLine(const QString& label, const QString& path, QWidget* parent = nullptr);
+    QString path() const { return m_path; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString m_label;
+    QString m_path;
+};
 
 /// Starts the first system-information tool found on the PATH; false when
 /// there is none.

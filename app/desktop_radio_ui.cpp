@@ -36,9 +36,27 @@ public:
             }
         }
         m_radio.beforeQuestion(prompt);
-        return m_radio.m_window->prompter().ask(prompt);
+        // A read for a comparison asks its own question and goes straight
+        // on to the comparison, without the read's completion message.
+        const bool comparing = bool(m_radio.m_comparisonDone);
+        if (comparing && prompt.id == MessageId::ReadDone) return Answer::Ok;
+        Prompt shown = prompt;
+        if (comparing && prompt.id == MessageId::ConfirmRead) shown.id = MessageId::ConfirmCompare;
+        if (prompt.id == MessageId::NoAnswer) {
+            // The buttons say what the words ask; the second line names the port.
+            shown.buttons = Buttons::RetryCancel;
+            shown.args = m_radio.portLine();
+        }
+        const Answer a = m_radio.m_window->prompter().ask(shown);
+        const bool wayOut = shown.buttons != Buttons::Ok && (a == Answer::Cancel || a == Answer::No);
+        if (wayOut && (prompt.id == MessageId::ConfirmRead || prompt.id == MessageId::ConfirmWrite ||
+                       prompt.id == MessageId::NoAnswer))
+            m_cancelled = true;
+        return a;
     }
     bool m_quiet = false;
+    /// The user cancelled the transfer under way (its confirmation or a retry question).
+    bool m_cancelled = false;
 
 private:
     DesktopRadio& m_radio;
@@ -137,6 +155,7 @@ void DesktopRadio::setVerifyAfterWrite(bool on) { m_runner.setVerifyAfterWrite(o
 
 void DesktopRadio::start(TransferKind kind, bool identifyFirst) {
     if (m_runner.busy()) return;
+    m_prompter->m_cancelled = false;
     if (identifyFirst && m_history && m_history->identify() &&
         (kind == TransferKind::ReadAll || kind == TransferKind::WriteAll)) {
         // The information read first, so that the history knows the radio.
@@ -146,7 +165,10 @@ void DesktopRadio::start(TransferKind kind, bool identifyFirst) {
     m_writing = false;
     m_writePercent = 0;
     m_storeProblem.reset();
-    if (m_window) m_window->setTransferUnderWay(true);
+    if (m_window) {
+        m_window->showStatus({});
+        m_window->setTransferUnderWay(true);
+    }
     // Every start ends through finished(), a port that does not open included.
     if (!m_runner.start(kind) && m_window) m_window->setTransferUnderWay(false);
 }
@@ -255,6 +277,10 @@ void DesktopRadio::onFinished() {
     m_writing = false;
     if (m_window) {
         m_window->setTransferUnderWay(false);
+        const bool cancelled = result.outcome == link::TransferOutcome::Cancelled || result.cancelled ||
+                               (m_prompter->m_cancelled && !result.ok());
+        if (cancelled) m_window->showStatus(qs(mainText(cancelledStatus(result.kind, bool(comparisonDone)),
+                                                        m_session.language.current)));
         // What a read or a band taken over replaced comes back with Edit > Undo.
         if (result.kind == TransferKind::ReadAll && result.documentReplaced)
             m_window->recordCommand(MainCaption::ReadFromRadio, ChangeScope::WholeDocument);
@@ -308,6 +334,30 @@ void DesktopRadio::onFinished() {
                 Qt::QueuedConnection);
     }
     emit transferDone();
+}
+
+MainCaption DesktopRadio::cancelledStatus(TransferKind kind, bool comparing) {
+    switch (kind) {
+    case TransferKind::ReadAll: return comparing ? MainCaption::CompareCancelled : MainCaption::ReadCancelled;
+    case TransferKind::WriteAll: return MainCaption::WriteCancelled;
+    case TransferKind::BandCheck: return MainCaption::BandCheckCancelled;
+    default: return MainCaption::InformationCancelled;
+    }
+}
+
+std::vector<std::string> DesktopRadio::portLine() const {
+    // The port the transfer last opened (the search may have moved it), as
+    // the user knows it: its device, and its number where it has one.
+    const link::SerialSettings& s = m_runner.machine().settings();
+    QString port = qs(s.device);
+    if (port.isEmpty()) {
+        const QString number = qs(statusPortText(s.portNumber, m_session.language.current));
+        const auto device = m_runner.ports().deviceFor(s.portNumber);
+        port = device ? *device + QStringLiteral(" (") + number + QLatin1Char(')') : number;
+    } else if (!m_deviceLabel.isEmpty() && m_deviceLabel != port) {
+        port += QStringLiteral(" (") + m_deviceLabel + QLatin1Char(')');
+    }
+    return portLineArgs(port.toStdString(), s.stopBits, s.handshaking);
 }
 
 // --- port window ------------------------------------------------------------------

@@ -12,6 +12,7 @@
 //   ShellServices services; services.radio = &radio;
 //   MainWindow window(session, services);
 //   radio.attach(&window);
+#include "app/main_captions.h"
 #include "app/radio_commands.h"
 #include "document/session.h"
 #include "app/progress_window.h"
@@ -96,6 +97,10 @@ private:
     void onClosing();
     void onFinished();
     void closeProgress();
+    /// What the status bar says after a transfer the user cancelled.
+    static MainCaption cancelledStatus(link::TransferKind kind, bool comparing);
+    /// The arguments of the "Check Connection" question's second line.
+    std::vector<std::string> portLine() const;
     /// Cancel in the progress window: a write under way asks first.
     void cancelRequested();
     /// The entries of the transfer that ended went into the history, or not.

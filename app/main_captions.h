@@ -38,6 +38,12 @@ enum class MainCaption {
     PrintTooltip,
     // about windows
     AboutTitleEnglish, AboutTitleChinese, VersionWordEnglish, VersionWordChinese, SystemInfoButton, HistoryStoreLabel,
+    // the status bar's modified panel, with its tooltip
+    ModifiedPanel, ModifiedTip,
+    // the status bar after a radio command the user cancelled
+    ReadCancelled, CompareCancelled, WriteCancelled, BandCheckCancelled, InformationCancelled,
+    // the undo step of the channel window's band list
+    BandChange,
     // the history of transfers: Program > History…, Setup > History…, and the undo step of an entry opened
     History, HistorySetup, OpenHistoryEntry,
     // Program > Bench…
@@ -72,6 +78,8 @@ std::string withoutAccelerator(const std::string& caption);
 std::string undoItemText(const ChangeName* step, bool redo, Language language);
 /// A command's menu item as the name of the step it makes: "New", "新建".
 ChangeName commandChangeName(MainCaption command);
+/// The step of a band chosen in the channel window: "Band Change".
+ChangeName bandChangeName();
 
 /// "ZT-640HN[28.000000 - 29.700000 MHz][File Name:new.dat]"
 std::string titleBarText(const Workspace& ws, Language language);

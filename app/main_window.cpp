@@ -18,10 +18,12 @@
 #include "settings/settings_windows_ui.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 
@@ -31,6 +33,8 @@ namespace {
 constexpr int kRenewDelayMs = 200;
 constexpr int kWriteDelayMs = 20;
 constexpr int kTreePaneStartWidth = 176;
+/// What a window manager's title bar and borders take around a window.
+constexpr QSize kWindowFrame{16, 48};
 constexpr const char* kVerifyKey = "VerifyAfterWrite";
 
 } // namespace
@@ -75,7 +79,7 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
     m_renewTimer.setInterval(kRenewDelayMs);
     connect(&m_renewTimer, &QTimer::timeout, this, [this] {
         m_renewTimer.stop();
-        guarded(QStringLiteral("TimerReNew_Timer"), [this] { loadNewDoc(); });
+        guarded(QStringLiteral("TimerReNew_Timer"), [this] { renewDocument(m_renewStep); });
     });
     m_writeTimer.setSingleShot(true);
     m_writeTimer.setInterval(kWriteDelayMs);
@@ -101,13 +105,28 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
     m_splitter->setSizes({kTreePaneStartWidth, 800});
     setCentralWidget(m_splitter);
 
+    // The stored placement, kept on the screen: a high scale factor or a
+    // smaller screen than last time never leaves part of the window outside.
     const QRect placement = m_services.placement->load();
-    move(placement.topLeft());
-    resize(placement.size().expandedTo(QSize(320, 240)));
+    QRect shown(placement.topLeft(), placement.size().expandedTo(QSize(320, 240)));
+    if (const QScreen* screen = QGuiApplication::screenAt(shown.center()) ? QGuiApplication::screenAt(shown.center())
+                                                                           : QGuiApplication::primaryScreen()) {
+        // Room for the window manager's title bar and borders too.
+        const QRect available = screen->availableGeometry().adjusted(0, 0, -kWindowFrame.width(), -kWindowFrame.height());
+        shown.setSize(shown.size().boundedTo(available.size()));
+        if (shown.right() > available.right()) shown.moveRight(available.right());
+        if (shown.bottom() > available.bottom()) shown.moveBottom(available.bottom());
+        shown.moveTopLeft(QPoint(std::max(shown.left(), available.left()), std::max(shown.top(), available.top())));
+    }
+    move(shown.topLeft());
+    resize(shown.size());
     changeLanguage();
     loadNewDoc();
     // The history starts with the document the program starts with.
-    m_s.history.setChangedCallback([this] { updateUndoItems(); });
+    m_s.history.setChangedCallback([this] {
+        updateUndoItems();
+        updateModified();
+    });
     m_s.history.reset(m_s.ws);
 }
 
@@ -290,7 +309,12 @@ void MainWindow::buildStatusBar() {
         m_panels[i]->setObjectName(QStringLiteral("panel%1").arg(i + 1));
         m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     }
+    m_modifiedPanel = new QLabel(this);
+    m_modifiedPanel->setObjectName(QStringLiteral("modifiedPanel"));
+    m_modifiedPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_modifiedPanel->hide();
     statusBar()->addWidget(m_panels[0], 1);
+    statusBar()->addPermanentWidget(m_modifiedPanel);
     statusBar()->addPermanentWidget(m_panels[1]);
     statusBar()->addPermanentWidget(m_panels[2]);
 }
@@ -311,11 +335,25 @@ void MainWindow::changeLanguage() {
 }
 
 void MainWindow::refreshTitle() {
-    setWindowTitle(qs(titleBarText(m_s.ws, m_s.language.current)));
+    // "[*]" is where the desktop shows the modified mark: "*ZT-640HN[...]".
+    setWindowTitle(QStringLiteral("[*]") + qs(titleBarText(m_s.ws, m_s.language.current)));
+    updateModified();
     m_panels[1]->setText(qs(statusModelText(m_s.ws.band)));
     m_panels[2]->setText(m_portLabel.isEmpty() ? qs(statusPortText(m_s.port.portNumber, m_s.language.current))
                                                : m_portLabel);
 }
+
+void MainWindow::updateModified() {
+    if (!m_modifiedPanel) return;
+    const bool modified = !isUnchanged(m_s.ws);
+    setWindowModified(modified);
+    const Language l = m_s.language.current;
+    m_modifiedPanel->setText(qs(mainText(MainCaption::ModifiedPanel, l)));
+    m_modifiedPanel->setToolTip(qs(mainText(MainCaption::ModifiedTip, l)));
+    m_modifiedPanel->setVisible(modified);
+}
+
+void MainWindow::showStatus(const QString& text) { m_panels[0]->setText(text); }
 
 void MainWindow::checkLanguageShown() {
     if (m_s.language.current == m_s.language.shown) return;
@@ -390,18 +428,29 @@ void MainWindow::updateUndoItems() {
 
 // --- document -----------------------------------------------------------------
 
-void MainWindow::loadNewDoc() {
+void MainWindow::loadNewDoc() { renewDocument(commandChangeName(MainCaption::New)); }
+
+void MainWindow::renewDocument(const ChangeName& step) {
     closeAllEditors();
     if (!loadNewDocumentTemplate(m_s.ws, m_s.paths, m_services.today())) m_s.ws.snapshot = m_s.ws.doc;
     // What New replaced comes back with Edit > Undo.
-    recordCommand(MainCaption::New, ChangeScope::WholeDocument);
+    m_s.history.record(m_s.ws, step, ChangeScope::WholeDocument);
     changeLanguage();
     showEditor(EditorKind::ChannelTable);
     refreshTitle();
     cascade();
 }
 
-void MainWindow::loadNewDocDeferred() { m_renewTimer.start(); }
+void MainWindow::loadNewDocDeferred() {
+    m_renewStep = commandChangeName(MainCaption::New);
+    m_renewTimer.start();
+}
+
+void MainWindow::changeBandDeferred(const Band& band) {
+    m_s.ws.band = band;
+    m_renewStep = bandChangeName();
+    m_renewTimer.start();
+}
 
 void MainWindow::documentReplaced() {
     showEditor(EditorKind::ChannelTable);

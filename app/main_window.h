@@ -48,6 +48,7 @@ public:
     void showEditor(EditorKind kind) override;
     void closeEditor(EditorKind kind) override;
     void loadNewDocDeferred() override;
+    void changeBandDeferred(const Band& band) override;
     void startBandCheck() override;
     bool transferRunning() const override;
     void refreshTitle() override;
@@ -86,6 +87,10 @@ public:
     /// the placement is.
     void endWithoutQuestions();
 
+    /// A data file named on the command line, opened as File > Open opens
+    /// the file chosen.
+    void openFile(const std::filesystem::path& path) { m_files->openPath(path); }
+
     void showLanguageSetup();
     void showAbout();
     void showPrintSelection();
@@ -116,6 +121,12 @@ public:
     QWidget* treePane() const;
     QTreeWidget* tree() const;
     QLabel* statusPanel(int index) const { return m_panels.at(static_cast<std::size_t>(index)); }
+    /// The status bar's "Modified" panel, shown while the document differs
+    /// from its saved state.
+    QLabel* modifiedPanel() const { return m_modifiedPanel; }
+    /// Says in the status bar's first panel what just happened (a command
+    /// the user cancelled); the next transfer clears it.
+    void showStatus(const QString& text);
     /// Program > Verify after Write (checkable, kept in the settings file).
     QAction* verifyItem() const { return action(MainCaption::VerifyAfterWrite); }
 
@@ -156,6 +167,10 @@ private:
     void applyTransferState();
     /// The Edit menu's Undo and Redo items name the steps they would take back.
     void updateUndoItems();
+    /// The modified panel and the window's modified mark follow the document.
+    void updateModified();
+    /// loadNewDoc, recorded as one step of the given name.
+    void renewDocument(const ChangeName& step);
     /// After an undo or redo: the windows show the document as it is now.
     void showRestoredDocument();
 
@@ -180,7 +195,10 @@ private:
     std::vector<QPointer<QAction>> m_channelCommands;
     std::array<QAction*, static_cast<std::size_t>(MainCaption::Count_)> m_actions{};
     std::array<QLabel*, 3> m_panels{};
+    QLabel* m_modifiedPanel = nullptr;
     QTimer m_renewTimer;
+    /// The step the deferred new document makes: New, or a band change.
+    ChangeName m_renewStep;
     QTimer m_writeTimer;
     bool m_ending = false;
     bool m_noQuestions = false;

@@ -1,5 +1,6 @@
 #include "app/port_settings_dialog.h"
 
+#include "base/accessible_ui.h"
 #include "app/main_captions.h"
 #include "base/messages.h"
 #include "base/startup_settings.h"
@@ -12,6 +13,13 @@
 #include <QVBoxLayout>
 
 namespace zt {
+namespace {
+
+constexpr Caption kPortListHelp{"The serial port the programming cable is plugged into; the list follows adapters "
+                                "plugged in and out.",
+                                "编程线所接的串口；插拔适配器时列表随之更新。"};
+
+} // namespace
 
 PortSettingsDialog::PortSettingsDialog(Language language, int currentPort, PortEnumerator enumerate, QWidget* parent)
     : QDialog(parent), m_enumerate(std::move(enumerate)) {
@@ -20,12 +28,17 @@ PortSettingsDialog::PortSettingsDialog(Language language, int currentPort, PortE
     auto* form = new QFormLayout;
     m_list = new QComboBox(this);
     m_list->setMinimumWidth(280);
-    form->addRow(new QLabel(QString::fromStdString(mainText(MainCaption::PortPrefix, language)), this), m_list);
+    auto* label = new QLabel(QString::fromStdString(mainText(MainCaption::PortPrefix, language)), this);
+    label->setBuddy(m_list);
+    form->addRow(label, m_list);
+    describeControl(m_list, kPortListHelp, language);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Ok).pick(language)));
     buttons->button(QDialogButtonBox::Cancel)
         ->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Cancel).pick(language)));
+    describeControl(buttons->button(QDialogButtonBox::Ok), kOkDescription, language);
+    describeControl(buttons->button(QDialogButtonBox::Cancel), kCancelDescription, language);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

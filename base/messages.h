@@ -29,6 +29,8 @@ enum class MessageId {
     ConfirmWrite,
     SavePrompt,
     OverwritePrompt,
+    /// "Check Connection. Retry or Cancel?"; with the arguments of
+    /// portLineArgs a second line names the port and its settings.
     NoAnswer,
     ReadDone,
     WriteDone,
@@ -52,8 +54,11 @@ enum class MessageId {
     VersionFirmwareLabel,
     VersionProgramLabel,
     VersionOffer,
+    /// With the arguments of contentErrorArgs (base/file_io.h) a second line
+    /// names the file and why it was refused.
     NoSuchVersion,
     VersionDataFileLabel,
+    /// As NoSuchVersion.
     UnknownDataFileVersion,
     // messages built from arguments
     /// args: file name. "\"name\"file will be Overwrite,Continue?"
@@ -100,6 +105,11 @@ enum class MessageId {
     LineLostInformation,
     /// ... during the read-back after a write that went through.
     LineLostVerify,
+    /// Program > Compare with Radio asks before it reads.
+    ConfirmCompare,
+    /// args: the characters refused. A local information line takes
+    /// printable ASCII only.
+    LocalLineRefused,
     // the history of transfers
     /// args: the store's problem. The entry waits on this PC.
     HistoryKeptLocally,
@@ -123,6 +133,9 @@ enum class MessageId {
 };
 
 const Caption& messageCaption(MessageId id);
+/// The arguments of NoAnswer's second line: the port as the user knows it
+/// ("/dev/ttyUSB0 (COM3)"), its stop bits and handshaking (0..3).
+std::vector<std::string> portLineArgs(const std::string& port, int stopBits, int handshaking);
 /// The message text in a language, built from `args` where the message takes any.
 std::string messageText(MessageId id, Language language, const std::vector<std::string>& args = {});
 

@@ -236,8 +236,8 @@ private slots:
         b.s.ws.filePath = "/data/mine.dat";
         b.s.ws.doc.LocalInformation.Line1.setNulPadded("MINE");
         const Workspace before = b.s.ws;
-        b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
-        b.prompter.expect(MessageId::ReadDone, Answer::Ok);
+        // Its own question, and no completion message of a read before the comparison.
+        b.prompter.expect(MessageId::ConfirmCompare, Answer::Ok);
         QList<bool> enabledMidway;
         QObject::connect(&b.commands->runner(), &link::TransferRunnerQt::progressChanged, [&](int p) {
             if (p == 50) enabledMidway = b.radioCommandsEnabled();
@@ -329,6 +329,7 @@ private slots:
             QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
             QVERIFY(!b.commands->runner().lastResult().ok());
             QVERIFY(b.commands->runner().lastResult().cancelled);
+            QCOMPARE(b.w->statusPanel(0)->text(), QStringLiteral("Read from radio cancelled: your document is unchanged."));
             QVERIFY(b.s.ws.doc == before);
             QVERIFY(!b.commands->progressWindow());
             QCOMPARE(b.entries().front().result, history::Result::Cancelled);
@@ -426,7 +427,36 @@ private slots:
             QCOMPARE(b.entries().front().result, history::Result::Failed);
             QVERIFY(!b.commands->progressWindow());
             QVERIFY(allAre(b.radioCommandsEnabled(), true));
+            if (std::string_view(fault) != "silent") continue;
+            // The question's buttons say what it asks; its second line names the port.
+            const Prompt& asked = b.prompter.asked().back();
+            QCOMPARE(asked.buttons, Buttons::RetryCancel);
+            QCOMPARE(QString::fromStdString(b.prompter.texts().back()),
+                     QStringLiteral("Check Connection. Retry or Cancel?\r\nPort %1 (pty): 9600 baud, 8 data bits, "
+                                    "no parity, 1 stop bit, no handshaking.")
+                         .arg(b.radio->device()));
+            QCOMPARE(b.w->statusPanel(0)->text(), QStringLiteral("Read from radio cancelled: your document is unchanged."));
         }
+    }
+
+    void declinedQuestionsSayCancelledInTheStatusBar() {
+        Bench b({"--fault", "silent"});
+        b.commands->runner().setSearchEnabled(false);
+        b.prompter.expect(MessageId::ConfirmCompare, Answer::Cancel);
+        b.run(MainCaption::CompareWithRadio);
+        QCOMPARE(b.w->statusPanel(0)->text(), QStringLiteral("Compare with radio cancelled."));
+        // The band check asks the same question, with its own buttons; Cancel ends it.
+        b.prompter.expect(MessageId::NoAnswer, Answer::Cancel);
+        b.run(MainCaption::CheckRadioBand);
+        QCOMPARE(b.prompter.asked().back().buttons, Buttons::RetryCancel);
+        QCOMPARE(b.w->statusPanel(0)->text(), QStringLiteral("Band check cancelled."));
+        // A transfer that completes says nothing there.
+        b.radio->stop();
+        b.radio = std::make_unique<Radio>(b.memory(), QStringList{});
+        b.commands->useDevice(b.radio->device(), QStringLiteral("pty"));
+        b.run(MainCaption::CheckRadioBand);
+        QCOMPARE(b.w->statusPanel(0)->text(), QString());
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
     }
 
     void cancellingAWriteAsksFirstAndTheHistoryShowsTheRadioHalfWritten() {
@@ -500,8 +530,7 @@ private slots:
         QVERIFY(b.w->compareWindow());
         QVERIFY(differsIn(b.w->compareWindow(), QStringLiteral("Local Information 1")));
         // With the radio, which holds the change now.
-        b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
-        b.prompter.expect(MessageId::ReadDone, Answer::Ok);
+        b.prompter.expect(MessageId::ConfirmCompare, Answer::Ok);
         QSignalSpy compared(b.commands, &DesktopRadio::transferDone);
         window->button(HistoryAction::CompareWithRadio)->click();
         waitUntil([&] { return !compared.isEmpty(); });
