@@ -1,6 +1,8 @@
 #include "app/bench_window.h"
 
+#include "base/accessible_ui.h"
 #include "base/file_io.h"
+#include "base/fitting_scroll_view.h"
 #include "base/text_qt.h"
 #include "document/data_file.h"
 #include "history/history_store_qt.h"
@@ -31,7 +33,8 @@ namespace {
 enum class BC {
     Title, File, FileButton, OpenDocument, Units, UnitsButton, NoUnits, Ports, Backup, Start, Stop,
     Time, Port, Serial, Result, Seconds, Reason, Counts, NoPort, UnitsProblem, Failed, Done, Skipped,
-    ResultDone, ResultFailed, ResultSkipped, Count_
+    ResultDone, ResultFailed, ResultSkipped, FileInfo, FileButtonInfo, UnitsInfo, UnitsButtonInfo, PortsInfo,
+    BackupInfo, StartInfo, StopInfo, RunsName, RunsInfo, Count_
 };
 
 constexpr std::array<Caption, static_cast<std::size_t>(BC::Count_)> kCaptions = {{
@@ -61,6 +64,19 @@ constexpr std::array<Caption, static_cast<std::size_t>(BC::Count_)> kCaptions = 
     {"done", "完成"},
     {"failed", "失败"},
     {"skipped", "跳过"},
+    {"The data file written into every radio; empty: the open document as it stands.",
+     "写入每台对讲机的数据文件；留空：使用当前打开的文档。"},
+    {"Chooses the data file to write.", "选择要写入的数据文件。"},
+    {"A CSV file with the two local-information lines of each radio, by serial number or in the order they arrive.",
+     "CSV 文件，按序列号或到达顺序给出每台对讲机的两行本机信息。"},
+    {"Chooses the unit list.", "选择单元列表。"},
+    {"The ports of the bench: Space ticks or clears one.", "工作台使用的串口：空格键勾选或取消。"},
+    {"Reads each radio into the history before it is written.", "写入前先将每台对讲机读入历史记录。"},
+    {"Starts the bench on the ports ticked.", "在勾选的串口上开始工作台。"},
+    {"Stops every port; asks first when a radio is being written.", "停止所有串口；正在写入时先询问。"},
+    {"Radios of this run", "本次的对讲机"},
+    {"The radios of this run, newest first: time, port, serial, result, seconds and reason.",
+     "本次的对讲机，最新的在前：时间、串口、序列号、结果、秒数和原因。"},
 }};
 
 QString cap(BC id, Language l) { return QString::fromUtf8(kCaptions[static_cast<std::size_t>(id)].pick(l)); }
@@ -82,15 +98,23 @@ BenchWindow::BenchWindow(Session& session, Prompter& prompter, Services services
       m_extra(std::move(extraDevices)),
       m_language(session.language.current) {
     setObjectName(QStringLiteral("BenchWindow"));
-    auto* top = new QVBoxLayout(this);
+    // The content scrolls where the screen is small; Start and Stop stay in sight.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new FittingScrollView(this);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    auto* top = new QVBoxLayout(content);
+    top->setContentsMargins(0, 0, 0, 0);
+    QWidget* const self = content;
 
     auto* choices = new QGridLayout;
-    m_fileLabel = new QLabel(this);
-    m_file = new QLineEdit(this);
-    m_fileButton = new QPushButton(this);
-    m_unitsLabel = new QLabel(this);
-    m_units = new QLineEdit(this);
-    m_unitsButton = new QPushButton(this);
+    m_fileLabel = new QLabel(self);
+    m_file = new QLineEdit(self);
+    m_fileButton = new QPushButton(self);
+    m_unitsLabel = new QLabel(self);
+    m_units = new QLineEdit(self);
+    m_unitsButton = new QPushButton(self);
     m_fileLabel->setBuddy(m_file);
     m_unitsLabel->setBuddy(m_units);
     choices->addWidget(m_fileLabel, 0, 0);
@@ -99,42 +123,44 @@ BenchWindow::BenchWindow(Session& session, Prompter& prompter, Services services
     choices->addWidget(m_unitsLabel, 1, 0);
     choices->addWidget(m_units, 1, 1);
     choices->addWidget(m_unitsButton, 1, 2);
-    m_portsLabel = new QLabel(this);
-    m_ports = new QListWidget(this);
+    m_portsLabel = new QLabel(self);
+    m_ports = new QListWidget(self);
     m_ports->setMaximumHeight(90);
     m_portsLabel->setBuddy(m_ports);
     choices->addWidget(m_portsLabel, 2, 0, Qt::AlignTop);
     choices->addWidget(m_ports, 2, 1);
-    auto* buttons = new QVBoxLayout;
-    m_start = new QPushButton(this);
-    m_stop = new QPushButton(this);
-    m_start->setDefault(true);
-    buttons->addWidget(m_start);
-    buttons->addWidget(m_stop);
-    buttons->addStretch();
-    choices->addLayout(buttons, 2, 2);
-    m_backup = new QCheckBox(this);
+    m_backup = new QCheckBox(self);
     m_backup->setChecked(true);
     choices->addWidget(m_backup, 3, 1);
     top->addLayout(choices);
 
-    m_tileArea = new QWidget(this);
+    m_tileArea = new QWidget(self);
     m_tileGrid = new QGridLayout(m_tileArea);
     m_tileGrid->setContentsMargins(0, 0, 0, 0);
     top->addWidget(m_tileArea, 3);
 
-    m_runs = new QTableWidget(0, 6, this);
+    m_runs = new QTableWidget(0, 6, self);
     m_runs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_runs->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_runs->verticalHeader()->hide();
     m_runs->horizontalHeader()->setStretchLastSection(true);
     top->addWidget(m_runs, 2);
-    m_counts = new QLabel(this);
+    m_counts = new QLabel(self);
     QFont countsFont = m_counts->font();
     countsFont.setPointSize(countsFont.pointSize() + 3);
     countsFont.setBold(true);
     m_counts->setFont(countsFont);
     top->addWidget(m_counts);
+
+    auto* buttons = new QHBoxLayout;
+    m_start = new QPushButton(this);
+    m_stop = new QPushButton(this);
+    m_start->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_stop);
+    outer->addLayout(buttons);
+    m_tileArea->setMinimumHeight(0);
 
     connect(m_fileButton, &QPushButton::clicked, this, [this] {
         if (!m_services.chooseFile) return;
@@ -167,6 +193,20 @@ void BenchWindow::applyCaptions(Language language) {
     m_backup->setText(cap(BC::Backup, language));
     m_start->setText(cap(BC::Start, language));
     m_stop->setText(cap(BC::Stop, language));
+    const auto info = [language](QWidget* w, BC id) {
+        describeControl(w, kCaptions[static_cast<std::size_t>(id)], language);
+    };
+    info(m_file, BC::FileInfo);
+    info(m_fileButton, BC::FileButtonInfo);
+    info(m_units, BC::UnitsInfo);
+    info(m_unitsButton, BC::UnitsButtonInfo);
+    describeControl(m_ports, kCaptions[static_cast<std::size_t>(BC::Ports)],
+                    kCaptions[static_cast<std::size_t>(BC::PortsInfo)], language);
+    info(m_backup, BC::BackupInfo);
+    info(m_start, BC::StartInfo);
+    info(m_stop, BC::StopInfo);
+    describeControl(m_runs, kCaptions[static_cast<std::size_t>(BC::RunsName)],
+                    kCaptions[static_cast<std::size_t>(BC::RunsInfo)], language);
     m_runs->setHorizontalHeaderLabels({cap(BC::Time, language), cap(BC::Port, language), cap(BC::Serial, language),
                                        cap(BC::Result, language), cap(BC::Seconds, language),
                                        cap(BC::Reason, language)});
@@ -181,8 +221,10 @@ void BenchWindow::fillPorts() {
         item->setData(Qt::UserRole, device);
         item->setCheckState(Qt::Checked);
     }
-    const link::PortListQt list(fromPath(m_session.paths.settingsIni()));
-    for (const auto& p : list.ports()) {
+    QVector<link::PortEntry> ports;
+    if (m_services.ports) ports = m_services.ports();
+    else ports = link::PortListQt(fromPath(m_session.paths.settingsIni())).ports();
+    for (const auto& p : ports) {
         if (m_extra.contains(p.device)) continue;
         QString text = QStringLiteral("COM%1  %2").arg(p.number).arg(p.device);
         if (!p.adapter.isEmpty()) text += QStringLiteral("  (") + p.adapter + QLatin1Char(')');

@@ -37,6 +37,8 @@ public:
         std::function<std::optional<std::filesystem::path>(bool unitList)> chooseFile;
         /// Where the radios are recorded; null: nowhere.
         link::TransferHistory* history = nullptr;
+        /// The system's serial ports; empty: as the port window lists them.
+        std::function<QVector<link::PortEntry>()> ports;
     };
 
     /// `session` is the open document's; `extraDevices` are ports beside the
