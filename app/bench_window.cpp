@@ -125,7 +125,7 @@ BenchWindow::BenchWindow(Session& session, Prompter& prompter, Services services
     choices->addWidget(m_unitsButton, 1, 2);
     m_portsLabel = new QLabel(self);
     m_ports = new QListWidget(self);
-    m_ports->setMaximumHeight(90);
+    m_ports->setMaximumHeight(72);
     m_portsLabel->setBuddy(m_ports);
     choices->addWidget(m_portsLabel, 2, 0, Qt::AlignTop);
     choices->addWidget(m_ports, 2, 1);
@@ -145,18 +145,18 @@ BenchWindow::BenchWindow(Session& session, Prompter& prompter, Services services
     m_runs->verticalHeader()->hide();
     m_runs->horizontalHeader()->setStretchLastSection(true);
     top->addWidget(m_runs, 2);
-    m_counts = new QLabel(self);
+    m_counts = new QLabel(this);
     QFont countsFont = m_counts->font();
     countsFont.setPointSize(countsFont.pointSize() + 3);
     countsFont.setBold(true);
     m_counts->setFont(countsFont);
-    top->addWidget(m_counts);
 
     auto* buttons = new QHBoxLayout;
     m_start = new QPushButton(this);
     m_stop = new QPushButton(this);
     m_start->setDefault(true);
-    buttons->addStretch();
+    // The counts stay in sight beside the buttons, however the content scrolls.
+    buttons->addWidget(m_counts, 1);
     buttons->addWidget(m_start);
     buttons->addWidget(m_stop);
     outer->addLayout(buttons);
