@@ -193,9 +193,15 @@ void BenchStation::onTimeout() {
         m_leaving = false;
         endRadio(BenchResult::Failed);
     } else if (m_probe == Probe::None && m_job == nullptr) {
-        // The pause between two probes is over.
-        m_probe = Probe::Program;
-        m_x.sendProgram();
+        // The pause between two probes is over. A radio left on the station
+        // is asked for its serial number: another one may have taken its place.
+        if (m_step == BenchStep::Unplug) {
+            m_infoImage.fill(0xFF);
+            startJob(TransferKind::ReadInformation, m_infoImage);
+        } else {
+            m_probe = Probe::Program;
+            m_x.sendProgram();
+        }
     } else if (m_probe == Probe::Program) {
         probeSilent();
     } else if (m_probe == Probe::Ident) {
@@ -252,6 +258,7 @@ void BenchStation::startJob(TransferKind kind, image::RadioImage& target) {
 }
 
 void BenchStation::act(JobOutcome outcome) {
+    if (m_step == BenchStep::Unplug) return actWhileLeft(outcome);
     switch (outcome) {
     case JobOutcome::Waiting: return;
     case JobOutcome::Done: return jobDone();
@@ -274,6 +281,28 @@ void BenchStation::act(JobOutcome outcome) {
     case JobOutcome::RadioLost:
     case JobOutcome::Failed: return fail(BenchFailure::NoAnswer);
     }
+}
+
+void BenchStation::actWhileLeft(JobOutcome outcome) {
+    if (outcome == JobOutcome::Waiting) return;
+    m_job.reset();
+    if (outcome != JobOutcome::Done) {
+        // Nobody answers: the radio was taken away.
+        setStep(BenchStep::Waiting);
+        return scheduleProbe();
+    }
+    RmgRecord record;
+    image::decodeInformationBlock(m_infoImage, record);
+    const std::string serial = history::serialOf(history::informationFields(record));
+    if (serial == m_radio.serial || !m_d.run.mayTakeRadio()) return scheduleProbe();
+    // Another radio answers at once: it arrived, and is identified already.
+    m_radio = BenchRadio{};
+    m_radio.port = m_port;
+    m_radio.startSeconds = m_d.clock.utcSeconds();
+    m_d.run.radioBegun();
+    m_began = m_d.clock.now();
+    setStep(BenchStep::Identifying);
+    identified();
 }
 
 void BenchStation::jobDone() {
@@ -394,7 +423,7 @@ void BenchStation::stop() {
     if (m_inputDepth > 0 || m_leaving) return;
     // A radio under way ends as stopped; the station stops when it has ended.
     if (busy()) return fail(BenchFailure::Stopped);
-    if (m_probe != Probe::None && m_x.radioMayBeProgramming() && m_d.line.isOpen()) m_x.sendLeave();
+    if ((m_probe != Probe::None || m_job) && m_x.radioMayBeProgramming() && m_d.line.isOpen()) m_x.sendLeave();
     finishStop();
 }
 

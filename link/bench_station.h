@@ -9,7 +9,8 @@
 //   backing up            a read-all (unless switched off)
 //   writing               the write-all of the file, with the unit's lines
 //   verifying             a read-all compared over 0x0010-0x1DDF
-//   done, unplug          probes go on until the radio stops answering
+//   done, unplug          an information read every second, until the radio
+//                         stops answering or another serial number answers
 //
 // A failure (no answer, a verify difference, the line lost, another model,
 // firmware or band, a serial not in the unit list) ends the radio as failed
@@ -224,6 +225,8 @@ private:
     void beginRadio();
     void startJob(TransferKind kind, image::RadioImage& target);
     void act(JobOutcome outcome);
+    /// The information read of a radio left on the station (done, failed or skipped).
+    void actWhileLeft(JobOutcome outcome);
     void jobDone();
     void identified();
     void startWrite();

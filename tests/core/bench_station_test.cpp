@@ -174,11 +174,15 @@ TEST_F(BenchTest, ARadioGoesThroughEveryStepAndTheSameOneAgainIsSkipped) {
     EXPECT_EQ(link::benchReason(rig.ended[1], Language::English), "Already done with this file.");
     EXPECT_EQ(rig.ended[1].written, nullptr);
 
-    // Another radio, then the first again: both written.
-    rig.plug(nullptr);
-    drive(clock, {&rig}, [&] { return rig.station.step() == BenchStep::Waiting; });
+    // Swapped for another without a probe in between: the serial tells them apart.
     rig.plug(&b);
     drive(clock, {&rig}, [&] { return rig.ended.size() == 3; });
+    ASSERT_EQ(rig.ended.size(), 3u);
+    EXPECT_EQ(rig.ended[2].result, BenchResult::Done);
+    EXPECT_EQ(rig.ended[2].serial, "SER-0002");
+    expectProgrammed(run, b, std::nullopt);
+
+    // The first again: another radio has been on the port since, so it is written again.
     rig.plug(nullptr);
     drive(clock, {&rig}, [&] { return rig.station.step() == BenchStep::Waiting; });
     rig.plug(&a);
