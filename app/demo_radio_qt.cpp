@@ -15,7 +15,7 @@ QString DemoRadio::start(const QString& programDir, const QStringList& extraArgs
     QStringList args{QStringLiteral("--pty"), QStringLiteral("--baud"), QStringLiteral("9600")};
     // A missing memory file starts the radio with its factory memory, which
     // it then keeps in that file.
-    args << QStringLiteral("--memory") << dataDir + QStringLiteral("/demo-radio.img");
+    if (m_keepMemory) args << QStringLiteral("--memory") << dataDir + QStringLiteral("/demo-radio.img");
     args << extraArgs;
     m_process.setProgram(programDir + QStringLiteral("/zt640hn-radio"));
     m_process.setArguments(args);

@@ -17,12 +17,19 @@ public:
     /// Starts <programDir>/zt640hn-radio --pty; returns its device path, or an
     /// empty string (and `error`) when it could not be started.
     QString start(const QString& programDir, const QStringList& extraArgs, QString* error);
+    /// The same for a queue of radios one after another (the bench's demo),
+    /// each with its own memory and none kept.
+    QString startQueue(const QString& programDir, const QStringList& extraArgs, QString* error) {
+        m_keepMemory = false;
+        return start(programDir, extraArgs, error);
+    }
     void stop();
     QString device() const { return m_device; }
 
 private:
     QProcess m_process;
     QString m_device;
+    bool m_keepMemory = true;
 };
 
 } // namespace zt

@@ -221,6 +221,7 @@ int main(int argc, char** argv) {
     zt::DemoRadio demo;
     QString device;
     QString deviceLabel;
+    QStringList benchDevices;
     if (parser.isSet(demoOption)) {
         QString error;
         device = demo.start(QCoreApplication::applicationDirPath(), {}, &error);
@@ -229,6 +230,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         deviceLabel = QStringLiteral("demo");
+        // The bench's demo: two lines, three radios queued on each.
+        for (const char* first : {"SIM-A000001", "SIM-B000001"}) {
+            auto* queue = new zt::DemoRadio(&demo);
+            const QString line = queue->startQueue(QCoreApplication::applicationDirPath(),
+                                                   {QStringLiteral("--radios"), QStringLiteral("3"),
+                                                    QStringLiteral("--serial"), QString::fromLatin1(first)},
+                                                   &error);
+            if (!line.isEmpty()) benchDevices << line;
+        }
     } else if (port && !port->device.isEmpty()) {
         device = deviceLabel = port->device;
     } else if (port) {
@@ -244,6 +254,7 @@ int main(int argc, char** argv) {
     zt::ShellServices services;
     services.radio = radio;
     services.history = history.get();
+    services.benchDevices = benchDevices;
     YesPrompter yes;
     if (parser.isSet(yesOption)) services.prompter = &yes;
     auto* window = new zt::MainWindow(session, services);

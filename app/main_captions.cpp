@@ -77,6 +77,7 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"&History…", "历史记录(&H)…"},
     {"&History…", "历史记录(&H)…"},
     {"Open History Entry", "打开历史记录"},
+    {"&Bench…", "工作台(&B)…"},
 }};
 
 constexpr std::array<Caption, static_cast<std::size_t>(ReportCaption::Count_)> kReport = {{

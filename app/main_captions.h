@@ -46,6 +46,8 @@ enum class MainCaption {
     BandChange,
     // the history of transfers: Program > History…, Setup > History…, and the undo step of an entry opened
     History, HistorySetup, OpenHistoryEntry,
+    // Program > Bench…
+    Bench,
     Count_
 };
 

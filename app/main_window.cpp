@@ -2,6 +2,7 @@
 
 #include "app/compare_commands_ui.h"
 #include "app/history_commands_ui.h"
+#include "app/bench_commands_ui.h"
 #include "image/image_file.h"
 #include "app/editor_area_ui.h"
 #include "app/radio_commands.h"
@@ -71,6 +72,8 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
         *this, *m_area, *m_services.fileDialogs, *m_compare, *m_services.history, *m_services.settings,
         HistoryCommands::Actions{[this](const image::RadioImage& image) { return openImageAsDocument(image); },
                                  [this] { writeToRadio(); }});
+    m_bench = std::make_unique<BenchCommands>(*this, *m_area, *m_services.fileDialogs, m_services.history,
+                                              m_services.benchDevices);
 
     m_renewTimer.setSingleShot(true);
     m_renewTimer.setInterval(kRenewDelayMs);
@@ -211,6 +214,7 @@ void MainWindow::buildMenus() {
     addItem(program, C::CompareWithRadio, [this] { m_compare->compareWithRadio(); });
     program->addSeparator();
     addItem(program, C::History, [this] { m_history->showHistory(); });
+    addItem(program, C::Bench, [this] { m_bench->showBench(); });
     program->addSeparator();
     QAction* verify = addItem(program, C::VerifyAfterWrite, [] {});
     verify->setCheckable(true);

@@ -27,6 +27,7 @@ namespace zt {
 
 class CompareCommands;
 class HistoryCommands;
+class BenchCommands;
 class CompareWindow;
 class EditorArea;
 class MainToolBar;
@@ -97,6 +98,8 @@ public:
     RadioCommands& radioCommands() { return *m_services.radio; }
     /// Program > History… and Setup > History…
     HistoryCommands& historyCommands() { return *m_history; }
+    /// Program > Bench…
+    BenchCommands& benchCommands() { return *m_bench; }
     /// An entry of the history as the document (Open as Document): the save
     /// question, then what a read of a radio holding `image` makes of it, one
     /// step to undo. False when the user kept the document.
@@ -182,6 +185,7 @@ private:
     std::unique_ptr<EditorArea> m_area;
     std::unique_ptr<CompareCommands> m_compare;
     std::unique_ptr<HistoryCommands> m_history;
+    std::unique_ptr<BenchCommands> m_bench;
 
     QSplitter* m_splitter = nullptr;
     TreePaneView* m_treePane = nullptr;

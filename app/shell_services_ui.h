@@ -6,6 +6,8 @@
 #include "app/file_commands.h"
 #include "base/language.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +52,8 @@ struct ShellServices {
     /// The window is captioned in a language: Qt's own dialogs (file, print,
     /// page setup) follow it.
     std::function<void(Language)> languageShown;
+    /// Ports the bench offers ticked beside the system's (the demo's radios).
+    QStringList benchDevices;
 };
 
 /// Fills in what `services` leaves empty, for `window`: message boxes and

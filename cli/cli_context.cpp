@@ -163,11 +163,20 @@ int Context::refuse(const std::filesystem::path& file, ContentProblem problem, s
     return kExitFileError;
 }
 
+bool Context::streamLine(const std::string& text) {
+    m_streamed = true;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fputc('\n', out);
+    return std::fflush(out) == 0 && !std::ferror(out);
+}
+
 int Context::finish(int exitCode, std::FILE* out) {
     // diff with differences and check with channels out of range answer
     // as a success does; every other failure answers with its error.
     const bool answered = exitCode == kExitOk || exitCode == kExitOutOfRange || exitCode == kExitDifferent;
-    if (json()) {
+    if (m_streamed && (exitCode == kExitOk || exitCode == kExitTransferFailed)) {
+        // Every line is out already.
+    } else if (json()) {
         Json j;
         if (answered) {
             j = m_answer.value_or(Json::object());

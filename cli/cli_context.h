@@ -75,6 +75,13 @@ struct Context {
     [[gnu::format(printf, 2, 3)]] void printFormatted(const char* format, ...);
     /// The JSON answer (printed with --json).
     void answer(Json j) { m_answer = std::move(j); }
+    /// A command that prints as it goes (bench): one line (a JSON object
+    /// with --json) straight onto standard output. After the first one,
+    /// finish() adds nothing for a run that went its course (exit 0 or 1).
+    /// False when the line did not reach it.
+    bool streamLine(const std::string& line);
+    /// Standard output, for streamLine (what tests give instead).
+    std::FILE* out = stdout;
     /// One error line on standard error in the chosen language; the last one
     /// is the error of a JSON answer.
     void error(MessageId id, std::vector<std::string> args = {});
@@ -122,6 +129,7 @@ private:
     std::string m_text;
     std::optional<Json> m_answer;
     std::optional<ReportedError> m_error;
+    bool m_streamed = false;
 };
 
 /// The JSON of a path the user gave: its bytes as UTF-8, undecodable bytes

@@ -43,6 +43,7 @@ constexpr const CommandSpec* kCommands[] = {
     &kPortsCommand, &kExportCsvCommand, &kImportCsvCommand, &kImagePackCommand, &kImageUnpackCommand, &kDiffCommand,
     &kSetCommand, &kSortCommand, &kListsCommand,
     &kHistoryCommand,
+    &kBenchCommand,
 };
 
 const CommandSet kCommandSet{kGlobalOptions, kCommands};
@@ -68,6 +69,7 @@ int runCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     if (language != Language::English) line = parseCommandLine(args, kCommandSet, language);
 
     Context ctx(std::move(line), asksForJson(args), err);
+    ctx.out = out;
     ctx.session = std::move(session);
     ctx.prompter.setQuiet(ctx.quiet());
     if (ctx.line.error) {

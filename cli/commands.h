@@ -37,5 +37,7 @@ extern const CommandSpec kListsCommand;
 int readReadyList(Context& ctx, std::size_t limit, std::string& csv, std::filesystem::path& source);
 // cmd_history.cpp
 extern const CommandSpec kHistoryCommand;
+// cmd_bench.cpp
+extern const CommandSpec kBenchCommand;
 
 } // namespace zt::cli

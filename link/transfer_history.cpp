@@ -109,6 +109,10 @@ std::vector<history::RecordOutcome> TransferHistory::record(const TransferFacts&
             e.serial = history::serialOf(named);
         }
     }
+    return recordEntries(std::move(entries));
+}
+
+std::vector<history::RecordOutcome> TransferHistory::recordEntries(std::vector<HistoryEntry> entries) {
     std::vector<history::RecordOutcome> out;
     bool told = false;
     for (auto& e : entries) {

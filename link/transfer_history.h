@@ -75,6 +75,8 @@ public:
     /// Records the entries of one transfer; returns their outcomes. Safe to
     /// call for several transfers at once.
     std::vector<history::RecordOutcome> record(const TransferFacts& facts);
+    /// Records entries made elsewhere (the bench's), stamped with who recorded them.
+    std::vector<history::RecordOutcome> recordEntries(std::vector<history::HistoryEntry> entries);
 
     /// The radio an information read named on `port` at most kIdentityKept
     /// before `atSeconds`; empty when none did.

@@ -1,6 +1,7 @@
 #include "radio/line_server.h"
 
 #include "base/file_io.h"
+#include "radio/radio_queue.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +25,8 @@ constexpr std::chrono::microseconds kSpin{250};
 
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
+volatile std::sig_atomic_t g_unplug = 0;
+void onUnplug(int) { g_unplug = 1; }
 
 /// When byte k (from 0) of a run that began at `start` has fully crossed a
 /// line of `baud` (start bit, 8 data bits, stop bit). Computed from the start
@@ -55,7 +58,7 @@ struct OutReply {
 
 class Server {
 public:
-    Server(VirtualRadio& radio, const LineOptions& o) : m_radio(radio), m_o(o) {}
+    Server(VirtualRadio* radio, const LineOptions& o) : m_single(radio), m_o(o) {}
     int run();
 
 private:
@@ -70,7 +73,12 @@ private:
     nanoseconds byteTime() const { return byteDone(TimePoint{}, 0, m_o.baud) - TimePoint{}; }
     bool lastByteOfReplyNext() const;
 
-    VirtualRadio& m_radio;
+    /// The radio on the line; none between two radios of a queue.
+    VirtualRadio* radio() { return m_o.queue ? m_o.queue->current() : m_single; }
+    const VirtualRadio* radio() const { return m_o.queue ? m_o.queue->current() : m_single; }
+    std::filesystem::path memoryFile() const { return m_o.queue ? m_o.queue->memoryFile() : m_o.memoryFile; }
+
+    VirtualRadio* m_single;
     LineOptions m_o;
     bool m_open = true;
     std::deque<InByte> m_in;
@@ -123,7 +131,12 @@ void Server::takeIn(TimePoint now) {
         m_in.pop_front();
     }
     if (batch.empty()) return;
-    if (m_radio.echoes()) {
+    if (!radio()) {
+        // Nobody on the line: the bytes go nowhere.
+        m_fed.clear();
+        return;
+    }
+    if (radio()->echoes()) {
         // A half-duplex cable: the PC hears each of its bytes as the radio
         // does, so the echo of a byte is complete when the byte is in, ahead
         // of anything the radio answers to it and of replies still held back
@@ -131,7 +144,9 @@ void Server::takeIn(TimePoint now) {
         const auto unsent = std::find_if(m_out.begin(), m_out.end(), [](const OutReply& r) { return !r.started; });
         m_out.insert(unsent, OutReply{batch, firstDone - byteTime(), false, false, {}, 0, true});
     }
-    for (Turn& e : m_radio.receive(batch)) {
+    VirtualRadio& current = *radio();
+    const std::filesystem::path file = memoryFile();
+    for (Turn& e : current.receive(batch)) {
         TimePoint first = now;
         TimePoint last = now;
         for (std::size_t i = 0; i < e.received.size() && !m_fed.empty(); ++i) {
@@ -140,14 +155,15 @@ void Server::takeIn(TimePoint now) {
             m_fed.pop_front();
         }
         logFrame(first, "RX", e.received);
-        if (e.leftProgramming && !m_o.memoryFile.empty()) saveMemory(m_radio.memory(), m_o.memoryFile);
+        if (e.leftProgramming && !file.empty()) saveMemory(current.memory(), file);
         // The reply is timed from the moment the frame's last byte was in,
         // not from when this process got round to it: a late wake-up here
         // must not stretch the line's timing.
         if (!e.reply.empty() || e.hangUp)
             m_out.push_back({std::move(e.reply), std::min(last, now) + e.delay, e.hangUp});
+        if (m_o.queue) m_o.queue->taken(e, now);
     }
-    if (m_radio.hungUp()) m_in.clear(), m_fed.clear();
+    if (current.hungUp()) m_in.clear(), m_fed.clear();
 }
 
 void Server::sendOut(TimePoint now) {
@@ -182,7 +198,7 @@ void Server::sendOut(TimePoint now) {
 }
 
 void Server::flood(TimePoint now) {
-    if (!m_radio.flooding()) return;
+    if (!radio() || !radio()->flooding()) return;
     if (!m_floodAt) m_floodAt = now;
     if (*m_floodAt > now) return;
     m_out.push_back({Bytes{wire::kAcknowledge}, now});
@@ -203,6 +219,7 @@ std::optional<TimePoint> Server::nextWake() const {
     auto earliest = [&](TimePoint t) { wake = wake ? std::min(*wake, t) : t; };
     if (!m_in.empty()) earliest(m_in.front().done);
     if (m_floodAt) earliest(*m_floodAt);
+    if (m_o.queue && m_o.queue->nextChange()) earliest(*m_o.queue->nextChange());
     if (!m_out.empty() && !m_waitWritable) {
         const OutReply& r = m_out.front();
         earliest(r.started ? byteDone(r.start, r.written, m_o.baud) : std::max(r.ready, m_lineFreeAt));
@@ -229,6 +246,13 @@ int Server::run() {
         ::sigaction(s, &sa, nullptr);
         sigaddset(&block, s);
     }
+    if (m_o.queue) {
+        struct sigaction unplug {};
+        unplug.sa_handler = onUnplug;
+        sigemptyset(&unplug.sa_mask);
+        ::sigaction(SIGUSR1, &unplug, nullptr);
+        sigaddset(&block, SIGUSR1);
+    }
     std::signal(SIGPIPE, SIG_IGN);
     // The signals are let through only while waiting, so none is lost between
     // the check of the flag and the wait.
@@ -236,6 +260,7 @@ int Server::run() {
     sigdelset(&waitMask, SIGTERM);
     sigdelset(&waitMask, SIGINT);
     sigdelset(&waitMask, SIGHUP);
+    sigdelset(&waitMask, SIGUSR1);
 
     while (!g_stop) {
         pollfd p{m_o.fd, static_cast<short>(POLLIN | (m_waitWritable ? POLLOUT : 0)), 0};
@@ -263,13 +288,20 @@ int Server::run() {
         const int ready = ::ppoll(&p, m_open ? 1 : 0, timeoutPtr, &waitMask);
         if (ready < 0 && errno != EINTR) break;
         const TimePoint now = Clock::now();
+        if (m_o.queue) {
+            if (g_unplug) {
+                g_unplug = 0;
+                m_o.queue->unplug(now);
+            }
+            m_o.queue->tick(now);
+        }
         if (m_open && ready > 0 && (p.revents & POLLIN)) readLine(now);
         if (m_open && ready > 0 && (p.revents & (POLLHUP | POLLERR)) && !(p.revents & POLLIN)) hangUp();
         if (m_open) takeIn(now);
         if (m_open) flood(now);
         if (m_open) sendOut(now);
     }
-    if (!m_o.memoryFile.empty() && !saveMemory(m_radio.memory(), m_o.memoryFile)) return 3;
+    if (!memoryFile().empty() && radio() && !saveMemory(radio()->memory(), memoryFile())) return 3;
     return 0;
 }
 
@@ -279,6 +311,11 @@ bool saveMemory(const image::RadioImage& memory, const std::filesystem::path& pa
     return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(memory.data()), memory.size())).ok();
 }
 
-int serveLine(VirtualRadio& radio, const LineOptions& options) { return Server(radio, options).run(); }
+int serveLine(VirtualRadio& radio, const LineOptions& options) { return Server(&radio, options).run(); }
+
+int serveQueue(RadioQueue& queue, LineOptions options) {
+    options.queue = &queue;
+    return Server(nullptr, options).run();
+}
 
 } // namespace zt::radio

@@ -9,6 +9,8 @@
 
 namespace zt::radio {
 
+class RadioQueue;
+
 struct LineOptions {
     int fd = -1;              ///< the line (a pty master or a tty), non-blocking
     int keepAliveFd = -1;     ///< a pty slave held open so clients may come and go; -1: none
@@ -19,11 +21,16 @@ struct LineOptions {
     /// RX is the PC's turnaround. nullptr: no log.
     std::FILE* log = nullptr;
     std::filesystem::path memoryFile; ///< saved on leave-programming and on exit; empty: none
+    /// Radios one after another instead of one (each keeps its own memory
+    /// file); SIGUSR1 unplugs the radio on the line.
+    RadioQueue* queue = nullptr;
 };
 
 /// Serves until SIGTERM, SIGINT or SIGHUP; then saves the memory. Returns the
 /// exit status.
 int serveLine(VirtualRadio& radio, const LineOptions& options);
+/// The same for the radios of a queue, one after another.
+int serveQueue(RadioQueue& queue, LineOptions options);
 
 /// Writes the memory file, whole or not at all.
 bool saveMemory(const image::RadioImage& memory, const std::filesystem::path& path);

@@ -3,6 +3,7 @@
 #include "base/file_io.h"
 #include "image/image_map.h"
 #include "radio/line_server.h"
+#include "radio/radio_queue.h"
 #include "radio/virtual_radio.h"
 
 #include <cstdio>
@@ -39,7 +40,12 @@ const char* const kUsage =
     "  echo         a half-duplex cable: every byte received goes straight back,\n"
     "               as it arrives and before the reply (not in the --log)\n"
     "  ackflood:N   acknowledges N written blocks, then answers nothing and\n"
-    "               sends 06 every 10 ms\n";
+    "               sends 06 every 10 ms\n"
+    "a bench of radios: --radios N [--serial TEXT] [--memory-dir DIR]\n"
+    "  N radios one after another, serials counting up from TEXT (SIM-A000001),\n"
+    "  each with a fresh factory memory kept as DIR/SERIAL.img; a radio is\n"
+    "  unplugged (2 s of silence, then the next) once read back in full after a\n"
+    "  write, or on SIGUSR1\n";
 
 struct Arguments {
     bool pty = false;
@@ -50,6 +56,10 @@ struct Arguments {
     int baud = 0;
     std::vector<Fault> faults;
     std::string log;
+    // A queue of radios.
+    int radios = 0;
+    std::string serial = "SIM-A000001";
+    std::string memoryDir;
 };
 
 int usage(const std::string& problem) {
@@ -83,6 +93,13 @@ std::optional<int> parse(int argc, char** argv, Arguments& a) {
         else if (opt == "--model") a.identity.modelCode = value;
         else if (opt == "--firmware") a.identity.firmware = value;
         else if (opt == "--log") a.log = value;
+        else if (opt == "--serial") a.serial = value;
+        else if (opt == "--memory-dir") a.memoryDir = value;
+        else if (opt == "--radios") {
+            const auto n = number(value);
+            if (!n || *n == 0) return usage("--radios takes a positive number");
+            a.radios = *n;
+        }
         else if (opt == "--band") {
             a.band = number(value);
             if (!a.band || *a.band > 1) return usage("--band takes 0 or 1");
@@ -99,6 +116,7 @@ std::optional<int> parse(int argc, char** argv, Arguments& a) {
         }
     }
     if (a.pty == !a.device.empty()) return usage("give either --pty or --device PATH");
+    if (a.radios > 0 && !a.memory.empty()) return usage("--memory is for one radio; a queue keeps --memory-dir");
     return std::nullopt;
 }
 
@@ -182,8 +200,14 @@ int main(int argc, char** argv) {
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
 
-    VirtualRadio radio(*memory, args.identity, args.faults);
-    const int status = serveLine(radio, line);
+    int status = 0;
+    if (args.radios > 0) {
+        RadioQueue queue({args.radios, args.serial, args.band.value_or(0), args.identity, args.faults, args.memoryDir});
+        status = serveQueue(queue, line);
+    } else {
+        VirtualRadio radio(*memory, args.identity, args.faults);
+        status = serveLine(radio, line);
+    }
     if (line.log) std::fclose(line.log);
     return status;
 }

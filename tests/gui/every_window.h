@@ -4,6 +4,7 @@
 // their own. For the tests that look at all of them at once (accessibility,
 // scale).
 #include "app/about_dialog.h"
+#include "app/bench_window.h"
 #include "app/compare_window.h"
 #include "app/language_dialog.h"
 #include "app/main_window.h"
@@ -99,6 +100,10 @@ inline std::vector<std::unique_ptr<QWidget>> separateWindows(Session& s, Prompte
     other.LocalInformation.Line1.setPadded("OTHER");
     out.push_back(std::make_unique<CompareWindow>(s.ws.doc, other, CompareWindow::Other::File, "other.dat", l,
                                                   [](const Difference&) {}));
+    BenchWindow::Services bench;
+    bench.ports = [] { return QVector<link::PortEntry>{{1, QStringLiteral("/dev/ttyUSB0"), {}, {}, QStringLiteral("usb-cable")}};
+    };
+    out.push_back(std::make_unique<BenchWindow>(s, prompter, bench, QStringList{QStringLiteral("/dev/pts/9")}));
     return out;
 }
 

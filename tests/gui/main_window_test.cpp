@@ -244,8 +244,8 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
                           "&Export Channels (CSV)…", "-", "&Compare with File…", "-", "&Print…", "-", "E&xit"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::ImportChannels)), (QStringList{"From a &CSV File…", "&Ready-made List…"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuProgram)),
-             (QStringList{"&Read from Radio", "&Write to Radio", "&Compare with Radio", "-", "&History…", "-",
-                          "&Verify after Write"}));
+             (QStringList{"&Read from Radio", "&Write to Radio", "&Compare with Radio", "-", "&History…", "&Bench…",
+                          "-", "&Verify after Write"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuEdit)),
              (QStringList{"&Undo", "&Redo", "-", "&Channel Information", "-", "&Option Features", "-", "-",
                           "Local &Information", "Embedded &Message"}));

@@ -1,0 +1,432 @@
+#include "app/bench_window.h"
+
+#include "base/accessible_ui.h"
+#include "base/file_io.h"
+#include "base/fitting_scroll_view.h"
+#include "base/text_qt.h"
+#include "document/data_file.h"
+#include "history/history_store_qt.h"
+#include "link/port_list_qt.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace zt {
+namespace {
+
+enum class BC {
+    Title, File, FileButton, OpenDocument, Units, UnitsButton, NoUnits, Ports, Backup, Start, Stop,
+    Time, Port, Serial, Result, Seconds, Reason, Counts, NoPort, UnitsProblem, Failed, Done, Skipped,
+    ResultDone, ResultFailed, ResultSkipped, FileInfo, FileButtonInfo, UnitsInfo, UnitsButtonInfo, PortsInfo,
+    BackupInfo, StartInfo, StopInfo, RunsName, RunsInfo, Count_
+};
+
+constexpr std::array<Caption, static_cast<std::size_t>(BC::Count_)> kCaptions = {{
+    {"Bench", "工作台"},
+    {"&Data file:", "数据文件(&D):"},
+    {"&Choose…", "选择(&C)…"},
+    {"the open document", "当前打开的文档"},
+    {"&Unit list:", "单元列表(&U):"},
+    {"Choose &List…", "选择列表(&L)…"},
+    {"none: every radio keeps the file's lines", "无：每台对讲机使用文件中的信息"},
+    {"P&orts:", "串口(&O):"},
+    {"Back up each radio f&irst", "写入前先备份(&I)"},
+    {"St&art", "开始(&A)"},
+    {"S&top", "停止(&T)"},
+    {"Time", "时间"},
+    {"Port", "串口"},
+    {"Serial", "序列号"},
+    {"Result", "结果"},
+    {"Seconds", "秒"},
+    {"Reason", "原因"},
+    {"Done: %1   Failed: %2   Skipped: %3", "完成: %1   失败: %2   跳过: %3"},
+    {"Tick at least one port.", "请至少勾选一个串口。"},
+    {"The unit list cannot be used: ", "单元列表无法使用: "},
+    {"Failed: ", "失败: "},
+    {"Done — unplug", "完成 — 请拔下"},
+    {"Already done — unplug", "已完成过 — 请拔下"},
+    {"done", "完成"},
+    {"failed", "失败"},
+    {"skipped", "跳过"},
+    {"The data file written into every radio; empty: the open document as it stands.",
+     "写入每台对讲机的数据文件；留空：使用当前打开的文档。"},
+    {"Chooses the data file to write.", "选择要写入的数据文件。"},
+    {"A CSV file with the two local-information lines of each radio, by serial number or in the order they arrive.",
+     "CSV 文件，按序列号或到达顺序给出每台对讲机的两行本机信息。"},
+    {"Chooses the unit list.", "选择单元列表。"},
+    {"The ports of the bench: Space ticks or clears one.", "工作台使用的串口：空格键勾选或取消。"},
+    {"Reads each radio into the history before it is written.", "写入前先将每台对讲机读入历史记录。"},
+    {"Starts the bench on the ports ticked.", "在勾选的串口上开始工作台。"},
+    {"Stops every port; asks first when a radio is being written.", "停止所有串口；正在写入时先询问。"},
+    {"Radios of this run", "本次的对讲机"},
+    {"The radios of this run, newest first: time, port, serial, result, seconds and reason.",
+     "本次的对讲机，最新的在前：时间、串口、序列号、结果、秒数和原因。"},
+}};
+
+QString cap(BC id, Language l) { return QString::fromUtf8(kCaptions[static_cast<std::size_t>(id)].pick(l)); }
+
+constexpr int kTileStepPoints = 22;
+constexpr int kTileSerialPoints = 16;
+const char* const kDoneStyle = "QFrame#benchTile { background: #1e7b34; } QLabel { color: white; }";
+const char* const kFailedStyle = "QFrame#benchTile { background: #b3261e; } QLabel { color: white; }";
+const char* const kBusyStyle = "QFrame#benchTile { border: 2px solid palette(mid); }";
+
+} // namespace
+
+BenchWindow::BenchWindow(Session& session, Prompter& prompter, Services services, QStringList extraDevices,
+                         QWidget* parent)
+    : QWidget(parent),
+      m_session(session),
+      m_prompter(prompter),
+      m_services(std::move(services)),
+      m_extra(std::move(extraDevices)),
+      m_language(session.language.current) {
+    setObjectName(QStringLiteral("BenchWindow"));
+    // The content scrolls where the screen is small; Start and Stop stay in sight.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new FittingScrollView(this);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    auto* top = new QVBoxLayout(content);
+    top->setContentsMargins(0, 0, 0, 0);
+    QWidget* const self = content;
+
+    auto* choices = new QGridLayout;
+    m_fileLabel = new QLabel(self);
+    m_file = new QLineEdit(self);
+    m_fileButton = new QPushButton(self);
+    m_unitsLabel = new QLabel(self);
+    m_units = new QLineEdit(self);
+    m_unitsButton = new QPushButton(self);
+    m_fileLabel->setBuddy(m_file);
+    m_unitsLabel->setBuddy(m_units);
+    choices->addWidget(m_fileLabel, 0, 0);
+    choices->addWidget(m_file, 0, 1);
+    choices->addWidget(m_fileButton, 0, 2);
+    choices->addWidget(m_unitsLabel, 1, 0);
+    choices->addWidget(m_units, 1, 1);
+    choices->addWidget(m_unitsButton, 1, 2);
+    m_portsLabel = new QLabel(self);
+    m_ports = new QListWidget(self);
+    m_ports->setMaximumHeight(72);
+    m_portsLabel->setBuddy(m_ports);
+    choices->addWidget(m_portsLabel, 2, 0, Qt::AlignTop);
+    choices->addWidget(m_ports, 2, 1);
+    m_backup = new QCheckBox(self);
+    m_backup->setChecked(true);
+    choices->addWidget(m_backup, 3, 1);
+    top->addLayout(choices);
+
+    m_tileArea = new QWidget(self);
+    m_tileGrid = new QGridLayout(m_tileArea);
+    m_tileGrid->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(m_tileArea, 3);
+
+    m_runs = new QTableWidget(0, 6, self);
+    m_runs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_runs->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_runs->verticalHeader()->hide();
+    m_runs->horizontalHeader()->setStretchLastSection(true);
+    top->addWidget(m_runs, 2);
+    m_counts = new QLabel(this);
+    QFont countsFont = m_counts->font();
+    countsFont.setPointSize(countsFont.pointSize() + 3);
+    countsFont.setBold(true);
+    m_counts->setFont(countsFont);
+
+    auto* buttons = new QHBoxLayout;
+    m_start = new QPushButton(this);
+    m_stop = new QPushButton(this);
+    m_start->setDefault(true);
+    // The counts stay in sight beside the buttons, however the content scrolls.
+    buttons->addWidget(m_counts, 1);
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_stop);
+    outer->addLayout(buttons);
+    m_tileArea->setMinimumHeight(0);
+
+    connect(m_fileButton, &QPushButton::clicked, this, [this] {
+        if (!m_services.chooseFile) return;
+        if (const auto p = m_services.chooseFile(false)) m_file->setText(fromPath(*p));
+    });
+    connect(m_unitsButton, &QPushButton::clicked, this, [this] {
+        if (!m_services.chooseFile) return;
+        if (const auto p = m_services.chooseFile(true)) m_units->setText(fromPath(*p));
+    });
+    connect(m_start, &QPushButton::clicked, this, [this] { start(); });
+    connect(m_stop, &QPushButton::clicked, this, [this] { stop(); });
+
+    fillPorts();
+    setRunning(false);
+    applyCaptions(m_language);
+}
+
+BenchWindow::~BenchWindow() = default;
+
+void BenchWindow::applyCaptions(Language language) {
+    m_language = language;
+    setWindowTitle(cap(BC::Title, language));
+    m_fileLabel->setText(cap(BC::File, language));
+    m_fileButton->setText(cap(BC::FileButton, language));
+    m_file->setPlaceholderText(cap(BC::OpenDocument, language));
+    m_unitsLabel->setText(cap(BC::Units, language));
+    m_unitsButton->setText(cap(BC::UnitsButton, language));
+    m_units->setPlaceholderText(cap(BC::NoUnits, language));
+    m_portsLabel->setText(cap(BC::Ports, language));
+    m_backup->setText(cap(BC::Backup, language));
+    m_start->setText(cap(BC::Start, language));
+    m_stop->setText(cap(BC::Stop, language));
+    const auto info = [language](QWidget* w, BC id) {
+        describeControl(w, kCaptions[static_cast<std::size_t>(id)], language);
+    };
+    info(m_file, BC::FileInfo);
+    info(m_fileButton, BC::FileButtonInfo);
+    info(m_units, BC::UnitsInfo);
+    info(m_unitsButton, BC::UnitsButtonInfo);
+    describeControl(m_ports, kCaptions[static_cast<std::size_t>(BC::Ports)],
+                    kCaptions[static_cast<std::size_t>(BC::PortsInfo)], language);
+    info(m_backup, BC::BackupInfo);
+    info(m_start, BC::StartInfo);
+    info(m_stop, BC::StopInfo);
+    describeControl(m_runs, kCaptions[static_cast<std::size_t>(BC::RunsName)],
+                    kCaptions[static_cast<std::size_t>(BC::RunsInfo)], language);
+    m_runs->setHorizontalHeaderLabels({cap(BC::Time, language), cap(BC::Port, language), cap(BC::Serial, language),
+                                       cap(BC::Result, language), cap(BC::Seconds, language),
+                                       cap(BC::Reason, language)});
+    for (int i = 0; i < static_cast<int>(m_tiles.size()); ++i) showStep(i);
+    showCounts();
+}
+
+void BenchWindow::fillPorts() {
+    m_ports->clear();
+    for (const QString& device : m_extra) {
+        auto* item = new QListWidgetItem(device, m_ports);
+        item->setData(Qt::UserRole, device);
+        item->setCheckState(Qt::Checked);
+    }
+    QVector<link::PortEntry> ports;
+    if (m_services.ports) ports = m_services.ports();
+    else ports = link::PortListQt(fromPath(m_session.paths.settingsIni())).ports();
+    for (const auto& p : ports) {
+        if (m_extra.contains(p.device)) continue;
+        QString text = QStringLiteral("COM%1  %2").arg(p.number).arg(p.device);
+        if (!p.adapter.isEmpty()) text += QStringLiteral("  (") + p.adapter + QLatin1Char(')');
+        auto* item = new QListWidgetItem(text, m_ports);
+        item->setData(Qt::UserRole, p.device);
+        item->setCheckState(Qt::Unchecked);
+    }
+    if (m_ports->count() > 0) m_ports->setCurrentRow(0);
+}
+
+void BenchWindow::setRunning(bool on) {
+    m_start->setEnabled(!on);
+    m_stop->setEnabled(on);
+    m_file->setEnabled(!on);
+    m_fileButton->setEnabled(!on);
+    m_units->setEnabled(!on);
+    m_unitsButton->setEnabled(!on);
+    m_ports->setEnabled(!on);
+    m_backup->setEnabled(!on);
+}
+
+bool BenchWindow::start() {
+    if (m_bench) return false;
+    const auto problem = [this](const QString& text) {
+        m_counts->setText(text);
+        return false;
+    };
+    QStringList devices;
+    for (int i = 0; i < m_ports->count(); ++i)
+        if (m_ports->item(i)->checkState() == Qt::Checked) devices << m_ports->item(i)->data(Qt::UserRole).toString();
+    if (devices.isEmpty()) return problem(cap(BC::NoPort, m_language));
+
+    // The file: the open document as it stands, or a data file opened with
+    // the checks of File > Open.
+    Session source;
+    source.paths = m_session.paths;
+    source.versions = m_session.versions;
+    source.language = m_session.language;
+    link::BenchFile file;
+    if (m_file->text().trimmed().isEmpty()) {
+        source.ws.doc = m_session.ws.doc;
+        source.ws.band = m_session.ws.band;
+        if (!m_session.ws.untitled) file.path = pathText(m_session.ws.filePath);
+    } else {
+        const std::filesystem::path path = toPath(m_file->text().trimmed());
+        const OpenResult opened =
+            openDataFile(path, source.ws, source.versions, source.paths.programVersion, m_prompter);
+        if (opened.outcome != OpenOutcome::Opened) return false;
+        file.path = pathText(std::filesystem::absolute(path));
+        const FileRead bytes = readRegularFile(path, kDocumentSize + 1);
+        if (bytes.status) file.sha256 = history::sha256Hex(bytes.bytes);
+    }
+    std::optional<link::UnitList> units;
+    if (!m_units->text().trimmed().isEmpty()) {
+        const std::filesystem::path path = toPath(m_units->text().trimmed());
+        const FileRead csv = readRegularFile(path, 1 << 20);
+        std::string why = csv.status ? std::string() : renderPrompt(Prompt{MessageId::FileError, Icon::Warning, Buttons::Ok, fileErrorArgs(FileAction::Read, path, csv.status)}, m_language);
+        if (csv.status) units = link::UnitList::parse(csv.bytes, why);
+        if (!units) return problem(cap(BC::UnitsProblem, m_language) + QString::fromStdString(why));
+    }
+
+    m_bench = std::make_unique<link::BenchRunnerQt>(source, std::move(units), m_backup->isChecked(),
+                                                    m_services.history, file);
+    m_bench->setLanguage(m_language);
+    for (const QString& device : devices) {
+        link::PortFailure why;
+        if (!m_bench->addPort(device, 0, why)) {
+            m_bench->stop();
+            m_bench.reset();
+            Prompt shown{MessageId::PortErrorWithReason, Icon::Critical, Buttons::Ok};
+            shown.lines = why;
+            m_prompter.ask(shown);
+            return false;
+        }
+    }
+    // The tiles: one per port, two to a row.
+    for (Tile& t : m_tiles) delete t.frame;
+    m_tiles.clear();
+    for (int i = 0; i < m_bench->stations(); ++i) {
+        Tile t;
+        t.frame = new QFrame(m_tileArea);
+        t.frame->setObjectName(QStringLiteral("benchTile"));
+        t.frame->setFrameShape(QFrame::StyledPanel);
+        auto* box = new QVBoxLayout(t.frame);
+        t.port = new QLabel(qs(m_bench->station(i).port()), t.frame);
+        t.step = new QLabel(t.frame);
+        QFont big = t.step->font();
+        big.setPointSize(kTileStepPoints);
+        big.setBold(true);
+        t.step->setFont(big);
+        t.step->setWordWrap(true);
+        t.bar = new QProgressBar(t.frame);
+        t.serial = new QLabel(t.frame);
+        QFont serialFont = t.serial->font();
+        serialFont.setPointSize(kTileSerialPoints);
+        t.serial->setFont(serialFont);
+        box->addWidget(t.port);
+        box->addWidget(t.step);
+        box->addWidget(t.bar);
+        box->addWidget(t.serial);
+        box->addStretch();
+        m_tileGrid->addWidget(t.frame, i / 2, i % 2);
+        m_tiles.push_back(t);
+    }
+    connect(m_bench.get(), &link::BenchRunnerQt::stepChanged, this, [this](int i) { showStep(i); });
+    connect(m_bench.get(), &link::BenchRunnerQt::progressChanged, this, [this](int i, int percent) {
+        if (i < static_cast<int>(m_tiles.size())) m_tiles[static_cast<std::size_t>(i)].bar->setValue(percent);
+    });
+    connect(m_bench.get(), &link::BenchRunnerQt::radioEnded, this,
+            [this](int i, const link::BenchRadio& r, qint64) { radioEnded(i, r); });
+    connect(m_bench.get(), &link::BenchRunnerQt::stationStopped, this, [this](int i) {
+        showStep(i);
+        if (m_bench && m_bench->allStopped()) QMetaObject::invokeMethod(this, [this] { benchStopped(); }, Qt::QueuedConnection);
+    });
+    m_done = m_failed = m_skipped = 0;
+    m_runs->setRowCount(0);
+    setRunning(true);
+    for (int i = 0; i < m_bench->stations(); ++i) showStep(i);
+    showCounts();
+    m_stop->setFocus();
+    return true;
+}
+
+bool BenchWindow::stop() {
+    if (!m_bench) return true;
+    const auto writing = m_bench->writing();
+    if (!writing.empty()) {
+        Prompt p{MessageId::StopHalfWritten, Icon::Warning, Buttons::YesNo};
+        if (m_prompter.ask(p) != Answer::Yes) return false;
+    }
+    m_bench->stop();
+    return true;
+}
+
+void BenchWindow::benchStopped() {
+    if (!m_bench || !m_bench->allStopped()) return;
+    m_bench.reset();
+    setRunning(false);
+}
+
+QStringList BenchWindow::tileTexts() const {
+    QStringList out;
+    for (const Tile& t : m_tiles) out << t.step->text();
+    return out;
+}
+
+void BenchWindow::showStep(int i) {
+    if (!m_bench || i >= static_cast<int>(m_tiles.size())) return;
+    Tile& t = m_tiles[static_cast<std::size_t>(i)];
+    const link::BenchStation& s = m_bench->station(i);
+    const auto& last = s.lastRadio();
+    t.serial->setText(s.busy() || s.step() == link::BenchStep::Unplug ? qs(s.serial()) : QString());
+    if (s.step() == link::BenchStep::Unplug && last) {
+        if (last->result == link::BenchResult::Failed) {
+            t.step->setText(cap(BC::Failed, m_language) + QString::fromStdString(link::benchReason(*last, m_language)));
+            t.frame->setStyleSheet(QString::fromLatin1(kFailedStyle));
+        } else {
+            t.step->setText(cap(last->result == link::BenchResult::Done ? BC::Done : BC::Skipped, m_language));
+            t.frame->setStyleSheet(QString::fromLatin1(kDoneStyle));
+        }
+        t.bar->setValue(100);
+        return;
+    }
+    t.step->setText(QString::fromUtf8(link::benchStepCaption(s.step()).pick(m_language)));
+    t.frame->setStyleSheet(QString::fromLatin1(kBusyStyle));
+    t.bar->setValue(s.percent());
+}
+
+void BenchWindow::radioEnded(int i, const link::BenchRadio& r) {
+    if (r.result == link::BenchResult::Done) ++m_done;
+    else if (r.result == link::BenchResult::Failed) ++m_failed;
+    else ++m_skipped;
+    // The newest radio first; the list keeps the run's radios.
+    m_runs->insertRow(0);
+    const QString cells[] = {
+        QDateTime::fromSecsSinceEpoch(r.endSeconds).toString(QStringLiteral("HH:mm:ss")),
+        qs(r.port),
+        QString::fromStdString(r.serial.empty() ? "-" : r.serial),
+        cap(r.result == link::BenchResult::Done     ? BC::ResultDone
+            : r.result == link::BenchResult::Failed ? BC::ResultFailed
+                                                    : BC::ResultSkipped,
+            m_language),
+        QString::number(r.seconds, 'f', 1),
+        QString::fromStdString(link::benchReason(r, m_language)),
+    };
+    for (int c = 0; c < 6; ++c) m_runs->setItem(0, c, new QTableWidgetItem(cells[c]));
+    if (r.result == link::BenchResult::Failed)
+        for (int c = 0; c < 6; ++c) m_runs->item(0, c)->setForeground(QColor(0xb3, 0x26, 0x1e));
+    showStep(i);
+    showCounts();
+}
+
+void BenchWindow::showCounts() {
+    m_counts->setText(cap(BC::Counts, m_language).arg(m_done).arg(m_failed).arg(m_skipped));
+}
+
+void BenchWindow::closeEvent(QCloseEvent* event) {
+    if (!stop()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+} // namespace zt

@@ -1,0 +1,117 @@
+#pragma once
+// Program > Bench…: the dealer's bench on the desktop. Choose the file (the
+// open document or a data file), a unit list, tick the ports, Start: one
+// large tile per port says from across the room what its radio is doing and,
+// at the end, "Done — unplug" in green or "Failed: reason" in red. Below,
+// the radios of this run and the counts done / failed / skipped. Stop asks
+// before breaking a write. Everything is reached from the keyboard.
+#include "base/prompter.h"
+#include "document/session.h"
+#include "link/bench_runner_qt.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QGridLayout;
+class QFrame;
+
+namespace zt {
+
+class BenchWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        /// A data file chosen by the user; nothing when cancelled.
+        std::function<std::optional<std::filesystem::path>(bool unitList)> chooseFile;
+        /// Where the radios are recorded; null: nowhere.
+        link::TransferHistory* history = nullptr;
+        /// The system's serial ports; empty: as the port window lists them.
+        std::function<QVector<link::PortEntry>()> ports;
+    };
+
+    /// `session` is the open document's; `extraDevices` are ports beside the
+    /// system's (the demo's virtual radios), listed first and ticked.
+    BenchWindow(Session& session, Prompter& prompter, Services services, QStringList extraDevices,
+                QWidget* parent = nullptr);
+    ~BenchWindow() override;
+
+    void applyCaptions(Language language);
+
+    /// Start: the bench runs on the ports ticked. False (after a message) when it cannot.
+    bool start();
+    /// Stop, asking first when a radio is being written; false when the user kept it running.
+    bool stop();
+    bool running() const { return m_bench != nullptr; }
+
+    QLineEdit* fileBox() const { return m_file; }
+    QLineEdit* unitsBox() const { return m_units; }
+    QListWidget* portList() const { return m_ports; }
+    QCheckBox* backupBox() const { return m_backup; }
+    QPushButton* startButton() const { return m_start; }
+    QPushButton* stopButton() const { return m_stop; }
+    QTableWidget* runList() const { return m_runs; }
+    QLabel* countsLine() const { return m_counts; }
+    /// The tiles' big lines, one per port of the run: the step or the result.
+    QStringList tileTexts() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Tile {
+        QFrame* frame = nullptr;
+        QLabel* port = nullptr;
+        QLabel* step = nullptr;
+        QProgressBar* bar = nullptr;
+        QLabel* serial = nullptr;
+    };
+
+    void fillPorts();
+    void showStep(int station);
+    void radioEnded(int station, const link::BenchRadio& radio);
+    void showCounts();
+    void benchStopped();
+    void setRunning(bool on);
+
+    Session& m_session;
+    Prompter& m_prompter;
+    Services m_services;
+    QStringList m_extra;
+    Language m_language;
+
+    QLabel* m_fileLabel = nullptr;
+    QLineEdit* m_file = nullptr;
+    QPushButton* m_fileButton = nullptr;
+    QLabel* m_unitsLabel = nullptr;
+    QLineEdit* m_units = nullptr;
+    QPushButton* m_unitsButton = nullptr;
+    QLabel* m_portsLabel = nullptr;
+    QListWidget* m_ports = nullptr;
+    QCheckBox* m_backup = nullptr;
+    QPushButton* m_start = nullptr;
+    QPushButton* m_stop = nullptr;
+    QWidget* m_tileArea = nullptr;
+    QGridLayout* m_tileGrid = nullptr;
+    QTableWidget* m_runs = nullptr;
+    QLabel* m_counts = nullptr;
+
+    std::unique_ptr<link::BenchRunnerQt> m_bench;
+    std::vector<Tile> m_tiles;
+    int m_done = 0;
+    int m_failed = 0;
+    int m_skipped = 0;
+};
+
+} // namespace zt

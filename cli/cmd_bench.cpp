@@ -1,0 +1,162 @@
+// The dealer's bench: zt640hn-cli bench FILE --port P [--port P]... Each port
+// runs its station; one line per radio as it ends, every radio in the history.
+#include "base/stop_signals_qt.h"
+#include "base/text_parsing.h"
+#include "cli/cli_context.h"
+#include "cli/cmd_history.h"
+#include "cli/commands.h"
+#include "document/data_file.h"
+#include "history/history_store_qt.h"
+#include "link/bench_runner_qt.h"
+
+#include <QEventLoop>
+#include <QFile>
+
+#include <cstdio>
+
+namespace zt::cli {
+namespace {
+
+constexpr Caption kPortValue{"--port takes a device path, COMn or a port number",
+                             "--port 的值应为设备路径、COMn 或端口编号"};
+constexpr Caption kUnitsLimit{"the unit list is longer than 1 MiB", "单元列表超过 1 MiB"};
+constexpr Caption kHalfWrittenNote{"Stopped during the write: %1 is half-written; write it again.",
+                                   "写入中途停止：%1 只写入了一半，请重新写入。"};
+
+constexpr std::size_t kUnitsLimitBytes = 1 << 20;
+
+std::string orDash(const std::string& s) { return s.empty() ? "-" : escapedText(s); }
+
+Json radioJson(const link::BenchRadio& r, const std::string& reason, qint64 historyId) {
+    const auto line = [&r](bool first) -> Json {
+        if (!r.lines) return nullptr;
+        return first ? r.lines->line1 : r.lines->line2;
+    };
+    return Json{{"port", r.port},
+                {"serial", r.serial.empty() ? Json(nullptr) : Json(r.serial)},
+                {"result", link::benchResultText(r.result)},
+                {"reason", reason},
+                {"seconds", static_cast<double>(static_cast<long long>(r.seconds * 10 + 0.5)) / 10},
+                {"line1", line(true)},
+                {"line2", line(false)},
+                {"historyId", historyId ? Json(historyId) : Json(nullptr)}};
+}
+
+int cmdBench(Context& ctx) {
+    const std::filesystem::path file = ctx.argPath(0);
+    if (const int rc = ctx.openDocument(file)) return rc;
+    link::BenchFile benchFile{pathText(std::filesystem::absolute(file)), {}};
+    if (const auto bytes = ctx.readInput(file, kDocumentSize + 1)) benchFile.sha256 = history::sha256Hex(*bytes);
+    else return kExitFileError;
+
+    std::optional<link::UnitList> units;
+    if (const auto csv = ctx.path("units")) {
+        const auto text = ctx.readInput(*csv, kUnitsLimitBytes + 1);
+        if (!text) return kExitFileError;
+        std::string problem = text->size() > kUnitsLimitBytes ? kUnitsLimit.pick(ctx.language()) : std::string();
+        if (problem.empty()) units = link::UnitList::parse(*text, problem);
+        if (!units) {
+            ctx.error(ctx.message(MessageId::FileError) + "\n" + pathText(*csv) + ": " + problem);
+            return kExitFileError;
+        }
+    }
+
+    struct PortGiven {
+        QString device;
+        std::int16_t number = 0;
+    };
+    std::vector<PortGiven> ports;
+    for (const std::string& text : ctx.texts("port")) {
+        const auto port = link::parsePortArgument(QFile::decodeName(QByteArray::fromStdString(text)));
+        if (!port) return ctx.usage(kPortValue.pick(ctx.language()));
+        ports.push_back({port->device, port->number});
+    }
+
+    HistoryRun* history = historyOf(ctx);
+    if (!history) return kExitUsage;
+
+    link::BenchRunnerQt bench(ctx.session, units, !ctx.has("no-backup"), &history->transfers, benchFile);
+    bench.setLanguage(ctx.language());
+    bench.run().setRadioLimit(ctx.number("count", 0));
+
+    QEventLoop loop;
+    bool anyFailed = false;
+    bool outputLost = false;
+    QObject::connect(&bench, &link::BenchRunnerQt::radioEnded,
+                     [&](int, const link::BenchRadio& r, qint64 historyId) {
+                         const std::string reason = link::benchReason(r, ctx.language());
+                         if (r.result == link::BenchResult::Failed) anyFailed = true;
+                         std::string text;
+                         if (ctx.json()) {
+                             text = radioJson(r, reason, historyId).dump(-1, ' ', false, Json::error_handler_t::replace);
+                         } else {
+                             char seconds[32];
+                             std::snprintf(seconds, sizeof seconds, "%.1f", r.seconds);
+                             text = escapedText(r.port) + " " + orDash(r.serial) + " " +
+                                    link::benchResultText(r.result) + " " + seconds;
+                             if (!reason.empty()) text += " " + reason;
+                         }
+                         if (!ctx.streamLine(text)) outputLost = true;
+                         if (bench.run().over()) bench.stop();
+                     });
+    QObject::connect(&bench, &link::BenchRunnerQt::stationStopped, [&](int) {
+        if (bench.allStopped()) loop.quit();
+    });
+    if (!ctx.quiet()) {
+        QObject::connect(&bench, &link::BenchRunnerQt::stepChanged, [&](int i) {
+            const auto& s = bench.station(i);
+            std::fprintf(ctx.err, "%s: %s\n", escapedText(s.port()).c_str(),
+                         link::benchStepCaption(s.step()).pick(ctx.language()));
+            std::fflush(ctx.err);
+        });
+    }
+
+    for (const PortGiven& p : ports) {
+        link::PortFailure why;
+        if (!bench.addPort(p.device, p.number, why)) {
+            bench.stop();
+            Prompt shown{MessageId::PortErrorWithReason};
+            shown.lines = why;
+            const std::string name = p.device.isEmpty() ? "COM" + std::to_string(p.number)
+                                                        : QFile::encodeName(p.device).toStdString();
+            ctx.error(renderPrompt(shown, ctx.language()) + "\r\n" + shownValue(name, 80));
+            return kExitTransferFailed;
+        }
+    }
+
+    // Ctrl+C, SIGTERM, SIGHUP: every station stops; a radio being written
+    // ends as half-written, and is named here as well as in its line.
+    const StopSignals stop([&] {
+        for (const std::string& radio : bench.writing())
+            ctx.note(std::string(kHalfWrittenNote.pick(ctx.language())).replace(
+                std::string(kHalfWrittenNote.pick(ctx.language())).find("%1"), 2, radio));
+        bench.stop();
+    });
+    if (!bench.allStopped()) loop.exec();
+    if (outputLost) {
+        ctx.error(MessageId::FileError, fileErrorArgs(FileAction::Write, {}, FileStatus{FileProblem::Other, 0}));
+        return kExitFileError;
+    }
+    return anyFailed ? kExitTransferFailed : kExitOk;
+}
+
+constexpr OptionSpec kBenchOptions[] = {
+    {"port", "P", {"A port of the bench (a device path, COMn or a port number); repeatable.",
+                   "工作台的一个串口（设备路径、COMn 或端口编号），可重复。"},
+     OptionKind::Text, 0, 0, kRequired | kRepeatable},
+    {"units", "CSV", {"Unit list: Serial,Line1,Line2 or Order,Line1,Line2.",
+                      "单元列表：Serial,Line1,Line2 或 Order,Line1,Line2。"},
+     OptionKind::Path},
+    {"count", "N", {"End when N radios have ended (done or failed).", "N 台对讲机结束（完成或失败）后停止。"},
+     OptionKind::Number, 1, 1000000},
+    {"no-backup", "", {"Do not read each radio before writing it.", "写入前不读取备份。"}},
+};
+
+} // namespace
+
+constinit const CommandSpec kBenchCommand{
+    "bench", "FILE --port P [--port P]... [--units CSV] [--count N] [--no-backup]",
+    {"The dealer's bench: programs and verifies every radio plugged in.", "经销商工作台：对插入的每台对讲机写入并校验。"},
+    kBenchOptions, 1, 1, cmdBench};
+
+} // namespace zt::cli

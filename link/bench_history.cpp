@@ -1,0 +1,47 @@
+#include "link/bench_history.h"
+
+#include "history/history_spool.h"
+
+namespace zt::link {
+
+std::vector<history::HistoryEntry> benchEntries(const BenchRadio& r, const BenchFile& file, Language language) {
+    history::HistoryEntry base;
+    base.port = r.port;
+    base.model = r.model;
+    base.firmware = r.firmware;
+    base.band = r.band;
+    if (r.information.valid) {
+        base.information = history::informationFields(r.information);
+        base.serial = r.serial;
+    }
+    std::vector<history::HistoryEntry> out;
+    if (r.backupStarted) {
+        history::HistoryEntry e = base;
+        e.operation = history::Operation::Read;
+        e.time = history::utcTimeText(r.backupStartSeconds);
+        e.result = r.backupCompleted ? history::Result::Completed : history::Result::Failed;
+        if (!r.backupCompleted) e.reason = benchReason(r, language);
+        e.progress = r.backupProgress.value_or(0);
+        if (r.backup && e.progress.value_or(0) > 0) e.image = *r.backup;
+        out.push_back(std::move(e));
+    }
+    history::HistoryEntry e = base;
+    e.operation = history::Operation::Bench;
+    e.time = history::utcTimeText(r.startSeconds);
+    // A radio already done with this file was not written again: the
+    // complete write before it stands.
+    e.result = r.result == BenchResult::Failed ? (r.failure == BenchFailure::Stopped ? history::Result::Cancelled
+                                                                                     : history::Result::Failed)
+                                               : history::Result::Completed;
+    e.reason = benchReason(r, language);
+    e.file = file.path;
+    e.fileSha256 = file.sha256;
+    if (r.writeStarted) {
+        e.progress = r.writeProgress.value_or(0);
+        if (r.written) e.image = *r.written;
+    }
+    out.push_back(std::move(e));
+    return out;
+}
+
+} // namespace zt::link
