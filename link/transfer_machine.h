@@ -28,6 +28,7 @@
 #include "link/transfer_types.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zt::link {
@@ -97,6 +98,11 @@ public:
     const SerialSettings& settings() const { return m_settings; }
     /// The band code the radio last reported (kept after the transfer).
     std::int16_t radioBandCode() const { return m_ctx.radioBandCode; }
+    /// The identification of the last transfer alone; empty when the radio gave none.
+    const std::string& lastModelCode() const { return m_ctx.thisModel; }
+    const std::string& lastFirmwareVersion() const { return m_ctx.thisFirmware; }
+    /// The band code the radio reported in the last transfer; nothing when it reported none.
+    std::optional<std::int16_t> lastBandCode() const { return m_ctx.thisBandCode; }
 
 private:
     /// Counts the inputs under way; a cancel asked meanwhile waits for the
