@@ -3,6 +3,7 @@
 #include "link/data_folders_qt.h"
 #include "link/image_backups.h"
 #include "base/ini_settings_qt.h"
+#include "base/file_io.h"
 #include "base/text_qt.h"
 #include "app/main_window.h"
 #include "app/port_settings_dialog.h"
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 namespace zt {
@@ -103,6 +105,18 @@ void DesktopRadio::useDevice(const QString& device, const QString& label) {
         m_window->setPortLabel(m_deviceLabel);
         m_window->refreshTitle();
     }
+}
+
+void DesktopRadio::traceInto(const QString& file) {
+    m_traceFile = file;
+    m_trace = std::make_unique<link::SerialTrace>(link::traceProgramLine("zt640hn", m_session.paths.programVersion));
+    m_runner.setTrace(m_trace.get());
+    // Written as each transfer ends, so that a program that goes down
+    // afterwards leaves the trace of what it did.
+    connect(&m_runner, &link::TransferRunnerQt::finished, this, [this] {
+        if (m_trace && !writeFileAtomically(toPath(m_traceFile), m_trace->text()))
+            std::fprintf(stderr, "zt640hn: cannot write the trace %s\n", qPrintable(m_traceFile));
+    });
 }
 
 void DesktopRadio::setVerifyAfterWrite(bool on) { m_runner.setVerifyAfterWrite(on); }

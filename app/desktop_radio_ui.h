@@ -58,6 +58,9 @@ public:
     /// A device used instead of the settings' port for this run (demo radio,
     /// `--port /dev/...`); `label` is what the status bar shows for it.
     void useDevice(const QString& device, const QString& label);
+    /// Records the serial line of every transfer of this run into `file`
+    /// (the trace form), written again as each transfer ends.
+    void traceInto(const QString& file);
     /// Where the image of every completed read is kept (empty: nowhere).
     void setBackupDir(const QString& dir) { m_backupDir = dir; }
     /// The folder backups go to by default: <app data>/backups.
@@ -100,6 +103,8 @@ private:
     link::TransferRunnerQt m_runner;
     QPointer<ProgressWindow> m_progress;
     QString m_backupDir;
+    std::unique_ptr<link::SerialTrace> m_trace;
+    QString m_traceFile;
     QString m_deviceLabel;
     MessageView m_messageView;
     PortSource m_portSource;

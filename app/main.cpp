@@ -132,6 +132,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption delayOption(QStringLiteral("screenshot-delay"),
                                          QStringLiteral("Milliseconds before the picture is taken (default 900)."),
                                          QStringLiteral("MS"), QStringLiteral("900"));
+    const QCommandLineOption traceOption(
+        QStringLiteral("trace"), QStringLiteral("Record every byte and event of the serial line into FILE."),
+        QStringLiteral("FILE"));
+    parser.addOption(traceOption);
     parser.addOption(rootOption);
     parser.addOption(screenshotOption);
     parser.addOption(langOption);
@@ -199,6 +203,7 @@ int main(int argc, char** argv) {
     auto* radio = new zt::DesktopRadio(session);
     radio->setBackupDir(zt::DesktopRadio::defaultBackupDir());
     radio->useDevice(device, deviceLabel);
+    if (parser.isSet(traceOption)) radio->traceInto(parser.value(traceOption));
     zt::ShellServices services;
     services.radio = radio;
     YesPrompter yes;

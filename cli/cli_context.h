@@ -12,9 +12,11 @@
 #include "cli/console_prompter.h"
 #include "cli/json_forms.h"
 #include "document/session.h"
+#include "link/serial_trace.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +49,12 @@ struct Context {
     std::FILE* const err;
     Session session;
     ConsolePrompter prompter;
+    /// The serial trace of --trace, begun with the run's first transfer;
+    /// null without the option. saveTrace() writes it.
+    link::SerialTrace* trace();
+    /// Writes the trace to the --trace file (when there is one); kExitOk, or
+    /// kExitFileError after the error line.
+    int saveTrace();
 
     // --- the options given (by the first of their names) -----------------
     bool has(std::string_view key) const { return given(key) != nullptr; }
@@ -114,6 +122,7 @@ private:
     const GivenOption* given(std::string_view key) const;
 
     bool m_json;
+    std::unique_ptr<link::SerialTrace> m_trace;
     std::string m_text;
     std::optional<Json> m_answer;
     std::optional<ReportedError> m_error;

@@ -29,6 +29,8 @@ constexpr OptionSpec kGlobalOptions[] = {
     {"json", "", {"Print the result as one JSON object, also on failure.", "以一个 JSON 对象输出结果，失败时也是。"}},
     {"quiet", "", {"No progress output.", "不输出进度。"}},
     {"verify", "", {"After write: read the radio back and compare.", "写入后：读回对讲机数据并比较。"}},
+    {"trace", "FILE", {"Record every byte and event of the serial line into FILE.", "将串口线路的每个字节和事件记录到 FILE。"},
+     OptionKind::Path},
 };
 
 /// Every command, in the order the help lists them.
@@ -76,7 +78,10 @@ int runCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     if (!versionTable) ctx.note(renderPrompt(versionTableUnreadable(ctx.session, versionTable), language));
     if (ctx.has("stop-bits")) ctx.session.port.stopBits = static_cast<std::int16_t>(ctx.number("stop-bits", 1));
     if (ctx.has("handshaking")) ctx.session.port.handshaking = static_cast<std::int16_t>(ctx.number("handshaking", 0));
-    return ctx.finish(ctx.line.command->run(ctx), out);
+    int rc = ctx.line.command->run(ctx);
+    // The trace is kept whatever the transfer came to: a failed one above all.
+    if (const int saved = ctx.saveTrace(); saved != kExitOk && rc == kExitOk) rc = saved;
+    return ctx.finish(rc, out);
 }
 
 } // namespace zt::cli

@@ -76,6 +76,7 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& sessio
         return true;
     }
     if (!device.isEmpty()) runner.setDevice(device);
+    runner.setTrace(ctx.trace());
     runner.setSearchEnabled(!ctx.has("no-search"));
     runner.setVerifyAfterWrite(ctx.has("verify"));
     if (!ctx.quiet()) {

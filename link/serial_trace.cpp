@@ -14,6 +14,10 @@ std::string lineSettingsText(const PortSettings& s) {
            (c.rtsByFlowControl ? "flow" : c.rts ? "1" : "0");
 }
 
+std::string traceProgramLine(std::string_view program, std::string_view programVersion) {
+    return std::string(program) + " " ZT_PROJECT_VERSION " (" + std::string(programVersion) + ")";
+}
+
 std::string utcTimestamp(std::chrono::system_clock::time_point t) {
     using namespace std::chrono;
     const auto micros = duration_cast<microseconds>(t.time_since_epoch()).count();

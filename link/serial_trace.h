@@ -65,6 +65,10 @@ private:
     std::string m_text;
 };
 
+/// A trace's first header line: "zt640hn-cli 3.10.0 (V310)", for the
+/// program's version folder `programVersion`.
+std::string traceProgramLine(std::string_view program, std::string_view programVersion);
+
 /// "2026-12-13T05:00:00.123456Z"
 std::string utcTimestamp(std::chrono::system_clock::time_point t);
 
