@@ -3,6 +3,7 @@
 #include "base/file_io.h"
 #include "image/image_map.h"
 #include "radio/line_server.h"
+#include "radio/replay.h"
 #include "radio/virtual_radio.h"
 
 #include <cstdio>
@@ -26,6 +27,7 @@ constexpr int kExitFile = 3;
 const char* const kUsage =
     "usage: zt640hn-radio (--pty | --device PATH) [--memory FILE] [--model CODE] [--firmware VER]\n"
     "                     [--band 0|1] [--baud 9600] [--fault FAULT]... [--log FILE]\n"
+    "                     [--replay TRACE [--fast]]: answer as the radio of a serial trace did\n"
     "faults (repeatable; frames and replies counted from 1):\n"
     "  drop:N       no reply to frame N\n"
     "  corrupt:N    reply N with its last byte (a block's checksum) inverted\n"
@@ -50,6 +52,8 @@ struct Arguments {
     int baud = 0;
     std::vector<Fault> faults;
     std::string log;
+    std::string replay;
+    bool fast = false;
 };
 
 int usage(const std::string& problem) {
@@ -76,6 +80,10 @@ std::optional<int> parse(int argc, char** argv, Arguments& a) {
             a.pty = true;
             continue;
         }
+        if (opt == "--fast") {
+            a.fast = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage(opt + " needs a value");
         const char* value = argv[++i];
         if (opt == "--device") a.device = value;
@@ -83,6 +91,7 @@ std::optional<int> parse(int argc, char** argv, Arguments& a) {
         else if (opt == "--model") a.identity.modelCode = value;
         else if (opt == "--firmware") a.identity.firmware = value;
         else if (opt == "--log") a.log = value;
+        else if (opt == "--replay") a.replay = value;
         else if (opt == "--band") {
             a.band = number(value);
             if (!a.band || *a.band > 1) return usage("--band takes 0 or 1");
@@ -150,6 +159,18 @@ bool openPty(LineOptions& line, std::string& path) {
 int main(int argc, char** argv) {
     Arguments args;
     if (const auto status = parse(argc, argv, args)) return *status;
+    std::optional<ReplayScript> replay;
+    if (!args.replay.empty()) {
+        const FileRead trace = readRegularFile(args.replay, 256u << 20);
+        std::string problem = trace.status ? "" : "cannot be read";
+        std::optional<std::vector<ReplayTurn>> turns;
+        if (trace.status) turns = parseTrace(trace.bytes, problem);
+        if (!turns) {
+            std::fprintf(stderr, "zt640hn-radio: %s: %s\n", args.replay.c_str(), problem.c_str());
+            return kExitFile;
+        }
+        replay.emplace(std::move(*turns));
+    }
     const auto memory = initialMemory(args);
     if (!memory) {
         std::fprintf(stderr, "zt640hn-radio: %s is not an 8192-byte memory image\n", args.memory.c_str());
@@ -182,6 +203,11 @@ int main(int argc, char** argv) {
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
 
+    if (replay) {
+        const int status = serveReplay(*replay, line.fd, args.fast, line.log);
+        if (line.log) std::fclose(line.log);
+        return status;
+    }
     VirtualRadio radio(*memory, args.identity, args.faults);
     const int status = serveLine(radio, line);
     if (line.log) std::fclose(line.log);
