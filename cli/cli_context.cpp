@@ -176,7 +176,8 @@ int Context::saveTrace() {
 int Context::finish(int exitCode, std::FILE* out) {
     // diff with differences and check with channels out of range answer
     // as a success does; every other failure answers with its error.
-    const bool answered = exitCode == kExitOk || exitCode == kExitOutOfRange || exitCode == kExitDifferent;
+    const bool answered = exitCode == kExitOk || exitCode == kExitOutOfRange || exitCode == kExitDifferent ||
+                          m_answerStands;
     if (json()) {
         Json j;
         if (answered) {

@@ -78,6 +78,12 @@ struct Context {
     [[gnu::format(printf, 2, 3)]] void printFormatted(const char* format, ...);
     /// The JSON answer (printed with --json).
     void answer(Json j) { m_answer = std::move(j); }
+    /// The JSON answer, printed even when the command fails (doctor: the
+    /// findings are the answer whether or not a radio answered).
+    void answerEvenOnFailure(Json j) {
+        m_answer = std::move(j);
+        m_answerStands = true;
+    }
     /// One error line on standard error in the chosen language; the last one
     /// is the error of a JSON answer.
     void error(MessageId id, std::vector<std::string> args = {});
@@ -125,6 +131,7 @@ private:
     std::unique_ptr<link::SerialTrace> m_trace;
     std::string m_text;
     std::optional<Json> m_answer;
+    bool m_answerStands = false;
     std::optional<ReportedError> m_error;
 };
 

@@ -37,7 +37,7 @@ constexpr OptionSpec kGlobalOptions[] = {
 constexpr const CommandSpec* kCommands[] = {
     &kNewCommand, &kDumpCommand, &kCheckCommand, &kReadCommand, &kWriteCommand, &kInfoCommand, &kBandCommand,
     &kPortsCommand, &kExportCsvCommand, &kImportCsvCommand, &kImagePackCommand, &kImageUnpackCommand, &kDiffCommand,
-    &kSetCommand, &kSortCommand, &kListsCommand,
+    &kSetCommand, &kSortCommand, &kListsCommand, &kDoctorCommand,
 };
 
 const CommandSet kCommandSet{kGlobalOptions, kCommands};
