@@ -5,13 +5,18 @@
 #include "base/ini_settings_qt.h"
 #include "base/file_io.h"
 #include "base/text_qt.h"
+#include "app/main_captions.h"
 #include "app/main_window.h"
 #include "app/port_settings_dialog.h"
 #include "app/progress_window.h"
 #include "settings/settings_windows_ui.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSysInfo>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -125,6 +130,14 @@ void DesktopRadio::setVerifyAfterWrite(bool on) { m_runner.setVerifyAfterWrite(o
 
 void DesktopRadio::start(TransferKind kind) {
     if (m_runner.busy()) return;
+    if (m_traceEvery && m_traceFile.isEmpty()) {
+        // Setup > Serial Trace: a trace of this transfer alone.
+        m_trace = std::make_unique<link::SerialTrace>(link::traceProgramLine("zt640hn", m_session.paths.programVersion));
+        m_runner.setTrace(m_trace.get());
+    } else if (m_traceFile.isEmpty()) {
+        m_runner.setTrace(nullptr);
+        m_trace.reset();
+    }
     if (m_window) m_window->setTransferUnderWay(true);
     // Every start ends through finished(), a port that does not open included.
     if (!m_runner.start(kind) && m_window) m_window->setTransferUnderWay(false);
@@ -211,6 +224,26 @@ void DesktopRadio::keepBackup() {
 void DesktopRadio::onFinished() {
     closeProgress();
     const link::TransferResult& result = m_runner.lastResult();
+    keepTrace();
+    {
+        MainCaption command = MainCaption::CheckConnection;
+        switch (result.kind) {
+        case TransferKind::ReadAll: command = MainCaption::ReadFromRadio; break;
+        case TransferKind::WriteAll: command = MainCaption::WriteToRadio; break;
+        case TransferKind::ReadInformation: command = MainCaption::EmbeddedMessage; break;
+        case TransferKind::BandCheck: command = MainCaption::CheckRadioBand; break;
+        default: break;
+        }
+        QString line = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') +
+                       qs(withoutAccelerator(mainText(command, Language::English))) + QStringLiteral(": ");
+        if (result.ok()) line += QStringLiteral("completed");
+        else if (result.cancelled) line += QStringLiteral("cancelled");
+        else line += QStringLiteral("failed");
+        for (MessageId id : result.messages) line += QStringLiteral(" / ") + qs(messageText(id, Language::English));
+        for (MessageId id : result.portError) line += QStringLiteral(" / ") + qs(messageText(id, Language::English));
+        m_recent.push_back(line.simplified());
+        while (m_recent.size() > 10) m_recent.pop_front();
+    }
     auto comparisonDone = std::move(m_comparisonDone);
     m_comparisonDone = nullptr;
     m_runner.setReadKeepsDocument(false);
@@ -251,6 +284,91 @@ void DesktopRadio::onFinished() {
                 Qt::QueuedConnection);
     }
     emit transferDone();
+}
+
+// --- when the radio does not answer --------------------------------------------------
+
+QString DesktopRadio::traceFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/ZT_640HN/ZT_640HN/traces");
+}
+
+void DesktopRadio::keepTrace() {
+    if (!m_trace || !m_traceFile.isEmpty() || m_trace->text().empty()) return;
+    const QDir dir(traceFolder());
+    if (!dir.mkpath(QStringLiteral("."))) return;
+    QLatin1String kind("transfer");
+    switch (m_runner.lastResult().kind) {
+    case TransferKind::ReadAll: kind = QLatin1String("read-all"); break;
+    case TransferKind::WriteAll: kind = QLatin1String("write-all"); break;
+    case TransferKind::ReadInformation: kind = QLatin1String("information"); break;
+    case TransferKind::BandCheck: kind = QLatin1String("band"); break;
+    default: break;
+    }
+    const QString name =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz-")) + kind + QStringLiteral(".trace");
+    writeFileAtomically(toPath(dir.filePath(name)), m_trace->text());
+    // The newest 20 stay (the names sort by time).
+    QStringList traces = dir.entryList({QStringLiteral("*.trace")}, QDir::Files, QDir::Name);
+    while (traces.size() > 20) QFile::remove(dir.filePath(traces.takeFirst()));
+    m_trace.reset();
+    m_runner.setTrace(nullptr);
+}
+
+link::PortFacts DesktopRadio::portFacts() {
+    const QString device = m_runner.portName();
+    link::PortFacts facts = link::gatherPortFacts(QFile::encodeName(device).toStdString(), static_cast<int>(QCoreApplication::applicationPid()));
+    facts.shownPort = m_deviceLabel.isEmpty() ? statusPortText(m_session.port.portNumber, Language::English) + " " + QFile::encodeName(device).toStdString() : QFile::encodeName(device).toStdString();
+    if (!facts.exists) facts.shownPort = statusPortText(m_session.port.portNumber, Language::English);
+    for (const link::PortEntry& p : m_runner.ports().ports()) {
+        std::string entry = "COM" + std::to_string(p.number) + " " + QFile::encodeName(p.device).toStdString();
+        if (!p.adapter.isEmpty()) entry += " (" + p.byIdPath().toStdString() + ")";
+        facts.ports.push_back(entry);
+    }
+    return facts;
+}
+
+void DesktopRadio::checkConnection() {
+    if (!m_window) return;
+    const Language l = m_session.language.current;
+    const std::string text = link::findingsText(link::diagnosePort(portFacts(), l));
+    Prompt shown{MessageId::Custom, Icon::Information, Buttons::Ok, {}, Caption{text.c_str(), text.c_str()}};
+    m_window->prompter().ask(shown);
+}
+
+std::string DesktopRadio::diagnosticReport(Language language) {
+    std::string r = "ZT-640HN diagnostic report\n\n";
+    r += "program: " + link::traceProgramLine("zt640hn", m_session.paths.programVersion) + ", Qt " + qVersion() +
+         ", built " + __DATE__ + "\n";
+    r += "system: " + QSysInfo::prettyProductName().toStdString() + ", kernel " + QSysInfo::kernelVersion().toStdString() +
+         " (" + QSysInfo::currentCpuArchitecture().toStdString() + ")\n";
+    const PortSettings& p = m_session.port;
+    r += "settings: comPort " + std::to_string(p.portNumber) + ", comPortById " + (p.byIdPath.empty() ? "-" : p.byIdPath) +
+         ", " + link::lineSettingsText(p) + ", language " + (language == Language::Chinese ? "zh" : "en") + "\n";
+    r += "port used: " + QFile::encodeName(m_runner.portName()).toStdString() + "\n\nports:\n";
+    for (const link::PortEntry& e : m_runner.ports().ports()) {
+        auto orDash = [](const QString& s) { return s.isEmpty() ? std::string("-") : s.toStdString(); };
+        r += "  COM" + std::to_string(e.number) + " " + e.device.toStdString() + " " + orDash(e.byIdPath()) + " " +
+             orDash(e.driver) + " " + orDash(e.usbIds) + "\n";
+    }
+    r += "\nchecks:\n" + link::findingsText(link::diagnosePort(portFacts(), language));
+    r += "\nlast transfers:\n";
+    if (m_recent.isEmpty()) r += "  none in this run\n";
+    for (const QString& line : m_recent) r += "  " + line.toStdString() + "\n";
+    // The newest traces, newest first.
+    QDir dir(traceFolder());
+    QStringList traces = dir.entryList({QStringLiteral("*.trace")}, QDir::Files, QDir::Name | QDir::Reversed);
+    if (!m_traceFile.isEmpty()) traces.prepend(m_traceFile);
+    int shown = 0;
+    for (const QString& name : traces) {
+        if (shown++ == 3) break;
+        const QString path = QFileInfo(name).isAbsolute() ? name : dir.filePath(name);
+        const FileRead trace = readRegularFile(toPath(path), 4u << 20);
+        if (!trace.status) continue;
+        r += "\ntrace " + QFile::encodeName(path).toStdString() + ":\n" + trace.bytes;
+    }
+    if (traces.isEmpty()) r += "\nno serial traces: switch on Setup > Serial Trace and try again\n";
+    return r;
 }
 
 // --- port window ------------------------------------------------------------------

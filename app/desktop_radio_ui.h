@@ -14,11 +14,13 @@
 #include "document/session.h"
 #include "app/progress_window.h"
 #include "image/radio_image.h"
+#include "link/port_doctor.h"
 #include "link/transfer_runner_qt.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -54,6 +56,12 @@ public:
     const RmgRecord* embeddedMessage() const override { return m_information.valid ? &m_information : nullptr; }
     void endTransfer() override;
     void setVerifyAfterWrite(bool on) override;
+    void setTraceEveryTransfer(bool on) override { m_traceEvery = on; }
+    void checkConnection() override;
+    std::string diagnosticReport(Language language) override;
+    /// Where Setup > Serial Trace keeps a trace of every transfer (the
+    /// newest 20): <user data>/ZT_640HN/ZT_640HN/traces.
+    static QString traceFolder();
 
     /// A device used instead of the settings' port for this run (demo radio,
     /// `--port /dev/...`); `label` is what the status bar shows for it.
@@ -94,6 +102,10 @@ private:
     void onFinished();
     void closeProgress();
     void keepBackup();
+    /// The trace of the transfer just ended into traceFolder(), the oldest
+    /// beyond 20 removed.
+    void keepTrace();
+    link::PortFacts portFacts();
 
     Session& m_session;
     QPointer<MainWindow> m_window;
@@ -105,6 +117,9 @@ private:
     QString m_backupDir;
     std::unique_ptr<link::SerialTrace> m_trace;
     QString m_traceFile;
+    bool m_traceEvery = false;
+    /// The last transfers' ends in words, newest last.
+    QStringList m_recent;
     QString m_deviceLabel;
     MessageView m_messageView;
     PortSource m_portSource;

@@ -64,6 +64,10 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"版本 ", "版本 "},
     {"系统信息(&S)...", "系统信息(&S)..."},
     {"Backups: ", "备份: "},
+    {"Serial &Trace", "串口跟踪(&T)"},
+    {"Check &Connection…", "检查连接(&C)…"},
+    {"Save &Diagnostic Report…", "保存诊断报告(&D)…"},
+    {"Text File (*.txt)", "文本文件 (*.txt)"},
 }};
 
 constexpr std::array<Caption, static_cast<std::size_t>(ReportCaption::Count_)> kReport = {{

@@ -38,6 +38,9 @@ enum class MainCaption {
     PrintTooltip,
     // about windows
     AboutTitleEnglish, AboutTitleChinese, VersionWordEnglish, VersionWordChinese, SystemInfoButton, BackupsLabel,
+    // when the radio does not answer: Setup > Serial Trace, Setup > Check
+    // Connection..., Help > Save Diagnostic Report..., the report's file filter
+    SerialTrace, CheckConnection, SaveDiagnosticReport, TextFileFilter,
     Count_
 };
 
