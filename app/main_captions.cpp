@@ -65,7 +65,7 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"系统信息(&S)...", "系统信息(&S)..."},
     {"Backups: ", "备份: "},
     {"Serial &Trace", "串口跟踪(&T)"},
-    {"Check &Connection…", "检查连接(&C)…"},
+    {"Chec&k Connection…", "检查连接(&K)…"},
     {"Save &Diagnostic Report…", "保存诊断报告(&D)…"},
     {"Text File (*.txt)", "文本文件 (*.txt)"},
 }};

@@ -254,7 +254,7 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
     QCOMPARE(edit->actions().size(), 16);
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuSetup)),
              (QStringList{"&Communication Port", "&Language Setup", "&Initial Setting", "-", "Serial &Trace",
-                          "Check &Connection…"}));
+                          "Chec&k Connection…"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuView)), (QStringList{"Tree &View", "-", "&Toolbar", "&Status Bar"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuHelp)), (QStringList{"Save &Diagnostic Report…", "-", "&About ZT_640HN"}));
     const struct {
