@@ -4,6 +4,7 @@
 #include "link/image_backups.h"
 #include "base/ini_settings_qt.h"
 #include "base/file_io.h"
+#include "base/startup_settings.h"
 #include "base/text_qt.h"
 #include "app/main_captions.h"
 #include "app/main_window.h"
@@ -396,6 +397,13 @@ std::unique_ptr<PortSettingsDialog> DesktopRadio::createPortWindow() {
 void DesktopRadio::acceptPortWindow(const PortSettingsDialog& dialog) {
     QtIniStore ini(fromPath(m_session.paths.settingsIni()));
     dialog.applyTo(m_session.port, ini);
+    // The cable's stable name follows the port chosen (none for a port
+    // without one): a stale name would open the cable chosen before.
+    m_session.port.byIdPath.clear();
+    const QVector<link::PortEntry> found = m_portSource ? m_portSource() : m_runner.ports().ports();
+    for (const link::PortEntry& p : found)
+        if (p.number == m_session.port.portNumber) m_session.port.byIdPath = p.byIdPath().toStdString();
+    ini.write(kSettingsSection, "comPortById", m_session.port.byIdPath);
     // The port chosen takes over from a device given for this run.
     useDevice({}, {});
 }

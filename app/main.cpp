@@ -198,6 +198,7 @@ int main(int argc, char** argv) {
         device = deviceLabel = port->device;
     } else if (port) {
         session.port.portNumber = port->number; // this run only
+        session.port.byIdPath.clear();
     }
 
     auto* radio = new zt::DesktopRadio(session);

@@ -40,6 +40,9 @@ std::optional<ChosenPort> chosenPort(Context& ctx, const link::PortListQt& list)
     }
     p.shown = "COM" + std::to_string(p.number);
     p.device = list.deviceFor(p.number).value_or(QString());
+    // The cable the settings remember by its stable name, wherever it is plugged in.
+    const QString byId = QString::fromStdString(ctx.session.port.byIdPath);
+    if (!ctx.has("port") && !byId.isEmpty() && QFile::exists(byId)) p.device = byId;
     return p;
 }
 

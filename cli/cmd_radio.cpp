@@ -64,8 +64,11 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& sessio
             ctx.usage(kPortValue.pick(ctx.language()));
             return false;
         }
-        if (port->device.isEmpty())
+        if (port->device.isEmpty()) {
             session.port.portNumber = port->number;
+            // The number given names the port, not the cable the settings remember.
+            session.port.byIdPath.clear();
+        }
         else
             device = port->device;
     }
