@@ -390,8 +390,10 @@ std::unique_ptr<PortSettingsDialog> DesktopRadio::createPortWindow() {
         }
         return out;
     };
-    return std::make_unique<PortSettingsDialog>(m_session.language.current, m_session.port.portNumber, enumerate,
-                                                m_window);
+    auto dialog = std::make_unique<PortSettingsDialog>(m_session.language.current, m_session.port.portNumber,
+                                                       enumerate, m_window);
+    dialog->setCable(m_session.port.cable);
+    return dialog;
 }
 
 void DesktopRadio::acceptPortWindow(const PortSettingsDialog& dialog) {

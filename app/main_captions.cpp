@@ -68,6 +68,11 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"Chec&k Connection…", "检查连接(&K)…"},
     {"Save &Diagnostic Report…", "保存诊断报告(&D)…"},
     {"Text File (*.txt)", "文本文件 (*.txt)"},
+    {"Cable", "写频线"},
+    {"Standard (DTR and RTS on)", "标准（DTR 和 RTS 开）"},
+    {"DTR off", "DTR 关"},
+    {"RTS off", "RTS 关"},
+    {"DTR and RTS off", "DTR 和 RTS 均关"},
 }};
 
 constexpr std::array<Caption, static_cast<std::size_t>(ReportCaption::Count_)> kReport = {{

@@ -41,6 +41,8 @@ enum class MainCaption {
     // when the radio does not answer: Setup > Serial Trace, Setup > Check
     // Connection..., Help > Save Diagnostic Report..., the report's file filter
     SerialTrace, CheckConnection, SaveDiagnosticReport, TextFileFilter,
+    // the port window's Cable choice, in the order of Cable (base/port_settings.h)
+    CableLabel, CableStandard, CableDtrOff, CableRtsOff, CableBothOff,
     Count_
 };
 

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zt {
 
 PortSettingsDialog::PortSettingsDialog(Language language, int currentPort, PortEnumerator enumerate, QWidget* parent)
@@ -21,6 +23,12 @@ PortSettingsDialog::PortSettingsDialog(Language language, int currentPort, PortE
     m_list = new QComboBox(this);
     m_list->setMinimumWidth(280);
     form->addRow(new QLabel(QString::fromStdString(mainText(MainCaption::PortPrefix, language)), this), m_list);
+    m_cable = new QComboBox(this);
+    m_cable->setObjectName(QStringLiteral("cable"));
+    for (MainCaption c : {MainCaption::CableStandard, MainCaption::CableDtrOff, MainCaption::CableRtsOff,
+                          MainCaption::CableBothOff})
+        m_cable->addItem(QString::fromStdString(mainText(c, language)));
+    form->addRow(new QLabel(QString::fromStdString(mainText(MainCaption::CableLabel, language)), this), m_cable);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Ok).pick(language)));
@@ -68,7 +76,13 @@ void PortSettingsDialog::fill(const std::vector<PortEntry>& ports, int keep) {
 
 namespace zt {
 
+void PortSettingsDialog::setCable(int cable) {
+    m_cable->setCurrentIndex(cable >= 0 && cable < kCableChoices ? cable : 0);
+}
+
 void PortSettingsDialog::applyTo(PortSettings& port, IniStore& settings) const {
+    port.cable = static_cast<std::int16_t>(std::max(0, m_cable->currentIndex()));
+    settings.write(kSettingsSection, "Cable", std::to_string(port.cable));
     if (m_list->count() == 0 || m_list->currentIndex() < 0) {
         port.portNumber = 0;
         return;

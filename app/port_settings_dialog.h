@@ -36,14 +36,19 @@ public:
     /// Refills the list from the enumerator (the timer calls it every second).
     void refresh();
     QComboBox* portList() const { return m_list; }
+    /// The Cable choice (a Cable): which control lines the port raises.
+    QComboBox* cableList() const { return m_cable; }
+    void setCable(int cable);
     /// What OK does: with no port listed the port becomes 0 and nothing is
     /// written; otherwise the selected port is taken and "comPort" written.
+    /// The Cable choice is taken and "Cable" written either way.
     void applyTo(PortSettings& port, IniStore& settings) const;
 
 private:
     void fill(const std::vector<PortEntry>& ports, int keep);
     PortEnumerator m_enumerate;
     QComboBox* m_list = nullptr;
+    QComboBox* m_cable = nullptr;
     QTimer m_timer;
     int m_selectedPort = 0;
 };

@@ -49,6 +49,24 @@ private slots:
         QCOMPARE(port.portNumber, 0);
         QVERIFY(!ini.read("language", "comPort").has_value());
     }
+
+    void keepsTheCableChoice() {
+        std::vector<PortEntry> ports{{1, "ttyS0"}};
+        for (Language language : {Language::English, Language::Chinese}) {
+            PortSettings port;
+            port.cable = static_cast<std::int16_t>(Cable::DtrOff);
+            PortSettingsDialog dialog(language, 1, [&] { return ports; });
+            dialog.setCable(port.cable);
+            QCOMPARE(dialog.cableList()->count(), kCableChoices);
+            QCOMPARE(dialog.cableList()->currentText(),
+                     language == Language::English ? QStringLiteral("DTR off") : QStringLiteral("DTR 关"));
+            dialog.cableList()->setCurrentIndex(static_cast<int>(Cable::BothOff));
+            MemoryIniStore ini;
+            dialog.applyTo(port, ini);
+            QCOMPARE(port.cable, static_cast<std::int16_t>(Cable::BothOff));
+            QCOMPARE(ini.read("language", "Cable").value_or(""), std::string("3"));
+        }
+    }
 };
 
 QTEST_MAIN(PortSettingsTest)
