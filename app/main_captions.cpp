@@ -73,6 +73,11 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"DTR off", "DTR 关"},
     {"RTS off", "RTS 关"},
     {"DTR and RTS off", "DTR 和 RTS 均关"},
+    {"&Find Cable…", "查找写频线(&F)…"},
+    {"Unplug the programming cable, then press Next", "请拔下写频线，然后按“下一步”"},
+    {"Plug it in, then press Next", "请插上写频线，然后按“下一步”"},
+    {"&Next", "下一步(&N)"},
+    {"No new port appeared: plug the cable in, wait a moment, then press Next", "没有出现新端口：请插上写频线，稍候再按“下一步”"},
 }};
 
 constexpr std::array<Caption, static_cast<std::size_t>(ReportCaption::Count_)> kReport = {{

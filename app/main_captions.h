@@ -43,6 +43,8 @@ enum class MainCaption {
     SerialTrace, CheckConnection, SaveDiagnosticReport, TextFileFilter,
     // the port window's Cable choice, in the order of Cable (base/port_settings.h)
     CableLabel, CableStandard, CableDtrOff, CableRtsOff, CableBothOff,
+    // the port window's port finder
+    FindCable, FindUnplug, FindPlugIn, FindNext, FindNothingNew,
     Count_
 };
 

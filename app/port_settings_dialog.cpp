@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -16,7 +17,7 @@
 namespace zt {
 
 PortSettingsDialog::PortSettingsDialog(Language language, int currentPort, PortEnumerator enumerate, QWidget* parent)
-    : QDialog(parent), m_enumerate(std::move(enumerate)) {
+    : QDialog(parent), m_enumerate(std::move(enumerate)), m_language(language) {
     setWindowTitle(QString::fromStdString(mainText(MainCaption::PortWindowTitle, language)));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -29,6 +30,30 @@ PortSettingsDialog::PortSettingsDialog(Language language, int currentPort, PortE
                           MainCaption::CableBothOff})
         m_cable->addItem(QString::fromStdString(mainText(c, language)));
     form->addRow(new QLabel(QString::fromStdString(mainText(MainCaption::CableLabel, language)), this), m_cable);
+    auto* finder = new QHBoxLayout;
+    m_find = new QPushButton(QString::fromStdString(mainText(MainCaption::FindCable, language)), this);
+    m_find->setObjectName(QStringLiteral("findCable"));
+    m_step = new QLabel(this);
+    m_step->setObjectName(QStringLiteral("findStep"));
+    m_step->setWordWrap(true);
+    m_next = new QPushButton(QString::fromStdString(mainText(MainCaption::FindNext, language)), this);
+    m_next->setObjectName(QStringLiteral("findNext"));
+    m_step->hide();
+    m_next->hide();
+    m_step->setMinimumWidth(360);
+    finder->addWidget(m_find);
+    finder->addStretch(1);
+    finder->addWidget(m_next);
+    form->addRow(finder);
+    form->addRow(m_step);
+    connect(m_find, &QPushButton::clicked, this, [this] {
+        m_findStage = 1;
+        m_step->setText(QString::fromStdString(mainText(MainCaption::FindUnplug, m_language)));
+        m_step->show();
+        m_next->show();
+        m_find->hide();
+    });
+    connect(m_next, &QPushButton::clicked, this, &PortSettingsDialog::findNext);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Ok).pick(language)));
@@ -75,6 +100,28 @@ void PortSettingsDialog::fill(const std::vector<PortEntry>& ports, int keep) {
 } // namespace zt
 
 namespace zt {
+
+void PortSettingsDialog::findNext() {
+    const std::vector<PortEntry> now = m_enumerate();
+    if (m_findStage == 1) {
+        m_before.clear();
+        for (const PortEntry& p : now) m_before.push_back(p.number);
+        m_findStage = 2;
+        m_step->setText(QString::fromStdString(mainText(MainCaption::FindPlugIn, m_language)));
+        return;
+    }
+    for (const PortEntry& p : now) {
+        if (std::find(m_before.begin(), m_before.end(), p.number) != m_before.end()) continue;
+        // The port that came with the cable: its number stands for its stable name.
+        fill(now, p.number);
+        m_findStage = 0;
+        m_step->hide();
+        m_next->hide();
+        m_find->show();
+        return;
+    }
+    m_step->setText(QString::fromStdString(mainText(MainCaption::FindNothingNew, m_language)));
+}
 
 void PortSettingsDialog::setCable(int cable) {
     m_cable->setCurrentIndex(cable >= 0 && cable < kCableChoices ? cable : 0);
