@@ -44,6 +44,13 @@ public:
             }
         }
         m_radio.beforeQuestion(prompt);
+        if (prompt.id == MessageId::NoAnswer && !prompt.help) {
+            // "Check Connection": what the system says about the port, while the question waits.
+            Prompt withHelp = prompt;
+            withHelp.help = [this] { m_radio.checkConnection(); };
+            withHelp.helpCaption = mainCaption(MainCaption::Diagnose);
+            return m_radio.m_window->prompter().ask(withHelp);
+        }
         return m_radio.m_window->prompter().ask(prompt);
     }
     bool m_quiet = false;

@@ -78,6 +78,7 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"Plug it in, then press Next", "请插上写频线，然后按“下一步”"},
     {"&Next", "下一步(&N)"},
     {"No new port appeared: plug the cable in, wait a moment, then press Next", "没有出现新端口：请插上写频线，稍候再按“下一步”"},
+    {"&Diagnose…", "诊断(&D)…"},
 }};
 
 constexpr std::array<Caption, static_cast<std::size_t>(ReportCaption::Count_)> kReport = {{

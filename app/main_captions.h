@@ -45,6 +45,8 @@ enum class MainCaption {
     CableLabel, CableStandard, CableDtrOff, CableRtsOff, CableBothOff,
     // the port window's port finder
     FindCable, FindUnplug, FindPlugIn, FindNext, FindNothingNew,
+    // beside Retry and Cancel when the radio does not answer
+    Diagnose,
     Count_
 };
 

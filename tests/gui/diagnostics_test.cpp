@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace zt;
@@ -45,13 +46,14 @@ struct Bench {
     DesktopRadio* commands = nullptr;
     std::unique_ptr<MainWindow> w;
 
-    Bench() {
+    /// `use`: the prompter of the window instead of the script.
+    explicit Bench(Prompter* use = nullptr, const QStringList& radioOptions = {}) {
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir / "data").string()));
         s.paths = InstallPaths{ZT_ROOT_DIR, "V310"};
         s.versions.pairs = {{"V310", "V310"}};
         s.language.current = s.language.shown = Language::English;
         startNewDocument(s.ws, s.paths, "20261212");
-        radio.start(QStringLiteral(ZT_PROGRAM_DIR "/zt640hn-radio"), {QStringLiteral("--pty")});
+        radio.start(QStringLiteral(ZT_PROGRAM_DIR "/zt640hn-radio"), QStringList{QStringLiteral("--pty")} + radioOptions);
         radio.waitForStarted();
         for (int i = 0; i < 300 && !radio.canReadLine(); ++i) radio.waitForReadyRead(100);
         const QString device = QString::fromLocal8Bit(radio.readLine()).trimmed();
@@ -59,7 +61,7 @@ struct Bench {
         commands->useDevice(device, QStringLiteral("pty"));
         commands->setMessageView([](const RmgRecord&) {});
         ShellServices services;
-        services.prompter = &prompter;
+        services.prompter = use ? use : &prompter;
         services.fileDialogs = &dialogs;
         services.radio = commands;
         services.placement = &placement;
@@ -80,6 +82,26 @@ struct Bench {
     }
     QStringList traces() const {
         return QDir(DesktopRadio::traceFolder()).entryList({QStringLiteral("*.trace")}, QDir::Files, QDir::Name);
+    }
+};
+
+/// Presses "Diagnose…" where a question offers it, then answers as a user
+/// giving up would; records every text shown.
+struct DiagnosingPrompter : Prompter {
+    std::vector<std::string> shown;
+    std::vector<std::string> helpCaptions;
+    Answer ask(const Prompt& prompt) override {
+        shown.push_back(renderPrompt(prompt, Language::English));
+        if (prompt.help) {
+            helpCaptions.push_back(prompt.helpCaption.pick(Language::English));
+            prompt.help();
+        }
+        switch (prompt.buttons) {
+        case Buttons::Ok: return Answer::Ok;
+        case Buttons::OkCancel: return prompt.id == MessageId::NoAnswer ? Answer::Cancel : Answer::Ok;
+        case Buttons::YesNo: return Answer::No;
+        default: return Answer::Cancel;
+        }
     }
 };
 
@@ -111,6 +133,19 @@ private slots:
         QVERIFY2(text.find("> 50 52 4F 47 52 41 4D  |PROGRAM|") != std::string::npos, text.c_str());
         QVERIFY(text.find("! information read ends: completed") != std::string::npos);
         QVERIFY2(b.prompter.problems().empty(), b.prompter.problems().c_str());
+    }
+
+    void aRadioThatDoesNotAnswerOffersDiagnose() {
+        DiagnosingPrompter user;
+        Bench b(&user, {QStringLiteral("--fault"), QStringLiteral("silent")});
+        b.run(MainCaption::CheckRadioBand);
+        QCOMPARE(user.helpCaptions, (std::vector<std::string>{"&Diagnose…"}));
+        // The findings came while the question waited, right after it.
+        const auto asked = std::find_if(user.shown.begin(), user.shown.end(), [](const std::string& t) {
+            return t.find("Check Connection") != std::string::npos;
+        });
+        QVERIFY(asked != user.shown.end() && asked + 1 != user.shown.end());
+        QVERIFY2((asked + 1)->find("ok: the device /dev/pts/") == 0, (asked + 1)->c_str());
     }
 
     void checkConnectionAndTheReportSayWhatTheSystemSays() {
