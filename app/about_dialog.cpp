@@ -2,7 +2,8 @@
 
 #include "app/main_captions.h"
 #include "base/prompter.h"
-#include "app/desktop_radio_ui.h"
+#include "base/accessible_ui.h"
+#include "base/text_qt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,11 +16,36 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #ifndef ZT_APP_VERSION
 #define ZT_APP_VERSION "0.0.0"
 #endif
 
 namespace zt {
+
+PathLine::PathLine(const QString& label, const QString& path, QWidget* parent)
+    : QLabel(parent), m_label(label), m_path(QDir::toNativeSeparators(path)) {
+    setToolTip(m_path);
+    setAccessibleName(m_label.trimmed());
+    setAccessibleDescription(m_path);
+    setMinimumWidth(fontMetrics().horizontalAdvance(m_label) + fontMetrics().averageCharWidth() * 12);
+    setText(m_label + m_path);
+}
+
+QSize PathLine::sizeHint() const {
+    // Wide enough for most paths; a longer one is shortened in the middle.
+    const QSize whole = QLabel::sizeHint();
+    return {std::min(whole.width(), fontMetrics().averageCharWidth() * 60), whole.height()};
+}
+
+QSize PathLine::minimumSizeHint() const { return {minimumWidth(), QLabel::minimumSizeHint().height()}; }
+
+void PathLine::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    const int room = width() - fontMetrics().horizontalAdvance(m_label);
+    setText(m_label + fontMetrics().elidedText(m_path, Qt::ElideMiddle, std::max(room, 0)));
+}
 
 bool startSystemInformationTool() {
     static const char* const kTools[] = {"hardinfo", "hardinfo2", "gnome-system-monitor", "kinfocenter",
@@ -31,7 +57,8 @@ bool startSystemInformationTool() {
     return false;
 }
 
-AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent, Launcher launcher)
+AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent, Launcher launcher,
+                         const QString& historyStore)
     : QDialog(parent), m_language(language), m_prompter(prompter), m_launcher(std::move(launcher)) {
     const bool zh = language == Language::Chinese;
     auto text = [](MainCaption id) { return QString::fromStdString(mainText(id, Language::English)); };
@@ -48,22 +75,21 @@ AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent,
     auto* version = new QLabel(versionLine(), this);
     version->setObjectName(QStringLiteral("versionLine"));
     auto* model = new QLabel(QString::fromLatin1(kModelName.data(), kModelName.size()), this);
-    // Every image read from a radio is kept there.
-    auto* backups = new QLabel(QString::fromStdString(mainText(MainCaption::BackupsLabel, language)) +
-                                   QDir::toNativeSeparators(DesktopRadio::defaultBackupDir()),
-                               this);
-    backups->setObjectName(QStringLiteral("backupsLine"));
-    backups->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Every transfer, with the image read or written, is kept there.
+    auto* history = new PathLine(qs(mainText(MainCaption::HistoryStoreLabel, language)), historyStore, this);
+    history->setObjectName(QStringLiteral("historyLine"));
+    history->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* ok = new QPushButton(QString::fromUtf8(buttonCaption(ButtonCaption::Ok).pick(language)), this);
     ok->setDefault(true);
+    describeControl(ok, kCloseViewDescription, language);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* texts = new QVBoxLayout;
     texts->addWidget(title);
     texts->addWidget(version);
     texts->addWidget(model);
-    texts->addWidget(backups);
+    texts->addWidget(history);
     texts->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);
@@ -75,6 +101,7 @@ AboutDialog::AboutDialog(Language language, Prompter& prompter, QWidget* parent,
     if (zh) {
         m_systemInfo = new QPushButton(text(MainCaption::SystemInfoButton), this);
         connect(m_systemInfo, &QPushButton::clicked, this, &AboutDialog::showSystemInformation);
+        describeControl(m_systemInfo, Caption{"Starts the system's information tool.", "启动系统信息工具。"}, language);
     }
     auto* side = new QVBoxLayout;
     side->addWidget(ok);

@@ -4,6 +4,7 @@
 #include "base/language.h"
 
 #include <QDialog>
+#include <QLabel>
 
 #include <functional>
 
@@ -13,6 +14,24 @@ namespace zt {
 
 class Prompter;
 
+/// A caption and a folder or file: a path too long for the line is
+/// shortened in the middle ("/home/…/backups"), the whole path in the tooltip.
+class PathLine : public QLabel {
+    Q_OBJECT
+public:
+    PathLine(const QString& label, const QString& path, QWidget* parent = nullptr);
+    QString path() const { return m_path; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString m_label;
+    QString m_path;
+};
+
 /// Starts the first system-information tool found on the PATH; false when
 /// there is none.
 bool startSystemInformationTool();
@@ -21,8 +40,9 @@ class AboutDialog : public QDialog {
     Q_OBJECT
 public:
     using Launcher = std::function<bool()>;
+    /// `historyStore`: where the history of transfers is kept, as shown.
     AboutDialog(Language language, Prompter& prompter, QWidget* parent = nullptr,
-                Launcher launcher = startSystemInformationTool);
+                Launcher launcher = startSystemInformationTool, const QString& historyStore = {});
 
     /// "Version 3.10.0" / "版本 3.10.0".
     QString versionLine() const;

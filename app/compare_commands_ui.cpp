@@ -44,11 +44,31 @@ void CompareCommands::compareWithRadio() {
     });
 }
 
+void CompareCommands::compareImageWithDocument(const image::RadioImage& image, const std::string& name) {
+    m_area.commitPendingEdits();
+    show(documentFromRadioImage(image, m_host.session()), false, name);
+}
+
+void CompareCommands::compareImageWithRadio(const image::RadioImage& image) {
+    if (m_host.transferRunning()) return;
+    m_radio.readForComparison([this, kept = image](const image::RadioImage& read) {
+        runGuarded(m_host.prompter(), "frmMain_CompareWithRadio_Error", [&] {
+            const Session& s = m_host.session();
+            show(documentFromRadioImage(kept, s), documentFromRadioImage(read, s), true, {});
+        });
+    });
+}
+
 void CompareCommands::show(const RadioDocument& other, bool withRadio, const std::string& otherName) {
+    show(documentAsSaved(m_host.session()), other, withRadio, otherName);
+}
+
+void CompareCommands::show(const RadioDocument& mine, const RadioDocument& other, bool withRadio,
+                           const std::string& otherName) {
     // One comparison at a time: a new one takes the place of the last.
     m_area.discard(m_frame);
     Session& s = m_host.session();
-    auto* window = new CompareWindow(documentAsSaved(s), other,
+    auto* window = new CompareWindow(mine, other,
                                      withRadio ? CompareWindow::Other::Radio : CompareWindow::Other::File, otherName,
                                      s.language.current, [this](const Difference& d) {
                                          runGuarded(m_host.prompter(), "frmMain_CompareWindow_DblClick_Error",

@@ -4,6 +4,8 @@
 // shown in a comparison window inside the document area (one at a time, a new
 // one takes the place of the last), and a difference chosen there opens the
 // window it belongs to.
+#include "image/radio_image.h"
+
 #include <QPointer>
 
 #include <functional>
@@ -38,8 +40,16 @@ public:
     /// The comparison window last opened, or null.
     CompareWindow* window() const;
 
+    /// A radio image kept somewhere else (an entry of the history) against
+    /// the document: the image taken as a read of a radio holding it.
+    void compareImageWithDocument(const image::RadioImage& image, const std::string& name);
+    /// The same image against what the radio holds now (a read that leaves
+    /// the document as it is); the image stands where the document does.
+    void compareImageWithRadio(const image::RadioImage& image);
+
 private:
     void show(const RadioDocument& other, bool withRadio, const std::string& otherName);
+    void show(const RadioDocument& mine, const RadioDocument& other, bool withRadio, const std::string& otherName);
 
     EditorHost& m_host;
     EditorArea& m_area;

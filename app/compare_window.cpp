@@ -1,5 +1,6 @@
 #include "app/compare_window.h"
 
+#include "base/accessible_ui.h"
 #include "base/messages.h"
 #include "base/text_qt.h"
 #include "compare/difference_text.h"
@@ -21,6 +22,9 @@ constexpr Caption kItemColumn{"Item", "项目"};
 constexpr Caption kDocumentColumn{"Document", "当前文档"};
 constexpr Caption kFileColumn{"File", "文件"};
 constexpr Caption kRadioColumn{"Radio", "对讲机"};
+constexpr Caption kListName{"Differences", "差异"};
+constexpr Caption kListHelp{"Grouped by window; Enter or a double click opens the window of a difference.",
+                            "按窗口分组；按回车或双击打开差异所在的窗口。"};
 /// Shown for the side that has no such channel.
 constexpr const char* kMissing = "—";
 
@@ -72,6 +76,8 @@ void CompareWindow::applyCaptions(Language language) {
     m_list->setHeaderLabels({qs(kItemColumn.pick(language)), qs(kDocumentColumn.pick(language)),
                              qs((m_kind == Other::File ? kFileColumn : kRadioColumn).pick(language))});
     m_close->setText(qs(buttonCaption(ButtonCaption::Close).pick(language)));
+    describeControl(m_list, kListName, kListHelp, language);
+    describeControl(m_close, kCloseViewDescription, language);
     m_differences = compareDocuments(m_document, m_other, language);
     fill();
 }

@@ -1,7 +1,6 @@
 #include "app/desktop_radio_ui.h"
 
-#include "link/data_folders_qt.h"
-#include "link/image_backups.h"
+#include "app/desktop_history_qt.h"
 #include "base/ini_settings_qt.h"
 #include "base/file_io.h"
 #include "base/startup_settings.h"
@@ -19,6 +18,7 @@
 #include <QFile>
 #include <QSysInfo>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -44,16 +44,30 @@ public:
             }
         }
         m_radio.beforeQuestion(prompt);
-        if (prompt.id == MessageId::NoAnswer && !prompt.help) {
-            // "Check Connection": what the system says about the port, while the question waits.
-            Prompt withHelp = prompt;
-            withHelp.help = [this] { m_radio.checkConnection(); };
-            withHelp.helpCaption = mainCaption(MainCaption::Diagnose);
-            return m_radio.m_window->prompter().ask(withHelp);
+        // A read for a comparison asks its own question and goes straight
+        // on to the comparison, without the read's completion message.
+        const bool comparing = bool(m_radio.m_comparisonDone);
+        if (comparing && prompt.id == MessageId::ReadDone) return Answer::Ok;
+        Prompt shown = prompt;
+        if (comparing && prompt.id == MessageId::ConfirmRead) shown.id = MessageId::ConfirmCompare;
+        if (prompt.id == MessageId::NoAnswer) {
+            // The buttons say what the words ask; the second line names the port.
+            shown.buttons = Buttons::RetryCancel;
+            shown.args = m_radio.portLine();
+            // "Diagnose…" beside them: what the system says about the port, while the question waits.
+            shown.help = [this] { m_radio.checkConnection(); };
+            shown.helpCaption = mainCaption(MainCaption::Diagnose);
         }
-        return m_radio.m_window->prompter().ask(prompt);
+        const Answer a = m_radio.m_window->prompter().ask(shown);
+        const bool wayOut = shown.buttons != Buttons::Ok && (a == Answer::Cancel || a == Answer::No);
+        if (wayOut && (prompt.id == MessageId::ConfirmRead || prompt.id == MessageId::ConfirmWrite ||
+                       prompt.id == MessageId::NoAnswer))
+            m_cancelled = true;
+        return a;
     }
     bool m_quiet = false;
+    /// The user cancelled the transfer under way (its confirmation or a retry question).
+    bool m_cancelled = false;
 
 private:
     DesktopRadio& m_radio;
@@ -70,6 +84,7 @@ DesktopRadio::DesktopRadio(Session& session, QObject* parent)
     };
     connect(&m_runner, &link::TransferRunnerQt::transferStarted, this, &DesktopRadio::onStarted);
     connect(&m_runner, &link::TransferRunnerQt::progressChanged, this, [this](int percent) {
+        if (m_writing) m_writePercent = percent;
         if (m_progress) m_progress->setPercent(percent);
     });
     connect(&m_runner, &link::TransferRunnerQt::searchingChanged, this, [this](bool active) {
@@ -107,8 +122,33 @@ void DesktopRadio::attach(MainWindow* window) {
     }
 }
 
-QString DesktopRadio::defaultBackupDir() {
-    return link::imageBackupFolder();
+void DesktopRadio::setHistory(DesktopHistory* history) {
+    m_history = history;
+    // The entries are recorded before the windows around the transfer
+    // react to its end, so that they can tell what the history did.
+    disconnect(&m_runner, &link::TransferRunnerQt::finished, this, &DesktopRadio::onFinished);
+    m_recorder.reset();
+    if (history) {
+        m_recorder = std::make_unique<link::TransferRecorderQt>(m_runner, m_image, m_information, history->transfers(),
+                                                                m_session.language);
+        connect(m_recorder.get(), &link::TransferRecorderQt::recorded, this, &DesktopRadio::recorded);
+    }
+    connect(&m_runner, &link::TransferRunnerQt::finished, this, &DesktopRadio::onFinished);
+}
+
+void DesktopRadio::recorded() {
+    using Kind = history::RecordOutcome::Kind;
+    for (const auto& outcome : m_recorder->lastOutcomes()) {
+        if (outcome.kind == Kind::Stored) {
+            m_storeProblemTold = false;
+            continue;
+        }
+        if (outcome.kind != Kind::Spooled && outcome.kind != Kind::Lost) continue;
+        if (outcome.kind == Kind::Lost) m_storeProblem = Prompt{MessageId::HistoryEntryLost, Icon::Warning, Buttons::Ok, {outcome.problem}};
+        else if (outcome.newerSchema) m_storeProblem = Prompt{MessageId::HistoryNewerProgram, Icon::Warning};
+        else m_storeProblem = Prompt{MessageId::HistoryKeptLocally, Icon::Warning, Buttons::Ok, {outcome.problem}};
+        return;
+    }
 }
 
 void DesktopRadio::useDevice(const QString& device, const QString& label) {
@@ -136,7 +176,7 @@ void DesktopRadio::setVerifyAfterWrite(bool on) { m_runner.setVerifyAfterWrite(o
 
 // --- commands -------------------------------------------------------------------
 
-void DesktopRadio::start(TransferKind kind) {
+void DesktopRadio::start(TransferKind kind, bool identifyFirst) {
     if (m_runner.busy()) return;
     if (m_traceEvery && m_traceFile.isEmpty()) {
         // Setup > Serial Trace: a trace of this transfer alone.
@@ -146,7 +186,20 @@ void DesktopRadio::start(TransferKind kind) {
         m_runner.setTrace(nullptr);
         m_trace.reset();
     }
-    if (m_window) m_window->setTransferUnderWay(true);
+    m_prompter->m_cancelled = false;
+    if (identifyFirst && m_history && m_history->identify() &&
+        (kind == TransferKind::ReadAll || kind == TransferKind::WriteAll)) {
+        // The information read first, so that the history knows the radio.
+        m_afterIdentify = kind;
+        kind = TransferKind::ReadInformation;
+    }
+    m_writing = false;
+    m_writePercent = 0;
+    m_storeProblem.reset();
+    if (m_window) {
+        m_window->showStatus({});
+        m_window->setTransferUnderWay(true);
+    }
     // Every start ends through finished(), a port that does not open included.
     if (!m_runner.start(kind) && m_window) m_window->setTransferUnderWay(false);
 }
@@ -204,7 +257,8 @@ void DesktopRadio::onStarted(int kind) {
     closeProgress();
     m_progress = new ProgressWindow(k == TransferKind::ReadAll ? ProgressKind::Read : ProgressKind::Write,
                                     m_session.language.current, m_window);
-    connect(m_progress, &ProgressWindow::cancelRequested, this, [this] { m_runner.cancel(); });
+    m_writing = k == TransferKind::WriteAll;
+    connect(m_progress, &ProgressWindow::cancelRequested, this, &DesktopRadio::cancelRequested);
     // Modal without a nested event loop: the transfer runs on the main loop.
     m_progress->setWindowModality(Qt::ApplicationModal);
     m_progress->show();
@@ -221,12 +275,16 @@ void DesktopRadio::closeProgress() {
     m_progress = nullptr;
 }
 
-void DesktopRadio::keepBackup() {
-    if (m_backupDir.isEmpty()) return;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    link::saveImageBackup(toPath(m_backupDir), m_image, local);
+void DesktopRadio::cancelRequested() {
+    // Write blocks have gone out: stopping now leaves the radio half-written.
+    if (m_writing && m_writePercent > 0 && m_runner.busy()) {
+        const Answer a = m_prompter->ask(Prompt{MessageId::StopHalfWritten, Icon::Warning, Buttons::YesNo});
+        if (a != Answer::Yes) {
+            if (m_progress) m_progress->cancelButton()->setEnabled(true);
+            return;
+        }
+    }
+    m_runner.cancel();
 }
 
 void DesktopRadio::onFinished() {
@@ -252,14 +310,28 @@ void DesktopRadio::onFinished() {
         m_recent.push_back(line.simplified());
         while (m_recent.size() > 10) m_recent.pop_front();
     }
+    const bool quiet = m_prompter->m_quiet || !m_window;
+    if (const TransferKind next = std::exchange(m_afterIdentify, TransferKind::Idle); next != TransferKind::Idle) {
+        if (result.ok() && !quiet) {
+            // The radio is known: the read or write it came for follows.
+            QMetaObject::invokeMethod(
+                this, [this, next] { start(next, false); }, Qt::QueuedConnection);
+            return;
+        }
+    }
     auto comparisonDone = std::move(m_comparisonDone);
     m_comparisonDone = nullptr;
     m_runner.setReadKeepsDocument(false);
-    if (result.kind == TransferKind::ReadAll && (result.documentReplaced || (comparisonDone && result.ok())))
-        keepBackup();
-    const bool quiet = m_prompter->m_quiet || !m_window;
+    // A write that stopped after some of its blocks went out.
+    const bool halfWritten = result.kind == TransferKind::WriteAll && !result.ok() && m_writing && m_writePercent > 0;
+    const int reached = m_writePercent;
+    m_writing = false;
     if (m_window) {
         m_window->setTransferUnderWay(false);
+        const bool cancelled = result.outcome == link::TransferOutcome::Cancelled || result.cancelled ||
+                               (m_prompter->m_cancelled && !result.ok());
+        if (cancelled) m_window->showStatus(qs(mainText(cancelledStatus(result.kind, bool(comparisonDone)),
+                                                        m_session.language.current)));
         // What a read or a band taken over replaced comes back with Edit > Undo.
         if (result.kind == TransferKind::ReadAll && result.documentReplaced)
             m_window->recordCommand(MainCaption::ReadFromRadio, ChangeScope::WholeDocument);
@@ -283,6 +355,27 @@ void DesktopRadio::onFinished() {
         if (comparisonDone && result.ok())
             QMetaObject::invokeMethod(
                 this, [image = m_image, done = std::move(comparisonDone)] { done(image); }, Qt::QueuedConnection);
+        if (halfWritten)
+            QMetaObject::invokeMethod(
+                this,
+                [this, reached] {
+                    // What the radio holds now, and the write offered again.
+                    const Prompt again{MessageId::WriteStoppedPartly, Icon::Warning, Buttons::YesNo,
+                                       {std::to_string(reached)}};
+                    if (m_prompter->ask(again) == Answer::Yes && m_window)
+                        m_window->action(MainCaption::WriteToRadio)->trigger();
+                },
+                Qt::QueuedConnection);
+        if (m_storeProblem) {
+            // The status bar says it after every transfer, a message once
+            // until the history takes entries again.
+            m_window->showStatusNote(qs(renderPrompt(*m_storeProblem, m_session.language.current)));
+            if (!m_storeProblemTold) {
+                m_storeProblemTold = true;
+                QMetaObject::invokeMethod(
+                    this, [this, told = *m_storeProblem] { m_prompter->ask(told); }, Qt::QueuedConnection);
+            }
+        }
         if (!result.startProgramFor.empty())
             QMetaObject::invokeMethod(
                 this,
@@ -377,6 +470,30 @@ std::string DesktopRadio::diagnosticReport(Language language) {
     }
     if (traces.isEmpty()) r += "\nno serial traces: switch on Setup > Serial Trace and try again\n";
     return r;
+}
+
+MainCaption DesktopRadio::cancelledStatus(TransferKind kind, bool comparing) {
+    switch (kind) {
+    case TransferKind::ReadAll: return comparing ? MainCaption::CompareCancelled : MainCaption::ReadCancelled;
+    case TransferKind::WriteAll: return MainCaption::WriteCancelled;
+    case TransferKind::BandCheck: return MainCaption::BandCheckCancelled;
+    default: return MainCaption::InformationCancelled;
+    }
+}
+
+std::vector<std::string> DesktopRadio::portLine() const {
+    // The port the transfer last opened (the search may have moved it), as
+    // the user knows it: its device, and its number where it has one.
+    const link::SerialSettings& s = m_runner.machine().settings();
+    QString port = qs(s.device);
+    if (port.isEmpty()) {
+        const QString number = qs(statusPortText(s.portNumber, m_session.language.current));
+        const auto device = m_runner.ports().deviceFor(s.portNumber);
+        port = device ? *device + QStringLiteral(" (") + number + QLatin1Char(')') : number;
+    } else if (!m_deviceLabel.isEmpty() && m_deviceLabel != port) {
+        port += QStringLiteral(" (") + m_deviceLabel + QLatin1Char(')');
+    }
+    return portLineArgs(port.toStdString(), s.stopBits, s.handshaking);
 }
 
 // --- port window ------------------------------------------------------------------

@@ -3,18 +3,22 @@
 // information read and the port window, run by the one transfer runner of
 // the process. The runner asks its questions through the main window's
 // prompter; this class adds the windows around a transfer (the progress
-// window, the channel window reopened, the embedded message view) and keeps a
-// backup of every image read.
+// window, the channel window reopened, the embedded message view), records
+// every transfer in the history, and looks after a write that stopped part
+// way: it asks before such a write is cancelled and says afterwards what the
+// radio holds.
 //
 //   DesktopRadio radio(session);
 //   ShellServices services; services.radio = &radio;
 //   MainWindow window(session, services);
 //   radio.attach(&window);
+#include "app/main_captions.h"
 #include "app/radio_commands.h"
 #include "document/session.h"
 #include "app/progress_window.h"
 #include "image/radio_image.h"
 #include "link/port_doctor.h"
+#include "link/transfer_recorder_qt.h"
 #include "link/transfer_runner_qt.h"
 
 #include <QObject>
@@ -25,9 +29,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zt {
 
+class DesktopHistory;
 class MainWindow;
 class PortSettingsDialog;
 
@@ -69,10 +75,9 @@ public:
     /// Records the serial line of every transfer of this run into `file`
     /// (the trace form), written again as each transfer ends.
     void traceInto(const QString& file);
-    /// Where the image of every completed read is kept (empty: nowhere).
-    void setBackupDir(const QString& dir) { m_backupDir = dir; }
-    /// The folder backups go to by default: <app data>/backups.
-    static QString defaultBackupDir();
+    /// Where every transfer is recorded, and whether a read or write first
+    /// identifies the radio with an information read.
+    void setHistory(DesktopHistory* history);
 
     void setMessageView(MessageView view) { m_messageView = std::move(view); }
     void setPortSource(PortSource source) { m_portSource = std::move(source); }
@@ -95,17 +100,26 @@ signals:
 private:
     class WindowPrompter;
 
-    void start(link::TransferKind kind);
+    /// `identifyFirst`: a read or write runs the information read before it
+    /// when the history asks for that.
+    void start(link::TransferKind kind, bool identifyFirst = true);
     void beforeQuestion(const Prompt& prompt);
     void onStarted(int kind);
     void onClosing();
     void onFinished();
     void closeProgress();
-    void keepBackup();
     /// The trace of the transfer just ended into traceFolder(), the oldest
     /// beyond 20 removed.
     void keepTrace();
     link::PortFacts portFacts();
+    /// What the status bar says after a transfer the user cancelled.
+    static MainCaption cancelledStatus(link::TransferKind kind, bool comparing);
+    /// The arguments of the "Check Connection" question's second line.
+    std::vector<std::string> portLine() const;
+    /// Cancel in the progress window: a write under way asks first.
+    void cancelRequested();
+    /// The entries of the transfer that ended went into the history, or not.
+    void recorded();
 
     Session& m_session;
     QPointer<MainWindow> m_window;
@@ -114,12 +128,21 @@ private:
     std::unique_ptr<WindowPrompter> m_prompter;
     link::TransferRunnerQt m_runner;
     QPointer<ProgressWindow> m_progress;
-    QString m_backupDir;
     std::unique_ptr<link::SerialTrace> m_trace;
     QString m_traceFile;
     bool m_traceEvery = false;
     /// The last transfers' ends in words, newest last.
     QStringList m_recent;
+    DesktopHistory* m_history = nullptr;
+    std::unique_ptr<link::TransferRecorderQt> m_recorder;
+    /// The read or write that waits for the information read identifying the radio.
+    link::TransferKind m_afterIdentify = link::TransferKind::Idle;
+    /// Write blocks are going out (not the read-back of a verify), and how far they got.
+    bool m_writing = false;
+    int m_writePercent = 0;
+    /// What the history could not take in the last transfer, for the message after it.
+    std::optional<Prompt> m_storeProblem;
+    bool m_storeProblemTold = false;
     QString m_deviceLabel;
     MessageView m_messageView;
     PortSource m_portSource;

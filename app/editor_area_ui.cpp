@@ -7,16 +7,58 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollArea>
 #include <QStyle>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace zt {
+
+namespace {
+
+/// The largest size a frame can take: its window's maximum and the frame around it.
+QSize largestFrameSize(const QMdiSubWindow* frame) {
+    const QWidget* inner = frame->widget();
+    if (!inner) return frame->maximumSize();
+    const QSize around = frame->size() - inner->size();
+    const QSize max = inner->maximumSize();
+    return QSize(max.width() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : max.width() + around.width(),
+                 max.height() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : max.height() + around.height())
+        .boundedTo(frame->maximumSize());
+}
+
+/// The size a frame's window asks for now: a layout keeps the sizes its
+/// parts asked for before, and a part that scrolls its content does not say
+/// when that content grew (its captions set, another language).
+QSize wantedFrameSize(const QMdiSubWindow* frame) {
+    for (QScrollArea* part : frame->findChildren<QScrollArea*>()) part->updateGeometry();
+    return frame->sizeHint();
+}
+
+QSize smallestFrameSize(const QMdiSubWindow* frame) {
+    return frame->minimumSizeHint().expandedTo(frame->minimumSize());
+}
+
+/// `wanted` within `room`; cut short in height, the window is wider by a
+/// scroll bar, so that its content scrolls up and down only.
+QSize sizeWithin(const QMdiSubWindow* frame, QSize wanted, const QSize& room) {
+    if (wanted.height() > room.height())
+        wanted.rwidth() += frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, frame);
+    return wanted.boundedTo(room).expandedTo(smallestFrameSize(frame));
+}
+
+
+} // namespace
 
 EditorArea::EditorArea(EditorHost& host, QWidget* parent) : m_host(host) {
     m_mdi = new QMdiArea(parent);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The area shrinks (the main window made smaller, its first layout on a
+    // small screen): the windows stay inside it.
+    m_mdi->viewport()->installEventFilter(this);
 }
 
 EditorArea::~EditorArea() {
@@ -38,6 +80,10 @@ void EditorArea::showEditor(EditorKind kind) {
     QMdiSubWindow* frame = m_mdi->addSubWindow(editor);
     editor->installEventFilter(this);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    // As large as it wants, as far as the area has room, once the sizes its
+    // captions ask for are known.
+    frame->ensurePolished();
+    frame->resize(sizeWithin(frame, wantedFrameSize(frame), m_mdi->viewport()->size()));
     frame->setWindowIcon(m_mdi->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     m_editors[kind] = frame;
     frame->show();
@@ -73,12 +119,97 @@ void EditorArea::discard(QMdiSubWindow* frame) {
     delete frame;
 }
 
+
 void EditorArea::cascade() {
     m_mdi->cascadeSubWindows();
+    // Each window as large as it wants from where the cascade put it, as far
+    // as the area has room, and never smaller than it can be.
+    const QSize area = m_mdi->viewport()->size();
+    for (QMdiSubWindow* frame : m_mdi->subWindowList()) {
+        frame->resize(sizeWithin(frame, wantedFrameSize(frame), area));
+    }
     keepInside();
 }
 
-void EditorArea::tile() { m_mdi->tileSubWindows(); }
+
+namespace {
+
+/// Shares `room` among parts that want `wanted` and need at least `least`:
+/// each gets what it wants when there is room for all (and an equal share of
+/// what is left), else its least and a share of the rest in proportion to
+/// what it wants beyond that.
+std::vector<int> share(int room, const std::vector<int>& least, const std::vector<int>& wanted) {
+    const int leastSum = std::accumulate(least.begin(), least.end(), 0);
+    const int wantedSum = std::accumulate(wanted.begin(), wanted.end(), 0);
+    std::vector<int> out(least.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (wantedSum <= room) out[i] = wanted[i] + (room - wantedSum) / static_cast<int>(out.size());
+        else if (leastSum >= room || wantedSum == leastSum) out[i] = least[i];
+        else out[i] = least[i] + (wanted[i] - least[i]) * (room - leastSum) / (wantedSum - leastSum);
+    }
+    return out;
+}
+
+} // namespace
+
+void EditorArea::tile() {
+    struct Window {
+        QMdiSubWindow* frame;
+        QSize least;  ///< its smallest useful size
+        QSize wanted; ///< its own size, as far as the area and the window allow
+    };
+    const QSize area = m_mdi->viewport()->size();
+    std::vector<Window> windows;
+    for (QMdiSubWindow* frame : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (!frame->isVisible() || frame->isMinimized() || retiring(frame)) continue;
+        if (frame->isMaximized()) frame->showNormal();
+        const QSize least = smallestFrameSize(frame);
+        windows.push_back({frame, least, wantedFrameSize(frame).boundedTo(area).boundedTo(largestFrameSize(frame)).expandedTo(least)});
+    }
+    if (windows.empty()) return;
+    // Rows of windows side by side, in the order they were opened: a window
+    // goes beside the last one while the row has room for both at their own
+    // width, else it starts the next row.
+    std::vector<std::vector<const Window*>> rows;
+    int rowWidth = 0;
+    for (const Window& w : windows) {
+        if (rows.empty() || rowWidth + w.wanted.width() > area.width()) {
+            rows.emplace_back();
+            rowWidth = 0;
+        }
+        rows.back().push_back(&w);
+        rowWidth += w.wanted.width();
+    }
+    // The height among the rows, each row's width among its windows.
+    std::vector<int> leastHeights, wantedHeights;
+    for (const auto& row : rows) {
+        int least = 0, wanted = 0;
+        for (const Window* w : row) {
+            least = std::max(least, w->least.height());
+            wanted = std::max(wanted, w->wanted.height());
+        }
+        leastHeights.push_back(least);
+        wantedHeights.push_back(wanted);
+    }
+    const std::vector<int> heights = share(area.height(), leastHeights, wantedHeights);
+    int y = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::vector<int> leastWidths, wantedWidths;
+        for (const Window* w : rows[r]) {
+            leastWidths.push_back(w->least.width());
+            wantedWidths.push_back(w->wanted.width());
+        }
+        const std::vector<int> widths = share(area.width(), leastWidths, wantedWidths);
+        int x = 0;
+        for (std::size_t i = 0; i < rows[r].size(); ++i) {
+            QMdiSubWindow* frame = rows[r][i]->frame;
+            const QSize size = QSize(widths[i], heights[r]).boundedTo(largestFrameSize(frame)).expandedTo(rows[r][i]->least);
+            frame->setGeometry(QRect(QPoint(x, y), size));
+            x += widths[i];
+        }
+        y += heights[r];
+    }
+}
 
 void EditorArea::keepInside() {
     // A window cascaded past the area's right or bottom edge moves back in,
@@ -86,6 +217,8 @@ void EditorArea::keepInside() {
     const QRect area = m_mdi->viewport()->rect();
     for (QMdiSubWindow* frame : m_mdi->subWindowList()) {
         QRect r = frame->geometry();
+        // Larger than the area: as small as the window can be, no smaller.
+        r.setSize(r.size().boundedTo(area.size()).expandedTo(smallestFrameSize(frame)));
         if (r.right() > area.right()) r.moveRight(area.right());
         if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
         r.moveTopLeft(QPoint(std::max(r.left(), 0), std::max(r.top(), 0)));
@@ -135,6 +268,10 @@ void EditorArea::commitPendingEdits() {
 }
 
 bool EditorArea::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_mdi->viewport()) {
+        if (e->type() == QEvent::Resize) keepInside();
+        return false;
+    }
     // A window inside a frame that closes itself (not its frame) takes its
     // frame with it, so no empty frame stays behind nor in the Window menu.
     auto* inner = qobject_cast<QWidget*>(watched);

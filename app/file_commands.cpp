@@ -67,18 +67,29 @@ bool FileCommands::saveTo(const std::string& path) {
 void FileCommands::open() {
     if (!offerSave()) return;
     const auto path = m_dialogs.openFile(filter());
-    if (!path) return;
-    // The editors go before the file is read; the path becomes the document's
-    // only once the file has been taken (a refused file leaves it as it was).
-    m_host.closeAllEditors();
-    const OpenResult result = openDataFile(*path, m_s.ws, m_s.versions, m_s.paths.programVersion, m_prompter);
+    if (path) openPath(*path);
+}
+
+void FileCommands::openPath(const std::filesystem::path& path) {
+    // The file is read beside the document: a refused file leaves the
+    // document, its path and the open windows as they were.
+    Workspace opened;
+    opened.band = m_s.ws.band;
+    const OpenResult result = openDataFile(path, opened, m_s.versions, m_s.paths.programVersion, m_prompter);
     if (result.outcome == OpenOutcome::Opened) {
+        // The editors go before the document is replaced: what they store on
+        // their way out belongs to the document being left.
+        m_host.closeAllEditors();
+        m_s.ws.doc = opened.doc;
+        m_s.ws.snapshot = opened.snapshot;
+        m_s.ws.band = opened.band;
+        m_s.ws.filePath = opened.filePath;
+        m_s.ws.untitled = opened.untitled;
         // Another file: its history starts here.
         m_s.history.reset(m_s.ws);
         m_host.documentReplaced();
         return;
     }
-    m_host.refreshTitle();
     // The save question has been answered above, so the switch goes ahead.
     if (result.outcome == OpenOutcome::Incompatible && result.startOtherVersion)
         m_host.switchToProgramFor(result.fileVersion);

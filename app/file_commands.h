@@ -57,6 +57,9 @@ public:
     /// Menu New: "All data will be cleared." (OK/Cancel), then loadNewDoc.
     void newFromMenu();
     void open();
+    /// Open without the save question and the dialog: a file named on the
+    /// command line. A refused file says why and changes nothing.
+    void openPath(const std::filesystem::path& path);
     /// Save: Save As when untitled, else the overwrite question. True once written.
     bool save();
     bool saveAs();

@@ -1,5 +1,6 @@
 #include "app/language_dialog.h"
 
+#include "base/accessible_ui.h"
 #include "base/ini_store.h"
 #include "app/main_captions.h"
 #include "app/prompt_dialog.h"
@@ -13,6 +14,12 @@
 #include <QPushButton>
 
 namespace zt {
+
+namespace {
+
+constexpr Caption kLanguageHelp{"The language of the program's windows and messages.", "程序窗口和消息的语言。"};
+
+} // namespace
 
 LanguageDialog::LanguageDialog(InterfaceLanguage& language, IniStore& settings, QWidget* parent)
     : QDialog(parent), m_language(language), m_settings(settings) {
@@ -35,6 +42,11 @@ LanguageDialog::LanguageDialog(InterfaceLanguage& language, IniStore& settings, 
     m_cancel->setAutoDefault(false);
     connect(m_ok, &QPushButton::clicked, this, &LanguageDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &LanguageDialog::reject);
+
+    m_label->setBuddy(m_box);
+    describeControl(m_box, kLanguageHelp, l);
+    describeControl(m_ok, kOkDescription, l);
+    describeControl(m_cancel, kCancelDescription, l);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_label, 0, 0);

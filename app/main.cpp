@@ -6,16 +6,24 @@
 // loads the band's new-document template.
 #include "app/demo_radio_qt.h"
 #include "app/main_window.h"
+#include "app/palette_ui.h"
 #include "app/prompt_dialog.h"
 #include "base/stop_signals_qt.h"
 #include "document/startup_qt.h"
+#include "app/desktop_history_qt.h"
 #include "app/desktop_radio_ui.h"
+#include "base/ini_settings_qt.h"
+#include "base/text_qt.h"
 #include "link/port_list_qt.h"
+#include "base/text_qt.h"
+#include "settings/local_information_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QIcon>
+#include <QLineEdit>
+#include <QMdiArea>
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
@@ -64,15 +72,18 @@ QImage windowPicture(QWidget* window) {
         const QPixmap dialog = modal->grab();
         const int titleHeight = 24;
         QPainter p(&picture);
-        const QPoint at((picture.width() - dialog.width()) / 2,
-                        (picture.height() - dialog.height() + titleHeight) / 2);
-        const QRect title(at.x(), at.y() - titleHeight, dialog.width(), titleHeight);
+        // In the pictures' own units: at a scale factor of 2 a pixel of the
+        // picture is half a unit.
+        const QSize whole = picture.deviceIndependentSize().toSize();
+        const QSize size = dialog.deviceIndependentSize().toSize();
+        const QPoint at((whole.width() - size.width()) / 2, (whole.height() - size.height() + titleHeight) / 2);
+        const QRect title(at.x(), at.y() - titleHeight, size.width(), titleHeight);
         p.fillRect(title, QColor(48, 110, 180));
         p.setPen(Qt::white);
         p.drawText(title.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, modal->windowTitle());
         p.drawPixmap(at, dialog);
         p.setPen(QPen(Qt::darkGray, 1));
-        p.drawRect(QRect(title.topLeft(), QSize(dialog.width(), dialog.height() + titleHeight)).adjusted(0, 0, -1, -1));
+        p.drawRect(QRect(title.topLeft(), QSize(size.width(), size.height() + titleHeight)).adjusted(0, 0, -1, -1));
     }
     return picture;
 }
@@ -87,8 +98,8 @@ public:
     }
 };
 
-const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info", "compare",
-                            "options", "local", "edit"};
+const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info", "compare", "history",
+                            "history-setup", "options", "local", "edit", "modified", "tile"};
 
 } // namespace
 
@@ -96,8 +107,8 @@ int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(zt::kApplicationTitle));
     QApplication::setOrganizationName(QString::fromLatin1(zt::kApplicationTitle));
-    // The installed desktop entry (zt640hn.desktop) and its icon.
-    QApplication::setDesktopFileName(QStringLiteral("zt640hn"));
+    // The installed desktop entry, named by its AppStream id, and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("example.c_seed_05a5ee15.zt640hn"));
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/zt640hn-%1.png").arg(size), QSize(size, size));
@@ -120,7 +131,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption showOption(
         QStringLiteral("show"),
         QStringLiteral("Open a window or run a radio command at start: about, print, language, port, read, write, "
-                       "band, info, compare (with the radio), options, local or edit (the editors)."),
+                       "band, info, compare (with the radio), history, history-setup, options, local or edit (the "
+                       "editors), modified (a line of local information stored) or tile (every editor, tiled)."),
         QStringLiteral("WINDOW"));
     const QCommandLineOption demoOption(QStringLiteral("demo"),
                                        QStringLiteral("Work with a virtual radio started for this run."));
@@ -129,6 +141,10 @@ int main(int argc, char** argv) {
                                         QStringLiteral("DEVICE"));
     const QCommandLineOption yesOption(QStringLiteral("yes"),
                                        QStringLiteral("Answer every question with OK or Yes, show no message."));
+    const QCommandLineOption historyOption(
+        QStringLiteral("history"),
+        QStringLiteral("Where transfers are recorded for this run: sqlite:PATH, postgresql://USER@HOST/DB or off."),
+        QStringLiteral("URL"));
     const QCommandLineOption delayOption(QStringLiteral("screenshot-delay"),
                                          QStringLiteral("Milliseconds before the picture is taken (default 900)."),
                                          QStringLiteral("MS"), QStringLiteral("900"));
@@ -143,7 +159,16 @@ int main(int argc, char** argv) {
     parser.addOption(demoOption);
     parser.addOption(portOption);
     parser.addOption(yesOption);
+    const QCommandLineOption paletteOption(
+        QStringLiteral("palette"),
+        QStringLiteral("Colours: desktop (the desktop theme's, the default), light or dark (the Fusion style with a "
+                       "light or dark palette)."),
+        QStringLiteral("PALETTE"), QStringLiteral("desktop"));
     parser.addOption(delayOption);
+    parser.addOption(paletteOption);
+    parser.addOption(historyOption);
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A data file (.dat) to open."),
+                                 QStringLiteral("[file]"));
     parser.process(qtApp);
 
     const QString lang = parser.value(langOption);
@@ -151,6 +176,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "zt640hn: --lang takes en or zh\n");
         return 2;
     }
+    const auto palette = zt::paletteChoiceFromText(parser.value(paletteOption));
+    if (!palette) {
+        fprintf(stderr, "zt640hn: --palette takes desktop, light or dark\n");
+        return 2;
+    }
+    zt::applyPaletteChoice(qtApp, *palette);
     const QString show = parser.value(showOption);
     if (parser.isSet(showOption) && !kShowable.contains(show)) {
         fprintf(stderr, "zt640hn: --show takes %s\n", qPrintable(kShowable.join(QStringLiteral(", "))));
@@ -161,6 +192,14 @@ int main(int argc, char** argv) {
         port = zt::link::parsePortArgument(parser.value(portOption));
         if (!port) {
             fprintf(stderr, "zt640hn: --port takes a device path, COMn or a port number\n");
+            return 2;
+        }
+    }
+    std::optional<zt::history::StoreUrl> historyUrl;
+    if (parser.isSet(historyOption)) {
+        historyUrl = zt::history::parseStoreUrl(parser.value(historyOption).toStdString());
+        if (!historyUrl) {
+            fprintf(stderr, "zt640hn: --history takes sqlite:PATH, postgresql://USER@HOST/DB or off\n");
             return 2;
         }
     }
@@ -201,12 +240,16 @@ int main(int argc, char** argv) {
         session.port.byIdPath.clear();
     }
 
+    // Every transfer is recorded; the old backups folder is taken over once.
+    const zt::QtIniStore settings(zt::fromPath(session.paths.settingsIni()));
+    const auto history = zt::DesktopHistory::fromSettings(settings, historyUrl);
     auto* radio = new zt::DesktopRadio(session);
-    radio->setBackupDir(zt::DesktopRadio::defaultBackupDir());
+    radio->setHistory(history.get());
     radio->useDevice(device, deviceLabel);
     if (parser.isSet(traceOption)) radio->traceInto(parser.value(traceOption));
     zt::ShellServices services;
     services.radio = radio;
+    services.history = history.get();
     YesPrompter yes;
     if (parser.isSet(yesOption)) services.prompter = &yes;
     auto* window = new zt::MainWindow(session, services);
@@ -227,6 +270,10 @@ int main(int argc, char** argv) {
         });
     }
     if (parser.isSet(firstPaintOption)) qtApp.installEventFilter(new FirstPaintExit(&qtApp));
+    if (!parser.positionalArguments().isEmpty()) {
+        const std::filesystem::path file = zt::toPath(parser.positionalArguments().constFirst());
+        QTimer::singleShot(0, window, [window, file] { window->openFile(file); });
+    }
 
     if (parser.isSet(screenshotOption)) {
         const QString file = parser.value(screenshotOption);
@@ -246,9 +293,24 @@ int main(int argc, char** argv) {
             else if (show == QLatin1String("write")) window->action(C::WriteToRadio)->trigger();
             else if (show == QLatin1String("band")) window->action(C::CheckRadioBand)->trigger();
             else if (show == QLatin1String("compare")) window->action(C::CompareWithRadio)->trigger();
+            else if (show == QLatin1String("history")) window->action(C::History)->trigger();
+            else if (show == QLatin1String("history-setup")) window->action(C::HistorySetup)->trigger();
             else if (show == QLatin1String("options")) window->showEditor(zt::EditorKind::OptionFeatures);
             else if (show == QLatin1String("local")) window->showEditor(zt::EditorKind::LocalInformation);
             else if (show == QLatin1String("edit")) window->showEditor(zt::EditorKind::ChannelEdit);
+            else if (show == QLatin1String("modified")) {
+                // As if typed: the first line of the local information.
+                window->showEditor(zt::EditorKind::LocalInformation);
+                if (auto* local = window->mdiArea()->findChild<zt::LocalInformationWindow*>()) {
+                    local->lineBox(1)->setText(QStringLiteral("CLUB 7"));
+                    local->commitPendingEdit();
+                }
+            }
+            else if (show == QLatin1String("tile")) {
+                for (auto kind : {zt::EditorKind::ChannelEdit, zt::EditorKind::LocalInformation})
+                    window->showEditor(kind);
+                window->action(C::Tile)->trigger();
+            }
             else window->action(C::EmbeddedMessage)->trigger();
         });
     }

@@ -63,7 +63,20 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"Version ", "Version "},
     {"版本 ", "版本 "},
     {"系统信息(&S)...", "系统信息(&S)..."},
-    {"Backups: ", "备份: "},
+    {"History: ", "历史记录: "},
+    // status bar
+    {"Modified", "已修改"},
+    {"The document has changes that are not saved in its file.", "文档有尚未保存到文件中的更改。"},
+    {"Read from radio cancelled: your document is unchanged.", "已取消从对讲机读取：文档未改变。"},
+    {"Compare with radio cancelled.", "已取消与对讲机比较。"},
+    {"Write to radio cancelled.", "已取消向对讲机写入。"},
+    {"Band check cancelled.", "已取消频段检查。"},
+    {"Reading the embedded message cancelled.", "已取消读取嵌入信息。"},
+    {"Band Change", "频段更改"},
+    // the history
+    {"&History…", "历史记录(&H)…"},
+    {"&History…", "历史记录(&H)…"},
+    {"Open History Entry", "打开历史记录"},
     {"Serial &Trace", "串口跟踪(&T)"},
     {"Chec&k Connection…", "检查连接(&K)…"},
     {"Save &Diagnostic Report…", "保存诊断报告(&D)…"},
@@ -168,6 +181,10 @@ std::string undoItemText(const ChangeName* step, bool redo, Language language) {
 ChangeName commandChangeName(MainCaption command) {
     return {withoutAccelerator(mainText(command, Language::English)),
             withoutAccelerator(mainText(command, Language::Chinese))};
+}
+
+ChangeName bandChangeName() {
+    return {mainText(MainCaption::BandChange, Language::English), mainText(MainCaption::BandChange, Language::Chinese)};
 }
 
 std::string titleBarText(const Workspace& ws, Language language) {

@@ -37,7 +37,15 @@ enum class MainCaption {
     // toolbar tooltip of the print button (no menu item leads there)
     PrintTooltip,
     // about windows
-    AboutTitleEnglish, AboutTitleChinese, VersionWordEnglish, VersionWordChinese, SystemInfoButton, BackupsLabel,
+    AboutTitleEnglish, AboutTitleChinese, VersionWordEnglish, VersionWordChinese, SystemInfoButton, HistoryStoreLabel,
+    // the status bar's modified panel, with its tooltip
+    ModifiedPanel, ModifiedTip,
+    // the status bar after a radio command the user cancelled
+    ReadCancelled, CompareCancelled, WriteCancelled, BandCheckCancelled, InformationCancelled,
+    // the undo step of the channel window's band list
+    BandChange,
+    // the history of transfers: Program > History…, Setup > History…, and the undo step of an entry opened
+    History, HistorySetup, OpenHistoryEntry,
     // when the radio does not answer: Setup > Serial Trace, Setup > Check
     // Connection..., Help > Save Diagnostic Report..., the report's file filter
     SerialTrace, CheckConnection, SaveDiagnosticReport, TextFileFilter,
@@ -77,6 +85,8 @@ std::string withoutAccelerator(const std::string& caption);
 std::string undoItemText(const ChangeName* step, bool redo, Language language);
 /// A command's menu item as the name of the step it makes: "New", "新建".
 ChangeName commandChangeName(MainCaption command);
+/// The step of a band chosen in the channel window: "Band Change".
+ChangeName bandChangeName();
 
 /// "ZT-640HN[28.000000 - 29.700000 MHz][File Name:new.dat]"
 std::string titleBarText(const Workspace& ws, Language language);

@@ -64,6 +64,8 @@ QAction* MainToolBar::button(const QString& key) const {
 void MainToolBar::applyCaptions(Language language) {
     auto plain = [language](MainCaption id) { return qs(withoutAccelerator(mainText(id, language))); };
     for (const Button& b : kButtons) m_buttons.at(QString::fromUtf8(b.key))->setToolTip(plain(b.tip));
+    // New's own action is named as its menu item, for a screen reader.
+    m_buttons.at(QStringLiteral("新建"))->setText(qs(mainText(MainCaption::New, language)));
     setWindowTitle(plain(MainCaption::Toolbar));
 }
 

@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
 #include "app/compare_commands_ui.h"
+#include "app/history_commands_ui.h"
+#include "image/image_file.h"
 #include "app/editor_area_ui.h"
 #include "app/radio_commands.h"
 #include "app/main_tool_bar.h"
@@ -16,10 +18,12 @@
 #include "settings/settings_windows_ui.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 
@@ -29,6 +33,8 @@ namespace {
 constexpr int kRenewDelayMs = 200;
 constexpr int kWriteDelayMs = 20;
 constexpr int kTreePaneStartWidth = 176;
+/// What a window manager's title bar and borders take around a window.
+constexpr QSize kWindowFrame{16, 48};
 constexpr const char* kVerifyKey = "VerifyAfterWrite";
 constexpr const char* kSerialTraceKey = "SerialTrace";
 
@@ -63,12 +69,16 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
     m_area = std::make_unique<EditorArea>(static_cast<EditorHost&>(*this), this);
     m_compare = std::make_unique<CompareCommands>(*this, *m_area, *m_services.fileDialogs, *m_services.radio,
                                                   [this](const std::string& v) { startProgramForVersion(v); });
+    m_history = std::make_unique<HistoryCommands>(
+        *this, *m_area, *m_services.fileDialogs, *m_compare, *m_services.history, *m_services.settings,
+        HistoryCommands::Actions{[this](const image::RadioImage& image) { return openImageAsDocument(image); },
+                                 [this] { writeToRadio(); }});
 
     m_renewTimer.setSingleShot(true);
     m_renewTimer.setInterval(kRenewDelayMs);
     connect(&m_renewTimer, &QTimer::timeout, this, [this] {
         m_renewTimer.stop();
-        guarded(QStringLiteral("TimerReNew_Timer"), [this] { loadNewDoc(); });
+        guarded(QStringLiteral("TimerReNew_Timer"), [this] { renewDocument(m_renewStep); });
     });
     m_writeTimer.setSingleShot(true);
     m_writeTimer.setInterval(kWriteDelayMs);
@@ -94,13 +104,28 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
     m_splitter->setSizes({kTreePaneStartWidth, 800});
     setCentralWidget(m_splitter);
 
+    // The stored placement, kept on the screen: a high scale factor or a
+    // smaller screen than last time never leaves part of the window outside.
     const QRect placement = m_services.placement->load();
-    move(placement.topLeft());
-    resize(placement.size().expandedTo(QSize(320, 240)));
+    QRect shown(placement.topLeft(), placement.size().expandedTo(QSize(320, 240)));
+    if (const QScreen* screen = QGuiApplication::screenAt(shown.center()) ? QGuiApplication::screenAt(shown.center())
+                                                                           : QGuiApplication::primaryScreen()) {
+        // Room for the window manager's title bar and borders too.
+        const QRect available = screen->availableGeometry().adjusted(0, 0, -kWindowFrame.width(), -kWindowFrame.height());
+        shown.setSize(shown.size().boundedTo(available.size()));
+        if (shown.right() > available.right()) shown.moveRight(available.right());
+        if (shown.bottom() > available.bottom()) shown.moveBottom(available.bottom());
+        shown.moveTopLeft(QPoint(std::max(shown.left(), available.left()), std::max(shown.top(), available.top())));
+    }
+    move(shown.topLeft());
+    resize(shown.size());
     changeLanguage();
     loadNewDoc();
     // The history starts with the document the program starts with.
-    m_s.history.setChangedCallback([this] { updateUndoItems(); });
+    m_s.history.setChangedCallback([this] {
+        updateUndoItems();
+        updateModified();
+    });
     m_s.history.reset(m_s.ws);
 }
 
@@ -187,6 +212,8 @@ void MainWindow::buildMenus() {
     addItem(program, C::WriteToRadio, [this] { writeToRadio(); });
     addItem(program, C::CompareWithRadio, [this] { m_compare->compareWithRadio(); });
     program->addSeparator();
+    addItem(program, C::History, [this] { m_history->showHistory(); });
+    program->addSeparator();
     QAction* verify = addItem(program, C::VerifyAfterWrite, [] {});
     verify->setCheckable(true);
     verify->setChecked(m_services.settings->read(kSettingsSection, kVerifyKey).value_or("0") == "1");
@@ -200,6 +227,7 @@ void MainWindow::buildMenus() {
     addItem(setup, C::CommunicationPort, [this] { communicationPort(); });
     addItem(setup, C::LanguageSetup, [this] { showLanguageSetup(); });
     addItem(setup, C::InitialSetting, [this] { m_files->initialSetting(); });
+    addItem(setup, C::HistorySetup, [this] { m_history->setup(); });
     setup->addSeparator();
     QAction* trace = addItem(setup, C::SerialTrace, [] {});
     trace->setCheckable(true);
@@ -290,7 +318,12 @@ void MainWindow::buildStatusBar() {
         m_panels[i]->setObjectName(QStringLiteral("panel%1").arg(i + 1));
         m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     }
+    m_modifiedPanel = new QLabel(this);
+    m_modifiedPanel->setObjectName(QStringLiteral("modifiedPanel"));
+    m_modifiedPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_modifiedPanel->hide();
     statusBar()->addWidget(m_panels[0], 1);
+    statusBar()->addPermanentWidget(m_modifiedPanel);
     statusBar()->addPermanentWidget(m_panels[1]);
     statusBar()->addPermanentWidget(m_panels[2]);
 }
@@ -311,11 +344,25 @@ void MainWindow::changeLanguage() {
 }
 
 void MainWindow::refreshTitle() {
-    setWindowTitle(qs(titleBarText(m_s.ws, m_s.language.current)));
+    // "[*]" is where the desktop shows the modified mark: "*ZT-640HN[...]".
+    setWindowTitle(QStringLiteral("[*]") + qs(titleBarText(m_s.ws, m_s.language.current)));
+    updateModified();
     m_panels[1]->setText(qs(statusModelText(m_s.ws.band)));
     m_panels[2]->setText(m_portLabel.isEmpty() ? qs(statusPortText(m_s.port.portNumber, m_s.language.current))
                                                : m_portLabel);
 }
+
+void MainWindow::updateModified() {
+    if (!m_modifiedPanel) return;
+    const bool modified = !isUnchanged(m_s.ws);
+    setWindowModified(modified);
+    const Language l = m_s.language.current;
+    m_modifiedPanel->setText(qs(mainText(MainCaption::ModifiedPanel, l)));
+    m_modifiedPanel->setToolTip(qs(mainText(MainCaption::ModifiedTip, l)));
+    m_modifiedPanel->setVisible(modified);
+}
+
+void MainWindow::showStatus(const QString& text) { m_panels[0]->setText(text); }
 
 void MainWindow::checkLanguageShown() {
     if (m_s.language.current == m_s.language.shown) return;
@@ -390,18 +437,29 @@ void MainWindow::updateUndoItems() {
 
 // --- document -----------------------------------------------------------------
 
-void MainWindow::loadNewDoc() {
+void MainWindow::loadNewDoc() { renewDocument(commandChangeName(MainCaption::New)); }
+
+void MainWindow::renewDocument(const ChangeName& step) {
     closeAllEditors();
     if (!loadNewDocumentTemplate(m_s.ws, m_s.paths, m_services.today())) m_s.ws.snapshot = m_s.ws.doc;
     // What New replaced comes back with Edit > Undo.
-    recordCommand(MainCaption::New, ChangeScope::WholeDocument);
+    m_s.history.record(m_s.ws, step, ChangeScope::WholeDocument);
     changeLanguage();
     showEditor(EditorKind::ChannelTable);
     refreshTitle();
     cascade();
 }
 
-void MainWindow::loadNewDocDeferred() { m_renewTimer.start(); }
+void MainWindow::loadNewDocDeferred() {
+    m_renewStep = commandChangeName(MainCaption::New);
+    m_renewTimer.start();
+}
+
+void MainWindow::changeBandDeferred(const Band& band) {
+    m_s.ws.band = band;
+    m_renewStep = bandChangeName();
+    m_renewTimer.start();
+}
 
 void MainWindow::documentReplaced() {
     showEditor(EditorKind::ChannelTable);
@@ -470,6 +528,20 @@ void MainWindow::communicationPort() {
 void MainWindow::setTransferUnderWay(bool running) {
     m_transferUnderWay = running;
     applyTransferState();
+    if (running) statusBar()->clearMessage();
+    // The transfer's entries are in the history now.
+    else m_history->refresh();
+}
+
+void MainWindow::showStatusNote(const QString& text) { statusBar()->showMessage(text); }
+
+bool MainWindow::openImageAsDocument(const image::RadioImage& radioImage) {
+    if (transferRunning() || !m_files->offerSave()) return false;
+    closeAllEditors();
+    image::takeImageAsRead(radioImage, m_s);
+    recordCommand(MainCaption::OpenHistoryEntry, ChangeScope::WholeDocument);
+    documentReplaced();
+    return true;
 }
 
 void MainWindow::applyTransferState() {

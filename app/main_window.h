@@ -7,6 +7,7 @@
 #include "app/file_commands.h"
 #include "app/main_captions.h"
 #include "app/shell_services_ui.h"
+#include "image/radio_image.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -25,6 +26,7 @@ class QTreeWidget;
 namespace zt {
 
 class CompareCommands;
+class HistoryCommands;
 class CompareWindow;
 class EditorArea;
 class MainToolBar;
@@ -45,6 +47,7 @@ public:
     void showEditor(EditorKind kind) override;
     void closeEditor(EditorKind kind) override;
     void loadNewDocDeferred() override;
+    void changeBandDeferred(const Band& band) override;
     void startBandCheck() override;
     bool transferRunning() const override;
     void refreshTitle() override;
@@ -83,11 +86,24 @@ public:
     /// the placement is.
     void endWithoutQuestions();
 
+    /// A data file named on the command line, opened as File > Open opens
+    /// the file chosen.
+    void openFile(const std::filesystem::path& path) { m_files->openPath(path); }
+
     void showLanguageSetup();
     void showAbout();
     void showPrintSelection();
 
     RadioCommands& radioCommands() { return *m_services.radio; }
+    /// Program > History… and Setup > History…
+    HistoryCommands& historyCommands() { return *m_history; }
+    /// An entry of the history as the document (Open as Document): the save
+    /// question, then what a read of a radio holding `image` makes of it, one
+    /// step to undo. False when the user kept the document.
+    bool openImageAsDocument(const image::RadioImage& radioImage);
+    /// A line in the status bar until the next transfer (the history could
+    /// not take an entry).
+    void showStatusNote(const QString& text);
     /// The comparison window last opened, or null.
     CompareWindow* compareWindow() const;
     QMdiArea* mdiArea() const;
@@ -102,6 +118,12 @@ public:
     QWidget* treePane() const;
     QTreeWidget* tree() const;
     QLabel* statusPanel(int index) const { return m_panels.at(static_cast<std::size_t>(index)); }
+    /// The status bar's "Modified" panel, shown while the document differs
+    /// from its saved state.
+    QLabel* modifiedPanel() const { return m_modifiedPanel; }
+    /// Says in the status bar's first panel what just happened (a command
+    /// the user cancelled); the next transfer clears it.
+    void showStatus(const QString& text);
     /// Program > Verify after Write (checkable, kept in the settings file).
     QAction* verifyItem() const { return action(MainCaption::VerifyAfterWrite); }
 
@@ -144,6 +166,10 @@ private:
     void applyTransferState();
     /// The Edit menu's Undo and Redo items name the steps they would take back.
     void updateUndoItems();
+    /// The modified panel and the window's modified mark follow the document.
+    void updateModified();
+    /// loadNewDoc, recorded as one step of the given name.
+    void renewDocument(const ChangeName& step);
     /// After an undo or redo: the windows show the document as it is now.
     void showRestoredDocument();
 
@@ -157,6 +183,7 @@ private:
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<EditorArea> m_area;
     std::unique_ptr<CompareCommands> m_compare;
+    std::unique_ptr<HistoryCommands> m_history;
 
     QSplitter* m_splitter = nullptr;
     TreePaneView* m_treePane = nullptr;
@@ -166,7 +193,10 @@ private:
     std::vector<QPointer<QAction>> m_channelCommands;
     std::array<QAction*, static_cast<std::size_t>(MainCaption::Count_)> m_actions{};
     std::array<QLabel*, 3> m_panels{};
+    QLabel* m_modifiedPanel = nullptr;
     QTimer m_renewTimer;
+    /// The step the deferred new document makes: New, or a band change.
+    ChangeName m_renewStep;
     QTimer m_writeTimer;
     bool m_ending = false;
     bool m_noQuestions = false;

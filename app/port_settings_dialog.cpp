@@ -1,5 +1,6 @@
 #include "app/port_settings_dialog.h"
 
+#include "base/accessible_ui.h"
 #include "app/main_captions.h"
 #include "base/messages.h"
 #include "base/startup_settings.h"
@@ -15,6 +16,18 @@
 #include <algorithm>
 
 namespace zt {
+namespace {
+
+constexpr Caption kCableHelp{"Which control lines the port raises: many programming cables take their power from "
+                             "DTR and RTS; a few misbehave when one of them is high.",
+                             "端口打开时拉高哪些控制线：许多写频线由 DTR 和 RTS 供电；少数写频线在其中一根为高时工作异常。"};
+constexpr Caption kFindHelp{"Finds the cable's port: unplug it, press Next, plug it in, press Next.",
+                            "查找写频线所在端口：拔下写频线，按“下一步”，再插上，按“下一步”。"};
+constexpr Caption kPortListHelp{"The serial port the programming cable is plugged into; the list follows adapters "
+                                "plugged in and out.",
+                                "编程线所接的串口；插拔适配器时列表随之更新。"};
+
+} // namespace
 
 PortSettingsDialog::PortSettingsDialog(Language language, int currentPort, PortEnumerator enumerate, QWidget* parent)
     : QDialog(parent), m_enumerate(std::move(enumerate)), m_language(language) {
@@ -23,7 +36,10 @@ PortSettingsDialog::PortSettingsDialog(Language language, int currentPort, PortE
     auto* form = new QFormLayout;
     m_list = new QComboBox(this);
     m_list->setMinimumWidth(280);
-    form->addRow(new QLabel(QString::fromStdString(mainText(MainCaption::PortPrefix, language)), this), m_list);
+    auto* label = new QLabel(QString::fromStdString(mainText(MainCaption::PortPrefix, language)), this);
+    label->setBuddy(m_list);
+    form->addRow(label, m_list);
+    describeControl(m_list, kPortListHelp, language);
     m_cable = new QComboBox(this);
     m_cable->setObjectName(QStringLiteral("cable"));
     for (MainCaption c : {MainCaption::CableStandard, MainCaption::CableDtrOff, MainCaption::CableRtsOff,
@@ -33,6 +49,8 @@ PortSettingsDialog::PortSettingsDialog(Language language, int currentPort, PortE
     auto* finder = new QHBoxLayout;
     m_find = new QPushButton(QString::fromStdString(mainText(MainCaption::FindCable, language)), this);
     m_find->setObjectName(QStringLiteral("findCable"));
+    describeControl(m_cable, kCableHelp, language);
+    describeControl(m_find, kFindHelp, language);
     m_step = new QLabel(this);
     m_step->setObjectName(QStringLiteral("findStep"));
     m_step->setWordWrap(true);
@@ -59,6 +77,8 @@ PortSettingsDialog::PortSettingsDialog(Language language, int currentPort, PortE
     buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Ok).pick(language)));
     buttons->button(QDialogButtonBox::Cancel)
         ->setText(QString::fromUtf8(buttonCaption(ButtonCaption::Cancel).pick(language)));
+    describeControl(buttons->button(QDialogButtonBox::Ok), kOkDescription, language);
+    describeControl(buttons->button(QDialogButtonBox::Cancel), kCancelDescription, language);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 #include "app/print_dialog.h"
 
 #include "app/main_captions.h"
+#include "base/accessible_ui.h"
 #include "base/file_io.h"
 #include "base/prompter.h"
 
@@ -19,6 +20,16 @@
 
 namespace zt {
 namespace {
+
+// What a screen reader says of the controls beyond their captions.
+constexpr Caption kFrom{", from channel", "，起始信道"};
+constexpr Caption kTo{", to channel", "，终止信道"};
+constexpr Caption kRangeHelp{"The channels of the group that are printed.", "打印该组中的这些信道。"};
+constexpr Caption kPartHelp{"Space ticks or clears this part of the report.", "空格键勾选或取消报告的这一部分。"};
+constexpr Caption kSelectAllHelp{"Ticks every part.", "勾选所有部分。"};
+constexpr Caption kClearAllHelp{"Clears every part.", "取消所有部分。"};
+constexpr Caption kSetupHelp{"The printer's page settings.", "打印机的页面设置。"};
+constexpr Caption kPrintHelp{"Prints the parts ticked.", "打印所勾选的部分。"};
 
 /// The platform's print dialog (which also offers printing to a PDF file),
 /// then the report.
@@ -101,6 +112,22 @@ PrintDialog::PrintDialog(const Session& session, Prompter& prompter, const RmgRe
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
+
+    for (int g = 0; g < kGroupCount; ++g) {
+        const auto i = static_cast<std::size_t>(g);
+        const QString part = m_groups[i]->text();
+        m_starts[i]->setAccessibleName(part + spokenCaption(kFrom.pick(l)));
+        m_ends[i]->setAccessibleName(part + spokenCaption(kTo.pick(l)));
+        describeControl(m_starts[i], kRangeHelp, l);
+        describeControl(m_ends[i], kRangeHelp, l);
+        describeControl(m_groups[i], kPartHelp, l);
+    }
+    for (QCheckBox* part : {m_options, m_local, m_embedded}) describeControl(part, kPartHelp, l);
+    describeControl(all, kSelectAllHelp, l);
+    describeControl(none, kClearAllHelp, l);
+    describeControl(setup, kSetupHelp, l);
+    describeControl(m_ok, kPrintHelp, l);
+    describeControl(cancel, kCancelDescription, l);
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(items, 1);

@@ -1,5 +1,6 @@
 #include "app/progress_window.h"
 
+#include "base/accessible_ui.h"
 #include "base/messages.h"
 #include "link/transfer_types.h"
 
@@ -15,6 +16,8 @@ namespace {
 constexpr Caption kReadCaption{"Read data from radio", "从对讲机读取数据"};
 constexpr Caption kWriteCaption{"Write data to radio", "向对讲机写入数据"};
 constexpr Caption kLabel{"Completion percentage:", "完成进度:"};
+constexpr Caption kCancelHelp{"Stops the transfer; the radio is asked to leave programming first.",
+                              "停止传输；先让对讲机退出编程状态。"};
 
 } // namespace
 
@@ -44,6 +47,8 @@ ProgressWindow::ProgressWindow(ProgressKind kind, Language language, QWidget* pa
     auto* buttons = new QHBoxLayout;
     m_cancel = new QPushButton(QString::fromUtf8(buttonCaption(ButtonCaption::Cancel).pick(language)), this);
     m_cancel->setAutoDefault(false);
+    describeControl(m_cancel, kCancelHelp, language);
+    m_bar->setAccessibleName(spokenCaption(kLabel.pick(language)));
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     layout->addLayout(buttons);

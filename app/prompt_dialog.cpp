@@ -11,7 +11,7 @@
 namespace zt {
 namespace {
 
-QMessageBox::Icon iconOf(Icon icon) {
+QMessageBox::Icon boxIcon(Icon icon) {
     switch (icon) {
     case Icon::Information: return QMessageBox::Information;
     case Icon::Warning: return QMessageBox::Warning;
@@ -29,8 +29,8 @@ struct ButtonSpec {
 };
 
 std::vector<ButtonSpec> buttonsOf(Buttons buttons) {
-    const ButtonSpec ok{QMessageBox::Ok, Answer::Ok, {"OK", "确定"}};
-    const ButtonSpec cancel{QMessageBox::Cancel, Answer::Cancel, {"Cancel", "取消"}};
+    const ButtonSpec ok{QMessageBox::Ok, Answer::Ok, buttonCaption(ButtonCaption::Ok)};
+    const ButtonSpec cancel{QMessageBox::Cancel, Answer::Cancel, buttonCaption(ButtonCaption::Cancel)};
     const ButtonSpec yes{QMessageBox::Yes, Answer::Yes, {"&Yes", "是(&Y)"}};
     const ButtonSpec no{QMessageBox::No, Answer::No, {"&No", "否(&N)"}};
     const ButtonSpec retry{QMessageBox::Retry, Answer::Retry, {"&Retry", "重试(&R)"}};
@@ -49,7 +49,7 @@ std::vector<ButtonSpec> buttonsOf(Buttons buttons) {
 Answer PromptDialog::ask(const Prompt& prompt) {
     QMessageBox box(m_parent);
     box.setWindowTitle(QString::fromLatin1(kApplicationTitle));
-    box.setIcon(iconOf(prompt.icon));
+    box.setIcon(boxIcon(iconOf(prompt)));
     box.setText(QString::fromStdString(renderPrompt(prompt, m_language)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     const auto specs = buttonsOf(prompt.buttons);
     QMessageBox::StandardButtons set;

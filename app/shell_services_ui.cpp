@@ -1,6 +1,7 @@
 #include "app/shell_services_ui.h"
 
 #include "app/about_dialog.h"
+#include "app/desktop_history_qt.h"
 #include "app/language_dialog.h"
 #include "app/main_window.h"
 #include "app/print_dialog.h"
@@ -23,13 +24,15 @@ namespace {
 /// The program's own modal windows, over the main window.
 class DialogWindows final : public ShellWindows {
 public:
-    DialogWindows(MainWindow& window, IniStore& settings) : m_w(window), m_settings(settings) {}
+    DialogWindows(MainWindow& window, IniStore& settings, DesktopHistory& history)
+        : m_w(window), m_settings(settings), m_history(history) {}
     void languageSetup() override {
         LanguageDialog dialog(m_w.session().language, m_settings, &m_w);
         dialog.exec();
     }
     void about() override {
-        AboutDialog dialog(m_w.session().language.current, m_w.prompter(), &m_w);
+        AboutDialog dialog(m_w.session().language.current, m_w.prompter(), &m_w, startSystemInformationTool,
+                           qs(m_history.store().url().shownText()));
         dialog.exec();
     }
     void printSelection() override {
@@ -40,6 +43,7 @@ public:
 private:
     MainWindow& m_w;
     IniStore& m_settings;
+    DesktopHistory& m_history;
 };
 
 /// Qt's own dialogs speak Chinese when the system has Qt's translations.
@@ -78,7 +82,8 @@ std::vector<std::shared_ptr<void>> completeServices(ShellServices& services, Mai
     if (!services.fileDialogs) services.fileDialogs = own<QtFileDialogs>(owned, &window);
     if (!services.radio) services.radio = own<RadioCommands>(owned);
     if (!services.settings) services.settings = own<QtIniStore>(owned, fromPath(s.paths.settingsIni()));
-    if (!services.windows) services.windows = own<DialogWindows>(owned, window, *services.settings);
+    if (!services.history) services.history = own<DesktopHistory>(owned, history::StoreUrl{}, false);
+    if (!services.windows) services.windows = own<DialogWindows>(owned, window, *services.settings, *services.history);
     if (!services.placement) services.placement = own<WindowPlacementStore>(owned);
     if (!services.startProgramFor) {
         services.startProgramFor = [&window, &s](const std::string& version) {

@@ -13,6 +13,7 @@
 
 namespace zt {
 
+class DesktopHistory;
 class IniStore;
 class MainWindow;
 class Prompter;
@@ -38,6 +39,8 @@ struct ShellServices {
     ShellWindows* windows = nullptr;
     WindowPlacementStore* placement = nullptr;
     IniStore* settings = nullptr;
+    /// Where transfers are recorded; left empty: nowhere (history off).
+    DesktopHistory* history = nullptr;
     /// Starts the program version supporting a version; true when it started.
     std::function<bool(const std::string& version)> startProgramFor;
     /// Ends this program at once (after another version started).

@@ -1,17 +1,25 @@
 #include "app/toolbar_icons_ui.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QPainterPath>
 #include <QPixmap>
 
 namespace zt {
 
-QIcon toolbarIcon(ToolbarPicture picture) {
-    QPixmap pixmap(24, 24);
+namespace {
+
+/// The picture drawn in 24 x 24 units, `scale` pixels a unit; its outline in
+/// the colour of the window's text, so that it shows on a light and on a
+/// dark toolbar.
+QPixmap drawPicture(ToolbarPicture picture, qreal scale) {
+    QPixmap pixmap(QSize(24, 24) * scale);
+    pixmap.setDevicePixelRatio(scale);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(40, 40, 40), 1.2));
+    p.setPen(QPen(QApplication::palette().color(QPalette::WindowText), 1.2));
     auto arrow = [&p](bool up, QColor colour) {
         QPainterPath path;
         if (up) {
@@ -58,7 +66,17 @@ QIcon toolbarIcon(ToolbarPicture picture) {
         break;
     }
     }
-    return QIcon(pixmap);
+    p.end();
+    return pixmap;
+}
+
+} // namespace
+
+QIcon toolbarIcon(ToolbarPicture picture) {
+    // Sharp at a scale factor of 1, 2 and in between.
+    QIcon icon;
+    for (const qreal scale : {1.0, 2.0, 3.0}) icon.addPixmap(drawPicture(picture, scale));
+    return icon;
 }
 
 } // namespace zt

@@ -8,6 +8,7 @@
 
 class QAction;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace zt {
 
@@ -28,9 +29,16 @@ signals:
     /// A node was clicked: the menu item of `caption` runs.
     void nodeChosen(MainCaption caption);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    /// The node's menu item runs (not the root's, nor a disabled node's).
+    void choose(QTreeWidgetItem* item);
+
     QTreeWidget* m_tree = nullptr;
     QAction* m_hide = nullptr;
+    QWidget* m_hideButton = nullptr;
 };
 
 } // namespace zt

@@ -68,6 +68,8 @@ enum class ContentProblem {
     RadioImage,           ///< none: a raw image given where a data file belongs
     TooLarge,             ///< the largest size taken, in bytes
     Described,            ///< a reason already in words (the user's language)
+    NotDataFile,          ///< none: no data file of this program (text, another program's file)
+    UnknownVersion,       ///< the version text found, as it was read
 };
 /// The arguments of MessageId::FileError for a refused content: the second
 /// line names the file and the rule ("club.dat: group B holds 61 channels,

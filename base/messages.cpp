@@ -85,6 +85,29 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
      "读取对讲机信息过程中连接中断：无法显示任何信息。"},
     {"The connection to the radio was lost while the written data was read back: the write is not verified.",
      "回读已写入数据的过程中与对讲机的连接中断：写入未经校验。"},
+    {"Read the radio and compare it with your document? Your document is not changed.",
+     "读取对讲机并与您的文档比较？您的文档不会被更改。"},
+    {"The radio shows only English letters, digits, spaces and keyboard signs (ASCII). Not taken:",
+     "对讲机只能显示英文字母、数字、空格和键盘符号（ASCII）。未接受："},
+    // the history of transfers
+    {"The history cannot be reached (%1). The entry is kept on this PC and added when the history is back.",
+     "无法访问历史记录（%1）。该记录暂存在本机，历史记录恢复后自动补入。"},
+    {"The history was made by a newer version of this program, which this version does not write into. The entry is "
+     "kept on this PC.",
+     "历史记录由更新版本的程序创建，本版本不向其中写入。该记录暂存在本机。"},
+    {"The history cannot be reached (%1), and the entry could not be kept on this PC either.",
+     "无法访问历史记录（%1），该记录也无法暂存在本机。"},
+    {"The history holds no entry %1.", "历史记录中没有编号为 %1 的记录。"},
+    {"Entry %1 of the history holds no radio image.", "历史记录 %1 没有对讲机映像。"},
+    {"The history cannot be read: %1", "无法读取历史记录：%1"},
+    {"Stopping now leaves the radio half-written: part new data, part old. Stop anyway?",
+     "现在停止会使对讲机只写入一半：部分为新数据，部分为旧数据。仍要停止吗？"},
+    {"The write stopped at %1%: the radio now holds part new data, part old, and may not work as it should. Write "
+     "again?",
+     "写入在 %1% 处停止：对讲机现在部分为新数据、部分为旧数据，可能无法正常工作。是否重新写入？"},
+    {"This is no history store. Write sqlite:PATH, postgresql://USER[:PASSWORD]@HOST[:PORT]/DB or off; leave it "
+     "empty for this user's own history.",
+     "这不是有效的历史记录存储。请填写 sqlite:路径、postgresql://用户[:密码]@主机[:端口]/数据库 或 off；留空则使用本用户自己的历史记录。"},
 }};
 
 /// Why a file could not be read or written, by FileProblem.
@@ -100,7 +123,7 @@ constexpr std::array<Caption, 8> kFileProblems = {{
 }};
 
 /// Why a file's content is refused, by ContentProblem; %1, %2, ... are the values.
-constexpr std::array<Caption, 8> kContentProblems = {{
+constexpr std::array<Caption, 10> kContentProblems = {{
     {"%1 bytes, not %2", "%1 字节，应为 %2 字节"},
     {"the current group %1 is outside 0..5 (A..F)", "当前组 %1 超出 0..5（A..F）"},
     {"group %1 holds %2 channels, outside 0..60", "组 %1 有 %2 个信道，超出 0..60"},
@@ -109,6 +132,8 @@ constexpr std::array<Caption, 8> kContentProblems = {{
     {"this is a radio image: use image-unpack", "这是对讲机映像文件：请使用 image-unpack"},
     {"larger than %1 bytes", "大于 %1 字节"},
     {"%1", "%1"},
+    {"not a data file of this program", "不是本程序的数据文件"},
+    {"unknown version \"%1\"", "未知版本“%1”"},
 }};
 
 /// The system's reasons in Chinese where we have them; English (the C
@@ -155,6 +180,15 @@ constexpr Caption kNoAnswerOnceOnPort{"No answer from the radio on %1.", "对讲
 constexpr Caption kBandRange{"The band is %1.", "频段为 %1。"};
 constexpr Caption kVersionTable{"the version table", "版本表"};
 
+/// NoAnswer's second line: the port and what it was opened with.
+constexpr Caption kPortLine{"Port %1: 9600 baud, 8 data bits, no parity, %2, %3.",
+                            "端口 %1：9600 波特，8 数据位，无校验，%2，%3。"};
+constexpr Caption kStopBits[] = {{"1 stop bit", "1 停止位"}, {"2 stop bits", "2 停止位"}};
+constexpr Caption kHandshaking[] = {{"no handshaking", "无握手"},
+                                    {"XON/XOFF handshaking", "XON/XOFF 握手"},
+                                    {"RTS/CTS handshaking", "RTS/CTS 握手"},
+                                    {"RTS/CTS and XON/XOFF handshaking", "RTS/CTS 和 XON/XOFF 握手"}};
+
 /// "Cannot write /home/user/a.dat: the disk is full." Arguments as
 /// fileErrorArgs gives them; an empty name is standard output. `what` names
 /// the file's role before its name.
@@ -190,6 +224,10 @@ const std::string& arg(const std::vector<std::string>& args, std::size_t i) {
 
 const Caption& messageCaption(MessageId id) { return kCatalogue.at(static_cast<std::size_t>(id)); }
 
+std::vector<std::string> portLineArgs(const std::string& port, int stopBits, int handshaking) {
+    return {port, std::to_string(stopBits), std::to_string(handshaking)};
+}
+
 std::string messageText(MessageId id, Language language, const std::vector<std::string>& args) {
     const std::string fixed = messageCaption(id).pick(language);
     switch (id) {
@@ -212,8 +250,23 @@ std::string messageText(MessageId id, Language language, const std::vector<std::
         return args.empty() ? fixed : fixed + "\r\n" + filled(kBandRange.pick(language), args);
     case MessageId::VerifyMismatch:
         return fixed + " " + arg(args, 0) + (language == Language::Chinese ? "。" : ".");
+    case MessageId::UnknownDataFileVersion:
+    case MessageId::NoSuchVersion: {
+        const std::string line = fileFailureLine(args, language);
+        return line.empty() ? fixed : fixed + "\r\n" + line;
+    }
+    case MessageId::NoAnswer: {
+        if (args.size() < 3) return fixed;
+        const Caption& stop = kStopBits[arg(args, 1) == "2" ? 1 : 0];
+        const int hs = std::clamp(std::atoi(arg(args, 2).c_str()), 0, 3);
+        const std::vector<std::string> values = {arg(args, 0), stop.pick(language), kHandshaking[hs].pick(language)};
+        return fixed + "\r\n" + filled(kPortLine.pick(language), values);
+    }
+    case MessageId::LocalLineRefused:
+        return fixed + (language == Language::Chinese ? "“" + arg(args, 0) + "”" : " \"" + arg(args, 0) + "\"");
     default:
-        return fixed;
+        // %1, %2, ... stand for the arguments.
+        return filled(fixed, args);
     }
 }
 
@@ -222,6 +275,45 @@ std::string renderPrompt(const Prompt& prompt, Language language) {
         prompt.id == MessageId::Custom ? prompt.custom.pick(language) : messageText(prompt.id, language, prompt.args);
     for (MessageId line : prompt.lines) text += "\r\n" + messageText(line, language);
     return text;
+}
+
+Icon iconOf(const Prompt& prompt) {
+    if (prompt.icon != Icon::None) return prompt.icon;
+    using M = MessageId;
+    switch (prompt.id) {
+    case M::FileError:
+    case M::PortError:
+    case M::PortErrorWithReason:
+    case M::NoSuchVersion:
+    case M::ProcedureError:
+    case M::VerifyMismatch:
+        return Icon::Critical;
+    case M::ClearAllData:
+    case M::SavePrompt:
+    case M::PrintSelectionEmpty:
+    case M::WrongModel:
+    case M::WrongVersion:
+    case M::WrongBand:
+    case M::OutOfRange:
+    case M::NotNumeric:
+    case M::NotIsNumeric:
+    case M::UnknownDataFileVersion:
+    case M::VersionTableUnreadable:
+    case M::NoAnswerOnPort:
+    case M::LocalLineRefused:
+        return Icon::Warning;
+    case M::ReadDone:
+    case M::WriteDone:
+    case M::VerifyDone:
+    case M::AllInRange:
+    case M::SystemInfoUnavailable:
+    case M::TransferCancelled:
+        return Icon::Information;
+    default:
+        break;
+    }
+    // Whatever asks for a choice is a question; a plain message reports.
+    return prompt.buttons == Buttons::Ok ? Icon::Information : Icon::Question;
 }
 
 const Caption& buttonCaption(ButtonCaption id) {

@@ -29,6 +29,8 @@ enum class MessageId {
     ConfirmWrite,
     SavePrompt,
     OverwritePrompt,
+    /// "Check Connection. Retry or Cancel?"; with the arguments of
+    /// portLineArgs a second line names the port and its settings.
     NoAnswer,
     ReadDone,
     WriteDone,
@@ -52,8 +54,11 @@ enum class MessageId {
     VersionFirmwareLabel,
     VersionProgramLabel,
     VersionOffer,
+    /// With the arguments of contentErrorArgs (base/file_io.h) a second line
+    /// names the file and why it was refused.
     NoSuchVersion,
     VersionDataFileLabel,
+    /// As NoSuchVersion.
     UnknownDataFileVersion,
     // messages built from arguments
     /// args: file name. "\"name\"file will be Overwrite,Continue?"
@@ -100,10 +105,37 @@ enum class MessageId {
     LineLostInformation,
     /// ... during the read-back after a write that went through.
     LineLostVerify,
+    /// Program > Compare with Radio asks before it reads.
+    ConfirmCompare,
+    /// args: the characters refused. A local information line takes
+    /// printable ASCII only.
+    LocalLineRefused,
+    // the history of transfers
+    /// args: the store's problem. The entry waits on this PC.
+    HistoryKeptLocally,
+    /// The store's tables are newer than this program; the entry waits on this PC.
+    HistoryNewerProgram,
+    /// args: the store's problem. Neither the store nor the spool took the entry.
+    HistoryEntryLost,
+    /// args: the entry's number.
+    HistoryNoSuchEntry,
+    /// args: the entry's number. An information read or band check keeps no image.
+    HistoryEntryHasNoImage,
+    /// args: the store's problem.
+    HistoryUnreadable,
+    /// Asked before a write that has started is cancelled.
+    StopHalfWritten,
+    /// args: the percent reached. After a write that stopped, offering to write again.
+    WriteStoppedPartly,
+    /// Setup > History: what was typed is no store URL.
+    HistoryUrlInvalid,
     Count_
 };
 
 const Caption& messageCaption(MessageId id);
+/// The arguments of NoAnswer's second line: the port as the user knows it
+/// ("/dev/ttyUSB0 (COM3)"), its stop bits and handshaking (0..3).
+std::vector<std::string> portLineArgs(const std::string& port, int stopBits, int handshaking);
 /// The message text in a language, built from `args` where the message takes any.
 std::string messageText(MessageId id, Language language, const std::vector<std::string>& args = {});
 

@@ -34,6 +34,10 @@ struct Prompt {
 /// The message text of a prompt in the given language.
 std::string renderPrompt(const Prompt& prompt, Language language);
 
+/// The icon a message box shows: the prompt's own, else the one of its
+/// kind (a question, a failure, a warning, a report of work done).
+Icon iconOf(const Prompt& prompt);
+
 class Prompter {
 public:
     virtual ~Prompter() = default;

@@ -13,6 +13,9 @@ bench_cleanup() {
 }
 trap bench_cleanup EXIT
 
+# The user's data (the history of transfers) stays in the scratch folder too.
+export XDG_DATA_HOME=$work/data
+
 # A copy of the installation root, so that the settings of the build stay untouched.
 mkdir -p "$root"
 cp -r "$build/root/." "$root/"

@@ -1,5 +1,7 @@
 #include "channels/channel_cell_delegate.h"
 
+#include "channels/channel_table_model.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QWidget>
@@ -7,6 +9,9 @@
 namespace zt {
 
 QWidget* ChannelCellDelegate::opened(QWidget* editor, const QModelIndex& index) const {
+    // The editor is said as the cell it edits.
+    editor->setAccessibleName(index.data(kCellNameRole).toString());
+    editor->setAccessibleDescription(index.data(Qt::AccessibleDescriptionRole).toString());
     m_open = editor;
     m_openIndex = index;
     return editor;

@@ -1,6 +1,8 @@
 #include "channels/channel_edit_window.h"
 #include "base/text_qt.h"
 
+#include "base/accessible_ui.h"
+#include "base/fitting_scroll_view.h"
 #include "base/prompter.h"
 #include "channels/channel_changes.h"
 #include "channels/channel_edit_lists.h"
@@ -44,6 +46,10 @@ constexpr Caption kBeatShift{"Beat Shift", "拍频偏移"};
 constexpr Caption kScan{"Scan", "扫描"};
 constexpr Caption kCompander{"Compander", "压扩器"};
 constexpr Caption kNotStored{"This radio does not store this setting.", "本机型不保存此设置。"};
+constexpr Caption kChannelHelp{"The channel of the group shown that this window edits.", "本窗口编辑的信道（当前组）。"};
+constexpr Caption kFrequencyHelp{"Type the frequency in MHz; it is stored when you leave the box or press Enter.",
+                                 "输入以 MHz 为单位的频率；离开输入框或按回车即保存。"};
+constexpr Caption kHelpHelp{"There is no help text for this window.", "本窗口没有帮助文本。"};
 
 
 QStringList toQt(const std::vector<std::string>& items) {
@@ -133,10 +139,18 @@ void ChannelEditWindow::buildUi() {
     buttons->addWidget(m_close);
     buttons->addWidget(m_help);
 
+    // The fields scroll only where the screen has no room for them whole;
+    // the buttons stay in sight.
+    auto* scroll = new FittingScrollView(this);
+    auto* fields = new QWidget(scroll);
+    auto* content = new QVBoxLayout(fields);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addLayout(form);
+    content->addLayout(checks);
+    content->addStretch();
+    scroll->setWidget(fields);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(checks);
-    layout->addStretch();
+    layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
 
     // The channel record has no place for these: they are shown for
@@ -171,6 +185,12 @@ void ChannelEditWindow::applyCaptions() {
     m_close->setText(qs(buttonCaption(ButtonCaption::Close).pick(l)));
     m_help->setText(qs(buttonCaption(ButtonCaption::Help).pick(l)));
     for (QWidget* w : m_unstored) w->setToolTip(qs(kNotStored.pick(l)));
+    describeControl(m_channel, kChannelHelp, l);
+    describeControl(m_rx, kFrequencyHelp, l);
+    describeControl(m_tx, kFrequencyHelp, l);
+    describeControl(m_scan, kCheckBoxDescription, l);
+    describeControl(m_close, kCloseEditorDescription, l);
+    describeControl(m_help, kHelpHelp, l);
     rebuildDependentLists();
 }
 

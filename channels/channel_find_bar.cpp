@@ -1,5 +1,6 @@
 #include "channels/channel_find_bar.h"
 
+#include "base/accessible_ui.h"
 #include "base/messages.h"
 #include "base/text_qt.h"
 
@@ -22,6 +23,13 @@ constexpr Caption kNotFound{"Not found", "未找到"};
 /// The bar's own close button shows a cross, so that the window's Close
 /// button stays the only one so named; this is its tooltip.
 constexpr Caption kFindClose{"Close the find bar (Esc)", "关闭查找栏 (Esc)"};
+// What a screen reader says of the bar's controls.
+constexpr Caption kFindBoxHelp{"A frequency in MHz; Enter finds the next channel that has it.",
+                               "以 MHz 为单位的频率；回车查找含该频率的下一个信道。"};
+constexpr Caption kFindNextHelp{"Finds the next channel with this receive or transmit frequency.",
+                                "查找下一个接收或发射频率相同的信道。"};
+constexpr Caption kFindCloseName{"Close the find bar", "关闭查找栏"};
+constexpr Caption kFindCloseHelp{"Hides the find bar; Esc does the same.", "隐藏查找栏；Esc 键亦可。"};
 
 } // namespace
 
@@ -68,6 +76,9 @@ void ChannelFindBar::applyCaptions(Language language) {
     m_label->setText(qs(kFindLabel.pick(language)));
     m_next->setText(qs(kFindNext.pick(language)));
     m_close->setToolTip(qs(kFindClose.pick(language)));
+    describeControl(m_box, kFindBoxHelp, language);
+    describeControl(m_next, kFindNextHelp, language);
+    describeControl(m_close, kFindCloseName, kFindCloseHelp, language);
     m_status->clear();
 }
 

@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kRowHeight = 22;
 constexpr int kVisibleRows = 16;
+/// Where the screen has no room for more.
+constexpr int kFewestRows = 6;
 /// Room around a cell's text.
 constexpr int kCellPadding = 10;
 
@@ -45,12 +47,21 @@ ChannelGridView::ChannelGridView(ChannelTableModel& model, QWidget* parent) : QT
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setMinimumHeight(kRowHeight * kVisibleRows);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&m_model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) { showChangeInOpenEditor(from, to); });
+}
+
+QSize ChannelGridView::sizeHint() const {
+    // The header and fifteen rows whole, the sixteenth begun.
+    return {m_allColumns, kRowHeight * kVisibleRows};
+}
+
+QSize ChannelGridView::minimumSizeHint() const {
+    return {m_firstColumns, horizontalHeader()->sizeHint().height() + kRowHeight * kFewestRows + 2 * frameWidth() +
+                                horizontalScrollBar()->sizeHint().height()};
 }
 
 void ChannelGridView::setRefusedKeyHandler(std::function<void()> refused) {
@@ -122,6 +133,7 @@ void ChannelGridView::sizeColumns() {
         return style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(textWidth, cells.height()), this).width();
     };
     int total = 0;
+    int first = 0;
     for (int c = 0; c < ChannelTableModel::kColumns; ++c) {
         int w = captionWidth(header, ChannelTableModel::columnCaption(c)) + kCellPadding;
         if (c == kFieldChannelNumber) w = std::max(w, cells.horizontalAdvance(QStringLiteral("60")) + kCellPadding);
@@ -132,8 +144,12 @@ void ChannelGridView::sizeColumns() {
             w = std::max(w, dropDownWidth(std::max(captionWidth(cells, kSwitchOffCaption), captionWidth(cells, kSwitchOnCaption))));
         setColumnWidth(c, w);
         total += w;
+        if (c <= kFieldTxFrequency) first += w;
     }
-    setMinimumWidth(total + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+    const int around = verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+    m_allColumns = total + around;
+    m_firstColumns = first + around;
+    updateGeometry();
 }
 
 QModelIndex ChannelGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

@@ -40,6 +40,12 @@ public:
     /// a list column as wide as a drop-down holding its longest entry.
     void sizeColumns();
 
+    /// Sixteen rows and every column; on a small screen (or at a large
+    /// scale) down to six rows and the columns up to the transmit frequency,
+    /// the rest a scroll away.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -59,6 +65,9 @@ private:
     bool m_selecting = false;
     bool m_pressedOnCurrent = false;
     bool m_nextLine = false;
+    /// Every column side by side, and the number and frequency columns alone.
+    int m_allColumns = 0;
+    int m_firstColumns = 0;
 };
 
 } // namespace zt

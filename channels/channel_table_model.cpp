@@ -17,6 +17,17 @@ namespace {
 
 bool isFrequencyColumn(int column) { return column == kFieldRxFrequency || column == kFieldTxFrequency; }
 
+// What a screen reader says of a cell: the channel, the column, the value.
+constexpr Caption kCellChannel{"Channel ", "信道 "};
+constexpr Caption kCellColumnSeparator{", ", "，"};
+constexpr Caption kCellValueSeparator{": ", "："};
+constexpr Caption kCellEmpty{"empty", "空"};
+constexpr Caption kFrequencyCellHelp{
+    "Type the frequency in MHz and press Enter. An empty receive frequency deletes the channel.",
+    "输入以 MHz 为单位的频率并按回车。清空接收频率即删除该信道。"};
+constexpr Caption kSwitchCellHelp{"Choose with the arrow keys and press Enter.", "用方向键选择并按回车。"};
+constexpr Caption kNumberCellHelp{"The channel number of the row.", "该行的信道号。"};
+
 } // namespace
 
 ChannelTableModel::ChannelTableModel(Session& session, Prompter& prompter, QObject* parent)
@@ -88,13 +99,38 @@ QVariant ChannelTableModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
         if (column == kFieldChannelNumber) return QApplication::palette().brush(QPalette::ButtonText);
         return {};
+    case Qt::AccessibleTextRole: {
+        const Language l = m_session.language.current;
+        if (column == kFieldChannelNumber) return cellName(row, column);
+        const QString& value = m_text[row][column];
+        return cellName(row, column) + qs(kCellValueSeparator.pick(l)) + (value.isEmpty() ? qs(kCellEmpty.pick(l)) : value);
+    }
+    case Qt::AccessibleDescriptionRole: {
+        const Caption& help = column == kFieldChannelNumber ? kNumberCellHelp
+                              : isFrequencyColumn(column)   ? kFrequencyCellHelp
+                                                            : kSwitchCellHelp;
+        return qs(help.pick(m_session.language.current));
+    }
+    case kCellNameRole:
+        return cellName(row, column);
     default:
         return {};
     }
 }
 
+QString ChannelTableModel::cellName(int row, int column) const {
+    const Language l = m_session.language.current;
+    const QString channel = qs(kCellChannel.pick(l)) + qs(channelPlace(group(), row + 1));
+    if (column <= kFieldChannelNumber || column >= kColumns) return channel;
+    return channel + qs(kCellColumnSeparator.pick(l)) + qs(channelFieldCaption(column).pick(l));
+}
+
 QVariant ChannelTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole) return {};
+    // A column is said by its field's name ("TX Frequency"), whatever its header's spelling.
+    if (role == Qt::AccessibleTextRole && orientation == Qt::Horizontal && section > kFieldChannelNumber &&
+        section < kColumns)
+        return qs(channelFieldCaption(section).pick(m_session.language.current));
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     if (section < 0 || section >= kColumns) return {};
     return qs(columnCaption(section).pick(m_session.language.current));

@@ -23,6 +23,10 @@ namespace zt {
 
 class Prompter;
 
+/// A cell's name as a screen reader says it, without its value ("Channel
+/// A-7, RX Frequency"): what an editor opened on the cell is called.
+inline constexpr int kCellNameRole = Qt::UserRole + 1;
+
 class ChannelTableModel : public QAbstractTableModel, public ChannelObserver {
     Q_OBJECT
 public:
@@ -54,6 +58,8 @@ public:
     bool storing() const { return m_storing; }
     /// Every row and the headers again (another group, another language).
     void refresh();
+    /// "Channel A-7, RX Frequency" / "信道 A-7，接收频率"; column 0 the channel alone.
+    QString cellName(int row, int column) const;
 
     // ChannelObserver
     void channelRowChanged(int g, int n) override;

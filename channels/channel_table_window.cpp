@@ -1,5 +1,6 @@
 #include "channels/channel_table_window.h"
 
+#include "base/accessible_ui.h"
 #include "base/prompter.h"
 #include "base/text_qt.h"
 #include "channels/channel_captions.h"
@@ -31,7 +32,20 @@ constexpr Caption kTitle{"Channel Information[Channel -", "信道信息[信道 -
 constexpr Caption kGroupLabel{"Band", "组"};
 constexpr Caption kBandLabel{"Select Frequency Band", "频段选择"};
 constexpr Caption kCheckBand{"Check Radio &Band", "检查机器频段(&B)"};
-constexpr Caption kChannelEdit{"Channel Edit", "信道编辑"};
+constexpr Caption kChannelEdit{"Channel E&dit", "信道编辑(&D)"};
+// What a screen reader says of the controls beyond their captions.
+constexpr Caption kGroupHelp{"The channel group the grid shows, A to F.", "网格显示的信道组，A 至 F。"};
+constexpr Caption kBandHelp{"The band of the document; another band clears all data for a new document.",
+                            "文档的频段；选择另一频段将清空所有数据并新建文档。"};
+constexpr Caption kCheckBandHelp{"Reads the band the radio is built for.", "读取对讲机的频段。"};
+constexpr Caption kGridName{"Channels of group", "信道组"};
+constexpr Caption kGridHelp{"One row per channel number 1 to 60. Type a receive frequency in MHz into an empty row "
+                            "to create a channel; Enter and Tab move on.",
+                            "每行一个信道号（1 至 60）。在空行输入接收频率（MHz）即新建信道；回车和 Tab 键移到下一格。"};
+constexpr Caption kEmergencyHelp{"The channel of this group that the radio uses as its emergency channel.",
+                                 "对讲机将本组的这个信道用作紧急信道。"};
+constexpr Caption kChannelEditHelp{"Opens the Channel Edit window for the channel of the current row.",
+                                   "为当前行的信道打开信道编辑窗口。"};
 
 } // namespace
 
@@ -169,6 +183,18 @@ void ChannelTableWindow::applyCaptions() {
     m_close->setText(qs(buttonCaption(ButtonCaption::Close).pick(l)));
     m_rows->applyCaptions(l);
     m_findBar->applyCaptions(l);
+    m_groupLabel->setBuddy(m_group);
+    m_bandLabel->setBuddy(m_band);
+    describeControl(m_group, kGroupHelp, l);
+    describeControl(m_band, kBandHelp, l);
+    describeControl(m_checkBand, kCheckBandHelp, l);
+    describeControl(m_grid, kGridHelp, l);
+    for (int g = 0; g < kGroupCount; ++g) {
+        const std::string name = std::string(kEmergencyChannelCaption.pick(l)) + " " + char('A' + g);
+        describeControl(m_emergency[g], Caption{name.c_str(), name.c_str()}, kEmergencyHelp, l);
+    }
+    describeControl(m_channelEdit, kChannelEditHelp, l);
+    describeControl(m_close, kCloseEditorDescription, l);
     m_grid->sizeColumns();
     showEmergencyOfCurrentGroup();
     updateCaption();
@@ -176,6 +202,7 @@ void ChannelTableWindow::applyCaptions() {
 
 void ChannelTableWindow::updateCaption() {
     const QChar letter('A' + m_model->group());
+    m_grid->setAccessibleName(qs(kGridName.pick(m_session.language.current)) + QLatin1Char(' ') + letter);
     setWindowTitle(QStringLiteral("%1 %2]---%3").arg(qs(kTitle.pick(m_session.language.current))).arg(m_currentChannel).arg(letter));
 }
 
@@ -264,7 +291,7 @@ void ChannelTableWindow::showFind() {
     // In the main window the frame grows to hold the bar, so that it covers
     // no row of the grid.
     if (QWidget* frame = parentWidget()) {
-        const int missing = minimumSizeHint().height() - height();
+        const int missing = sizeHint().height() - height();
         if (missing > 0) frame->resize(frame->width(), frame->height() + missing);
     }
 }
@@ -311,8 +338,7 @@ void ChannelTableWindow::onBandChosen(int index) {
         if (index < 0 || text == m_session.ws.band.text) return;
         const Answer a = m_prompter.ask(Prompt{MessageId::ClearAllData, Icon::Warning, Buttons::OkCancel});
         if (a == Answer::Ok) {
-            m_session.ws.band = bandFromText(text);
-            m_host.loadNewDocDeferred();
+            m_host.changeBandDeferred(bandFromText(text));
             return;
         }
         const QSignalBlocker block(m_band);

@@ -1,5 +1,6 @@
 #include "channels/move_channel_dialog.h"
 
+#include "base/accessible_ui.h"
 #include "base/messages.h"
 #include "base/text_qt.h"
 #include "channels/channel_changes.h"
@@ -41,10 +42,13 @@ MoveChannelDialog::MoveChannelDialog(int group, int from, const QStringList& sho
         }
     }
     label->setBuddy(m_target);
+    describeControl(m_target, kSwapNote, language);
     auto* note = new QLabel(qs(kSwapNote.pick(language)), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(qs(buttonCaption(ButtonCaption::Ok).pick(language)));
     buttons->button(QDialogButtonBox::Cancel)->setText(qs(buttonCaption(ButtonCaption::Cancel).pick(language)));
+    describeControl(buttons->button(QDialogButtonBox::Ok), kOkDescription, language);
+    describeControl(buttons->button(QDialogButtonBox::Cancel), kCancelDescription, language);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -119,7 +119,8 @@ int Context::openDocument(const std::filesystem::path& file, Session& into) {
     switch (r.outcome) {
     case OpenOutcome::Opened: return kExitOk;
     case OpenOutcome::UnknownVersion:
-        error(message(MessageId::UnknownDataFileVersion) + "\r\n" + pathText(file));
+        // The second line names the file and why it is refused.
+        error(MessageId::UnknownDataFileVersion, r.errorArgs);
         break;
     case OpenOutcome::Incompatible:
         error(message(MessageId::IncompatibleVersion, {r.fileVersion, "1", into.paths.programVersion}) + "\r\n" +

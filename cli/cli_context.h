@@ -33,6 +33,8 @@ enum ExitCode : int {
     kExitDifferent = 5, ///< diff found differences
 };
 
+struct HistoryRun;
+
 /// The last error a command reported: what a JSON answer to a failure holds.
 struct ReportedError {
     std::string message; ///< the first line ("file error.")
@@ -55,6 +57,8 @@ struct Context {
     /// Writes the trace to the --trace file (when there is one); kExitOk, or
     /// kExitFileError after the error line.
     int saveTrace();
+    /// The history of this run, opened by the first command that needs it (cmd_history.cpp).
+    std::shared_ptr<HistoryRun> history;
 
     // --- the options given (by the first of their names) -----------------
     bool has(std::string_view key) const { return given(key) != nullptr; }

@@ -29,6 +29,12 @@ constexpr OptionSpec kGlobalOptions[] = {
     {"json", "", {"Print the result as one JSON object, also on failure.", "以一个 JSON 对象输出结果，失败时也是。"}},
     {"quiet", "", {"No progress output.", "不输出进度。"}},
     {"verify", "", {"After write: read the radio back and compare.", "写入后：读回对讲机数据并比较。"}},
+    {"history", "URL", {"Where transfers are recorded: sqlite:PATH, postgresql://USER[:PASSWORD]@[HOST][:PORT]/DB "
+                        "(?host=DIR for a socket folder) or off.",
+                        "传输记录保存位置：sqlite:路径、postgresql://用户[:密码]@[主机][:端口]/数据库（?host=目录 表示套接字目录）或 off。"},
+     OptionKind::Text},
+    {"identify", "", {"Before read and write, read the radio's information block for the history.",
+                      "读取和写入前先读取对讲机信息块，供历史记录使用。"}},
     {"trace", "FILE", {"Record every byte and event of the serial line into FILE.", "将串口线路的每个字节和事件记录到 FILE。"},
      OptionKind::Path},
 };
@@ -37,7 +43,9 @@ constexpr OptionSpec kGlobalOptions[] = {
 constexpr const CommandSpec* kCommands[] = {
     &kNewCommand, &kDumpCommand, &kCheckCommand, &kReadCommand, &kWriteCommand, &kInfoCommand, &kBandCommand,
     &kPortsCommand, &kExportCsvCommand, &kImportCsvCommand, &kImagePackCommand, &kImageUnpackCommand, &kDiffCommand,
-    &kSetCommand, &kSortCommand, &kListsCommand, &kDoctorCommand,
+    &kSetCommand, &kSortCommand, &kListsCommand,
+    &kHistoryCommand,
+    &kDoctorCommand,
 };
 
 const CommandSet kCommandSet{kGlobalOptions, kCommands};

@@ -1,13 +1,17 @@
-// Radio commands: read, write, info, band, ports.
+// Radio commands: read, write, info, band, ports. Every transfer is recorded
+// in the history.
 #include "base/stop_signals_qt.h"
 #include "base/text_parsing.h"
 #include "base/text_qt.h"
 #include "cli/cli_context.h"
+#include "cli/cmd_history.h"
 #include "cli/commands.h"
 #include "cli/json_forms.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
-#include "link/data_folders_qt.h"
+#include "history/history_entry.h"
+#include "history/history_store_qt.h"
+#include "link/transfer_recorder_qt.h"
 #include "link/transfer_runner_qt.h"
 
 #include <QEventLoop>
@@ -36,7 +40,12 @@ struct RadioRun {
     std::int16_t bandCode = 0;
     /// The port as the user knows it, for the messages.
     std::string port;
+    /// The data file a write sends or a read saves to, as the history names it.
+    std::string file;
+    std::string fileSha256;
 };
+
+std::string failureText(Context& ctx, const RadioRun& run);
 
 /// The port a run uses, as a message names it.
 std::string portShown(const link::TransferRunnerQt& runner, const QString& device, const Session& session) {
@@ -88,11 +97,30 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& sessio
             std::fflush(ctx.err);
         });
     }
+    HistoryRun* history = historyOf(ctx);
+    if (!history) return false;
+    link::TransferRecorderQt recorder(runner, run.image, run.information, history->transfers, session.language);
+    // The entry says what this program said: what happened, not a question.
+    recorder.setReason([&ctx, &run](const TransferResult& result) {
+        RadioRun ended;
+        ended.result = result;
+        ended.port = run.port;
+        return failureText(ctx, ended);
+    });
     QEventLoop loop;
     QObject::connect(&runner, &link::TransferRunnerQt::finished, &loop, &QEventLoop::quit);
     // Ctrl+C, SIGTERM and SIGHUP stop the transfer the way Cancel does: the radio
     // leaves programming before the program ends.
     const StopSignals stop([&runner] { runner.cancel(); });
+    if (history->identify && (kind == TransferKind::ReadAll || kind == TransferKind::WriteAll)) {
+        // The information read first, so that the history knows the radio.
+        if (runner.start(TransferKind::ReadInformation) && runner.busy()) loop.exec();
+        if (!runner.lastResult().ok()) {
+            run.result = runner.lastResult();
+            return true;
+        }
+    }
+    recorder.setFile(run.file, run.fileSha256);
     if (runner.start(kind) && runner.busy()) loop.exec();
     run.result = runner.lastResult();
     run.bandCode = runner.machine().radioBandCode();
@@ -103,43 +131,42 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run) {
     return runTransfer(ctx, kind, run, ctx.session);
 }
 
-/// The one error line of a transfer that did not complete: what happened,
-/// never a question nobody here can answer.
-int reportFailure(Context& ctx, const RadioRun& run) {
+/// What a transfer that did not complete ends with: what happened, never a
+/// question nobody here can answer.
+std::string failureText(Context& ctx, const RadioRun& run) {
     const TransferResult& r = run.result;
     const auto& asked = ctx.prompter.history();
     const auto tries =
         std::count_if(asked.begin(), asked.end(), [](const Prompt& p) { return p.id == MessageId::NoAnswer; });
-    if (r.cancelled) {
-        ctx.error(MessageId::TransferCancelled);
-    } else if (r.outcome == TransferOutcome::PortError) {
+    if (r.cancelled) return ctx.message(MessageId::TransferCancelled);
+    if (r.outcome == TransferOutcome::PortError) {
         Prompt shown{MessageId::PortErrorWithReason};
         shown.lines = r.portError;
-        ctx.error(renderPrompt(shown, ctx.language()) + "\r\n" + run.port);
-    } else if (!r.messages.empty() && r.messages.front() == MessageId::VerifyMismatch) {
-        ctx.error(MessageId::VerifyMismatch, {link::addressText(r.verifyMismatchAddress)});
-    } else if (!r.messages.empty() && r.messages.front() != MessageId::NoAnswer) {
-        ctx.error(r.messages.front());
-    } else {
-        // The version offer or the retry question ended it.
-        const auto version = std::find_if(asked.rbegin(), asked.rend(),
-                                          [](const Prompt& p) { return p.id == MessageId::IncompatibleVersion; });
-        if (version != asked.rend())
-            ctx.error(renderPrompt(*version, ctx.language()));
-        else
-            ctx.error(MessageId::NoAnswerOnPort, {run.port, std::to_string(std::max<long>(tries, 1))});
+        return renderPrompt(shown, ctx.language()) + "\r\n" + run.port;
     }
+    if (!r.messages.empty() && r.messages.front() == MessageId::VerifyMismatch)
+        return ctx.message(MessageId::VerifyMismatch, {link::addressText(r.verifyMismatchAddress)});
+    if (!r.messages.empty() && r.messages.front() != MessageId::NoAnswer) return ctx.message(r.messages.front());
+    // The version offer or the retry question ended it.
+    const auto version = std::find_if(asked.rbegin(), asked.rend(),
+                                      [](const Prompt& p) { return p.id == MessageId::IncompatibleVersion; });
+    if (version != asked.rend()) return renderPrompt(*version, ctx.language());
+    return ctx.message(MessageId::NoAnswerOnPort, {run.port, std::to_string(std::max<long>(tries, 1))});
+}
+
+/// The one error line of a transfer that did not complete.
+int reportFailure(Context& ctx, const RadioRun& run) {
+    ctx.error(failureText(ctx, run));
     return kExitTransferFailed;
 }
 
 int cmdRead(Context& ctx) {
     RadioRun run;
+    run.file = pathText(std::filesystem::absolute(*ctx.path("o")));
     if (!runTransfer(ctx, TransferKind::ReadAll, run)) return kExitUsage;
     if (!run.result.ok()) return reportFailure(ctx, run);
-    // The raw image is kept whatever happens to the file, so that the radio
-    // can always be restored to what it held.
-    link::keepImageBackup(run.image.data(), run.image.size());
-    // The file is written (through a temporary file) only now that the whole
+    // The image read is in the history whatever happens to the file, so
+    // that the radio can always be restored to what it held. The file is written (through a temporary file) only now that the whole
     // radio has been read.
     const std::filesystem::path out = *ctx.path("o");
     if (const int rc = ctx.saveDocument(out)) return rc;
@@ -151,6 +178,8 @@ int cmdRead(Context& ctx) {
 int cmdWrite(Context& ctx) {
     if (const int rc = ctx.openDocument(ctx.argPath(0))) return rc;
     RadioRun run;
+    run.file = pathText(std::filesystem::absolute(ctx.argPath(0)));
+    if (const auto bytes = ctx.readInput(ctx.argPath(0), kDocumentSize + 1)) run.fileSha256 = history::sha256Hex(*bytes);
     if (!runTransfer(ctx, TransferKind::WriteAll, run)) return kExitUsage;
     if (!run.result.ok()) return reportFailure(ctx, run);
     ctx.print(ctx.message(MessageId::WriteDone) + "\n");
@@ -163,26 +192,10 @@ int cmdInfo(Context& ctx) {
     RadioRun run;
     if (!runTransfer(ctx, TransferKind::ReadInformation, run)) return kExitUsage;
     if (!run.result.ok()) return reportFailure(ctx, run);
-    const RmgRecord& r = run.information;
-    const std::pair<const char*, std::string> fields[] = {
-        {"AreaCode", fieldText(r.AreaCode)},
-        {"SerialNumber", r.SerialNumber.text()},
-        {"ProductionDate", r.ProductionDate.text()},
-        {"MaintenanceDate", r.MaintenanceDate.text()},
-        {"MaintenanceReason", r.MaintenanceReason.text()},
-        {"ManufactureCode", r.ManufactureCode.text()},
-        {"UserCode", r.UserCode.text()},
-        {"DealerCode", r.DealerCode.text()},
-        {"StockDate", r.StockDate.text()},
-        {"SellDate", r.SellDate.text()},
-        {"Seller", r.Seller.text()},
-        {"RadioModelCode", fieldText(r.RadioType)},
-        {"FirmwareVersion", fieldText(r.FirmwareVersion)},
-    };
     Json j = Json::object();
-    for (const auto& [key, value] : fields) {
-        j[key] = bytesAsUtf8(value);
-        ctx.printFormatted("%s: %s\n", key, escapedText(bytesAsUtf8(value)).c_str());
+    for (const auto& [key, value] : history::informationFields(run.information)) {
+        j[key] = value;
+        ctx.printFormatted("%s: %s\n", key.c_str(), escapedText(value).c_str());
     }
     ctx.answer(std::move(j));
     return kExitOk;

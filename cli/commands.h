@@ -44,5 +44,7 @@ extern const CommandSpec kListsCommand;
 /// The ready-made list that --list names into `csv` (at most `limit` bytes)
 /// and its file into `source`: kExitOk, or the exit code after the error line.
 int readReadyList(Context& ctx, std::size_t limit, std::string& csv, std::filesystem::path& source);
+// cmd_history.cpp
+extern const CommandSpec kHistoryCommand;
 
 } // namespace zt::cli

@@ -1,5 +1,7 @@
 #include "document/data_file.h"
 
+#include "base/text_parsing.h"
+
 namespace zt {
 namespace {
 
@@ -12,6 +14,25 @@ void adopt(Workspace& ws, const RadioDocument& doc) {
     ws.snapshot = doc;
     ws.doc = doc;
     ws.band = bandOfIndex(doc.ModelInfo.BandCode);
+}
+
+/// The size of a file read with a limit one byte above the record; a larger
+/// file is asked for its whole size.
+std::string sizeText(const std::filesystem::path& path, std::size_t read) {
+    if (read <= kDocumentSize) return std::to_string(read);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? "> " + std::to_string(kDocumentSize) : std::to_string(size);
+}
+
+/// Why a file without a version text is refused: too short to hold one, a
+/// record of the right size whose version is unknown, or no data file at all.
+std::vector<std::string> unknownVersionArgs(const std::filesystem::path& path, const std::string& bytes) {
+    if (bytes.size() < 4)
+        return contentErrorArgs(path, ContentProblem::WrongSize, {sizeText(path, bytes.size()), std::to_string(kDocumentSize)});
+    if (bytes.size() == kDocumentSize)
+        return contentErrorArgs(path, ContentProblem::UnknownVersion, {escapedText(bytes.substr(0, 4))});
+    return contentErrorArgs(path, ContentProblem::NotDataFile);
 }
 
 } // namespace
@@ -54,7 +75,8 @@ OpenResult openDataFile(const std::filesystem::path& path, Workspace& ws, const 
     result.fileVersion = file.bytes.substr(0, 4);
     if (!isValidVersionText(result.fileVersion)) {
         result.outcome = OpenOutcome::UnknownVersion;
-        prompter.tell(MessageId::UnknownDataFileVersion);
+        result.errorArgs = unknownVersionArgs(path, file.bytes);
+        prompter.tell(MessageId::UnknownDataFileVersion, Icon::None, result.errorArgs);
         return result;
     }
     if (!isCompatible(versions, program, result.fileVersion)) {
@@ -66,7 +88,8 @@ OpenResult openDataFile(const std::filesystem::path& path, Workspace& ws, const 
     }
     if (file.bytes.size() != kDocumentSize) {
         result.outcome = OpenOutcome::WrongSize;
-        prompter.tell(MessageId::NoSuchVersion);
+        result.errorArgs = contentErrorArgs(path, ContentProblem::WrongSize, {sizeText(path, file.bytes.size()), std::to_string(kDocumentSize)});
+        prompter.tell(MessageId::NoSuchVersion, Icon::None, result.errorArgs);
         return result;
     }
     RadioDocument doc = fromBytes(asBytes(file.bytes));

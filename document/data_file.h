@@ -29,8 +29,9 @@ struct OpenResult {
     bool startOtherVersion = false;
     /// Why the file could not be read (FileError only).
     FileStatus status;
-    /// FileError: the arguments of the "file error." shown, whose second
-    /// line names the file and why it was refused.
+    /// FileError, UnknownVersion and WrongSize: the arguments of the message
+    /// shown, whose second line names the file and why it was refused (too
+    /// short, no data file of this program, an unknown version, its size).
     std::vector<std::string> errorArgs;
 };
 

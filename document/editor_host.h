@@ -20,6 +20,13 @@ public:
     /// Loads the band's new-document template 200 ms from now,
     /// once the caller's own event has finished.
     virtual void loadNewDocDeferred() = 0;
+    /// The channel window's band list chose another band: a new document of
+    /// that band, loaded as loadNewDocDeferred does, which Edit > Undo names
+    /// a band change.
+    virtual void changeBandDeferred(const Band& band) {
+        session().ws.band = band;
+        loadNewDocDeferred();
+    }
     /// Starts the band check of the radio (no-op while a transfer runs).
     virtual void startBandCheck() = 0;
     /// True while a radio transfer runs (radio commands are disabled).

@@ -37,6 +37,11 @@ QString byIdNameOf(const QString& device, const QString& byIdDir) {
 
 } // namespace
 
+QString stableDevicePath(const QString& device, const QString& byIdDir) {
+    const QString name = byIdNameOf(device, byIdDir);
+    return name.isEmpty() ? device : QDir(byIdDir).filePath(name);
+}
+
 PortListQt::PortListQt(QString settingsFile, QString byIdDir)
     : m_settingsFile(std::move(settingsFile)), m_byIdDir(std::move(byIdDir)) {}
 

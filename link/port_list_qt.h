@@ -55,6 +55,10 @@ private:
     bool m_system = true;
 };
 
+/// The device's stable name, /dev/serial/by-id/<adapter>, where the system
+/// gives one; else the device as it is.
+QString stableDevicePath(const QString& device, const QString& byIdDir = QStringLiteral("/dev/serial/by-id"));
+
 /// A `--port` value: a device path, "COMn" or a number.
 struct PortArgument {
     std::int16_t number = 0; ///< 0 when a device path was given

@@ -103,6 +103,8 @@ public:
     const std::string& lastFirmwareVersion() const { return m_ctx.thisFirmware; }
     /// The band code the radio reported in the last transfer; nothing when it reported none.
     std::optional<std::int16_t> lastBandCode() const { return m_ctx.thisBandCode; }
+    /// What the read-back of the last verify read.
+    const image::RadioImage& readBackImage() const { return m_readBack; }
 
 private:
     /// Counts the inputs under way; a cancel asked meanwhile waits for the

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace zt {
 
@@ -50,6 +51,8 @@ private:
     QPlainTextEdit* m_reason = nullptr;
     QGroupBox* m_dealer = nullptr;
     QPushButton* m_close = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_fields = nullptr;
 };
 
 } // namespace zt

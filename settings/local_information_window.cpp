@@ -1,6 +1,7 @@
 #include "settings/local_information_window.h"
 
-#include "base/messages.h"
+#include "base/accessible_ui.h"
+#include "base/prompter.h"
 #include "settings/local_information.h"
 
 #include <QContextMenuEvent>
@@ -19,7 +20,19 @@ namespace zt {
 namespace {
 
 const Caption kTitle{"Local Information", "本机信息"};
+const Caption kLineNames[] = {{"Local Information 1", "本机信息 1"}, {"Local Information 2", "本机信息 2"}};
+const Caption kLimit{"up to 32 characters", "最多 32 个字符"};
+const Caption kLineTip{"Up to 32 characters: English letters, digits, spaces and keyboard signs (ASCII).",
+                       "最多 32 个字符：英文字母、数字、空格和键盘符号（ASCII）。"};
 constexpr int kBoxWidth = 409;
+
+/// The characters of `text` a line does not take.
+QString refusedIn(const QString& text) {
+    QString refused;
+    for (QChar c : text)
+        if (!isLocalLineChar(c.unicode()) && !refused.contains(c)) refused += c;
+    return refused;
+}
 
 bool isTypedAscii(const QString& text) {
     for (QChar c : text)
@@ -60,10 +73,11 @@ void LocalLineEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // Editing keys carry control characters and go through; a key that
-    // would insert anything above code 127 is dropped.
+    // would insert anything above code 127 is refused, and said so.
     for (QChar c : event->text())
         if (c.unicode() > 127) {
             event->accept();
+            emit refused(refusedIn(event->text()));
             return;
         }
     QLineEdit::keyPressEvent(event);
@@ -77,6 +91,7 @@ void LocalLineEdit::inputMethodEvent(QInputMethodEvent* event) {
     QString kept;
     for (QChar c : event->commitString())
         if (isLocalLineChar(c.unicode())) kept += c;
+    emit refused(refusedIn(event->commitString()));
     QInputMethodEvent filtered(QString(), {});
     filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&filtered);
@@ -104,8 +119,18 @@ LocalInformationWindow::LocalInformationWindow(EditorHost& host, QWidget* parent
     m_line2 = new LocalLineEdit(this);
     m_line1->setObjectName("line1");
     m_line2->setObjectName("line2");
+    int number = 0;
+    for (LocalLineEdit* box : {m_line1, m_line2}) {
+        // The limit is shown where the text goes, and said on the way in.
+        box->setPlaceholderText(QString::fromUtf8(kLimit.pick(l)));
+        box->setToolTip(QString::fromUtf8(kLineTip.pick(l)));
+        box->setAccessibleName(QString::fromUtf8(kLineNames[number++].pick(l)));
+        box->setAccessibleDescription(QString::fromUtf8(kLineTip.pick(l)));
+        connect(box, &LocalLineEdit::refused, this, &LocalInformationWindow::tellRefused);
+    }
     m_close = new QPushButton(QString::fromUtf8(buttonCaption(ButtonCaption::Close).pick(l)), this);
     m_close->setObjectName("closeButton");
+    describeControl(m_close, kCloseEditorDescription, l);
 
     auto* v = new QVBoxLayout(this);
     for (LocalLineEdit* box : {m_line1, m_line2}) {
@@ -160,6 +185,18 @@ void LocalInformationWindow::commitLine(int line) {
     Session& s = m_host.session();
     const std::string number = " " + std::to_string(line);
     s.history.record(s.ws, {kTitle.en + number, kTitle.zh + number});
+}
+
+void LocalInformationWindow::tellRefused(const QString& characters) {
+    if (characters.isEmpty()) return;
+    // Not from inside the key or input-method event: the message box would
+    // run its own loop in the middle of it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = characters.toStdString()] {
+            m_host.prompter().tell(MessageId::LocalLineRefused, Icon::Warning, {text});
+        },
+        Qt::QueuedConnection);
 }
 
 void LocalInformationWindow::commitPendingEdit() {

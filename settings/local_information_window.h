@@ -17,6 +17,10 @@ class LocalLineEdit : public QLineEdit {
 public:
     explicit LocalLineEdit(QWidget* parent = nullptr);
 
+signals:
+    /// Characters typed or entered that the radio cannot show were not taken.
+    void refused(const QString& characters);
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -45,6 +49,9 @@ protected:
 
 private:
     void commitLine(int line);
+    /// Says which characters were not taken, once the event that brought
+    /// them is over.
+    void tellRefused(const QString& characters);
 
     EditorHost& m_host;
     LocalLineEdit* m_line1 = nullptr;

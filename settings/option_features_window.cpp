@@ -1,6 +1,8 @@
 #include "settings/option_features_window.h"
 #include "base/text_qt.h"
 
+#include "base/accessible_ui.h"
+#include "base/fitting_scroll_view.h"
 #include "base/messages.h"
 
 #include <QCheckBox>
@@ -34,12 +36,19 @@ constexpr int kCheckIdBase = 100;
 
 OptionFeaturesWindow::OptionFeaturesWindow(EditorHost& host, QWidget* parent) : QWidget(parent), m_host(host) {
     setObjectName("FrmOptFeatures");
-    m_listPanel = new QWidget(this);
+    // The content scrolls only where the screen has no room for it whole.
+    auto* scroll = new FittingScrollView(this);
+    auto* content = new QWidget(scroll);
+    m_listPanel = new QWidget(content);
     buildLists(m_listPanel);
 
-    auto* root = new QHBoxLayout(this);
+    auto* root = new QHBoxLayout(content);
     root->addWidget(m_listPanel, 0, Qt::AlignTop);
     root->addWidget(buildRightColumn(), 1);
+    scroll->setWidget(content);
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->addWidget(scroll);
 
     // Opening: fill the lists, caption, then show the document's values.
     fillLists();
@@ -168,6 +177,15 @@ void OptionFeaturesWindow::applyCaptions() {
     m_rxOffsetLabel->setText(qs(kRxOffsetLabel.pick(l)));
     m_txOffsetLabel->setText(qs(kTxOffsetLabel.pick(l)));
     m_close->setText(qs(buttonCaption(ButtonCaption::Close).pick(l)));
+    // A screen reader names each control by its caption; these say what it does.
+    for (QComboBox* list : m_lists) describeControl(list, kPickListDescription, l);
+    for (QCheckBox* check : m_checks)
+        if (check) describeControl(check, check->isEnabled() ? kCheckBoxDescription : kShownOnlyDescription, l);
+    m_rxOffsetLabel->setBuddy(m_rxOffset);
+    m_txOffsetLabel->setBuddy(m_txOffset);
+    describeControl(m_rxOffset, kShownOnlyDescription, l);
+    describeControl(m_txOffset, kShownOnlyDescription, l);
+    describeControl(m_close, kCloseEditorDescription, l);
     alignLabels();
 }
 

@@ -169,6 +169,7 @@ TEST_F(Fixture, RefusedFilesChangeNothing) {
         std::vector<std::uint8_t> content;
         MessageId message;
         OpenOutcome outcome;
+        const char* why = nullptr; // the reason on the second line, after the file's name
     };
     auto with = [&](auto spoil) {
         auto b = bytes;
@@ -176,12 +177,21 @@ TEST_F(Fixture, RefusedFilesChangeNothing) {
         return b;
     };
     const Case cases[] = {
-        {"X310", with([](auto& b) { b[0] = 'X'; }), MessageId::UnknownDataFileVersion, OpenOutcome::UnknownVersion},
-        {"V3a0", with([](auto& b) { b[2] = 'a'; }), MessageId::UnknownDataFileVersion, OpenOutcome::UnknownVersion},
+        {"X310", with([](auto& b) { b[0] = 'X'; }), MessageId::UnknownDataFileVersion, OpenOutcome::UnknownVersion,
+         "unknown version \"X310\""},
+        {"V3a0", with([](auto& b) { b[2] = 'a'; }), MessageId::UnknownDataFileVersion, OpenOutcome::UnknownVersion,
+         "unknown version \"V3a0\""},
+        {"empty", {}, MessageId::UnknownDataFileVersion, OpenOutcome::UnknownVersion, "0 bytes, not 14536"},
+        {"three bytes", {'V', '3', '1'}, MessageId::UnknownDataFileVersion, OpenOutcome::UnknownVersion,
+         "3 bytes, not 14536"},
+        {"a text", {'h', 'e', 'l', 'l', 'o', '\n'}, MessageId::UnknownDataFileVersion, OpenOutcome::UnknownVersion,
+         "not a data file of this program"},
         {"V300", with([](auto& b) { b[2] = '0'; b[3] = '0'; }), MessageId::IncompatibleVersion,
          OpenOutcome::Incompatible},
-        {"14548 bytes", with([](auto& b) { b.resize(14548); }), MessageId::NoSuchVersion, OpenOutcome::WrongSize},
-        {"short", with([](auto& b) { b.resize(100); }), MessageId::NoSuchVersion, OpenOutcome::WrongSize},
+        {"14548 bytes", with([](auto& b) { b.resize(14548); }), MessageId::NoSuchVersion, OpenOutcome::WrongSize,
+         "14548 bytes, not 14536"},
+        {"short", with([](auto& b) { b.resize(100); }), MessageId::NoSuchVersion, OpenOutcome::WrongSize,
+         "100 bytes, not 14536"},
         {"group 9", with([](auto& b) { b[4] = 9; }), MessageId::FileError, OpenOutcome::FileError},
         {"count 61", with([](auto& b) { b[6] = 61; }), MessageId::FileError, OpenOutcome::FileError},
         {"channel 0", with([](auto& b) { b[18] = 0; }), MessageId::FileError, OpenOutcome::FileError},
@@ -195,6 +205,10 @@ TEST_F(Fixture, RefusedFilesChangeNothing) {
         EXPECT_EQ(r.outcome, c.outcome) << c.what;
         EXPECT_FALSE(r.startOtherVersion) << c.what;
         EXPECT_EQ(prompter.problems(), "") << c.what;
+        if (c.why)
+            EXPECT_EQ(prompter.texts().at(0).substr(prompter.texts().at(0).find("\r\n") + 2),
+                      file.string() + ": " + c.why + ".")
+                << c.what;
         EXPECT_EQ(ws.doc, before) << c.what;
         EXPECT_EQ(ws.snapshot, snapshotBefore) << c.what;
         EXPECT_EQ(ws.filePath, pathBefore) << c.what;

@@ -1,5 +1,7 @@
 // The version table, the settings file and the message catalogue.
+#include "base/file_io.h"
 #include "base/messages.h"
+#include "base/prompter.h"
 #include "base/startup_settings.h"
 #include "base/versions.h"
 
@@ -132,6 +134,53 @@ TEST(Messages, EveryMessageHasBothTexts) {
     MessageQueue q;
     for (int i = 0; i < 2000; ++i) q.add("m");
     EXPECT_EQ(q.size(), 1001u);
+}
+
+TEST(Messages, EveryMessageBoxHasTheIconOfItsKind) {
+    // A prompt without an icon of its own takes its kind's: no box is bare.
+    for (int i = 0; i < static_cast<int>(MessageId::Count_); ++i)
+        for (Buttons b : {Buttons::Ok, Buttons::OkCancel, Buttons::YesNo, Buttons::RetryCancel})
+            EXPECT_NE(iconOf(Prompt{static_cast<MessageId>(i), Icon::None, b}), Icon::None) << i;
+    const struct {
+        MessageId id;
+        Buttons buttons;
+        Icon icon;
+    } kinds[] = {
+        {MessageId::FileError, Buttons::Ok, Icon::Critical},
+        {MessageId::UnknownDataFileVersion, Buttons::Ok, Icon::Warning},
+        {MessageId::ReadDone, Buttons::Ok, Icon::Information},
+        {MessageId::IncompatibleVersion, Buttons::YesNo, Icon::Question},
+        {MessageId::Custom, Buttons::Ok, Icon::Information},
+        {MessageId::Custom, Buttons::YesNoCancel, Icon::Question},
+    };
+    for (const auto& k : kinds) EXPECT_EQ(iconOf(Prompt{k.id, Icon::None, k.buttons}), k.icon) << int(k.id);
+    // The caller's own icon stands.
+    EXPECT_EQ(iconOf(Prompt{MessageId::ClearAllData, Icon::Warning, Buttons::OkCancel}), Icon::Warning);
+}
+
+TEST(Messages, SecondLinesSayWhereAndWhy) {
+    const struct {
+        MessageId id;
+        std::vector<std::string> args;
+        Language language;
+        const char* text;
+    } cases[] = {
+        {MessageId::NoAnswer, portLineArgs("/dev/ttyUSB0 (COM3)", 1, 0), Language::English,
+         "Check Connection. Retry or Cancel?\r\nPort /dev/ttyUSB0 (COM3): 9600 baud, 8 data bits, no parity, "
+         "1 stop bit, no handshaking."},
+        {MessageId::NoAnswer, portLineArgs("通信口2", 2, 3), Language::Chinese,
+         "检测连接。重试或取消？\r\n端口 通信口2：9600 波特，8 数据位，无校验，2 停止位，RTS/CTS 和 XON/XOFF 握手。"},
+        {MessageId::NoAnswer, {}, Language::English, "Check Connection. Retry or Cancel?"},
+        {MessageId::UnknownDataFileVersion, contentErrorArgs("/tmp/a.txt", ContentProblem::NotDataFile),
+         Language::English, "Unknown version Of DataFile!\r\n/tmp/a.txt: not a data file of this program."},
+        {MessageId::UnknownDataFileVersion, contentErrorArgs("b.dat", ContentProblem::UnknownVersion, {"X310"}),
+         Language::Chinese, "未能识别的数据版本!\r\nb.dat：未知版本“X310”。"},
+        {MessageId::NoSuchVersion, contentErrorArgs("c.dat", ContentProblem::WrongSize, {"0", "14536"}),
+         Language::English, "Fail to start the software. This version does not exist.\r\nc.dat: 0 bytes, not 14536."},
+        {MessageId::LocalLineRefused, {"中文"}, Language::English,
+         "The radio shows only English letters, digits, spaces and keyboard signs (ASCII). Not taken: \"中文\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(messageText(c.id, c.language, c.args), c.text);
 }
 
 } // namespace

@@ -120,7 +120,7 @@ TEST(DiffCli, AFileAgainstTheVirtualRadio) {
     makePair(bench);
     // What the radio holds now, read with the same command line.
     ASSERT_EQ(bench.cli({"--quiet", "read", "-o", bench.path("r.dat")}).exitCode, 0);
-    const std::size_t backups = bench.backups().size();
+    const std::size_t reads = bench.readImages().size();
     const CliRun same = bench.cli({"--quiet", "--lang", "en", "diff", bench.path("r.dat"), "radio"});
     EXPECT_EQ(same.exitCode, 0) << same.err;
     EXPECT_EQ(same.out, "No differences.\n");
@@ -133,8 +133,8 @@ TEST(DiffCli, AFileAgainstTheVirtualRadio) {
     const CliRun reverse = bench.cli({"--quiet", "--lang", "en", "diff", "radio", bench.path("b.dat")});
     EXPECT_EQ(reverse.exitCode, 0) << reverse.out << reverse.err;
 
-    // Nothing saved: no backup of those reads, the files as they were.
-    EXPECT_EQ(bench.backups().size(), backups);
+    // Each read of the radio is in the history; no file was saved.
+    EXPECT_EQ(bench.readImages().size(), reads + 3);
     bench.radio().stop();
     const CliRun gone = bench.cli({"--quiet", "--no-search", "--retries", "0", "diff", bench.path("a.dat"), "radio"});
     EXPECT_EQ(gone.exitCode, 1);

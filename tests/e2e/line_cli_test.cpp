@@ -58,9 +58,9 @@ TEST(LineCli, AnEchoingCableAndNoiseBeforeRepliesCostNoRetry) {
         ASSERT_EQ(read.exitCode, 0) << read.err;
         // The radio keeps its memory in the file when it leaves programming.
         const auto memory = fileBytes(memoryFile);
-        const auto backups = bench.backups();
-        ASSERT_EQ(backups.size(), 1u);
-        const auto image = fileBytes(backups[0]);
+        const auto reads = bench.readImages();
+        ASSERT_EQ(reads.size(), 1u);
+        const auto image = fileBytes(reads[0]);
         ASSERT_EQ(memory.size(), 8192u);
         // All a read-all asks for, but the identification the radio sent in place of 0x1D90-0x1D9D.
         EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0x1D90, memory.begin()));
@@ -105,7 +105,7 @@ TEST(LineCli, InterruptingAReadLeavesTheRadioOutOfProgramming) {
         EXPECT_EQ(cli.exitCode(), 1);
         EXPECT_TRUE(err.contains("Transfer Cancelled.")) << err.toStdString();
         EXPECT_FALSE(std::filesystem::exists(bench.file("out.dat")));
-        EXPECT_TRUE(bench.backups().empty());
+        EXPECT_TRUE(bench.readImages().empty());
         bench.radio().stop();
         expectLeftProgramming(bench);
     }
@@ -186,9 +186,9 @@ TEST(LineCli, HandshakingWithXonXoffStillReadsEveryByte) {
 
     const CliRun r = bench.cli({"--quiet", "--no-search", "--retries", "0", "read", "-o", bench.path("out.dat")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto backups = bench.backups();
-    ASSERT_EQ(backups.size(), 1u);
-    const auto read = fileBytes(backups[0]);
+    const auto reads = bench.readImages();
+    ASSERT_EQ(reads.size(), 1u);
+    const auto read = fileBytes(reads[0]);
     // All that a read-all asks for, but the identification the radio sent in place of 0x1D90-0x1D9D.
     EXPECT_TRUE(std::equal(read.begin(), read.begin() + 0x1D90, memory.begin()));
     EXPECT_TRUE(std::equal(read.begin() + 0x1D9E, read.begin() + 0x1E00, memory.begin() + 0x1D9E));

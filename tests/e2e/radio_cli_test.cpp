@@ -32,11 +32,11 @@ TEST(RadioCli, ReadAllAsksEveryBlockAndSavesTheDocument) {
     EXPECT_NE(r.out.find("Read Data Completed."), std::string::npos);
     EXPECT_NE(r.err.find("100%"), std::string::npos);
     EXPECT_EQ(fileBytes(bench.file("radio.dat")).size(), 14536u);
-    // The raw image read is kept, and turns back into the same document.
-    const auto backups = bench.backups();
-    ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(fileBytes(backups[0]).size(), 8192u);
-    ASSERT_EQ(bench.cli({"image-unpack", QString::fromStdString(backups[0].string()), "-o", bench.path("restored.dat")},
+    // The raw image read is in the history, and turns back into the same document.
+    const auto reads = bench.readImages();
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(fileBytes(reads[0]).size(), 8192u);
+    ASSERT_EQ(bench.cli({"image-unpack", QString::fromStdString(reads[0].string()), "-o", bench.path("restored.dat")},
                         false)
                   .exitCode,
               0);
@@ -129,7 +129,7 @@ TEST(RadioCli, SilentOrHungUpRadioFailsWithoutAFile) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(bench.file("out.dat")));
-        EXPECT_TRUE(bench.backups().empty());
+        EXPECT_TRUE(bench.readImages().empty());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <QCoreApplication>
+#include <nlohmann/json.hpp>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -85,12 +86,20 @@ public:
     std::filesystem::path file(const std::string& name) const { return dir / name; }
     QString path(const std::string& name) const { return QString::fromStdString(file(name).string()); }
 
-    /// The raw images kept by reads of the whole radio.
-    std::vector<std::filesystem::path> backups() const {
+    /// The images of the completed reads of the whole radio in this test's
+    /// history, newest first, each as `history export` writes it.
+    std::vector<std::filesystem::path> readImages() {
         std::vector<std::filesystem::path> out;
-        const auto folder = dir / "data" / "ZT_640HN" / "ZT_640HN" / "backups";
-        if (std::filesystem::exists(folder))
-            for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path());
+        const CliRun list = cli({"--json", "history", "--operation", "read"}, false);
+        const auto j = nlohmann::json::parse(list.out, nullptr, false);
+        if (!j.is_object()) return out;
+        for (const auto& e : j["entries"]) {
+            if (e["result"] != "completed") continue;
+            const auto file = dir / ("read-" + std::to_string(e["id"].get<int>()) + ".img");
+            cli({"history", "export", QString::number(e["id"].get<int>()), "-o", QString::fromStdString(file.string())},
+                false);
+            out.push_back(file);
+        }
         return out;
     }
 

@@ -525,7 +525,7 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("信道信息[信道 - 1]---A"));
         QCOMPARE(w.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("发射频率"));
         QCOMPARE(cell(w, 1, 9), QStringLiteral("添加"));
-        QCOMPARE(w.findChild<QPushButton*>("channelEdit")->text(), QStringLiteral("信道编辑"));
+        QCOMPARE(w.findChild<QPushButton*>("channelEdit")->text(), QStringLiteral("信道编辑(&D)"));
         QCOMPARE(w.action(ChannelTableWindow::RowCommand::Paste)->text(), QStringLiteral("粘贴(&P)"));
     }
 

@@ -7,7 +7,9 @@
 #include "app/window_placement_qt.h"
 #include "document/band_table.h"
 #include "document/document_defaults.h"
+#include "app/desktop_history_qt.h"
 #include "app/desktop_radio_ui.h"
+#include "app/history_commands_ui.h"
 #include "app/port_settings_dialog.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
@@ -19,6 +21,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -74,17 +78,22 @@ struct Bench {
     MemoryIniStore settings;
     WindowPlacementStore placement{QString::fromStdString((dir / "placement.ini").string())};
     std::unique_ptr<Radio> radio;
+    std::unique_ptr<DesktopHistory> history;
     DesktopRadio* commands = nullptr;
     std::unique_ptr<MainWindow> w;
     std::vector<RmgRecord> shownRecords;
     QList<int> percents;
 
     /// `fill`: the radio's memory holds that byte everywhere instead of its factory memory.
-    explicit Bench(const QStringList& radioOptions = {}, std::optional<std::uint8_t> fill = std::nullopt) {
+    /// `store`: where the history is kept (default: a SQLite file of the test).
+    explicit Bench(const QStringList& radioOptions = {}, std::optional<std::uint8_t> fill = std::nullopt,
+                   std::optional<std::string> store = std::nullopt) {
         fs::create_directories(dir / "root" / "language");
         fs::copy(fs::path(ZT_ROOT_DIR) / "Version.ini", dir / "root" / "Version.ini");
         fs::copy(fs::path(ZT_ROOT_DIR) / "language", dir / "root" / "language", fs::copy_options::recursive);
         fs::copy(fs::path(ZT_ROOT_DIR) / "V310", dir / "root" / "V310", fs::copy_options::recursive);
+        // The user's data (the spool of the history) stays in the test's folder.
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir / "data").string()));
         s.paths = InstallPaths{dir / "root", "V310"};
         s.versions.pairs = {{"V310", "V310"}};
         s.language.current = s.language.shown = Language::English;
@@ -94,7 +103,9 @@ struct Bench {
 
         commands = new DesktopRadio(s);
         commands->useDevice(radio->device(), QStringLiteral("pty"));
-        commands->setBackupDir(QString::fromStdString((dir / "backups").string()));
+        history = std::make_unique<DesktopHistory>(
+            *history::parseStoreUrl(store.value_or("sqlite:" + (dir / "history.sqlite").string())), false);
+        commands->setHistory(history.get());
         commands->setMessageView([this](const RmgRecord& r) { shownRecords.push_back(r); });
         QObject::connect(&commands->runner(), &link::TransferRunnerQt::progressChanged,
                          [this](int p) { percents << p; });
@@ -103,6 +114,7 @@ struct Bench {
         services.radio = commands;
         services.placement = &placement;
         services.settings = &settings;
+        services.history = history.get();
         w = std::make_unique<MainWindow>(s, services);
         commands->attach(w.get());
         w->show();
@@ -138,6 +150,15 @@ struct Bench {
         return out;
     }
     QString problems() const { return QString::fromStdString(prompter.problems()); }
+    /// The history's entries, newest first.
+    std::vector<history::HistoryEntry> entries() const {
+        history::StoreProblem problem;
+        return history->store().entries({}, problem).value_or(std::vector<history::HistoryEntry>{});
+    }
+    image::RadioImage imageOf(const history::HistoryEntry& e) const {
+        history::StoreProblem problem;
+        return *history->store().entry(e.id, problem)->image;
+    }
 };
 
 bool allAre(const QList<bool>& values, bool expected) {
@@ -149,7 +170,7 @@ bool allAre(const QList<bool>& values, bool expected) {
 class DesktopRadioTest : public QObject {
     Q_OBJECT
 private slots:
-    void readFillsTheDocumentAndKeepsABackup() {
+    void readFillsTheDocumentAndIsRecorded() {
         Bench b;
         b.s.ws.untitled = false;
         b.s.ws.filePath = "/data/mine.dat";
@@ -183,12 +204,13 @@ private slots:
         QCOMPARE(b.s.ws.doc.slot(0, 2).RxFrequency.untilNul(), std::string("28300000"));
         QVERIFY(b.s.ws.untitled);
         QVERIFY(b.w->windowTitle().endsWith(QStringLiteral("[File Name:new.dat]")));
-        // The raw image is kept, as the radio holds it.
-        std::vector<fs::path> backups;
-        for (const auto& e : fs::directory_iterator(b.dir / "backups")) backups.push_back(e.path());
-        QCOMPARE(backups.size(), std::size_t(1));
-        const auto kept = bytesOf(backups[0]);
-        QCOMPARE(kept.size(), image::kImageSize);
+        // The raw image is in the history, as the radio holds it.
+        const auto entries = b.entries();
+        QCOMPARE(entries.size(), std::size_t(1));
+        QCOMPARE(entries[0].operation, history::Operation::Read);
+        QCOMPARE(entries[0].result, history::Result::Completed);
+        QCOMPARE(entries[0].port, b.radio->device().toStdString());
+        const auto kept = b.imageOf(entries[0]);
         b.radio->stop();
         const auto memory = bytesOf(b.memory());
         QVERIFY(std::equal(kept.begin(), kept.begin() + 0x1E00, memory.begin()));
@@ -214,8 +236,8 @@ private slots:
         b.s.ws.filePath = "/data/mine.dat";
         b.s.ws.doc.LocalInformation.Line1.setNulPadded("MINE");
         const Workspace before = b.s.ws;
-        b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
-        b.prompter.expect(MessageId::ReadDone, Answer::Ok);
+        // Its own question, and no completion message of a read before the comparison.
+        b.prompter.expect(MessageId::ConfirmCompare, Answer::Ok);
         QList<bool> enabledMidway;
         QObject::connect(&b.commands->runner(), &link::TransferRunnerQt::progressChanged, [&](int p) {
             if (p == 50) enabledMidway = b.radioCommandsEnabled();
@@ -230,8 +252,8 @@ private slots:
         QVERIFY(b.s.ws.snapshot == before.snapshot);
         QVERIFY(!b.s.ws.untitled);
         QCOMPARE(b.s.ws.filePath, std::filesystem::path("/data/mine.dat"));
-        // The image read is kept as for any read.
-        QCOMPARE(std::distance(fs::directory_iterator(b.dir / "backups"), fs::directory_iterator()), 1);
+        // The read is in the history as any read.
+        QCOMPARE(b.entries().size(), std::size_t(1));
 
         CompareWindow* window = b.w->compareWindow();
         QVERIFY(window);
@@ -307,9 +329,10 @@ private slots:
             QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
             QVERIFY(!b.commands->runner().lastResult().ok());
             QVERIFY(b.commands->runner().lastResult().cancelled);
+            QCOMPARE(b.w->statusPanel(0)->text(), QStringLiteral("Read from radio cancelled: your document is unchanged."));
             QVERIFY(b.s.ws.doc == before);
             QVERIFY(!b.commands->progressWindow());
-            QVERIFY(!fs::exists(b.dir / "backups"));
+            QCOMPARE(b.entries().front().result, history::Result::Cancelled);
             // The last frame the radio got was 'E', and it answered it.
             b.radio->stop();
             QFile file(log);
@@ -401,10 +424,155 @@ private slots:
             QVERIFY2(b.problems().isEmpty(), qPrintable(QString::fromLatin1(fault) + ": " + b.problems()));
             QVERIFY(b.s.ws.doc == before);
             QCOMPARE(b.w->windowTitle().toStdString(), title);
-            QVERIFY(!fs::exists(b.dir / "backups"));
+            QCOMPARE(b.entries().front().result, history::Result::Failed);
             QVERIFY(!b.commands->progressWindow());
             QVERIFY(allAre(b.radioCommandsEnabled(), true));
+            if (std::string_view(fault) != "silent") continue;
+            // The question's buttons say what it asks; its second line names the port.
+            const Prompt& asked = b.prompter.asked().back();
+            QCOMPARE(asked.buttons, Buttons::RetryCancel);
+            QCOMPARE(QString::fromStdString(b.prompter.texts().back()),
+                     QStringLiteral("Check Connection. Retry or Cancel?\r\nPort %1 (pty): 9600 baud, 8 data bits, "
+                                    "no parity, 1 stop bit, no handshaking.")
+                         .arg(b.radio->device()));
+            QCOMPARE(b.w->statusPanel(0)->text(), QStringLiteral("Read from radio cancelled: your document is unchanged."));
         }
+    }
+
+    void declinedQuestionsSayCancelledInTheStatusBar() {
+        Bench b({"--fault", "silent"});
+        b.commands->runner().setSearchEnabled(false);
+        b.prompter.expect(MessageId::ConfirmCompare, Answer::Cancel);
+        b.run(MainCaption::CompareWithRadio);
+        QCOMPARE(b.w->statusPanel(0)->text(), QStringLiteral("Compare with radio cancelled."));
+        // The band check asks the same question, with its own buttons; Cancel ends it.
+        b.prompter.expect(MessageId::NoAnswer, Answer::Cancel);
+        b.run(MainCaption::CheckRadioBand);
+        QCOMPARE(b.prompter.asked().back().buttons, Buttons::RetryCancel);
+        QCOMPARE(b.w->statusPanel(0)->text(), QStringLiteral("Band check cancelled."));
+        // A transfer that completes says nothing there.
+        b.radio->stop();
+        b.radio = std::make_unique<Radio>(b.memory(), QStringList{});
+        b.commands->useDevice(b.radio->device(), QStringLiteral("pty"));
+        b.run(MainCaption::CheckRadioBand);
+        QCOMPARE(b.w->statusPanel(0)->text(), QString());
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+    }
+
+    void cancellingAWriteAsksFirstAndTheHistoryShowsTheRadioHalfWritten() {
+        Bench b;
+        b.history->setIdentify(true);
+        b.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
+        b.prompter.expect(MessageId::StopHalfWritten, Answer::No);  // the write goes on
+        b.prompter.expect(MessageId::StopHalfWritten, Answer::Yes); // and stops
+        b.prompter.expect(MessageId::WriteStoppedPartly, Answer::No);
+        const auto canceller = QObject::connect(&b.commands->runner(), &link::TransferRunnerQt::progressChanged, [&](int p) {
+            ProgressWindow* window = b.commands->progressWindow();
+            if ((p == 10 || p == 30) && window) window->cancelButton()->click();
+        });
+        b.run(MainCaption::WriteToRadio);
+        QCoreApplication::processEvents(); // the message after the write
+        QObject::disconnect(canceller);
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        QCOMPARE(b.prompter.asked().back().args, std::vector<std::string>{"30"});
+        // The information read named the radio; the write is recorded as far as it got.
+        auto entries = b.entries();
+        QCOMPARE(entries.size(), std::size_t(2));
+        QCOMPARE(entries[0].operation, history::Operation::Write);
+        QCOMPARE(entries[0].result, history::Result::Cancelled);
+        QCOMPARE(entries[0].progress, std::optional<int>(30));
+        QCOMPARE(entries[0].serial, std::string("ZT640HN-0012345"));
+        QCOMPARE(entries[1].operation, history::Operation::Info);
+
+        b.item(MainCaption::History)->trigger();
+        HistoryWindow* window = b.w->historyCommands().window();
+        QVERIFY(window);
+        QCOMPARE(window->radioList()->item(0, 0)->text(), QStringLiteral("ZT640HN-0012345"));
+        const QColor red(0xC0, 0x00, 0x00);
+        QCOMPARE(window->radioList()->item(0, 0)->foreground().color(), red);
+        QCOMPARE(window->entryList()->item(0, 0)->foreground().color(), red);
+
+        // A complete write ends the red; the window follows by itself.
+        b.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
+        b.prompter.expect(MessageId::WriteDone, Answer::Ok);
+        b.run(MainCaption::WriteToRadio);
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        QCOMPARE(window->radioList()->item(0, 5)->text(), QStringLiteral("4"));
+        QVERIFY(window->radioList()->item(0, 0)->foreground().color() != red);
+    }
+
+    void theHistoryWindowOpensComparesAndRestores() {
+        Bench b;
+        b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
+        b.prompter.expect(MessageId::ReadDone, Answer::Ok);
+        b.run(MainCaption::ReadFromRadio);
+        const std::string original = b.s.ws.doc.LocalInformation.Line1.text();
+        const image::RadioImage read = b.imageOf(b.entries().front());
+        b.s.ws.doc.LocalInformation.Line1.setNulPadded("CHANGED");
+        b.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
+        b.prompter.expect(MessageId::WriteDone, Answer::Ok);
+        b.run(MainCaption::WriteToRadio);
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+
+        b.item(MainCaption::History)->trigger();
+        HistoryWindow* window = b.w->historyCommands().window();
+        QVERIFY(window);
+        QCOMPARE(window->entryList()->rowCount(), 2);
+        window->entryList()->selectRow(1); // the read, before the change
+        const auto differsIn = [&](CompareWindow* compare, const QString& what) {
+            for (const auto& d : compare->differences())
+                if (QString::fromStdString(differenceLine(d, Language::English)).contains(what)) return true;
+            return false;
+        };
+        // With the document: the line changed since.
+        window->button(HistoryAction::CompareWithDocument)->click();
+        QCoreApplication::processEvents();
+        QVERIFY(b.w->compareWindow());
+        QVERIFY(differsIn(b.w->compareWindow(), QStringLiteral("Local Information 1")));
+        // With the radio, which holds the change now.
+        b.prompter.expect(MessageId::ConfirmCompare, Answer::Ok);
+        QSignalSpy compared(b.commands, &DesktopRadio::transferDone);
+        window->button(HistoryAction::CompareWithRadio)->click();
+        waitUntil([&] { return !compared.isEmpty(); });
+        QCoreApplication::processEvents();
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        QCOMPARE(b.w->compareWindow()->windowTitle(), QStringLiteral("Compare with Radio"));
+        QVERIFY(differsIn(b.w->compareWindow(), QStringLiteral("Local Information 1")));
+
+        // Restore: the entry becomes the document (after the save question) and is written.
+        b.prompter.expect(MessageId::SavePrompt, Answer::No);
+        b.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
+        b.prompter.expect(MessageId::WriteDone, Answer::Ok);
+        QSignalSpy restored(b.commands, &DesktopRadio::transferDone);
+        window->button(HistoryAction::WriteToRadio)->click();
+        waitUntil([&] { return !restored.isEmpty(); });
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        QCOMPARE(b.s.ws.doc.LocalInformation.Line1.text(), original);
+        b.radio->stop();
+        const auto memory = bytesOf(b.memory());
+        // The radio holds the line it had before the change.
+        QVERIFY(std::equal(read.begin() + 0x1DA0, read.begin() + 0x1DC0, memory.begin() + 0x1DA0));
+        const auto entries = b.entries();
+        QCOMPARE(entries.size(), std::size_t(4));
+        QCOMPARE(entries[0].operation, history::Operation::Write);
+        QCOMPARE(entries[0].result, history::Result::Completed);
+    }
+
+    void aHistoryThatCannotBeReachedIsSaidOnceAndTheReadGoesOn() {
+        test::TempDir away;
+        std::ofstream(away / "file") << "x";
+        Bench b({}, std::nullopt, "sqlite:" + (away / "file" / "h.sqlite").string());
+        for (int run = 0; run < 2; ++run) {
+            b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
+            b.prompter.expect(MessageId::ReadDone, Answer::Ok);
+            if (run == 0) b.prompter.expect(MessageId::HistoryKeptLocally, Answer::Ok);
+            b.run(MainCaption::ReadFromRadio);
+            QCoreApplication::processEvents();
+            QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+            QVERIFY(b.commands->runner().lastResult().ok());
+            QVERIFY(b.w->statusBar()->currentMessage().startsWith(QStringLiteral("The history cannot be reached")));
+        }
+        QCOMPARE(b.history->store().spool().count(), std::size_t(2));
     }
 
     void portErrorSaysWhy() {

@@ -31,6 +31,7 @@
 #include <QTreeWidget>
 
 #include <csignal>
+#include <fstream>
 #include <deque>
 
 using namespace zt;
@@ -194,6 +195,9 @@ private slots:
     void windowMenuListsOpenWindowsAndTiles();
     void everyEditorFitsTheDefaultWindow_data();
     void everyEditorFitsTheDefaultWindow();
+    void modifiedPanelFollowsTheSavedState();
+    void refusedOpenSaysWhyAndKeepsTheWindows();
+    void bandChangeIsUndoneByName();
 };
 
 void MainWindowTest::captionsInBothLanguages_data() {
@@ -213,7 +217,9 @@ void MainWindowTest::captionsInBothLanguages() {
     QFETCH(int, language);
     Shell shell(static_cast<Language>(language));
     MainWindow& w = *shell.w;
-    QTEST(w.windowTitle(), "title");
+    // "[*]" is where the desktop puts its modified mark; a new document has none.
+    QTEST(w.windowTitle().remove(QStringLiteral("[*]")), "title");
+    QVERIFY(!w.isWindowModified());
     QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("ZT-640HN[28.000000 - 29.700000 MHz]"));
     QTEST(w.statusPanel(2)->text(), "port");
     QTEST(shell.item(MainCaption::MenuFile)->text(), "fileMenu");
@@ -238,7 +244,8 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
                           "&Export Channels (CSV)…", "-", "&Compare with File…", "-", "&Print…", "-", "E&xit"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::ImportChannels)), (QStringList{"From a &CSV File…", "&Ready-made List…"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuProgram)),
-             (QStringList{"&Read from Radio", "&Write to Radio", "&Compare with Radio", "-", "&Verify after Write"}));
+             (QStringList{"&Read from Radio", "&Write to Radio", "&Compare with Radio", "-", "&History…", "-",
+                          "&Verify after Write"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuEdit)),
              (QStringList{"&Undo", "&Redo", "-", "&Channel Information", "-", "&Option Features", "-", "-",
                           "Local &Information", "Embedded &Message"}));
@@ -253,8 +260,8 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
     emit edit->aboutToShow(); // listed once, however often the menu opens
     QCOMPARE(edit->actions().size(), 16);
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuSetup)),
-             (QStringList{"&Communication Port", "&Language Setup", "&Initial Setting", "-", "Serial &Trace",
-                          "Chec&k Connection…"}));
+             (QStringList{"&Communication Port", "&Language Setup", "&Initial Setting", "&History…", "-",
+                          "Serial &Trace", "Chec&k Connection…"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuView)), (QStringList{"Tree &View", "-", "&Toolbar", "&Status Bar"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuHelp)), (QStringList{"Save &Diagnostic Report…", "-", "&About ZT_640HN"}));
     const struct {
@@ -779,12 +786,30 @@ void MainWindowTest::windowMenuListsOpenWindowsAndTiles() {
     QCOMPARE(listed().size(), 2);
     shell.editor<ChannelEditWindow>()->findChildren<QPushButton*>().front()->click();
 
-    // Tile: the windows side by side, none over another.
+    // Tile: the windows side by side in rows and columns, none over another,
+    // each whole inside the area and at least its smallest useful size.
+    auto tiledWell = [&](int windows) {
+        shell.item(MainCaption::Tile)->trigger();
+        const auto subs = shell.w->mdiArea()->subWindowList();
+        const QRect area = shell.w->mdiArea()->viewport()->rect();
+        bool good = subs.size() == windows;
+        for (QMdiSubWindow* a : subs) {
+            good = good && area.contains(a->geometry()) && a->width() >= a->minimumSizeHint().width() &&
+                   a->height() >= a->minimumSizeHint().height();
+            for (QMdiSubWindow* b : subs) good = good && (a == b || !a->geometry().intersects(b->geometry()));
+        }
+        return good;
+    };
+    // The channel window takes the whole width: the local information goes below it.
     shell.w->showEditor(EditorKind::LocalInformation);
-    shell.item(MainCaption::Tile)->trigger();
-    const auto subs = shell.w->mdiArea()->subWindowList();
-    QCOMPARE(subs.size(), 2);
-    QVERIFY(!subs[0]->geometry().intersects(subs[1]->geometry()));
+    QVERIFY(tiledWell(2));
+    // Two windows that fit beside each other are put beside each other.
+    shell.w->closeEditor(EditorKind::ChannelTable);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shell.w->showEditor(EditorKind::ChannelEdit);
+    QVERIFY(tiledWell(2));
+    const auto two = shell.w->mdiArea()->subWindowList();
+    QCOMPARE(two[0]->y(), two[1]->y());
     QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
 }
 
@@ -831,6 +856,98 @@ void MainWindowTest::everyEditorFitsTheDefaultWindow() {
             QVERIFY(shell.w->grab().save(dir + "/fit-" + names[index] + "-" + suffix + ".png"));
         }
     }
+}
+
+void MainWindowTest::modifiedPanelFollowsTheSavedState() {
+    Shell shell;
+    QLabel* panel = shell.w->modifiedPanel();
+    // The panel and the window's mark always agree.
+    auto modified = [&] {
+        if (panel->isVisibleTo(shell.w.get()) != shell.w->isWindowModified()) QTest::qFail("panel and mark differ", __FILE__, __LINE__);
+        return shell.w->isWindowModified();
+    };
+    QVERIFY(!modified());
+    shell.typeInGrid(7, 1, "28.5");
+    QVERIFY(modified());
+    QCOMPARE(panel->text(), QStringLiteral("Modified"));
+    QVERIFY(!panel->toolTip().isEmpty());
+    shell.item(MainCaption::Undo)->trigger(); // back to the saved point
+    QVERIFY(!modified());
+    shell.item(MainCaption::Redo)->trigger();
+    QVERIFY(modified());
+    shell.dialogs.saves = {(shell.dir / "saved.dat").string()};
+    shell.item(MainCaption::Save)->trigger();
+    QVERIFY(!modified());
+    // A line of the local information, in Chinese.
+    shell.s.language.current = Language::Chinese;
+    shell.w->changeLanguage();
+    shell.w->showEditor(EditorKind::LocalInformation);
+    auto* local = shell.editor<LocalInformationWindow>();
+    local->lineBox(2)->setText(QStringLiteral("CLUB"));
+    emit local->lineBox(2)->editingFinished();
+    QVERIFY(modified());
+    QCOMPARE(panel->text(), QStringLiteral("已修改"));
+    // A new document from the toolbar is unmodified again.
+    shell.tool("新建")->trigger();
+    QVERIFY(!modified());
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::refusedOpenSaysWhyAndKeepsTheWindows() {
+    Shell shell;
+    const std::string mine = shell.dataFile("mine.dat", "mine");
+    shell.dialogs.opens = {mine};
+    shell.item(MainCaption::Open)->trigger();
+    shell.item(MainCaption::OptionFeatures)->trigger();
+    shell.item(MainCaption::LocalInformation)->trigger();
+    const auto editors = shell.w->openEditors();
+    const QStringList titles = shell.editorTitles();
+    auto write = [&](const char* name, const std::string& bytes) {
+        const std::string p = (shell.dir / name).string();
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    };
+    std::string record(kDocumentSize, '\0');
+    const struct {
+        std::string path;
+        MessageId message;
+        std::string why;
+    } cases[] = {
+        {write("empty.dat", ""), MessageId::UnknownDataFileVersion, "0 bytes, not 14536"},
+        {write("notes.txt", "notes of the club\n"), MessageId::UnknownDataFileVersion, "not a data file of this program"},
+        {write("other.dat", "X310" + record.substr(4)), MessageId::UnknownDataFileVersion, "unknown version \"X310\""},
+        {write("cut.dat", "V310" + record.substr(4, 100)), MessageId::NoSuchVersion, "104 bytes, not 14536"},
+    };
+    for (const auto& c : cases) {
+        shell.dialogs.opens = {c.path};
+        shell.prompter.expect(c.message);
+        shell.item(MainCaption::Open)->trigger();
+        // The file and why, on a second line; the document and its windows as they were.
+        QCOMPARE(QString::fromStdString(shell.prompter.texts().back()).section(QStringLiteral("\r\n"), 1),
+                 QString::fromStdString(c.path + ": " + c.why + "."));
+        QCOMPARE(shell.line1(), std::string("mine"));
+        QVERIFY(shell.w->windowTitle().endsWith("[File Name:mine.dat]"));
+        QVERIFY(shell.w->openEditors() == editors);
+        QCOMPARE(shell.editorTitles(), titles);
+    }
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::bandChangeIsUndoneByName() {
+    Shell shell;
+    shell.typeInGrid(4, 1, "28.4");
+    auto* band = shell.grid()->findChild<QComboBox*>(QStringLiteral("bandList"));
+    shell.prompter.expect(MessageId::ClearAllData, Answer::Ok);
+    band->setCurrentIndex(1);
+    QTRY_COMPARE(shell.s.ws.band.text, std::string(kBandText1));
+    QTRY_COMPARE(shell.undoText(), QStringLiteral("&Undo Band Change"));
+    shell.item(MainCaption::Undo)->trigger();
+    QCOMPARE(shell.s.ws.band.text, std::string(kBandText0));
+    QCOMPARE(shell.rx(0, 4), std::string("28400000"));
+    shell.s.language.current = Language::Chinese;
+    shell.w->changeLanguage();
+    QCOMPARE(shell.item(MainCaption::Redo)->text(), QStringLiteral("重做 频段更改(&R)"));
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QInputMethodEvent>
 #include <QTest>
 
 #include <memory>
@@ -263,6 +264,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.windowTitle(), QString("Local Information"));
         QCOMPARE(w.lineBox(1)->text(), QString());
+        // The limit is shown before anything is typed, and said to a screen reader.
+        for (int line : {1, 2}) {
+            QCOMPARE(w.lineBox(line)->placeholderText(), QString("up to 32 characters"));
+            QVERIFY(w.lineBox(line)->toolTip().contains("32"));
+            QCOMPARE(w.lineBox(line)->accessibleName(), QString("Local Information %1").arg(line));
+        }
 
         const QString full(32, 'W');
         typeInto(w, w.lineBox(1), full + "X");
@@ -287,7 +294,23 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QApplication::clipboard()->setText("PASTED");
+        // Characters the radio cannot show are refused, and the user is told which.
+        m_host->prompts.expect(MessageId::LocalLineRefused);
+        m_host->prompts.expect(MessageId::LocalLineRefused);
         typeInto(w, w.lineBox(1), QString::fromUtf8("aé中b"));
+        QCoreApplication::processEvents();
+        QCOMPARE(QString::fromStdString(m_host->prompts.problems()), QString());
+        QCOMPARE(m_host->prompts.asked().at(1).args, std::vector<std::string>{"中"});
+        QCOMPARE(iconOf(m_host->prompts.asked().at(1)), Icon::Warning);
+        // So does a text an input method brings.
+        m_host->prompts.expect(MessageId::LocalLineRefused);
+        QInputMethodEvent typed;
+        typed.setCommitString(QString::fromUtf8("c台"));
+        QApplication::sendEvent(w.lineBox(1), &typed);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_host->prompts.asked().back().args, std::vector<std::string>{"台"});
+        QCOMPARE(w.lineBox(1)->text(), QString("abc"));
+        w.lineBox(1)->setText("ab");
         QTest::keyClick(w.lineBox(1), Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(w.lineBox(1), Qt::Key_Insert, Qt::ShiftModifier);
         QTest::mouseClick(w.lineBox(1), Qt::MiddleButton);
@@ -344,6 +367,7 @@ private slots:
         {
             LocalInformationWindow w(*m_host);
             QCOMPARE(w.windowTitle(), QString("本机信息"));
+            QCOMPARE(w.lineBox(1)->placeholderText(), QString("最多 32 个字符"));
             w.lineBox(1)->setText("Line one");
             w.lineBox(2)->setText(QString(32, '#'));
             w.commitPendingEdit();
@@ -415,6 +439,10 @@ private slots:
             QCOMPARE(v.frequencyList()->count(), 1);
             QCOMPARE(v.frequencyList()->currentText(), QString("25.615000 - 30.105000 MHz"));
             QVERIFY(v.box(RmgCaptionId::DealerCode)->isReadOnly() && v.reasonBox()->isReadOnly());
+            // Boxes that only show look it: the window's background, not a box's.
+            for (QWidget* box : std::initializer_list<QWidget*>{v.box(RmgCaptionId::AreaCode), v.box(RmgCaptionId::Seller),
+                                                                v.box(RmgCaptionId::Version), v.reasonBox()})
+                QCOMPARE(box->palette().color(QPalette::Base), v.palette().color(QPalette::Window));
             QVERIFY(v.captionLabel(RmgCaptionId::Seller)->alignment() & Qt::AlignRight);
             QCOMPARE(v.box(RmgCaptionId::Seller)->mapTo(&v, QPoint()).x(),
                      v.box(RmgCaptionId::AreaCode)->mapTo(&v, QPoint()).x());

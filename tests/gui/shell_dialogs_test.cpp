@@ -182,6 +182,21 @@ void ShellDialogsTest::aboutWindows() {
     QCOMPARE(english.windowTitle(), QStringLiteral("About ZT_640HN"));
     QCOMPARE(english.versionLine(), QStringLiteral("Version 3.10.0"));
     QVERIFY(!english.systemInfoButton());
+    // The history store it names: a long path shortened in the middle with
+    // the whole of it in the tooltip.
+    const QString store = QStringLiteral("sqlite:/home/user/.local/share/ZT_640HN/history.sqlite");
+    AboutDialog named(Language::English, prompter, nullptr, {}, store);
+    auto* history = named.findChild<PathLine*>(QStringLiteral("historyLine"));
+    QVERIFY(history);
+    QCOMPARE(history->path(), store);
+    PathLine longLine(QStringLiteral("Backups: "), QStringLiteral("/home/user/") + QString(200, 'x') + QStringLiteral("/end"));
+    longLine.resize(300, longLine.sizeHint().height());
+    longLine.show();
+    QVERIFY(longLine.text().contains(QChar(0x2026)));
+    QVERIFY(longLine.text().startsWith(QStringLiteral("Backups: /home/")));
+    QVERIFY(longLine.text().endsWith(QStringLiteral("/end")));
+    QCOMPARE(longLine.toolTip(), longLine.path());
+    QVERIFY(longLine.sizeHint().width() < 1000);
 
     bool toolFound = false;
     int launches = 0;

@@ -2,7 +2,7 @@
 # see, or sits in a build target its name does not tell. Folders are layers;
 # includes run only downwards:
 #
-#   base  ->  document  ->  channels | settings  ->  image  ->  link | compare  ->  app | cli | radio
+#   base  ->  document  ->  channels | settings  ->  image  ->  history  ->  link | compare  ->  app | cli | radio
 #
 # Folders on one line beside each other ("|") never include each other. Both
 # "folder/file.h" and <folder/file.h> count.
@@ -13,14 +13,15 @@ set(allowed_document base document)
 set(allowed_channels base document channels)
 set(allowed_settings base document settings)
 set(allowed_image    base document channels settings image)
-set(allowed_link     base document channels settings image link)
-set(allowed_compare  base document channels settings image compare)
-set(allowed_app      base document channels settings image link compare app)
-set(allowed_cli      base document channels settings image link compare cli)
+set(allowed_history  base document channels settings image history)
+set(allowed_link     base document channels settings image history link)
+set(allowed_compare  base document channels settings image history compare)
+set(allowed_app      base document channels settings image history link compare app)
+set(allowed_cli      base document channels settings image history link compare cli)
 # The virtual radio keeps its own frame code and exchange, so that it is no
 # copy of the programmer's side of the line: no header of link/ at all.
-set(allowed_radio    base document settings image radio)
-set(layers base document channels settings image link compare app cli radio)
+set(allowed_radio    base document settings image history radio)
+set(layers base document channels settings image history link compare app cli radio)
 
 # What a file's name tells about its build target (see CONTRIBUTING.md).
 set(gui_suffixes _window _dialog _model _delegate _view _bar _ui)

@@ -18,7 +18,8 @@ deb="$scratch/out/zt640hn_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $deb (found: $(ls "$scratch/out"))"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6core6 libqt6serialport6 libqt6widgets6 libqt6printsupport6 libc6 qt6-qpa-plugins; do
+for lib in libqt6core6 libqt6serialport6 libqt6widgets6 libqt6printsupport6 libc6 qt6-qpa-plugins \
+           libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 
@@ -28,7 +29,7 @@ for f in ./usr/lib/zt640hn/V310/zt640hn ./usr/lib/zt640hn/V310/zt640hn-cli ./usr
          ./usr/lib/zt640hn/V310/Lists/10m-fm-repeaters.csv \
          ./usr/lib/zt640hn/Version.ini ./usr/lib/zt640hn/language/mysetup.ini \
          ./usr/bin/zt640hn-cli-\>../lib/zt640hn/V310/zt640hn-cli \
-         ./usr/share/applications/zt640hn.desktop ./usr/share/icons/hicolor/scalable/apps/zt640hn.svg \
+         ./usr/share/applications/example.c_seed_05a5ee15.zt640hn.desktop ./usr/share/icons/hicolor/scalable/apps/zt640hn.svg \
          ./usr/share/icons/hicolor/48x48/apps/zt640hn.png ./usr/share/man/man1/zt640hn-cli.1.gz \
          ./usr/share/bash-completion/completions/zt640hn-cli ./usr/share/doc/zt640hn/copyright; do
   grep -qxF -- "$f" <<<"$listing" || fail "the package lacks $f"
@@ -61,7 +62,14 @@ run "$scratch/pkg/usr/bin/zt640hn" --screenshot "$scratch/work/main.png" || fail
 [ -s "$scratch/work/main.png" ] || fail "zt640hn drew no window"
 
 # --- desktop entry, manual pages, completion ----------------------------------------
-desktop-file-validate "$scratch/pkg/usr/share/applications/zt640hn.desktop"
+desktop-file-validate "$scratch/pkg/usr/share/applications/example.c_seed_05a5ee15.zt640hn.desktop"
+metainfo="$scratch/pkg/usr/share/metainfo/example.c_seed_05a5ee15.zt640hn.metainfo.xml"
+[ -f "$metainfo" ] || fail "the package lacks its AppStream metainfo"
+appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli: $(appstreamcli validate --no-net "$metainfo")"
+grep -qF '<launchable type="desktop-id">example.c_seed_05a5ee15.zt640hn.desktop</launchable>' "$metainfo" ||
+  fail "the metainfo does not name the desktop entry"
+grep -q '^Keywords=radio;programmer;10m;ham;amateur;' "$scratch/pkg/usr/share/applications/example.c_seed_05a5ee15.zt640hn.desktop" ||
+  fail "the desktop entry lacks its keywords"
 for page in zt640hn zt640hn-cli zt640hn-radio; do
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l \
              "$scratch/pkg/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)

@@ -1,0 +1,30 @@
+#include "app/desktop_history_qt.h"
+
+#include "history/history_places_qt.h"
+
+namespace zt {
+
+DesktopHistory::DesktopHistory(history::StoreUrl url, bool identify)
+    : m_store(history::openHistoryStore(url)),
+      m_transfers(*this, {history::operatorName(), history::hostName(), std::string(history::programVersionText())}),
+      m_identify(identify) {}
+
+std::unique_ptr<DesktopHistory> DesktopHistory::fromSettings(const IniStore& settings,
+                                                             std::optional<history::StoreUrl> given) {
+    if (!given) given = history::storeUrlFromSettings(settings);
+    return std::make_unique<DesktopHistory>(given.value_or(history::defaultStoreUrl()),
+                                            history::identifyFromSettings(settings));
+}
+
+void DesktopHistory::useStore(const history::StoreUrl& url) {
+    auto store = history::openHistoryStore(url);
+    const std::lock_guard lock(m_mutex);
+    m_store = std::move(store);
+}
+
+history::RecordOutcome DesktopHistory::record(const history::HistoryEntry& entry) {
+    const std::lock_guard lock(m_mutex);
+    return m_store->record(entry);
+}
+
+} // namespace zt

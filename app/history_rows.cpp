@@ -1,0 +1,84 @@
+#include "app/history_rows.h"
+
+namespace zt {
+namespace {
+
+constexpr std::array<Caption, static_cast<std::size_t>(RadioColumn::Count_)> kRadioColumns = {{
+    {"Serial Number", "序列号"},
+    {"Model", "机型"},
+    {"Last Seen (UTC)", "最近使用（UTC）"},
+    {"Last Operation", "最近操作"},
+    {"Result", "结果"},
+    {"Entries", "记录数"},
+}};
+constexpr std::array<Caption, static_cast<std::size_t>(EntryColumn::Count_)> kEntryColumns = {{
+    {"Time (UTC)", "时间（UTC）"},
+    {"Operation", "操作"},
+    {"Result", "结果"},
+    {"Progress", "进度"},
+    {"Port", "端口"},
+    {"File", "文件"},
+    {"Message", "信息"},
+}};
+constexpr std::array<Caption, 6> kOperations = {{
+    {"Read", "读取"},
+    {"Write", "写入"},
+    {"Verify", "校验"},
+    {"Information", "读取信息"},
+    {"Band Check", "频段检查"},
+    {"Bench", "批量编程"},
+}};
+constexpr std::array<Caption, 3> kResults = {{
+    {"Completed", "完成"},
+    {"Failed", "失败"},
+    {"Cancelled", "已取消"},
+}};
+constexpr Caption kNotIdentified{"(not identified)", "（未识别）"};
+
+std::string shownTime(const std::string& utc) {
+    std::string t = utc;
+    if (t.size() >= 19 && t[10] == 'T') t[10] = ' ';
+    if (!t.empty() && t.back() == 'Z') t.pop_back();
+    return t;
+}
+
+} // namespace
+
+std::string radioColumnTitle(RadioColumn column, Language language) {
+    return kRadioColumns[static_cast<std::size_t>(column)].pick(language);
+}
+
+std::string entryColumnTitle(EntryColumn column, Language language) {
+    return kEntryColumns[static_cast<std::size_t>(column)].pick(language);
+}
+
+std::string operationName(history::Operation op, Language language) {
+    return kOperations[static_cast<std::size_t>(op)].pick(language);
+}
+
+std::string resultName(history::Result result, Language language) {
+    return kResults[static_cast<std::size_t>(result)].pick(language);
+}
+
+std::array<std::string, static_cast<std::size_t>(RadioColumn::Count_)> radioRow(const history::RadioSummary& r,
+                                                                               Language language) {
+    return {r.serial.empty() ? std::string(kNotIdentified.pick(language)) : r.serial,
+            r.model,
+            shownTime(r.lastTime),
+            operationName(r.lastOperation, language),
+            resultName(r.lastResult, language),
+            std::to_string(r.entries)};
+}
+
+std::array<std::string, static_cast<std::size_t>(EntryColumn::Count_)> entryRow(const history::HistoryEntry& e,
+                                                                               Language language) {
+    return {shownTime(e.time),
+            operationName(e.operation, language),
+            resultName(e.result, language),
+            e.progress ? std::to_string(*e.progress) + " %" : std::string(),
+            e.port,
+            e.file,
+            e.reason};
+}
+
+} // namespace zt

@@ -1,0 +1,184 @@
+// The history of transfers: where this run records them, and the command
+// that shows them (history, history show ID, history export ID -o FILE).
+#include "cli/cmd_history.h"
+
+#include "base/ini_settings_qt.h"
+#include "base/text_parsing.h"
+#include "base/text_qt.h"
+#include "cli/commands.h"
+#include "history/history_json.h"
+#include "history/history_places_qt.h"
+#include "image/image_file.h"
+
+namespace zt::cli {
+
+HistoryRun::HistoryRun(Context& ctx, history::StoreUrl url)
+    : store(history::openHistoryStore(url)),
+      transfers(*store,
+                link::TransferHistory::Recorder{history::operatorName(), history::hostName(),
+                                                std::string(history::programVersionText())},
+                [&ctx, this](const history::RecordOutcome& outcome) {
+                    // Said once a run, on standard error; the transfer goes on.
+                    if (told) return;
+                    told = true;
+                    if (outcome.kind == history::RecordOutcome::Kind::Lost)
+                        ctx.note(ctx.message(MessageId::HistoryEntryLost, {outcome.problem}));
+                    else if (outcome.newerSchema)
+                        ctx.note(ctx.message(MessageId::HistoryNewerProgram));
+                    else
+                        ctx.note(ctx.message(MessageId::HistoryKeptLocally, {outcome.problem}));
+                }) {}
+
+namespace {
+
+constexpr Caption kHistoryValue{"--history takes sqlite:PATH, postgresql://USER@HOST/DB or off",
+                                "--history 的值应为 sqlite:路径、postgresql://用户@主机/数据库 或 off"};
+constexpr Caption kSinceValue{"--since takes a date YYYY-MM-DD or a UTC time YYYY-MM-DDTHH:MM:SSZ",
+                              "--since 的值应为日期 YYYY-MM-DD 或 UTC 时间 YYYY-MM-DDTHH:MM:SSZ"};
+constexpr Caption kWhatToDo{"history takes nothing, show ID or export ID -o FILE",
+                            "history 后应为空、show 编号 或 export 编号 -o 文件"};
+
+} // namespace
+
+HistoryRun* historyOf(Context& ctx) {
+    if (ctx.history) return ctx.history.get();
+    std::optional<history::StoreUrl> url;
+    if (const auto given = ctx.text("history")) {
+        url = history::parseStoreUrl(*given);
+        if (!url) {
+            ctx.usage(kHistoryValue.pick(ctx.language()));
+            return nullptr;
+        }
+    }
+    const QtIniStore ini(fromPath(ctx.session.paths.settingsIni()));
+    if (!url) url = history::storeUrlFromSettings(ini);
+    if (!url) url = history::defaultStoreUrl();
+    ctx.history = std::make_shared<HistoryRun>(ctx, *url);
+    ctx.history->identify = ctx.has("identify") || history::identifyFromSettings(ini);
+    return ctx.history.get();
+}
+
+namespace {
+
+using history::HistoryEntry;
+using history::Json;
+
+std::string orDash(const std::string& s) { return s.empty() ? "-" : escapedText(s); }
+
+int storeFailed(Context& ctx, const history::StoreProblem& problem) {
+    ctx.error(MessageId::HistoryUnreadable, {problem.text});
+    return kExitFileError;
+}
+
+int listEntries(Context& ctx, HistoryRun& run) {
+    history::HistoryFilter filter;
+    filter.serial = ctx.text("serial").value_or(std::string());
+    if (const auto since = ctx.text("since")) {
+        const auto time = history::parseSinceTime(*since);
+        if (!time) return ctx.usage(kSinceValue.pick(ctx.language()));
+        filter.since = *time;
+    }
+    if (const auto op = ctx.text("operation")) filter.operation = history::parseOperation(*op);
+    history::StoreProblem problem;
+    const auto entries = run.store->entries(filter, problem);
+    if (!entries) return storeFailed(ctx, problem);
+    Json list = Json::array();
+    for (const auto& e : *entries) {
+        list.push_back(history::entryJson(e));
+        ctx.printFormatted("%lld %s %s %s %s %s %s\n", static_cast<long long>(e.id), e.time.c_str(),
+                           std::string(history::operationText(e.operation)).c_str(),
+                           std::string(history::resultText(e.result)).c_str(), orDash(e.serial).c_str(),
+                           orDash(e.port).c_str(), orDash(e.file).c_str());
+    }
+    ctx.answer(Json{{"entries", std::move(list)}});
+    return kExitOk;
+}
+
+/// The entry named by the argument after show or export; nothing after the error line.
+std::optional<HistoryEntry> namedEntry(Context& ctx, HistoryRun& run, int& rc) {
+    const auto id = ctx.args.size() == 2 ? parseInteger(ctx.args[1]) : std::nullopt;
+    if (!id || *id < 1) {
+        rc = ctx.usage(kWhatToDo.pick(ctx.language()));
+        return std::nullopt;
+    }
+    history::StoreProblem problem;
+    auto entry = run.store->entry(*id, problem);
+    if (entry) return entry;
+    if (!problem.text.empty()) {
+        rc = storeFailed(ctx, problem);
+    } else {
+        ctx.error(MessageId::HistoryNoSuchEntry, {std::to_string(*id)});
+        rc = kExitFileError;
+    }
+    return std::nullopt;
+}
+
+int showEntry(Context& ctx, HistoryRun& run) {
+    int rc = kExitOk;
+    const auto e = namedEntry(ctx, run, rc);
+    if (!e) return rc;
+    Json j = history::entryJson(*e);
+    for (const auto& [key, value] : j.items()) {
+        const std::string text = value.is_null() ? "-" : value.is_string() ? value.get<std::string>() : value.dump();
+        ctx.printFormatted("%s: %s\n", key.c_str(), escapedText(text).c_str());
+    }
+    for (const auto& [key, value] : e->information)
+        ctx.printFormatted("  %s: %s\n", key.c_str(), escapedText(value).c_str());
+    j["information"] = e->information.empty() ? Json(nullptr) : history::informationJson(e->information);
+    ctx.answer(Json{{"entry", std::move(j)}});
+    return kExitOk;
+}
+
+int exportEntry(Context& ctx, HistoryRun& run) {
+    const auto out = ctx.path("o");
+    if (!out) return ctx.usage(kWhatToDo.pick(ctx.language()));
+    int rc = kExitOk;
+    const auto e = namedEntry(ctx, run, rc);
+    if (!e) return rc;
+    if (!e->image) {
+        ctx.error(MessageId::HistoryEntryHasNoImage, {std::to_string(e->id)});
+        return kExitFileError;
+    }
+    const std::string name = out->filename().string();
+    if (name.size() > 4 && (name.ends_with(".dat") || name.ends_with(".DAT"))) {
+        // The document image-unpack makes of the image.
+        image::takeImageAsRead(*e->image, ctx.session);
+        rc = ctx.saveDocument(*out);
+    } else {
+        rc = ctx.writeFile(*out, std::string_view(reinterpret_cast<const char*>(e->image->data()), e->image->size()));
+    }
+    if (rc == kExitOk) ctx.answer(Json{{"written", jsonPath(*out)}});
+    return rc;
+}
+
+int cmdHistory(Context& ctx) {
+    HistoryRun* run = historyOf(ctx);
+    if (!run) return kExitUsage;
+    // What waited in the spool is added first, so that the list is whole.
+    run->store->catchUp();
+    const std::string what = ctx.args.empty() ? std::string() : ctx.args[0];
+    if (what.empty() && !ctx.has("o")) return listEntries(ctx, *run);
+    if (what == "show" && !ctx.has("o")) return showEntry(ctx, *run);
+    if (what == "export") return exportEntry(ctx, *run);
+    return ctx.usage(kWhatToDo.pick(ctx.language()));
+}
+
+constexpr OptionSpec kHistoryOptions[] = {
+    {"serial", "S", {"Entries of the radio with this serial number.", "该序列号对讲机的记录。"}, OptionKind::Text},
+    {"since", "DATE", {"Entries at or after this date (YYYY-MM-DD) or UTC time.", "此日期（YYYY-MM-DD）或 UTC 时间及以后的记录。"},
+     OptionKind::Text},
+    {"operation", "read|write|verify|info|band|bench", {"Entries of this operation.", "该操作的记录。"},
+     OptionKind::Choice},
+    {"o,output", "FILE", {"export: the image file, or a data file for a name ending .dat.",
+                          "export：映像文件；以 .dat 结尾时为数据文件。"}, OptionKind::Path},
+};
+
+} // namespace
+
+constinit const CommandSpec kHistoryCommand{
+    "history", "[--serial S] [--since DATE] [--operation OP] | show ID | export ID -o FILE",
+    {"The recorded transfers, newest first; one entry; an entry's image.",
+     "已记录的传输（新的在前）；单条记录；记录的映像。"},
+    kHistoryOptions, 0, 2, cmdHistory};
+
+} // namespace zt::cli

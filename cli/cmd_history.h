@@ -1,0 +1,27 @@
+#pragma once
+// The history of this run of the command line: its store (--history, else
+// the settings file, else the user's own SQLite file) and what records the
+// transfers into it.
+#include "cli/cli_context.h"
+#include "history/history_store_qt.h"
+#include "link/transfer_history.h"
+
+#include <memory>
+
+namespace zt::cli {
+
+struct HistoryRun {
+    HistoryRun(Context& ctx, history::StoreUrl url);
+    std::unique_ptr<history::HistoryStoreQt> store;
+    link::TransferHistory transfers;
+    /// --identify or the settings file: an information read before read and write.
+    bool identify = false;
+    /// The user was told that the store did not take an entry.
+    bool told = false;
+};
+
+/// Opens the history of this run on first use; null after the usage line
+/// when --history names no store.
+HistoryRun* historyOf(Context& ctx);
+
+} // namespace zt::cli

@@ -1,0 +1,37 @@
+#pragma once
+// How a transfer is recorded: whoever ran it hands the entry to a recorder
+// and goes on, whatever becomes of the entry. The SQL store (history_store_qt.h)
+// is the recorder of the programs; a recorder may be called for several
+// transfers at once, from any thread.
+#include "history/history_entry.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zt::history {
+
+struct RecordOutcome {
+    enum class Kind {
+        Stored,   ///< in the store, under `id`
+        Spooled,  ///< the store could not take it: kept on this PC, added when the store is back
+        Lost,     ///< neither the store nor the spool could take it
+        Off,      ///< recording is off
+    };
+    Kind kind = Kind::Stored;
+    std::int64_t id = 0;
+    /// Why the store could not take it (Spooled, Lost), for the one line the user is told.
+    std::string problem;
+    /// The store's tables are newer than this program: it records nothing there.
+    bool newerSchema = false;
+    bool stored() const { return kind == Kind::Stored; }
+};
+
+class HistoryRecorder {
+public:
+    virtual ~HistoryRecorder() = default;
+    /// Records one entry (its id and imageSha256 are the recorder's to set).
+    /// Never throws and never waits for a user.
+    virtual RecordOutcome record(const HistoryEntry& entry) = 0;
+};
+
+} // namespace zt::history

@@ -1,0 +1,41 @@
+#pragma once
+// Where the history is kept, as the user writes it (the `--history` option,
+// the settings file, Setup > History):
+//   sqlite:/home/a/.local/share/ZT_640HN/history.sqlite
+//   postgresql://shop:secret@db.example:5432/radios
+//   postgresql://shop@/radios?host=/run/postgresql      (a Unix-socket folder)
+//   off
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zt::history {
+
+struct StoreUrl {
+    enum class Kind { Off, Sqlite, Postgresql };
+    Kind kind = Kind::Off;
+    std::string path;      ///< SQLite: the database file
+    std::string user;      ///< PostgreSQL, percent-decoded
+    std::string password;
+    std::string host;      ///< a host name, or the socket folder of ?host=
+    int port = 0;          ///< 0: the server's default
+    std::string database;
+
+    bool off() const { return kind == Kind::Off; }
+    /// The URL as shown to a person (Help > About, messages): the password
+    /// left out.
+    std::string shownText() const;
+    /// The URL as written back to the settings file.
+    std::string text() const;
+};
+
+/// Nothing when the text is no store URL this program knows.
+std::optional<StoreUrl> parseStoreUrl(std::string_view text);
+
+/// The key of the settings file that names the store, and the one that asks
+/// for an information read before every read and write.
+inline constexpr const char* kHistorySection = "history";
+inline constexpr const char* kStoreKey = "Store";
+inline constexpr const char* kIdentifyKey = "IdentifyRadio";
+
+} // namespace zt::history

@@ -1,0 +1,105 @@
+#pragma once
+// Every window of the desktop program, opened the way the window tests open
+// them: the main window with every editor, and the dialogs that open on
+// their own. For the tests that look at all of them at once (accessibility,
+// scale).
+#include "app/about_dialog.h"
+#include "app/compare_window.h"
+#include "app/language_dialog.h"
+#include "app/main_window.h"
+#include "app/port_settings_dialog.h"
+#include "app/print_dialog.h"
+#include "app/progress_window.h"
+#include "app/radio_commands.h"
+#include "app/window_placement_qt.h"
+#include "channels/channel_table_window.h"
+#include "channels/move_channel_dialog.h"
+#include "document/document_defaults.h"
+#include "settings/embedded_message_window.h"
+#include "tests/support/scripted_prompter.h"
+#include "tests/support/temp_dir.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+
+#include <memory>
+#include <vector>
+
+namespace zt::test {
+
+struct NoDialogs : FileDialogs {
+    std::optional<std::filesystem::path> openFile(const std::string&) override { return std::nullopt; }
+    std::optional<std::filesystem::path> saveFile(const std::filesystem::path&, const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+struct NoWindows : ShellWindows {
+    void languageSetup() override {}
+    void about() override {}
+    void printSelection() override {}
+};
+
+/// A main window over a fresh session with every editor open.
+struct Shell {
+    TempDir dir;
+    Session s;
+    ScriptedPrompter prompter;
+    NoDialogs dialogs;
+    RadioCommands radio;
+    NoWindows windows;
+    MemoryIniStore settings;
+    WindowPlacementStore placement{QString::fromStdString((dir / "placement.ini").string())};
+    std::unique_ptr<MainWindow> w;
+
+    explicit Shell(Language language) {
+        s.paths = InstallPaths{ZT_ROOT_DIR, "V310"};
+        s.versions.pairs = {{"V310", "V310"}};
+        s.language.current = s.language.shown = language;
+        startNewDocument(s.ws, s.paths, "20261212");
+        ShellServices services;
+        services.prompter = &prompter;
+        services.fileDialogs = &dialogs;
+        services.radio = &radio;
+        services.windows = &windows;
+        services.placement = &placement;
+        services.settings = &settings;
+        services.startProgramFor = [](const std::string&) { return false; };
+        services.endProgram = [] {};
+        w = std::make_unique<MainWindow>(s, services);
+        w->show();
+        for (EditorKind kind : {EditorKind::ChannelTable, EditorKind::ChannelEdit, EditorKind::OptionFeatures,
+                                EditorKind::LocalInformation})
+            w->showEditor(kind);
+        w->mdiArea()->findChild<ChannelTableWindow*>()->showFind();
+        QCoreApplication::processEvents();
+    }
+    QAction* item(MainCaption id) const { return w->action(id); }
+};
+
+/// The dialogs and windows that open on their own, over nothing.
+inline std::vector<std::unique_ptr<QWidget>> separateWindows(Session& s, Prompter& prompter, InterfaceLanguage& language,
+                                                      IniStore& ini) {
+    const Language l = s.language.current;
+    std::vector<std::unique_ptr<QWidget>> out;
+    out.push_back(std::make_unique<AboutDialog>(l, prompter));
+    out.push_back(std::make_unique<LanguageDialog>(language, ini));
+    static RmgRecord message;
+    message.valid = true;
+    out.push_back(std::make_unique<PrintDialog>(s, prompter, &message));
+    out.push_back(std::make_unique<PortSettingsDialog>(l, 1, [] {
+        return std::vector<PortEntry>{{1, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("usb-cable")}};
+    }));
+    out.push_back(std::make_unique<ProgressWindow>(ProgressKind::Read, l));
+    auto message2 = std::make_unique<EmbeddedMessageWindow>(s.ws.band.text, l);
+    message2->showRecord(message);
+    out.push_back(std::move(message2));
+    out.push_back(std::make_unique<MoveChannelDialog>(0, 5, QStringList{"A-05"}, l));
+    RadioDocument other = s.ws.doc;
+    other.LocalInformation.Line1.setPadded("OTHER");
+    out.push_back(std::make_unique<CompareWindow>(s.ws.doc, other, CompareWindow::Other::File, "other.dat", l,
+                                                  [](const Difference&) {}));
+    return out;
+}
+
+} // namespace zt::test
