@@ -2,19 +2,27 @@
 
 #include "app/desktop_history_qt.h"
 #include "base/ini_settings_qt.h"
+#include "base/file_io.h"
+#include "base/startup_settings.h"
 #include "base/text_qt.h"
+#include "app/main_captions.h"
 #include "app/main_window.h"
 #include "app/port_settings_dialog.h"
 #include "app/progress_window.h"
 #include "settings/settings_windows_ui.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSysInfo>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 namespace zt {
@@ -46,6 +54,9 @@ public:
             // The buttons say what the words ask; the second line names the port.
             shown.buttons = Buttons::RetryCancel;
             shown.args = m_radio.portLine();
+            // "Diagnose…" beside them: what the system says about the port, while the question waits.
+            shown.help = [this] { m_radio.checkConnection(); };
+            shown.helpCaption = mainCaption(MainCaption::Diagnose);
         }
         const Answer a = m_radio.m_window->prompter().ask(shown);
         const bool wayOut = shown.buttons != Buttons::Ok && (a == Answer::Cancel || a == Answer::No);
@@ -149,12 +160,32 @@ void DesktopRadio::useDevice(const QString& device, const QString& label) {
     }
 }
 
+void DesktopRadio::traceInto(const QString& file) {
+    m_traceFile = file;
+    m_trace = std::make_unique<link::SerialTrace>(link::traceProgramLine("zt640hn", m_session.paths.programVersion));
+    m_runner.setTrace(m_trace.get());
+    // Written as each transfer ends, so that a program that goes down
+    // afterwards leaves the trace of what it did.
+    connect(&m_runner, &link::TransferRunnerQt::finished, this, [this] {
+        if (m_trace && !writeFileAtomically(toPath(m_traceFile), m_trace->text()))
+            std::fprintf(stderr, "zt640hn: cannot write the trace %s\n", qPrintable(m_traceFile));
+    });
+}
+
 void DesktopRadio::setVerifyAfterWrite(bool on) { m_runner.setVerifyAfterWrite(on); }
 
 // --- commands -------------------------------------------------------------------
 
 void DesktopRadio::start(TransferKind kind, bool identifyFirst) {
     if (m_runner.busy()) return;
+    if (m_traceEvery && m_traceFile.isEmpty()) {
+        // Setup > Serial Trace: a trace of this transfer alone.
+        m_trace = std::make_unique<link::SerialTrace>(link::traceProgramLine("zt640hn", m_session.paths.programVersion));
+        m_runner.setTrace(m_trace.get());
+    } else if (m_traceFile.isEmpty()) {
+        m_runner.setTrace(nullptr);
+        m_trace.reset();
+    }
     m_prompter->m_cancelled = false;
     if (identifyFirst && m_history && m_history->identify() &&
         (kind == TransferKind::ReadAll || kind == TransferKind::WriteAll)) {
@@ -259,6 +290,26 @@ void DesktopRadio::cancelRequested() {
 void DesktopRadio::onFinished() {
     closeProgress();
     const link::TransferResult& result = m_runner.lastResult();
+    keepTrace();
+    {
+        MainCaption command = MainCaption::CheckConnection;
+        switch (result.kind) {
+        case TransferKind::ReadAll: command = MainCaption::ReadFromRadio; break;
+        case TransferKind::WriteAll: command = MainCaption::WriteToRadio; break;
+        case TransferKind::ReadInformation: command = MainCaption::EmbeddedMessage; break;
+        case TransferKind::BandCheck: command = MainCaption::CheckRadioBand; break;
+        default: break;
+        }
+        QString line = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') +
+                       qs(withoutAccelerator(mainText(command, Language::English))) + QStringLiteral(": ");
+        if (result.ok()) line += QStringLiteral("completed");
+        else if (result.cancelled) line += QStringLiteral("cancelled");
+        else line += QStringLiteral("failed");
+        for (MessageId id : result.messages) line += QStringLiteral(" / ") + qs(messageText(id, Language::English));
+        for (MessageId id : result.portError) line += QStringLiteral(" / ") + qs(messageText(id, Language::English));
+        m_recent.push_back(line.simplified());
+        while (m_recent.size() > 10) m_recent.pop_front();
+    }
     const bool quiet = m_prompter->m_quiet || !m_window;
     if (const TransferKind next = std::exchange(m_afterIdentify, TransferKind::Idle); next != TransferKind::Idle) {
         if (result.ok() && !quiet) {
@@ -336,6 +387,91 @@ void DesktopRadio::onFinished() {
     emit transferDone();
 }
 
+// --- when the radio does not answer --------------------------------------------------
+
+QString DesktopRadio::traceFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/ZT_640HN/ZT_640HN/traces");
+}
+
+void DesktopRadio::keepTrace() {
+    if (!m_trace || !m_traceFile.isEmpty() || m_trace->text().empty()) return;
+    const QDir dir(traceFolder());
+    if (!dir.mkpath(QStringLiteral("."))) return;
+    QLatin1String kind("transfer");
+    switch (m_runner.lastResult().kind) {
+    case TransferKind::ReadAll: kind = QLatin1String("read-all"); break;
+    case TransferKind::WriteAll: kind = QLatin1String("write-all"); break;
+    case TransferKind::ReadInformation: kind = QLatin1String("information"); break;
+    case TransferKind::BandCheck: kind = QLatin1String("band"); break;
+    default: break;
+    }
+    const QString name =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz-")) + kind + QStringLiteral(".trace");
+    writeFileAtomically(toPath(dir.filePath(name)), m_trace->text());
+    // The newest 20 stay (the names sort by time).
+    QStringList traces = dir.entryList({QStringLiteral("*.trace")}, QDir::Files, QDir::Name);
+    while (traces.size() > 20) QFile::remove(dir.filePath(traces.takeFirst()));
+    m_trace.reset();
+    m_runner.setTrace(nullptr);
+}
+
+link::PortFacts DesktopRadio::portFacts() {
+    const QString device = m_runner.portName();
+    link::PortFacts facts = link::gatherPortFacts(QFile::encodeName(device).toStdString(), static_cast<int>(QCoreApplication::applicationPid()));
+    facts.shownPort = m_deviceLabel.isEmpty() ? statusPortText(m_session.port.portNumber, Language::English) + " " + QFile::encodeName(device).toStdString() : QFile::encodeName(device).toStdString();
+    if (!facts.exists) facts.shownPort = statusPortText(m_session.port.portNumber, Language::English);
+    for (const link::PortEntry& p : m_runner.ports().ports()) {
+        std::string entry = "COM" + std::to_string(p.number) + " " + QFile::encodeName(p.device).toStdString();
+        if (!p.adapter.isEmpty()) entry += " (" + p.byIdPath().toStdString() + ")";
+        facts.ports.push_back(entry);
+    }
+    return facts;
+}
+
+void DesktopRadio::checkConnection() {
+    if (!m_window) return;
+    const Language l = m_session.language.current;
+    const std::string text = link::findingsText(link::diagnosePort(portFacts(), l));
+    Prompt shown{MessageId::Custom, Icon::Information, Buttons::Ok, {}, Caption{text.c_str(), text.c_str()}};
+    m_window->prompter().ask(shown);
+}
+
+std::string DesktopRadio::diagnosticReport(Language language) {
+    std::string r = "ZT-640HN diagnostic report\n\n";
+    r += "program: " + link::traceProgramLine("zt640hn", m_session.paths.programVersion) + ", Qt " + qVersion() +
+         ", built " + __DATE__ + "\n";
+    r += "system: " + QSysInfo::prettyProductName().toStdString() + ", kernel " + QSysInfo::kernelVersion().toStdString() +
+         " (" + QSysInfo::currentCpuArchitecture().toStdString() + ")\n";
+    const PortSettings& p = m_session.port;
+    r += "settings: comPort " + std::to_string(p.portNumber) + ", comPortById " + (p.byIdPath.empty() ? "-" : p.byIdPath) +
+         ", " + link::lineSettingsText(p) + ", language " + (language == Language::Chinese ? "zh" : "en") + "\n";
+    r += "port used: " + QFile::encodeName(m_runner.portName()).toStdString() + "\n\nports:\n";
+    for (const link::PortEntry& e : m_runner.ports().ports()) {
+        auto orDash = [](const QString& s) { return s.isEmpty() ? std::string("-") : s.toStdString(); };
+        r += "  COM" + std::to_string(e.number) + " " + e.device.toStdString() + " " + orDash(e.byIdPath()) + " " +
+             orDash(e.driver) + " " + orDash(e.usbIds) + "\n";
+    }
+    r += "\nchecks:\n" + link::findingsText(link::diagnosePort(portFacts(), language));
+    r += "\nlast transfers:\n";
+    if (m_recent.isEmpty()) r += "  none in this run\n";
+    for (const QString& line : m_recent) r += "  " + line.toStdString() + "\n";
+    // The newest traces, newest first.
+    QDir dir(traceFolder());
+    QStringList traces = dir.entryList({QStringLiteral("*.trace")}, QDir::Files, QDir::Name | QDir::Reversed);
+    if (!m_traceFile.isEmpty()) traces.prepend(m_traceFile);
+    int shown = 0;
+    for (const QString& name : traces) {
+        if (shown++ == 3) break;
+        const QString path = QFileInfo(name).isAbsolute() ? name : dir.filePath(name);
+        const FileRead trace = readRegularFile(toPath(path), 4u << 20);
+        if (!trace.status) continue;
+        r += "\ntrace " + QFile::encodeName(path).toStdString() + ":\n" + trace.bytes;
+    }
+    if (traces.isEmpty()) r += "\nno serial traces: switch on Setup > Serial Trace and try again\n";
+    return r;
+}
+
 MainCaption DesktopRadio::cancelledStatus(TransferKind kind, bool comparing) {
     switch (kind) {
     case TransferKind::ReadAll: return comparing ? MainCaption::CompareCancelled : MainCaption::ReadCancelled;
@@ -378,13 +514,22 @@ std::unique_ptr<PortSettingsDialog> DesktopRadio::createPortWindow() {
         }
         return out;
     };
-    return std::make_unique<PortSettingsDialog>(m_session.language.current, m_session.port.portNumber, enumerate,
-                                                m_window);
+    auto dialog = std::make_unique<PortSettingsDialog>(m_session.language.current, m_session.port.portNumber,
+                                                       enumerate, m_window);
+    dialog->setCable(m_session.port.cable);
+    return dialog;
 }
 
 void DesktopRadio::acceptPortWindow(const PortSettingsDialog& dialog) {
     QtIniStore ini(fromPath(m_session.paths.settingsIni()));
     dialog.applyTo(m_session.port, ini);
+    // The cable's stable name follows the port chosen (none for a port
+    // without one): a stale name would open the cable chosen before.
+    m_session.port.byIdPath.clear();
+    const QVector<link::PortEntry> found = m_portSource ? m_portSource() : m_runner.ports().ports();
+    for (const link::PortEntry& p : found)
+        if (p.number == m_session.port.portNumber) m_session.port.byIdPath = p.byIdPath().toStdString();
+    ini.write(kSettingsSection, "comPortById", m_session.port.byIdPath);
     // The port chosen takes over from a device given for this run.
     useDevice({}, {});
 }

@@ -17,12 +17,14 @@
 #include "document/session.h"
 #include "app/progress_window.h"
 #include "image/radio_image.h"
+#include "link/port_doctor.h"
 #include "link/transfer_recorder_qt.h"
 #include "link/transfer_runner_qt.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -60,10 +62,19 @@ public:
     const RmgRecord* embeddedMessage() const override { return m_information.valid ? &m_information : nullptr; }
     void endTransfer() override;
     void setVerifyAfterWrite(bool on) override;
+    void setTraceEveryTransfer(bool on) override { m_traceEvery = on; }
+    void checkConnection() override;
+    std::string diagnosticReport(Language language) override;
+    /// Where Setup > Serial Trace keeps a trace of every transfer (the
+    /// newest 20): <user data>/ZT_640HN/ZT_640HN/traces.
+    static QString traceFolder();
 
     /// A device used instead of the settings' port for this run (demo radio,
     /// `--port /dev/...`); `label` is what the status bar shows for it.
     void useDevice(const QString& device, const QString& label);
+    /// Records the serial line of every transfer of this run into `file`
+    /// (the trace form), written again as each transfer ends.
+    void traceInto(const QString& file);
     /// Where every transfer is recorded, and whether a read or write first
     /// identifies the radio with an information read.
     void setHistory(DesktopHistory* history);
@@ -97,6 +108,10 @@ private:
     void onClosing();
     void onFinished();
     void closeProgress();
+    /// The trace of the transfer just ended into traceFolder(), the oldest
+    /// beyond 20 removed.
+    void keepTrace();
+    link::PortFacts portFacts();
     /// What the status bar says after a transfer the user cancelled.
     static MainCaption cancelledStatus(link::TransferKind kind, bool comparing);
     /// The arguments of the "Check Connection" question's second line.
@@ -113,6 +128,11 @@ private:
     std::unique_ptr<WindowPrompter> m_prompter;
     link::TransferRunnerQt m_runner;
     QPointer<ProgressWindow> m_progress;
+    std::unique_ptr<link::SerialTrace> m_trace;
+    QString m_traceFile;
+    bool m_traceEvery = false;
+    /// The last transfers' ends in words, newest last.
+    QStringList m_recent;
     DesktopHistory* m_history = nullptr;
     std::unique_ptr<link::TransferRecorderQt> m_recorder;
     /// The read or write that waits for the information read identifying the radio.

@@ -148,6 +148,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption delayOption(QStringLiteral("screenshot-delay"),
                                          QStringLiteral("Milliseconds before the picture is taken (default 900)."),
                                          QStringLiteral("MS"), QStringLiteral("900"));
+    const QCommandLineOption traceOption(
+        QStringLiteral("trace"), QStringLiteral("Record every byte and event of the serial line into FILE."),
+        QStringLiteral("FILE"));
+    parser.addOption(traceOption);
     parser.addOption(rootOption);
     parser.addOption(screenshotOption);
     parser.addOption(langOption);
@@ -243,6 +247,7 @@ int main(int argc, char** argv) {
         device = deviceLabel = port->device;
     } else if (port) {
         session.port.portNumber = port->number; // this run only
+        session.port.byIdPath.clear();
     }
 
     // Every transfer is recorded; the old backups folder is taken over once.
@@ -251,6 +256,7 @@ int main(int argc, char** argv) {
     auto* radio = new zt::DesktopRadio(session);
     radio->setHistory(history.get());
     radio->useDevice(device, deviceLabel);
+    if (parser.isSet(traceOption)) radio->traceInto(parser.value(traceOption));
     zt::ShellServices services;
     services.radio = radio;
     services.history = history.get();

@@ -78,6 +78,21 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"&History…", "历史记录(&H)…"},
     {"Open History Entry", "打开历史记录"},
     {"&Bench…", "工作台(&B)…"},
+    {"Serial &Trace", "串口跟踪(&T)"},
+    {"Chec&k Connection…", "检查连接(&K)…"},
+    {"Save &Diagnostic Report…", "保存诊断报告(&D)…"},
+    {"Text File (*.txt)", "文本文件 (*.txt)"},
+    {"Cable", "写频线"},
+    {"Standard (DTR and RTS on)", "标准（DTR 和 RTS 开）"},
+    {"DTR off", "DTR 关"},
+    {"RTS off", "RTS 关"},
+    {"DTR and RTS off", "DTR 和 RTS 均关"},
+    {"&Find Cable…", "查找写频线(&F)…"},
+    {"Unplug the programming cable, then press Next", "请拔下写频线，然后按“下一步”"},
+    {"Plug it in, then press Next", "请插上写频线，然后按“下一步”"},
+    {"&Next", "下一步(&N)"},
+    {"No new port appeared: plug the cable in, wait a moment, then press Next", "没有出现新端口：请插上写频线，稍候再按“下一步”"},
+    {"&Diagnose…", "诊断(&D)…"},
 }};
 
 constexpr std::array<Caption, static_cast<std::size_t>(ReportCaption::Count_)> kReport = {{

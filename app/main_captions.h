@@ -48,6 +48,15 @@ enum class MainCaption {
     History, HistorySetup, OpenHistoryEntry,
     // Program > Bench…
     Bench,
+    // when the radio does not answer: Setup > Serial Trace, Setup > Check
+    // Connection..., Help > Save Diagnostic Report..., the report's file filter
+    SerialTrace, CheckConnection, SaveDiagnosticReport, TextFileFilter,
+    // the port window's Cable choice, in the order of Cable (base/port_settings.h)
+    CableLabel, CableStandard, CableDtrOff, CableRtsOff, CableBothOff,
+    // the port window's port finder
+    FindCable, FindUnplug, FindPlugIn, FindNext, FindNothingNew,
+    // beside Retry and Cancel when the radio does not answer
+    Diagnose,
     Count_
 };
 

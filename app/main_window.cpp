@@ -9,6 +9,7 @@
 #include "app/main_tool_bar.h"
 #include "app/tree_pane_view.h"
 #include "app/window_placement_qt.h"
+#include "base/file_io.h"
 #include "base/ini_store.h"
 #include "base/startup_settings.h"
 #include "base/text_qt.h"
@@ -36,6 +37,7 @@ constexpr int kTreePaneStartWidth = 176;
 /// What a window manager's title bar and borders take around a window.
 constexpr QSize kWindowFrame{16, 48};
 constexpr const char* kVerifyKey = "VerifyAfterWrite";
+constexpr const char* kSerialTraceKey = "SerialTrace";
 
 } // namespace
 
@@ -230,6 +232,16 @@ void MainWindow::buildMenus() {
     addItem(setup, C::LanguageSetup, [this] { showLanguageSetup(); });
     addItem(setup, C::InitialSetting, [this] { m_files->initialSetting(); });
     addItem(setup, C::HistorySetup, [this] { m_history->setup(); });
+    setup->addSeparator();
+    QAction* trace = addItem(setup, C::SerialTrace, [] {});
+    trace->setCheckable(true);
+    trace->setChecked(m_services.settings->read(kSettingsSection, kSerialTraceKey).value_or("0") == "1");
+    m_services.radio->setTraceEveryTransfer(trace->isChecked());
+    connect(trace, &QAction::toggled, this, [this](bool on) {
+        m_services.settings->write(kSettingsSection, kSerialTraceKey, on ? "1" : "0");
+        m_services.radio->setTraceEveryTransfer(on);
+    });
+    addItem(setup, C::CheckConnection, [this] { m_services.radio->checkConnection(); });
 
     QMenu* view = menu(C::MenuView);
     auto toggle = [this, view](C id, std::function<void(bool)> apply) {
@@ -252,6 +264,7 @@ void MainWindow::buildMenus() {
     rebuildWindowMenu();
 
     QMenu* help = menu(C::MenuHelp);
+    addItem(help, C::SaveDiagnosticReport, [this] { saveDiagnosticReport(); });
     help->addSeparator();
     addItem(help, C::About, [this] { showAbout(); });
 }
@@ -501,6 +514,14 @@ void MainWindow::writeToRadio() {
     // An entry still being typed in an editor reaches the document first.
     commitPendingEdits();
     m_writeTimer.start();
+}
+
+void MainWindow::saveDiagnosticReport() {
+    const Language l = m_s.language.current;
+    const auto file = m_services.fileDialogs->saveFile("zt640hn-diagnostic-report.txt", mainText(MainCaption::TextFileFilter, l));
+    if (!file) return;
+    const FileStatus written = writeFileAtomically(*file, m_services.radio->diagnosticReport(l));
+    if (!written) m_prompter->ask(Prompt{MessageId::FileError, Icon::Critical, Buttons::Ok, fileErrorArgs(FileAction::Write, *file, written)});
 }
 
 void MainWindow::communicationPort() {

@@ -158,6 +158,8 @@ private:
     void readFromRadio();
     void writeToRadio();
     void communicationPort();
+    /// Help > Save Diagnostic Report...
+    void saveDiagnosticReport();
     /// Entries still being typed in the editors reach the document.
     void commitPendingEdits();
     /// A menu item running `run` under the guard that names it in an

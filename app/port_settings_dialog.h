@@ -12,6 +12,8 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
+class QPushButton;
 
 namespace zt {
 
@@ -36,14 +38,31 @@ public:
     /// Refills the list from the enumerator (the timer calls it every second).
     void refresh();
     QComboBox* portList() const { return m_list; }
+    /// The Cable choice (a Cable): which control lines the port raises.
+    QComboBox* cableList() const { return m_cable; }
+    void setCable(int cable);
+    /// Find Cable…: "unplug, then Next", "plug in, then Next": the port that
+    /// appeared in between is selected.
+    QPushButton* findButton() const { return m_find; }
+    QPushButton* nextButton() const { return m_next; }
+    QLabel* findStep() const { return m_step; }
     /// What OK does: with no port listed the port becomes 0 and nothing is
     /// written; otherwise the selected port is taken and "comPort" written.
+    /// The Cable choice is taken and "Cable" written either way.
     void applyTo(PortSettings& port, IniStore& settings) const;
 
 private:
     void fill(const std::vector<PortEntry>& ports, int keep);
     PortEnumerator m_enumerate;
     QComboBox* m_list = nullptr;
+    QComboBox* m_cable = nullptr;
+    void findNext();
+    Language m_language;
+    QPushButton* m_find = nullptr;
+    QPushButton* m_next = nullptr;
+    QLabel* m_step = nullptr;
+    int m_findStage = 0; ///< 0 not finding, 1 waiting for the unplug, 2 for the plug-in
+    std::vector<int> m_before; ///< the ports there were with the cable unplugged
     QTimer m_timer;
     int m_selectedPort = 0;
 };

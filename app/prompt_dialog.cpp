@@ -56,7 +56,14 @@ Answer PromptDialog::ask(const Prompt& prompt) {
     for (const auto& s : specs) set |= s.button;
     box.setStandardButtons(set);
     for (const auto& s : specs) box.button(s.button)->setText(QString::fromUtf8(s.caption.pick(m_language)));
-    const int pressed = box.exec();
+    QPushButton* help = nullptr;
+    if (prompt.help) help = box.addButton(QString::fromUtf8(prompt.helpCaption.pick(m_language)), QMessageBox::HelpRole);
+    int pressed = box.exec();
+    // The help button answers nothing: the question comes back once it has helped.
+    while (help && box.clickedButton() == help) {
+        prompt.help();
+        pressed = box.exec();
+    }
     for (const auto& s : specs)
         if (pressed == s.button) return s.answer;
     // Closed with Escape or the window's close box: the last button is the

@@ -3,9 +3,11 @@
 // Port, Band > Check Radio Band, Edit > Embedded Message). The transfer code
 // implements them; until it is plugged in, the commands do nothing.
 #include "image/radio_image.h"
+#include "base/language.h"
 #include "settings/embedded_message.h"
 
 #include <functional>
+#include <string>
 
 namespace zt {
 
@@ -36,6 +38,12 @@ public:
     virtual void endTransfer() {}
     /// Program > Verify after Write: a write-all reads the radio back and compares.
     virtual void setVerifyAfterWrite(bool) {}
+    /// Setup > Serial Trace: every transfer recorded into a file of its own.
+    virtual void setTraceEveryTransfer(bool) {}
+    /// Setup > Check Connection...: what the system says about the port.
+    virtual void checkConnection() {}
+    /// Help > Save Diagnostic Report...: the report's text.
+    virtual std::string diagnosticReport(Language language) { (void)language; return {}; }
 };
 
 } // namespace zt

@@ -4,6 +4,7 @@
 // tests with a script; core code never shows anything itself.
 #include "base/messages.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct Prompt {
     Caption custom = {};
     /// Catalogue texts shown below the message, one a line.
     std::vector<MessageId> lines = {};
+    /// A button beside the answers that helps without answering (the
+    /// "Diagnose…" of a connection that failed): pressing it runs `help`,
+    /// and the question stays open. Empty: none.
+    std::function<void()> help = {};
+    Caption helpCaption = {};
 };
 
 /// The message text of a prompt in the given language.

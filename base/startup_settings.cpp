@@ -30,6 +30,8 @@ StartupSettings loadStartupSettings(IniStore& ini, Language localeLanguage) {
     auto stopBits = readNumber(ini, "StopBit", 1, 2);
     s.port.stopBits = static_cast<std::int16_t>(stopBits.value_or(1));
     if (!stopBits) ini.write(kSettingsSection, "StopBit", "1");
+    s.port.cable = static_cast<std::int16_t>(readNumber(ini, "Cable", 0, kCableChoices - 1).value_or(0));
+    if (auto byId = ini.read(kSettingsSection, "comPortById")) s.port.byIdPath = cleanIniValue(*byId);
 
     if (firstRun) {
         ini.write(kSettingsSection, "IsFirstRun", "0");
@@ -44,7 +46,9 @@ StartupSettings loadStartupSettings(IniStore& ini, Language localeLanguage) {
 bool savePortSettings(const PortSettings& port, IniStore& ini) {
     bool ok = ini.write(kSettingsSection, "comPort", std::to_string(port.portNumber));
     ok = ini.write(kSettingsSection, "Handshaking", std::to_string(port.handshaking)) && ok;
-    return ini.write(kSettingsSection, "StopBit", std::to_string(port.stopBits)) && ok;
+    ok = ini.write(kSettingsSection, "StopBit", std::to_string(port.stopBits)) && ok;
+    ok = ini.write(kSettingsSection, "comPortById", port.byIdPath) && ok;
+    return ini.write(kSettingsSection, "Cable", std::to_string(port.cable)) && ok;
 }
 
 bool saveLanguage(Language language, IniStore& ini) {

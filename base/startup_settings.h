@@ -21,7 +21,10 @@ struct StartupSettings {
 /// "comPort" and "CurrentLanguage" always, and any key that was unusable.
 StartupSettings loadStartupSettings(IniStore& ini, Language localeLanguage);
 
-/// Writes "comPort", "Handshaking" and "StopBit".
+/// Writes "comPort", "Handshaking" and "StopBit", and beside them the
+/// adapter's stable path "comPortById" and the control lines "Cable" (keys
+/// that older settings files lack: they read as no path and the standard
+/// cable).
 bool savePortSettings(const PortSettings& port, IniStore& ini);
 /// Writes "CurrentLanguage".
 bool saveLanguage(Language language, IniStore& ini);

@@ -88,7 +88,7 @@ struct Bench : TransferHost, QuestionAsker {
 
     /// One whole transfer; every question answered OK.
     bool run(TransferKind kind) {
-        machine.start(kind, SerialSettings{1, 0, 1, {}});
+        machine.start(kind, SerialSettings{{1, 0, 1}, {}});
         while (machine.busy()) {
             if (radio.pending) {
                 radio.pending = false;

@@ -13,7 +13,11 @@
 # Both transfers also run through a cable that echoes every byte (a
 # half-duplex programming cable, the radio's echo fault): the echo comes back
 # while the frame goes out, so the wire time is the same.
+# Both transfers also run with --trace (every byte and event recorded into a
+# file): recording must cost the wire nothing (the same goal).
 # Each transfer runs RUNS times (default 5); the median ratio is reported.
+# KINDS chooses which (default: all of read write read-echo write-echo
+# read-trace write-trace).
 # Usage: bench/transfer_vs_wire.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build-bench}
@@ -33,15 +37,17 @@ ratios() {
 }
 
 cli new -o "$work/start.dat"
-for kind in read write read-echo write-echo; do
+for kind in ${KINDS:-read write read-echo write-echo read-trace write-trace}; do
     : >"$work/$kind.ratios"
     line=()
     [[ $kind == *-echo ]] && line=(--fault echo)
+    trace=()
     for i in $(seq "$runs"); do
         start_radio "$work/$kind-$i.log" --baud 9600 --memory "$work/memory.bin" "${line[@]}"
+        [[ $kind == *-trace ]] && trace=(--trace "$work/$kind-$i.trace")
         t0=$(now)
-        if [[ $kind == read* ]]; then cli --port "$device" read -o "$work/radio.dat" 2>"$work/err"
-        else cli --port "$device" write "$work/start.dat" 2>"$work/err"; fi >/dev/null || { cat "$work/err" >&2; exit 1; }
+        if [[ $kind == read* ]]; then cli --port "$device" "${trace[@]}" read -o "$work/radio.dat" 2>"$work/err"
+        else cli --port "$device" "${trace[@]}" write "$work/start.dat" 2>"$work/err"; fi >/dev/null || { cat "$work/err" >&2; exit 1; }
         t1=$(now)
         stop_radio
         ratios "$work/$kind-$i.log" "$t0" "$t1" >>"$work/$kind.ratios"

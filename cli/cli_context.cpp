@@ -170,10 +170,22 @@ bool Context::streamLine(const std::string& text) {
     return std::fflush(out) == 0 && !std::ferror(out);
 }
 
+link::SerialTrace* Context::trace() {
+    if (!has("trace")) return nullptr;
+    if (!m_trace) m_trace = std::make_unique<link::SerialTrace>(link::traceProgramLine("zt640hn-cli", session.paths.programVersion));
+    return m_trace.get();
+}
+
+int Context::saveTrace() {
+    if (!m_trace) return kExitOk;
+    return writeFile(*path("trace"), m_trace->text());
+}
+
 int Context::finish(int exitCode, std::FILE* out) {
     // diff with differences and check with channels out of range answer
     // as a success does; every other failure answers with its error.
-    const bool answered = exitCode == kExitOk || exitCode == kExitOutOfRange || exitCode == kExitDifferent;
+    const bool answered = exitCode == kExitOk || exitCode == kExitOutOfRange || exitCode == kExitDifferent ||
+                          m_answerStands;
     if (m_streamed && (exitCode == kExitOk || exitCode == kExitTransferFailed)) {
         // Every line is out already.
     } else if (json()) {

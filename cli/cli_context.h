@@ -12,6 +12,7 @@
 #include "cli/console_prompter.h"
 #include "cli/json_forms.h"
 #include "document/session.h"
+#include "link/serial_trace.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -50,6 +51,12 @@ struct Context {
     std::FILE* const err;
     Session session;
     ConsolePrompter prompter;
+    /// The serial trace of --trace, begun with the run's first transfer;
+    /// null without the option. saveTrace() writes it.
+    link::SerialTrace* trace();
+    /// Writes the trace to the --trace file (when there is one); kExitOk, or
+    /// kExitFileError after the error line.
+    int saveTrace();
     /// The history of this run, opened by the first command that needs it (cmd_history.cpp).
     std::shared_ptr<HistoryRun> history;
 
@@ -82,6 +89,12 @@ struct Context {
     bool streamLine(const std::string& line);
     /// Standard output, for streamLine (what tests give instead).
     std::FILE* out = stdout;
+    /// The JSON answer, printed even when the command fails (doctor: the
+    /// findings are the answer whether or not a radio answered).
+    void answerEvenOnFailure(Json j) {
+        m_answer = std::move(j);
+        m_answerStands = true;
+    }
     /// One error line on standard error in the chosen language; the last one
     /// is the error of a JSON answer.
     void error(MessageId id, std::vector<std::string> args = {});
@@ -126,8 +139,10 @@ private:
     const GivenOption* given(std::string_view key) const;
 
     bool m_json;
+    std::unique_ptr<link::SerialTrace> m_trace;
     std::string m_text;
     std::optional<Json> m_answer;
+    bool m_answerStands = false;
     std::optional<ReportedError> m_error;
     bool m_streamed = false;
 };

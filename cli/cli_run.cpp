@@ -35,6 +35,8 @@ constexpr OptionSpec kGlobalOptions[] = {
      OptionKind::Text},
     {"identify", "", {"Before read and write, read the radio's information block for the history.",
                       "读取和写入前先读取对讲机信息块，供历史记录使用。"}},
+    {"trace", "FILE", {"Record every byte and event of the serial line into FILE.", "将串口线路的每个字节和事件记录到 FILE。"},
+     OptionKind::Path},
 };
 
 /// Every command, in the order the help lists them.
@@ -44,6 +46,7 @@ constexpr const CommandSpec* kCommands[] = {
     &kSetCommand, &kSortCommand, &kListsCommand,
     &kHistoryCommand,
     &kBenchCommand,
+    &kDoctorCommand,
 };
 
 const CommandSet kCommandSet{kGlobalOptions, kCommands};
@@ -85,7 +88,10 @@ int runCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     if (!versionTable) ctx.note(renderPrompt(versionTableUnreadable(ctx.session, versionTable), language));
     if (ctx.has("stop-bits")) ctx.session.port.stopBits = static_cast<std::int16_t>(ctx.number("stop-bits", 1));
     if (ctx.has("handshaking")) ctx.session.port.handshaking = static_cast<std::int16_t>(ctx.number("handshaking", 0));
-    return ctx.finish(ctx.line.command->run(ctx), out);
+    int rc = ctx.line.command->run(ctx);
+    // The trace is kept whatever the transfer came to: a failed one above all.
+    if (const int saved = ctx.saveTrace(); saved != kExitOk && rc == kExitOk) rc = saved;
+    return ctx.finish(rc, out);
 }
 
 } // namespace zt::cli

@@ -73,8 +73,11 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& sessio
             ctx.usage(kPortValue.pick(ctx.language()));
             return false;
         }
-        if (port->device.isEmpty())
+        if (port->device.isEmpty()) {
             session.port.portNumber = port->number;
+            // The number given names the port, not the cable the settings remember.
+            session.port.byIdPath.clear();
+        }
         else
             device = port->device;
     }
@@ -85,6 +88,7 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& sessio
         return true;
     }
     if (!device.isEmpty()) runner.setDevice(device);
+    runner.setTrace(ctx.trace());
     runner.setSearchEnabled(!ctx.has("no-search"));
     runner.setVerifyAfterWrite(ctx.has("verify"));
     if (!ctx.quiet()) {
@@ -212,20 +216,33 @@ int cmdBand(Context& ctx) {
 
 int cmdPorts(Context& ctx) {
     const link::PortListQt list(fromPath(ctx.session.paths.settingsIni()));
+    const bool probe = ctx.has("probe");
     Json ports = Json::array();
     for (const auto& p : list.ports()) {
         const auto orNull = [](const QString& s) { return s.isEmpty() ? Json(nullptr) : Json(s.toStdString()); };
-        ports.push_back(
-            {{"number", p.number},
-             {"device", p.device.toStdString()},
-             {"byId", p.adapter.isEmpty() ? Json(nullptr) : Json("/dev/serial/by-id/" + p.adapter.toStdString())},
-             {"driver", orNull(p.description)},
-             {"usb", !p.adapter.isEmpty()}});
-        ctx.printFormatted("%d %s\n", p.number, escapedText(QFile::encodeName(p.device).toStdString()).c_str());
+        const auto orDash = [](const QString& s) { return s.isEmpty() ? std::string("-") : escapedText(s.toStdString()); };
+        Json port{{"number", p.number},
+                  {"device", p.device.toStdString()},
+                  {"byId", orNull(p.byIdPath())},
+                  {"driver", orNull(p.driver)},
+                  {"usb", orNull(p.usbIds)}};
+        ctx.printFormatted("%d %s %s %s %s", p.number, escapedText(QFile::encodeName(p.device).toStdString()).c_str(),
+                           orDash(p.byIdPath()).c_str(), orDash(p.driver).c_str(), orDash(p.usbIds).c_str());
+        if (probe) {
+            std::string answered;
+            port["radio"] = probePortJson(ctx, p.device, answered);
+            ctx.print(" " + answered);
+        }
+        ctx.print("\n");
+        ports.push_back(std::move(port));
     }
     ctx.answer(Json{{"ports", std::move(ports)}});
     return kExitOk;
 }
+
+constexpr OptionSpec kPortsOptions[] = {
+    {"probe", "", {"Ask each port whether a radio answers on it.", "询问每个端口是否有对讲机应答。"}},
+};
 
 constexpr OptionSpec kReadOptions[] = {
     {"o,output", "FILE", {"The data file to save what was read into.", "保存读取结果的数据文件。"},
@@ -251,7 +268,7 @@ constinit const CommandSpec kInfoCommand{
 constinit const CommandSpec kBandCommand{
     "band", "", {"Checks which band the radio is built for.", "检查对讲机的频段。"}, {}, 0, 0, cmdBand};
 constinit const CommandSpec kPortsCommand{
-    "ports", "", {"Lists the serial ports in the order the port window shows them.", "按端口窗口的顺序列出串口。"},
-    {}, 0, 0, cmdPorts};
+    "ports", "[--probe]", {"Lists the serial ports in the order the port window shows them.", "按端口窗口的顺序列出串口。"},
+    kPortsOptions, 0, 0, cmdPorts};
 
 } // namespace zt::cli

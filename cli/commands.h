@@ -3,7 +3,10 @@
 // with the table of the options it takes right beside it, and listed once
 // in cli_run.cpp.
 #include "cli/command_line.h"
+#include "cli/json_forms.h"
 #include "document/session.h"
+
+class QString;
 
 namespace zt::cli {
 
@@ -23,6 +26,12 @@ extern const CommandSpec kPortsCommand;
 /// Reads the whole radio into `session` (nothing saved): kExitOk, or the exit
 /// code after the error line.
 int readRadioInto(Context& ctx, Session& session);
+// cmd_doctor.cpp
+extern const CommandSpec kDoctorCommand;
+/// Asks the radio on `device` with the port settings and then the others of
+/// the port search: {"model", "firmware", "band"} of the radio that
+/// answered, or null; `line` the same in words ("-" for none).
+Json probePortJson(Context& ctx, const QString& device, std::string& line);
 // cmd_image.cpp
 extern const CommandSpec kImagePackCommand;
 extern const CommandSpec kImageUnpackCommand;

@@ -4,6 +4,7 @@
 #include "image/radio_image.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace zt::link {
 namespace {
@@ -98,6 +99,20 @@ std::size_t Exchange::shortestReply() const {
     case Form::BandBlock: return kBandByteInBlock + 1 + frames::kBlockOverhead;
     }
     return 1;
+}
+
+std::string Exchange::awaitedText() const {
+    switch (m_form) {
+    case Form::Ack: return "the acknowledge";
+    case Form::Identification: return "the identification";
+    case Form::Block: {
+        char text[48];
+        std::snprintf(text, sizeof text, "the block of %zu bytes at 0x%04X", m_length, static_cast<unsigned>(m_address));
+        return text;
+    }
+    case Form::BandBlock: return "the band block";
+    }
+    return "a reply";
 }
 
 // --- receiving -------------------------------------------------------------------

@@ -79,6 +79,9 @@ public:
     /// reply, or came while listening).
     bool strayWaiting() const { return !m_received.empty(); }
 
+    /// The reply the last frame awaits, in words ("the block at 0x0040").
+    std::string awaitedText() const;
+
     /// "PROGRAM" went out on the open line and no 'E' after it: the radio may
     /// be in programming mode.
     bool radioMayBeProgramming() const { return m_programming; }

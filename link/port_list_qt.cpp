@@ -1,5 +1,8 @@
 #include "link/port_list_qt.h"
 
+#include "base/text_qt.h"
+#include "link/port_facts.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -72,7 +75,16 @@ QVector<PortEntry> PortListQt::ports() const {
     for (const auto& [device, description] : devices) {
         const QString adapter = byIdNameOf(device, m_byIdDir);
         const QString key = adapter.isEmpty() ? QFileInfo(device).fileName() : adapter;
-        if (const std::int16_t n = numberFor(key)) out.push_back({n, device, key, description, adapter});
+        const std::int16_t n = numberFor(key);
+        if (!n) continue;
+        PortEntry entry{n, device, key, description, adapter};
+        SystemPlaces places;
+        places.byId = toPath(m_byIdDir);
+        const AdapterFacts facts = adapterFacts(toPath(device), places);
+        entry.driver = qs(facts.driver);
+        entry.usbIds = qs(facts.usbIds);
+        entry.byIdDir = m_byIdDir;
+        out.push_back(entry);
     }
     settings.endGroup();
     settings.sync();

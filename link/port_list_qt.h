@@ -21,6 +21,16 @@ struct PortEntry {
     /// The adapter's own name under /dev/serial/by-id (maker, model and
     /// serial number of a USB cable); empty when the system gives none.
     QString adapter;
+    /// The kernel driver of the device ("ftdi_sio", "cp210x"); may be empty.
+    QString driver;
+    /// The USB adapter's vendor and product ids, "0403:6001"; empty for a
+    /// port that is no USB adapter.
+    QString usbIds;
+    /// The directory of the adapter names.
+    QString byIdDir = QStringLiteral("/dev/serial/by-id");
+
+    /// The adapter's by-id path ("/dev/serial/by-id/usb-…"); empty without one.
+    QString byIdPath() const { return adapter.isEmpty() ? QString() : byIdDir + QLatin1Char('/') + adapter; }
 };
 
 class PortListQt {

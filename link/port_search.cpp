@@ -15,8 +15,9 @@ constexpr int kProgramTries = 3;
 
 PortSearch::PortSearch(TransferContext& ctx, Exchange& exchange) : m_ctx(ctx), m_x(exchange) {}
 
-PortSearch::Outcome PortSearch::begin(image::RadioImage& target) {
+PortSearch::Outcome PortSearch::begin(image::RadioImage& target, std::int16_t cable) {
     m_target = &target;
+    m_cable = cable;
     m_otherModel.reset();
     m_x.close();
     m_candidates = m_ctx.line.portNumbers();
@@ -36,8 +37,11 @@ PortSearch::Outcome PortSearch::tryCombination() {
             ++m_combination;
             continue;
         }
-        m_combo = SerialSettings{m_candidates[m_combination / kCombinationsPerPort], handshaking,
-                                 static_cast<std::int16_t>(1 + within / 4), {}};
+        m_combo = SerialSettings{};
+        m_combo.portNumber = m_candidates[m_combination / kCombinationsPerPort];
+        m_combo.handshaking = handshaking;
+        m_combo.stopBits = static_cast<std::int16_t>(1 + within / 4);
+        m_combo.cable = m_cable;
         PortFailure why;
         if (m_x.open(m_combo, why)) {
             m_programTries = 0;

@@ -26,8 +26,9 @@ public:
     PortSearch(TransferContext& ctx, Exchange& exchange);
 
     /// Closes the line and tries the first combination. An identification
-    /// received is copied into `target`.
-    Outcome begin(image::RadioImage& target);
+    /// received is copied into `target`. Every port opens with the control
+    /// lines of `cable`: the cable is the same whatever port it is on.
+    Outcome begin(image::RadioImage& target, std::int16_t cable = 0);
     Outcome replied(const Received& received);
     Outcome timedOut();
 
@@ -47,6 +48,7 @@ private:
     std::vector<std::int16_t> m_candidates;
     std::size_t m_combination = 0;
     SerialSettings m_combo;
+    std::int16_t m_cable = 0;
     int m_programTries = 0;
     std::optional<SerialSettings> m_otherModel;
 };

@@ -6,7 +6,6 @@
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #endif
 
@@ -45,7 +44,9 @@ SerialPortQt::SerialPortQt(const PortListQt& ports, QObject* parent) : QObject(p
         if (!m_port.isOpen()) return;
         const bool gone = e == QSerialPort::ResourceError ||
                           ((e == QSerialPort::ReadError || e == QSerialPort::WriteError) && hungUp());
-        if (gone) m_port.close();
+        if (!gone) return;
+        note("the port hung up or went away");
+        m_port.close();
     });
 }
 
@@ -60,13 +61,28 @@ bool SerialPortQt::hungUp() {
 
 SerialPortQt::~SerialPortQt() = default;
 
+namespace {
+
+/// Why a port did not open, in words for the trace.
+std::string failureText(const PortFailure& why) {
+    std::string text;
+    for (MessageId id : why) text += (text.empty() ? "" : " ") + messageText(id, Language::English);
+    return text;
+}
+
+} // namespace
+
 bool SerialPortQt::open(const SerialSettings& s, PortFailure& why) {
     close();
     QString device = QString::fromStdString(s.device);
+    // The cable's own name finds it on whatever socket it is plugged into.
+    if (device.isEmpty() && !s.byIdPath.empty() && QFileInfo::exists(QString::fromStdString(s.byIdPath)))
+        device = QString::fromStdString(s.byIdPath);
     if (device.isEmpty()) {
         const auto found = m_ports.deviceFor(s.portNumber);
         if (!found) {
             why = {MessageId::PortNotListed};
+            note("cannot open port " + std::to_string(s.portNumber) + ": " + failureText(why));
             return false;
         }
         device = *found;
@@ -75,6 +91,7 @@ bool SerialPortQt::open(const SerialSettings& s, PortFailure& why) {
     if (!m_port.open(QIODevice::ReadWrite)) {
         const QFileInfo file(device);
         why = portFailureFor(m_port.error(), file.isReadable() && file.isWritable());
+        note("cannot open " + device.toStdString() + ": " + failureText(why));
         return false;
     }
     const bool set = m_port.setBaudRate(kBaudRate) && m_port.setDataBits(QSerialPort::Data8) &&
@@ -83,15 +100,37 @@ bool SerialPortQt::open(const SerialSettings& s, PortFailure& why) {
                      m_port.setFlowControl(flowControlFor(s.handshaking));
     if (!set) {
         why = {MessageId::PortSettingsRejected};
+        note("cannot open " + device.toStdString() + ": " + failureText(why));
         m_port.close();
         return false;
     }
+    note("open " + device.toStdString() + " " + lineSettingsText(s));
+    if (!applyLineControl(s)) note("the device has no DTR and RTS lines to set");
     m_threshold = 1;
-    m_port.clear();
+    // What waits from before the port was opened is no reply to anything.
+    clear();
     return true;
 }
 
+bool SerialPortQt::applyLineControl(const SerialSettings& s) {
+    const LineControl c = lineControl(s);
+    bool ok = m_port.setDataTerminalReady(c.dtr);
+    if (!c.rtsByFlowControl) ok = m_port.setRequestToSend(c.rts) && ok;
+    m_port.clearError();
+    return ok;
+}
+
 void SerialPortQt::close() {
+    if (!m_port.isOpen()) return;
+    if (m_trace) {
+        // What arrived and was never asked for crossed the line all the same.
+        const auto left = drain();
+        if (!left.empty()) {
+            m_trace->received(left);
+            m_trace->event("closing with " + std::to_string(left.size()) + " bytes unread");
+        }
+        m_trace->event("close");
+    }
     if (m_port.isOpen()) m_port.close();
 }
 
@@ -99,19 +138,39 @@ bool SerialPortQt::isOpen() const { return m_port.isOpen(); }
 
 std::size_t SerialPortQt::clear() {
     if (!m_port.isOpen()) return 0;
-    // What Qt holds already and what the driver holds still.
-    auto thrown = static_cast<std::size_t>(std::max<qint64>(0, m_port.bytesAvailable()));
-#ifdef Q_OS_UNIX
-    int queued = 0;
-    if (::ioctl(static_cast<int>(m_port.handle()), FIONREAD, &queued) == 0 && queued > 0)
-        thrown += static_cast<std::size_t>(queued);
-#endif
-    m_port.clear(QSerialPort::AllDirections);
-    return thrown;
+    // What Qt holds already and what the driver holds still is read (so that
+    // a trace holds it) rather than flushed; what goes out is flushed.
+    const auto thrown = drain();
+    if (m_port.isOpen()) m_port.clear(QSerialPort::Output);
+    if (m_trace && !thrown.empty()) {
+        m_trace->received(thrown);
+        m_trace->event("cleared " + std::to_string(thrown.size()) + " bytes");
+    }
+    return thrown.size();
+}
+
+std::vector<std::uint8_t> SerialPortQt::drain() {
+    std::vector<std::uint8_t> out;
+    m_draining = true;
+    // The driver reports bytes waiting only once as many as it was told to
+    // wait for are in: one is enough now.
+    wakeAfter(1);
+    // Bounded: a line that floods faster than it is read ends the loop too.
+    for (int turn = 0; turn < 64 && m_port.isOpen(); ++turn) {
+        const QByteArray got = m_port.readAll();
+        out.insert(out.end(), got.begin(), got.end());
+        if (!m_port.waitForReadyRead(0)) break;
+    }
+    const QByteArray rest = m_port.readAll();
+    out.insert(out.end(), rest.begin(), rest.end());
+    m_draining = false;
+    wakeForMissing();
+    return out;
 }
 
 void SerialPortQt::write(std::span<const std::uint8_t> frame) {
     if (!m_port.isOpen()) return;
+    if (m_trace) m_trace->sent(frame);
     m_port.write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
     // Hand the frame to the driver now rather than on the next turn of the
     // event loop: every exchange waits on it.
@@ -131,8 +190,14 @@ void SerialPortQt::wakeForMissing() {
     // VMIN 0 and keeps what it has read in its own buffer.
     if (!m_port.isOpen()) return;
     const auto buffered = static_cast<std::size_t>(std::max<qint64>(0, m_port.bytesAvailable()));
-    const std::size_t missing = m_threshold > buffered ? m_threshold - buffered : 1;
-    const auto least = static_cast<cc_t>(std::min<std::size_t>(missing, 255));
+    wakeAfter(m_threshold > buffered ? m_threshold - buffered : 1);
+#endif
+}
+
+void SerialPortQt::wakeAfter([[maybe_unused]] std::size_t count) {
+#ifdef Q_OS_UNIX
+    if (!m_port.isOpen()) return;
+    const auto least = static_cast<cc_t>(std::min<std::size_t>(std::max<std::size_t>(count, 1), 255));
     const int fd = static_cast<int>(m_port.handle());
     termios t{};
     if (::tcgetattr(fd, &t) != 0 || (t.c_cc[VMIN] == least && t.c_cc[VTIME] == 0)) return;
@@ -149,12 +214,14 @@ std::vector<std::int16_t> SerialPortQt::portNumbers() {
 }
 
 void SerialPortQt::onReadyRead() {
+    if (m_draining) return;
     const qint64 available = m_port.bytesAvailable();
     if (available < static_cast<qint64>(m_threshold)) return wakeForMissing();
     m_buffer.resize(static_cast<std::size_t>(available));
     const qint64 got = m_port.read(reinterpret_cast<char*>(m_buffer.data()), available);
     if (got <= 0) return;
     m_buffer.resize(static_cast<std::size_t>(got));
+    if (m_trace) m_trace->received(m_buffer);
     if (m_receiver) m_receiver(m_buffer);
 }
 

@@ -30,4 +30,27 @@ constexpr Handshaking lineHandshaking(std::int16_t handshaking) {
     return handshaking == 2 || handshaking == 3 ? Handshaking::RtsCts : Handshaking::None;
 }
 
+/// The control lines a port is opened with: DTR and RTS raised (cables
+/// powered from them need it) unless the cable setting turns one off; RTS is
+/// left to the driver when RTS/CTS handshaking drives it.
+struct LineControl {
+    bool dtr = true;
+    bool rts = true;
+    bool rtsByFlowControl = false;
+    bool operator==(const LineControl&) const = default;
+};
+constexpr LineControl lineControl(const PortSettings& s) {
+    const auto cable = static_cast<Cable>(s.cable);
+    LineControl c;
+    c.dtr = cable != Cable::DtrOff && cable != Cable::BothOff;
+    c.rtsByFlowControl = lineHandshaking(s.handshaking) == Handshaking::RtsCts;
+    c.rts = !c.rtsByFlowControl && cable != Cable::RtsOff && cable != Cable::BothOff;
+    return c;
+}
+
+/// The line settings as a trace and the doctor name them:
+/// "9600 8N1 stop bits 1 handshaking 0 dtr 1 rts 1" (RTS under RTS/CTS
+/// handshaking: "rts flow").
+std::string lineSettingsText(const PortSettings& s);
+
 } // namespace zt::link

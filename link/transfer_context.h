@@ -5,6 +5,7 @@
 // session is reached only through the functions below.
 #include "link/transfer_types.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct TransferContext {
     // This transfer's identification (for the information record).
     std::string thisModel;
     std::string thisFirmware;
+    std::optional<std::int16_t> thisBandCode;
 
     struct Queued {
         MessageId id;

@@ -149,6 +149,7 @@ void TransferJob::storeBlock(const frames::Reply& reply) {
 
 void TransferJob::storeBand(const frames::Reply& reply) {
     m_ctx.radioBandCode = reply.data[image::kBandCode - image::kBandBlock];
+    m_ctx.thisBandCode = m_ctx.radioBandCode;
 }
 
 void TransferJob::updateProgress() {

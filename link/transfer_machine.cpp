@@ -16,6 +16,40 @@ constexpr int kProgramTriesAfterWrite = 4;
 /// by rote, whatever it was sent, is heard still talking.
 constexpr std::chrono::milliseconds kQuietAfterWrite{30};
 
+/// A transfer as a trace names it.
+const char* kindText(TransferKind kind) {
+    switch (kind) {
+    case TransferKind::ReadAll: return "read-all";
+    case TransferKind::WriteAll: return "write-all";
+    case TransferKind::ReadInformation: return "information read";
+    case TransferKind::BandCheck: return "band check";
+    case TransferKind::PortSearch: return "port search";
+    case TransferKind::Idle: break;
+    }
+    return "transfer";
+}
+
+const char* answerText(Answer a) {
+    switch (a) {
+    case Answer::Ok: return "OK";
+    case Answer::Cancel: return "Cancel";
+    case Answer::Yes: return "Yes";
+    case Answer::No: return "No";
+    case Answer::Retry: return "Retry";
+    }
+    return "?";
+}
+
+const char* outcomeText(TransferOutcome o) {
+    switch (o) {
+    case TransferOutcome::Completed: return "completed";
+    case TransferOutcome::Failed: return "failed";
+    case TransferOutcome::Cancelled: return "cancelled before it began";
+    case TransferOutcome::PortError: return "the port did not open";
+    }
+    return "?";
+}
+
 } // namespace
 
 int firstDifference(const image::RadioImage& sent, const image::RadioImage& readBack) {
@@ -57,6 +91,7 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     m_ctx.queued.clear();
     m_ctx.thisModel.clear();
     m_ctx.thisFirmware.clear();
+    m_ctx.thisBandCode.reset();
     m_verifying = false;
     m_identified = false;
     m_exchange.forgetTrouble();
@@ -69,6 +104,7 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     m_success = false;
     m_result = TransferResult{};
     m_result.kind = kind;
+    m_d.line.note(std::string(kindText(kind)) + " starts");
 
     PortFailure why;
     if (!m_exchange.open(m_settings, why)) {
@@ -123,6 +159,7 @@ void TransferMachine::onTimeout() {
     if (!busy() || m_ending || questionOpen()) return;
     const InputScope scope(*this);
     m_d.timer.stop();
+    if (!m_listening) m_d.line.note("timeout waiting for " + m_exchange.awaitedText());
     if (m_leaving) return endTransfer(false);
     if (m_listening) {
         // Quiet all along: the write went through.
@@ -159,6 +196,7 @@ void TransferMachine::act(JobOutcome outcome) {
 void TransferMachine::ask(Question q, Prompt prompt) {
     m_d.timer.stop();
     m_question = q;
+    m_d.line.note("asked: " + renderPrompt(prompt, Language::English));
     m_d.asker.ask(prompt);
 }
 
@@ -167,6 +205,7 @@ void TransferMachine::answer(Answer a) {
     if (q == Question::None) return;
     const InputScope scope(*this);
     m_question = Question::None;
+    m_d.line.note(std::string("answered: ") + answerText(a));
     // Whatever arrived while the question was open is stale.
     m_exchange.discard();
     const bool yes = a == Answer::Ok || a == Answer::Retry || a == Answer::Yes;
@@ -242,6 +281,7 @@ void TransferMachine::restartAfterNoAnswer() {
 
 void TransferMachine::lineLost() {
     m_result.lineLost = true;
+    m_d.line.note("the line is lost: the port hung up or went away");
     MessageId id = MessageId::LineLostRead;
     if (m_verifying) id = MessageId::LineLostVerify;
     else if (m_kind == TransferKind::WriteAll) id = MessageId::LineLostWrite;
@@ -262,6 +302,7 @@ void TransferMachine::cancel() {
         m_d.host.searching(false);
     }
     m_result.cancelled = true;
+    m_d.line.note("cancelled");
     abandon();
 }
 
@@ -284,8 +325,9 @@ void TransferMachine::startSearch() {
     if (!m_searchEnabled || m_identified) return act(JobOutcome::AskRestart);
     m_interrupted = m_kind;
     m_kind = TransferKind::PortSearch;
+    m_d.line.note("port search starts");
     m_d.host.searching(true);
-    actOnSearch(m_search.begin(m_job->target()));
+    actOnSearch(m_search.begin(m_job->target(), m_settings.cable));
 }
 
 void TransferMachine::actOnSearch(PortSearch::Outcome outcome) {
@@ -295,6 +337,8 @@ void TransferMachine::actOnSearch(PortSearch::Outcome outcome) {
         m_kind = m_interrupted;
         m_identified = true;
         m_settings = m_search.found();
+        m_d.line.note("port search found the radio on port " + std::to_string(m_settings.portNumber) + ", " +
+                      lineSettingsText(m_settings));
         m_d.host.serialSettingsFound(m_settings);
         m_d.host.searching(false);
         return act(m_job->radioFound());
@@ -305,6 +349,8 @@ void TransferMachine::actOnSearch(PortSearch::Outcome outcome) {
 void TransferMachine::searchExhausted() {
     m_kind = m_interrupted;
     m_d.host.searching(false);
+    m_d.line.note(m_search.otherModel() ? "port search found only a radio of another model"
+                                        : "port search found no radio");
     if (!m_search.otherModel()) return act(JobOutcome::AskRestart);
     // A radio of another model answered: the transfer goes there, and its
     // identification check says what is wrong.
@@ -446,6 +492,7 @@ void TransferMachine::finish() {
     m_ending = false;
     m_verifying = false;
     m_question = Question::None;
+    m_d.line.note(std::string(kindText(m_result.kind)) + " ends: " + outcomeText(m_result.outcome));
     const TransferResult result = m_result;
     m_d.host.transferFinished(result);
 }

@@ -28,6 +28,7 @@
 #include "link/transfer_types.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zt::link {
@@ -100,6 +101,8 @@ public:
     /// The identification of the last transfer alone; empty when the radio gave none.
     const std::string& lastModelCode() const { return m_ctx.thisModel; }
     const std::string& lastFirmwareVersion() const { return m_ctx.thisFirmware; }
+    /// The band code the radio reported in the last transfer; nothing when it reported none.
+    std::optional<std::int16_t> lastBandCode() const { return m_ctx.thisBandCode; }
     /// What the read-back of the last verify read.
     const image::RadioImage& readBackImage() const { return m_readBack; }
 

@@ -4,6 +4,8 @@
 #include "base/text_qt.h"
 #include "base/startup_settings.h"
 
+#include <QFileInfo>
+
 namespace zt::link {
 
 TransferRunnerQt::TransferRunnerQt(Session& session, image::RadioImage& image, RmgRecord& information, Prompter& prompter,
@@ -25,11 +27,25 @@ TransferRunnerQt::~TransferRunnerQt() = default;
 bool TransferRunnerQt::start(TransferKind kind) {
     if (m_machine.busy()) return false;
     SerialSettings settings{m_session.port, m_device.toStdString()};
+    if (SerialTrace* trace = m_line.trace())
+        trace->begin(portName().toStdString() + " " + lineSettingsText(settings));
     return m_machine.start(kind, settings);
+}
+
+QString TransferRunnerQt::portName() const {
+    if (!m_device.isEmpty()) return m_device;
+    const QString byId = QString::fromStdString(m_session.port.byIdPath);
+    if (!byId.isEmpty() && QFileInfo::exists(byId)) return byId;
+    if (const auto device = m_ports.deviceFor(m_session.port.portNumber)) return *device;
+    return QStringLiteral("port ") + QString::number(m_session.port.portNumber);
 }
 
 void TransferRunnerQt::serialSettingsFound(const SerialSettings& s) {
     m_session.port = s;
+    // The cable found keeps its stable name beside its number.
+    m_session.port.byIdPath.clear();
+    for (const PortEntry& p : m_ports.ports())
+        if (p.number == s.portNumber && !p.adapter.isEmpty()) m_session.port.byIdPath = p.byIdPath().toStdString();
     // The search found the radio on a numbered port: the device given for
     // this run no longer applies.
     m_device.clear();

@@ -40,6 +40,13 @@ public:
     bool verifyAfterWrite() const { return m_machine.verifyAfterWrite(); }
     /// A read-all fills the image only and leaves the document as it is.
     void setReadKeepsDocument(bool enabled) { m_machine.setReadKeepsDocument(enabled); }
+    /// Records the line of every transfer into `trace` (its header comes
+    /// with the first transfer that starts); null: no trace.
+    void setTrace(SerialTrace* trace) { m_line.setTrace(trace); }
+    SerialTrace* trace() const { return m_line.trace(); }
+    /// The port a transfer started now would open, as a person names it:
+    /// the device for this run, the cable's by-id path, or the numbered port's device.
+    QString portName() const;
 
     /// Starts a read-all, write-all, information read or band check with the
     /// port settings of the session. False when a transfer is under way.

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zt::link {
@@ -52,6 +53,8 @@ public:
     virtual void setReceiveThreshold(std::size_t count) = 0;
     /// The serial ports of the system, by number, in their fixed order.
     virtual std::vector<std::int16_t> portNumbers() = 0;
+    /// An event of the transfer in words, for the line's trace (if any).
+    virtual void note(std::string_view /*event*/) {}
 };
 
 /// One-shot: TransferMachine::onTimeout when it runs out.

@@ -4,6 +4,7 @@
 #include "image/image_map.h"
 #include "radio/line_server.h"
 #include "radio/radio_queue.h"
+#include "radio/replay.h"
 #include "radio/virtual_radio.h"
 
 #include <cstdio>
@@ -27,6 +28,7 @@ constexpr int kExitFile = 3;
 const char* const kUsage =
     "usage: zt640hn-radio (--pty | --device PATH) [--memory FILE] [--model CODE] [--firmware VER]\n"
     "                     [--band 0|1] [--baud 9600] [--fault FAULT]... [--log FILE]\n"
+    "                     [--replay TRACE [--fast]]: answer as the radio of a serial trace did\n"
     "faults (repeatable; frames and replies counted from 1):\n"
     "  drop:N       no reply to frame N\n"
     "  corrupt:N    reply N with its last byte (a block's checksum) inverted\n"
@@ -60,6 +62,8 @@ struct Arguments {
     int radios = 0;
     std::string serial = "SIM-A000001";
     std::string memoryDir;
+    std::string replay;
+    bool fast = false;
 };
 
 int usage(const std::string& problem) {
@@ -86,6 +90,10 @@ std::optional<int> parse(int argc, char** argv, Arguments& a) {
             a.pty = true;
             continue;
         }
+        if (opt == "--fast") {
+            a.fast = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage(opt + " needs a value");
         const char* value = argv[++i];
         if (opt == "--device") a.device = value;
@@ -100,6 +108,7 @@ std::optional<int> parse(int argc, char** argv, Arguments& a) {
             if (!n || *n == 0) return usage("--radios takes a positive number");
             a.radios = *n;
         }
+        else if (opt == "--replay") a.replay = value;
         else if (opt == "--band") {
             a.band = number(value);
             if (!a.band || *a.band > 1) return usage("--band takes 0 or 1");
@@ -168,6 +177,18 @@ bool openPty(LineOptions& line, std::string& path) {
 int main(int argc, char** argv) {
     Arguments args;
     if (const auto status = parse(argc, argv, args)) return *status;
+    std::optional<ReplayScript> replay;
+    if (!args.replay.empty()) {
+        const FileRead trace = readRegularFile(args.replay, 256u << 20);
+        std::string problem = trace.status ? "" : "cannot be read";
+        std::optional<std::vector<ReplayTurn>> turns;
+        if (trace.status) turns = parseTrace(trace.bytes, problem);
+        if (!turns) {
+            std::fprintf(stderr, "zt640hn-radio: %s: %s\n", args.replay.c_str(), problem.c_str());
+            return kExitFile;
+        }
+        replay.emplace(std::move(*turns));
+    }
     const auto memory = initialMemory(args);
     if (!memory) {
         std::fprintf(stderr, "zt640hn-radio: %s is not an 8192-byte memory image\n", args.memory.c_str());
@@ -200,6 +221,11 @@ int main(int argc, char** argv) {
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
 
+    if (replay) {
+        const int status = serveReplay(*replay, line.fd, args.fast, line.log);
+        if (line.log) std::fclose(line.log);
+        return status;
+    }
     int status = 0;
     if (args.radios > 0) {
         RadioQueue queue({args.radios, args.serial, args.band.value_or(0), args.identity, args.faults, args.memoryDir});

@@ -108,6 +108,18 @@ TEST(Settings, MissingOrGarbageFallsBackAndIsWritten) {
     EXPECT_EQ(fresh.port.portNumber, 1);
 }
 
+TEST(Settings, TheCableAndItsStableNameAreKeptBesideThePortNumber) {
+    MemoryIniStore ini;
+    ini.write("language", "IsFirstRun", "0");
+    PortSettings port{4, 2, 1, static_cast<std::int16_t>(Cable::RtsOff), "/dev/serial/by-id/usb-FTDI_A1-if00-port0"};
+    ASSERT_TRUE(savePortSettings(port, ini));
+    EXPECT_EQ(ini.read("language", "comPort"), "4");
+    EXPECT_EQ(loadStartupSettings(ini, Language::English).port, port);
+    // A cable choice the program does not know is the standard cable.
+    ini.write("language", "Cable", "7");
+    EXPECT_EQ(loadStartupSettings(ini, Language::English).port.cable, 0);
+}
+
 TEST(Messages, EveryMessageHasBothTexts) {
     for (int i = 0; i < static_cast<int>(MessageId::Count_); ++i) {
         const auto id = static_cast<MessageId>(i);

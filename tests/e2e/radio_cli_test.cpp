@@ -156,11 +156,15 @@ TEST(RadioCli, PortsKeepTheirNumbersBetweenRuns) {
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const CliRun second = bench.cli({"ports"}, false);
     EXPECT_EQ(first.out, second.out);
-    // "NUMBER DEVICE" lines in rising number order.
+    // "NUMBER DEVICE BYID DRIVER USB" lines in rising number order.
     std::istringstream lines(first.out);
-    int previous = 0, number = 0;
-    std::string device;
-    while (lines >> number >> device) {
+    int previous = 0;
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        int number = 0;
+        std::string device, byId, driver, usb;
+        EXPECT_TRUE(words >> number >> device >> byId >> driver >> usb) << line;
         EXPECT_GT(number, previous);
         previous = number;
     }

@@ -260,9 +260,10 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
     emit edit->aboutToShow(); // listed once, however often the menu opens
     QCOMPARE(edit->actions().size(), 16);
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuSetup)),
-             (QStringList{"&Communication Port", "&Language Setup", "&Initial Setting", "&History…"}));
+             (QStringList{"&Communication Port", "&Language Setup", "&Initial Setting", "&History…", "-",
+                          "Serial &Trace", "Chec&k Connection…"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuView)), (QStringList{"Tree &View", "-", "&Toolbar", "&Status Bar"}));
-    QCOMPARE(layoutOf(menuOf(MainCaption::MenuHelp)), (QStringList{"-", "&About ZT_640HN"}));
+    QCOMPARE(layoutOf(menuOf(MainCaption::MenuHelp)), (QStringList{"Save &Diagnostic Report…", "-", "&About ZT_640HN"}));
     const struct {
         MainCaption item;
         const char* keys;

@@ -2,6 +2,8 @@
 #include "app/port_settings_dialog.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace zt;
@@ -48,6 +50,46 @@ private slots:
         dialog.applyTo(port, ini);
         QCOMPARE(port.portNumber, 0);
         QVERIFY(!ini.read("language", "comPort").has_value());
+    }
+
+    void findCableSelectsThePortThatAppears() {
+        std::vector<PortEntry> ports{{1, "ttyS0"}, {3, "/dev/ttyUSB0", "usb-Old_Cable-if00-port0"}};
+        PortSettingsDialog dialog(Language::Chinese, 1, [&] { return ports; });
+        dialog.show();
+        QTest::mouseClick(dialog.findButton(), Qt::LeftButton);
+        QCOMPARE(dialog.findStep()->text(), QStringLiteral("请拔下写频线，然后按“下一步”"));
+        QTest::mouseClick(dialog.nextButton(), Qt::LeftButton);
+        QCOMPARE(dialog.findStep()->text(), QStringLiteral("请插上写频线，然后按“下一步”"));
+        QTest::mouseClick(dialog.nextButton(), Qt::LeftButton); // nothing new yet
+        QVERIFY(dialog.findStep()->isVisible());
+        QCOMPARE(dialog.selectedPort(), 1);
+        ports.push_back({6, "/dev/ttyUSB1", "usb-Maker_Cable_A1B2-if00-port0"});
+        QTest::mouseClick(dialog.nextButton(), Qt::LeftButton);
+        QCOMPARE(dialog.selectedPort(), 6);
+        QVERIFY(!dialog.findStep()->isVisible());
+        QVERIFY(dialog.findButton()->isVisible());
+        MemoryIniStore ini;
+        PortSettings port;
+        dialog.applyTo(port, ini);
+        QCOMPARE(port.portNumber, 6);
+    }
+
+    void keepsTheCableChoice() {
+        std::vector<PortEntry> ports{{1, "ttyS0"}};
+        for (Language language : {Language::English, Language::Chinese}) {
+            PortSettings port;
+            port.cable = static_cast<std::int16_t>(Cable::DtrOff);
+            PortSettingsDialog dialog(language, 1, [&] { return ports; });
+            dialog.setCable(port.cable);
+            QCOMPARE(dialog.cableList()->count(), kCableChoices);
+            QCOMPARE(dialog.cableList()->currentText(),
+                     language == Language::English ? QStringLiteral("DTR off") : QStringLiteral("DTR 关"));
+            dialog.cableList()->setCurrentIndex(static_cast<int>(Cable::BothOff));
+            MemoryIniStore ini;
+            dialog.applyTo(port, ini);
+            QCOMPARE(port.cable, static_cast<std::int16_t>(Cable::BothOff));
+            QCOMPARE(ini.read("language", "Cable").value_or(""), std::string("3"));
+        }
     }
 };
 

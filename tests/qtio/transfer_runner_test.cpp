@@ -159,7 +159,7 @@ TEST(SerialPort, HandsOverOnlyOnceTheAwaitedLengthIsThere) {
     std::vector<Bytes> delivered;
     line.setReceiver([&](std::span<const std::uint8_t> b) { delivered.emplace_back(b.begin(), b.end()); });
     link::PortFailure why;
-    ASSERT_TRUE(line.open({0, 0, 2, radio.device().toStdString()}, why));
+    ASSERT_TRUE(line.open({{0, 0, 2}, radio.device().toStdString()}, why));
     EXPECT_EQ(line.port().stopBits(), QSerialPort::TwoStop);
     EXPECT_EQ(line.port().baudRate(), 9600);
     line.setReceiveThreshold(5);
@@ -205,7 +205,7 @@ TEST(SerialPort, CountsWhatItThrowsAwayAndClosesWhenTheOtherEndHangsUp) {
     link::PortListQt ports(QString{});
     link::SerialPortQt line(ports);
     link::PortFailure why;
-    ASSERT_TRUE(line.open({0, 0, 1, radio.device().toStdString()}, why));
+    ASSERT_TRUE(line.open({{0, 0, 1}, radio.device().toStdString()}, why));
     const auto waiting = [&] {
         int queued = 0;
         ::ioctl(static_cast<int>(line.port().handle()), FIONREAD, &queued);
@@ -258,7 +258,7 @@ TEST(SerialPort, ADeviceAnotherProgramHoldsIsInUseNotForbidden) {
     TempDir dir;
     const link::PortListQt ports(QString::fromStdString((dir.path() / "mysetup.ini").string()));
     link::SerialPortQt first(ports), second(ports);
-    link::SerialSettings s{0, 0, 1, radio.device().toStdString()};
+    link::SerialSettings s{{0, 0, 1}, radio.device().toStdString()};
     link::PortFailure why;
     ASSERT_TRUE(first.open(s, why));
     EXPECT_FALSE(second.open(s, why));
