@@ -187,6 +187,7 @@ void DesktopRadio::start(TransferKind kind, bool identifyFirst) {
         m_trace.reset();
     }
     m_prompter->m_cancelled = false;
+    offerPluggedCable();
     if (identifyFirst && m_history && m_history->identify() &&
         (kind == TransferKind::ReadAll || kind == TransferKind::WriteAll)) {
         // The information read first, so that the history knows the radio.
@@ -202,6 +203,20 @@ void DesktopRadio::start(TransferKind kind, bool identifyFirst) {
     }
     // Every start ends through finished(), a port that does not open included.
     if (!m_runner.start(kind) && m_window) m_window->setTransferUnderWay(false);
+}
+
+void DesktopRadio::offerPluggedCable() {
+    if (!m_runner.device().isEmpty()) return;
+    const QVector<link::PortEntry> found = m_portSource ? m_portSource() : m_runner.ports().ports();
+    const auto other = link::cableToOffer(m_session.port.byIdPath, found);
+    if (!other) return;
+    const Prompt question{MessageId::CableMovedAsk, Icon::Question, Buttons::YesNo, {m_session.port.byIdPath, other->byIdPath}};
+    if (m_prompter->ask(question) != Answer::Yes) return;
+    m_session.port.portNumber = other->number;
+    m_session.port.byIdPath = other->byIdPath;
+    QtIniStore ini(fromPath(m_session.paths.settingsIni()));
+    savePortSettings(m_session.port, ini);
+    if (m_window) m_window->refreshTitle();
 }
 
 void DesktopRadio::readFromRadio() { start(TransferKind::ReadAll); }

@@ -103,6 +103,9 @@ private:
     /// `identifyFirst`: a read or write runs the information read before it
     /// when the history asks for that.
     void start(link::TransferKind kind, bool identifyFirst = true);
+    /// The cable the settings remember is not plugged in but one other is:
+    /// the user is asked whether to use it (and keep it in the settings).
+    void offerPluggedCable();
     void beforeQuestion(const Prompt& prompt);
     void onStarted(int kind);
     void onClosing();

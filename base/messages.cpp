@@ -108,6 +108,10 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
     {"This is no history store. Write sqlite:PATH, postgresql://USER[:PASSWORD]@HOST[:PORT]/DB or off; leave it "
      "empty for this user's own history.",
      "这不是有效的历史记录存储。请填写 sqlite:路径、postgresql://用户[:密码]@主机[:端口]/数据库 或 off；留空则使用本用户自己的历史记录。"},
+    {"The cable %1 is not plugged in. Use the cable %2 that is?", "数据线 %1 未插入。是否使用已插入的数据线 %2？"},
+    {"The cable %1 is not plugged in; using the cable %2 that is.", "数据线 %1 未插入；改用已插入的数据线 %2。"},
+    {"The cable %1 is not plugged in. The cable %2 is: choose it with --port %3, or add --yes to use it.",
+     "数据线 %1 未插入。已插入的是数据线 %2：请用 --port %3 选择它，或加上 --yes 使用它。"},
 }};
 
 /// Why a file could not be read or written, by FileProblem.

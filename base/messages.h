@@ -129,6 +129,12 @@ enum class MessageId {
     WriteStoppedPartly,
     /// Setup > History: what was typed is no store URL.
     HistoryUrlInvalid,
+    /// args: the cable the settings remember, the one plugged in instead.
+    CableMovedAsk,
+    /// args: the cable the settings remember, the one used instead (command line, --yes).
+    CableMovedUsed,
+    /// args: the cable the settings remember, the one plugged in, its port number (command line).
+    CableMovedChoose,
     Count_
 };
 

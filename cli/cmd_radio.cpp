@@ -81,6 +81,20 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& sessio
         else
             device = port->device;
     }
+    if (device.isEmpty() && !ctx.has("port")) {
+        // The cable the settings remember is not plugged in, one other is:
+        // nobody can be asked here, so --yes takes it and says so.
+        if (const auto other = link::cableToOffer(session.port.byIdPath, runner.ports().ports())) {
+            const std::vector<std::string> names{session.port.byIdPath, other->byIdPath};
+            if (!ctx.has("yes")) {
+                ctx.usage(ctx.message(MessageId::CableMovedChoose, {names[0], names[1], std::to_string(other->number)}));
+                return false;
+            }
+            ctx.note(ctx.message(MessageId::CableMovedUsed, names));
+            session.port.portNumber = other->number;
+            session.port.byIdPath = other->byIdPath;
+        }
+    }
     run.port = portShown(runner, device, session);
     if (!device.isEmpty() && nameTooLong(device)) {
         run.result.outcome = TransferOutcome::PortError;

@@ -112,4 +112,10 @@ std::optional<PortArgument> parsePortArgument(const QString& text) {
     return PortArgument{0, t};
 }
 
+std::optional<PluggedPort> cableToOffer(const std::string& storedByIdPath, const QVector<PortEntry>& present) {
+    std::vector<PluggedPort> ports;
+    for (const PortEntry& p : present) ports.push_back({p.number, p.byIdPath().toStdString()});
+    return cableToOffer(storedByIdPath, ports);
+}
+
 } // namespace zt::link

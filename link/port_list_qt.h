@@ -5,6 +5,8 @@
 // kept in the settings file (section "ports", keyed by the device's stable
 // name under /dev/serial/by-id when it has one, else its device name), so the
 // list order stays fixed however the adapters are plugged.
+#include "link/cable_offer.h"
+
 #include <QString>
 #include <QVector>
 
@@ -65,5 +67,9 @@ struct PortArgument {
     QString device;
 };
 std::optional<PortArgument> parsePortArgument(const QString& text);
+
+/// The one cable plugged in to offer when the cable `storedByIdPath` names
+/// is not among `present` (see cableToOffer); none otherwise.
+std::optional<PluggedPort> cableToOffer(const std::string& storedByIdPath, const QVector<PortEntry>& present);
 
 } // namespace zt::link

@@ -32,6 +32,7 @@ public:
     /// A device path used instead of the settings' port number for this run
     /// (a pseudo-terminal, `--port /dev/...`). Empty: the settings' port.
     void setDevice(const QString& device) { m_device = device; }
+    const QString& device() const { return m_device; }
     void setSearchEnabled(bool enabled) { m_machine.setSearchEnabled(enabled); }
     /// Verify after write: every write-all is followed by a read-back into a
     /// scratch image compared over the written range; a difference fails the

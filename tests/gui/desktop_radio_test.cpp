@@ -632,6 +632,47 @@ private slots:
         const std::string text{std::istreambuf_iterator<char>(ini), std::istreambuf_iterator<char>()};
         QVERIFY(text.find("comPort=" + std::to_string(number)) != std::string::npos);
     }
+
+    void theOneCablePluggedInIsOfferedWhenTheRememberedOneIsGone() {
+        Bench b;
+        // The radio's terminal stands for a cable with a by-id name; the remembered cable has none there.
+        const fs::path byId = b.dir / "by-id";
+        fs::create_directories(byId);
+        fs::create_symlink(b.radio->device().toStdString(), byId / "usb-New_Cable_B2-if00-port0");
+        const std::string gone = (byId / "usb-Old_Cable_A1-if00-port0").string();
+        const std::string plugged = (byId / "usb-New_Cable_B2-if00-port0").string();
+        const QString numbers = QString::fromStdString((b.dir / "ports.ini").string());
+        b.commands->setPortSource([&] {
+            link::PortListQt list(numbers, QString::fromStdString(byId.string()));
+            list.setSystemEnumeration(false);
+            list.addExtraDevice(b.radio->device());
+            return list.ports();
+        });
+        b.commands->useDevice({}, {});
+        b.s.port.byIdPath = gone;
+        b.s.port.portNumber = 9;
+        // No: the settings stay as they are (and the port that is not there fails).
+        b.prompter.expect(MessageId::CableMovedAsk, Answer::No);
+        b.prompter.expect(MessageId::PortErrorWithReason, Answer::Ok);
+        b.run(MainCaption::CheckRadioBand);
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        QCOMPARE(b.s.port.byIdPath, gone);
+        // Yes: the cable plugged in is used, and kept.
+        b.prompter.expect(MessageId::CableMovedAsk, Answer::Yes);
+        b.run(MainCaption::CheckRadioBand);
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        const Prompt& asked = b.prompter.asked().front();
+        QVERIFY((asked.args == std::vector<std::string>{gone, plugged}));
+        QCOMPARE(b.w->statusPanel(0)->text(), QString()); // the band check went through
+        QCOMPARE(b.s.port.byIdPath, plugged);
+        std::ifstream ini(b.s.paths.settingsIni());
+        const std::string text{std::istreambuf_iterator<char>(ini), std::istreambuf_iterator<char>()};
+        QVERIFY(text.find("comPortById=" + plugged) != std::string::npos);
+        // Now it is the remembered cable: nothing more is asked.
+        const auto asks = b.prompter.asked().size();
+        b.run(MainCaption::CheckRadioBand);
+        QCOMPARE(b.prompter.asked().size(), asks);
+    }
 };
 
 QTEST_MAIN(DesktopRadioTest)
