@@ -23,6 +23,9 @@ constexpr Caption kUnitsLimit{"the unit list is longer than 1 MiB", "单元列�
 constexpr Caption kHalfWrittenNote{"Stopped during the write: %1 is half-written; write it again.",
                                    "写入中途停止：%1 只写入了一半，请重新写入。"};
 
+constexpr Caption kEveryPortStopped{"Every port of the bench stopped before the run was over: the line to the radios was lost.",
+                                    "运行结束前工作台的所有串口都已停止：与对讲机的连接已断开。"};
+
 constexpr std::size_t kUnitsLimitBytes = 1 << 20;
 
 std::string orDash(const std::string& s) { return s.empty() ? "-" : escapedText(s); }
@@ -126,7 +129,9 @@ int cmdBench(Context& ctx) {
 
     // Ctrl+C, SIGTERM, SIGHUP: every station stops; a radio being written
     // ends as half-written, and is named here as well as in its line.
+    bool stopAsked = false;
     const StopSignals stop([&] {
+        stopAsked = true;
         for (const std::string& radio : bench.writing())
             ctx.note(std::string(kHalfWrittenNote.pick(ctx.language())).replace(
                 std::string(kHalfWrittenNote.pick(ctx.language())).find("%1"), 2, radio));
@@ -136,6 +141,11 @@ int cmdBench(Context& ctx) {
     if (outputLost) {
         ctx.error(MessageId::FileError, fileErrorArgs(FileAction::Write, {}, FileStatus{FileProblem::Other, 0}));
         return kExitFileError;
+    }
+    if (!stopAsked && !bench.run().over()) {
+        // No Ctrl+C and radios still to come: the ports stopped by themselves.
+        ctx.error(kEveryPortStopped.pick(ctx.language()));
+        return kExitTransferFailed;
     }
     return anyFailed ? kExitTransferFailed : kExitOk;
 }
