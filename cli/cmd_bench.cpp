@@ -150,7 +150,7 @@ int cmdBench(Context& ctx) {
     return anyFailed ? kExitTransferFailed : kExitOk;
 }
 
-constexpr OptionSpec kBenchOptions[] = {
+constexpr OptionDef kBenchOptions[] = {
     {"port", "P", {"A port of the bench (a device path, COMn or a port number); repeatable.",
                    "工作台的一个串口（设备路径、COMn 或端口编号），可重复。"},
      OptionKind::Text, 0, 0, kRequired | kRepeatable},
@@ -164,7 +164,7 @@ constexpr OptionSpec kBenchOptions[] = {
 
 } // namespace
 
-constinit const CommandSpec kBenchCommand{
+constinit const CommandDef kBenchCommand{
     "bench", "FILE --port P [--port P]... [--units CSV] [--count N] [--no-backup]",
     {"The dealer's bench: programs and verifies every radio plugged in.", "经销商工作台：对插入的每台对讲机写入并校验。"},
     kBenchOptions, 1, 1, cmdBench};
