@@ -165,6 +165,8 @@ private:
     /// A menu item running `run` under the guard that names it in an
     /// unexpected error ("frmMain_mnuSave_Click_Error").
     QAction* addItem(QMenu* menu, MainCaption id, std::function<void()> run);
+    /// A checkable item whose state `key` of the settings file keeps; `apply` gets it at start and on change.
+    QAction* addSettingToggle(QMenu* menu, MainCaption id, const char* key, std::function<void(bool)> apply);
     void guarded(const QString& name, const std::function<void()>& run);
     void applyTransferState();
     /// The Edit menu's Undo and Redo items name the steps they would take back.

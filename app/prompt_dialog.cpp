@@ -22,18 +22,18 @@ QMessageBox::Icon boxIcon(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-struct ButtonSpec {
+struct ButtonChoice {
     QMessageBox::StandardButton button;
     Answer answer;
     Caption caption;
 };
 
-std::vector<ButtonSpec> buttonsOf(Buttons buttons) {
-    const ButtonSpec ok{QMessageBox::Ok, Answer::Ok, buttonCaption(ButtonCaption::Ok)};
-    const ButtonSpec cancel{QMessageBox::Cancel, Answer::Cancel, buttonCaption(ButtonCaption::Cancel)};
-    const ButtonSpec yes{QMessageBox::Yes, Answer::Yes, {"&Yes", "是(&Y)"}};
-    const ButtonSpec no{QMessageBox::No, Answer::No, {"&No", "否(&N)"}};
-    const ButtonSpec retry{QMessageBox::Retry, Answer::Retry, {"&Retry", "重试(&R)"}};
+std::vector<ButtonChoice> buttonsOf(Buttons buttons) {
+    const ButtonChoice ok{QMessageBox::Ok, Answer::Ok, buttonCaption(ButtonCaption::Ok)};
+    const ButtonChoice cancel{QMessageBox::Cancel, Answer::Cancel, buttonCaption(ButtonCaption::Cancel)};
+    const ButtonChoice yes{QMessageBox::Yes, Answer::Yes, {"&Yes", "是(&Y)"}};
+    const ButtonChoice no{QMessageBox::No, Answer::No, {"&No", "否(&N)"}};
+    const ButtonChoice retry{QMessageBox::Retry, Answer::Retry, {"&Retry", "重试(&R)"}};
     switch (buttons) {
     case Buttons::Ok: return {ok};
     case Buttons::OkCancel: return {ok, cancel};
@@ -51,11 +51,11 @@ Answer PromptDialog::ask(const Prompt& prompt) {
     box.setWindowTitle(QString::fromLatin1(kApplicationTitle));
     box.setIcon(boxIcon(iconOf(prompt)));
     box.setText(QString::fromStdString(renderPrompt(prompt, m_language)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    const auto specs = buttonsOf(prompt.buttons);
+    const auto choices = buttonsOf(prompt.buttons);
     QMessageBox::StandardButtons set;
-    for (const auto& s : specs) set |= s.button;
+    for (const auto& s : choices) set |= s.button;
     box.setStandardButtons(set);
-    for (const auto& s : specs) box.button(s.button)->setText(QString::fromUtf8(s.caption.pick(m_language)));
+    for (const auto& s : choices) box.button(s.button)->setText(QString::fromUtf8(s.caption.pick(m_language)));
     QPushButton* help = nullptr;
     if (prompt.help) help = box.addButton(QString::fromUtf8(prompt.helpCaption.pick(m_language)), QMessageBox::HelpRole);
     int pressed = box.exec();
@@ -64,11 +64,11 @@ Answer PromptDialog::ask(const Prompt& prompt) {
         prompt.help();
         pressed = box.exec();
     }
-    for (const auto& s : specs)
+    for (const auto& s : choices)
         if (pressed == s.button) return s.answer;
     // Closed with Escape or the window's close box: the last button is the
     // way out (Cancel or No), except for a plain message.
-    return specs.back().answer;
+    return choices.back().answer;
 }
 
 void captionOkCancel(QAbstractButton* ok, QAbstractButton* cancel, Language language) {

@@ -14,7 +14,7 @@ namespace {
 
 /// The options every command takes. Each overrides the settings file for
 /// this run only.
-constexpr OptionSpec kGlobalOptions[] = {
+constexpr OptionDef kGlobalOptions[] = {
     {"root", "DIR", {"Installation root (holds Version.ini and language/mysetup.ini).",
                      "安装根目录（含 Version.ini 和 language/mysetup.ini）。"}, OptionKind::Path},
     {"port", "DEVICE", {"Serial port: a device path, COMn or a port number.", "串口：设备路径、COMn 或端口编号。"},
@@ -40,7 +40,7 @@ constexpr OptionSpec kGlobalOptions[] = {
 };
 
 /// Every command, in the order the help lists them.
-constexpr const CommandSpec* kCommands[] = {
+constexpr const CommandDef* kCommands[] = {
     &kNewCommand, &kDumpCommand, &kCheckCommand, &kReadCommand, &kWriteCommand, &kInfoCommand, &kBandCommand,
     &kPortsCommand, &kExportCsvCommand, &kImportCsvCommand, &kImagePackCommand, &kImageUnpackCommand, &kDiffCommand,
     &kSetCommand, &kSortCommand, &kListsCommand,

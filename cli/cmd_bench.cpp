@@ -23,6 +23,9 @@ constexpr Caption kUnitsLimit{"the unit list is longer than 1 MiB", "单元列�
 constexpr Caption kHalfWrittenNote{"Stopped during the write: %1 is half-written; write it again.",
                                    "写入中途停止：%1 只写入了一半，请重新写入。"};
 
+constexpr Caption kEveryPortStopped{"Every port of the bench stopped before the run was over: the line to the radios was lost.",
+                                    "运行结束前工作台的所有串口都已停止：与对讲机的连接已断开。"};
+
 constexpr std::size_t kUnitsLimitBytes = 1 << 20;
 
 std::string orDash(const std::string& s) { return s.empty() ? "-" : escapedText(s); }
@@ -126,7 +129,9 @@ int cmdBench(Context& ctx) {
 
     // Ctrl+C, SIGTERM, SIGHUP: every station stops; a radio being written
     // ends as half-written, and is named here as well as in its line.
+    bool stopAsked = false;
     const StopSignals stop([&] {
+        stopAsked = true;
         for (const std::string& radio : bench.writing())
             ctx.note(std::string(kHalfWrittenNote.pick(ctx.language())).replace(
                 std::string(kHalfWrittenNote.pick(ctx.language())).find("%1"), 2, radio));
@@ -137,10 +142,15 @@ int cmdBench(Context& ctx) {
         ctx.error(MessageId::FileError, fileErrorArgs(FileAction::Write, {}, FileStatus{FileProblem::Other, 0}));
         return kExitFileError;
     }
+    if (!stopAsked && !bench.run().over()) {
+        // No Ctrl+C and radios still to come: the ports stopped by themselves.
+        ctx.error(kEveryPortStopped.pick(ctx.language()));
+        return kExitTransferFailed;
+    }
     return anyFailed ? kExitTransferFailed : kExitOk;
 }
 
-constexpr OptionSpec kBenchOptions[] = {
+constexpr OptionDef kBenchOptions[] = {
     {"port", "P", {"A port of the bench (a device path, COMn or a port number); repeatable.",
                    "工作台的一个串口（设备路径、COMn 或端口编号），可重复。"},
      OptionKind::Text, 0, 0, kRequired | kRepeatable},
@@ -154,7 +164,7 @@ constexpr OptionSpec kBenchOptions[] = {
 
 } // namespace
 
-constinit const CommandSpec kBenchCommand{
+constinit const CommandDef kBenchCommand{
     "bench", "FILE --port P [--port P]... [--units CSV] [--count N] [--no-backup]",
     {"The dealer's bench: programs and verifies every radio plugged in.", "经销商工作台：对插入的每台对讲机写入并校验。"},
     kBenchOptions, 1, 1, cmdBench};

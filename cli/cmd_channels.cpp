@@ -155,14 +155,14 @@ int cmdImportCsv(Context& ctx) {
     return kExitOk;
 }
 
-constexpr OptionSpec kCheckOptions[] = {
+constexpr OptionDef kCheckOptions[] = {
     {"fix", "", {"Repair the frequencies out of range and save.", "修复超出范围的频率并保存。"}},
     {"o,output", "OUT", {"With --fix: save to OUT instead of FILE.", "与 --fix 一起：保存到 OUT 而不是 FILE。"}, OptionKind::Path},
 };
-constexpr OptionSpec kExportCsvOptions[] = {
+constexpr OptionDef kExportCsvOptions[] = {
     {"o,output", "CSV", {"Write into CSV instead of standard output.", "写入 CSV 而不是标准输出。"}, OptionKind::Path},
 };
-constexpr OptionSpec kImportCsvOptions[] = {
+constexpr OptionDef kImportCsvOptions[] = {
     {"into", "FILE", {"The data file whose channels the list replaces.", "由列表替换其信道的数据文件。"},
      OptionKind::Path, 0, 0, kRequired},
     {"o,output", "OUT", {"Save to OUT instead of FILE.", "保存到 OUT 而不是 FILE。"}, OptionKind::Path},
@@ -173,17 +173,17 @@ constexpr OptionSpec kImportCsvOptions[] = {
 
 } // namespace
 
-constinit const CommandSpec kCheckCommand{
+constinit const CommandDef kCheckCommand{
     "check", "FILE [--fix [-o OUT]]",
     {"The whole-document frequency check; with --fix the repair.", "全文档频率检查；带 --fix 时修复。"},
     kCheckOptions, 1, 1, cmdCheck};
 
-constinit const CommandSpec kExportCsvCommand{
+constinit const CommandDef kExportCsvCommand{
     "export-csv", "FILE [-o CSV]",
     {"The channels of all six groups as CSV.", "以 CSV 输出全部六个组的信道。"},
     kExportCsvOptions, 1, 1, cmdExportCsv};
 
-constinit const CommandSpec kImportCsvCommand{
+constinit const CommandDef kImportCsvCommand{
     "import-csv", "CSV --into FILE [-o OUT] [--group A..F] | --list NAME --into FILE [-o OUT] [--group A..F]",
     {"Replaces the channels of the groups the CSV names, through the channel rules.",
      "按信道规则替换 CSV 中所列组的信道。"},

@@ -56,7 +56,7 @@ int cmdDiff(Context& ctx) {
 
 } // namespace
 
-constinit const CommandSpec kDiffCommand{
+constinit const CommandDef kDiffCommand{
     "diff", "A B",
     {"What differs between A and B, each a data file, an 8192-byte image or the word radio.",
      "比较 A 与 B 的差异，二者各为数据文件、8192 字节映像或 radio 一词。"},

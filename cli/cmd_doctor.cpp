@@ -157,7 +157,7 @@ Json probePortJson(Context& ctx, const QString& device, std::string& line) {
     return radioJson(probe);
 }
 
-constinit const CommandSpec kDoctorCommand{
+constinit const CommandDef kDoctorCommand{
     "doctor", "", {"Checks the port and the radio behind it.", "检查端口及其后的对讲机。"}, {}, 0, 0, cmdDoctor};
 
 } // namespace zt::cli

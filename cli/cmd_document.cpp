@@ -88,23 +88,23 @@ int cmdDump(Context& ctx) {
     return kExitOk;
 }
 
-constexpr OptionSpec kNewOptions[] = {
+constexpr OptionDef kNewOptions[] = {
     {"band", "0|1", {"The band of the new document (default 0).", "新文档的频段（默认 0）。"}, OptionKind::Number, 0, 1},
     {"o,output", "FILE", {"The data file to write.", "要写入的数据文件。"}, OptionKind::Path, 0, 0, kRequired},
 };
-constexpr OptionSpec kDumpOptions[] = {
+constexpr OptionDef kDumpOptions[] = {
     {"o,output", "OUT", {"Write into OUT instead of standard output.", "写入 OUT 而不是标准输出。"}, OptionKind::Path},
 };
 
 } // namespace
 
-constinit const CommandSpec kNewCommand{
+constinit const CommandDef kNewCommand{
     "new", "[--band 0|1] -o FILE",
     {"Saves the new-document defaults of the band, then its template, as a data file.",
      "将该频段的新文档默认值及其模板保存为数据文件。"},
     kNewOptions, 0, 0, cmdNew};
 
-constinit const CommandSpec kDumpCommand{
+constinit const CommandDef kDumpCommand{
     "dump", "FILE [-o OUT]",
     {"Opens a data file with the checks of the desktop Open and prints it.",
      "以桌面程序打开文件时的检查打开数据文件并输出其内容。"},

@@ -163,7 +163,7 @@ int cmdHistory(Context& ctx) {
     return ctx.usage(kWhatToDo.pick(ctx.language()));
 }
 
-constexpr OptionSpec kHistoryOptions[] = {
+constexpr OptionDef kHistoryOptions[] = {
     {"serial", "S", {"Entries of the radio with this serial number.", "该序列号对讲机的记录。"}, OptionKind::Text},
     {"since", "DATE", {"Entries at or after this date (YYYY-MM-DD) or UTC time.", "此日期（YYYY-MM-DD）或 UTC 时间及以后的记录。"},
      OptionKind::Text},
@@ -175,7 +175,7 @@ constexpr OptionSpec kHistoryOptions[] = {
 
 } // namespace
 
-constinit const CommandSpec kHistoryCommand{
+constinit const CommandDef kHistoryCommand{
     "history", "[--serial S] [--since DATE] [--operation OP] | show ID | export ID -o FILE",
     {"The recorded transfers, newest first; one entry; an entry's image.",
      "已记录的传输（新的在前）；单条记录；记录的映像。"},

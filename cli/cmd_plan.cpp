@@ -87,10 +87,10 @@ int cmdLists(Context& ctx) {
     return kExitOk;
 }
 
-constexpr OptionSpec kSetOptions[] = {
+constexpr OptionDef kSetOptions[] = {
     {"o,output", "OUT", {"Save to OUT instead of FILE.", "保存到 OUT 而不是 FILE。"}, OptionKind::Path},
 };
-constexpr OptionSpec kSortOptions[] = {
+constexpr OptionDef kSortOptions[] = {
     {"compact", "", {"Then number the channels from 1 without gaps.", "然后从 1 起连续编号，不留空号。"}},
     {"o,output", "OUT", {"Save to OUT instead of FILE.", "保存到 OUT 而不是 FILE。"}, OptionKind::Path},
 };
@@ -113,19 +113,19 @@ int readReadyList(Context& ctx, std::size_t limit, std::string& csv, std::filesy
     return kExitOk;
 }
 
-constinit const CommandSpec kSetCommand{
+constinit const CommandDef kSetCommand{
     "set", "FILE SELECTION FIELD=VALUE... [-o OUT]",
     {"Sets fields on the selected channels (A, A1-20, A1,A5,B3 or all): Busy .. Rb, Skip or Tx (rx, rx-0.1, MHz).",
      "设置所选信道（A、A1-20、A1,A5,B3 或 all）的字段：Busy .. Rb、Skip 或 Tx（rx、rx-0.1、MHz）。"},
     kSetOptions, 3, -1, cmdSet};
 
-constinit const CommandSpec kSortCommand{
+constinit const CommandDef kSortCommand{
     "sort", "FILE [GROUP...] [--compact] [-o OUT]",
     {"Numbers the channels of the groups (all when none is named) by receive, then transmit frequency.",
      "按接收频率、再按发射频率为各组（未指定时为全部组）的信道编号。"},
     kSortOptions, 1, -1, cmdSort};
 
-constinit const CommandSpec kListsCommand{
+constinit const CommandDef kListsCommand{
     "lists", "",
     {"The ready-made channel lists, one NAME  DESCRIPTION line each.", "现成信道表，每行一个：名称  说明。"},
     {}, 0, 0, cmdLists};

@@ -254,11 +254,11 @@ int cmdPorts(Context& ctx) {
     return kExitOk;
 }
 
-constexpr OptionSpec kPortsOptions[] = {
+constexpr OptionDef kPortsOptions[] = {
     {"probe", "", {"Ask each port whether a radio answers on it.", "询问每个端口是否有对讲机应答。"}},
 };
 
-constexpr OptionSpec kReadOptions[] = {
+constexpr OptionDef kReadOptions[] = {
     {"o,output", "FILE", {"The data file to save what was read into.", "保存读取结果的数据文件。"},
      OptionKind::Path, 0, 0, kRequired},
 };
@@ -272,16 +272,16 @@ int readRadioInto(Context& ctx, Session& session) {
     return kExitOk;
 }
 
-constinit const CommandSpec kReadCommand{
+constinit const CommandDef kReadCommand{
     "read", "-o FILE", {"Reads the whole radio and saves the document.", "读取整个对讲机并保存文档。"},
     kReadOptions, 0, 0, cmdRead};
-constinit const CommandSpec kWriteCommand{
+constinit const CommandDef kWriteCommand{
     "write", "FILE", {"Writes a data file into the radio.", "将数据文件写入对讲机。"}, {}, 1, 1, cmdWrite};
-constinit const CommandSpec kInfoCommand{
+constinit const CommandDef kInfoCommand{
     "info", "", {"Reads the radio's information block.", "读取对讲机的信息块。"}, {}, 0, 0, cmdInfo};
-constinit const CommandSpec kBandCommand{
+constinit const CommandDef kBandCommand{
     "band", "", {"Checks which band the radio is built for.", "检查对讲机的频段。"}, {}, 0, 0, cmdBand};
-constinit const CommandSpec kPortsCommand{
+constinit const CommandDef kPortsCommand{
     "ports", "[--probe]", {"Lists the serial ports in the order the port window shows them.", "按端口窗口的顺序列出串口。"},
     kPortsOptions, 0, 0, cmdPorts};
 

@@ -78,20 +78,20 @@ bool isHelpName(std::string_view name) {
     return std::find(std::begin(kHelpNames), std::end(kHelpNames), name) != std::end(kHelpNames);
 }
 
-const OptionSpec* specNamed(std::span<const OptionSpec> specs, std::string_view name) {
-    for (const OptionSpec& spec : specs)
-        for (std::string_view n : split(spec.names, ','))
-            if (n == name) return &spec;
+const OptionDef* defNamed(std::span<const OptionDef> defs, std::string_view name) {
+    for (const OptionDef& def : defs)
+        for (std::string_view n : split(def.names, ','))
+            if (n == name) return &def;
     return nullptr;
 }
 
 /// Every name of the program once, with whether it takes a value. Two
 /// tables that disagree about one name are a fault of the program.
 void addOptions(QCommandLineParser& parser, std::map<std::string, bool, std::less<>>& known,
-                std::span<const OptionSpec> specs) {
-    for (const OptionSpec& spec : specs) {
-        const bool takesValue = spec.kind != OptionKind::Switch;
-        for (std::string_view name : split(spec.names, ',')) {
+                std::span<const OptionDef> defs) {
+    for (const OptionDef& def : defs) {
+        const bool takesValue = def.kind != OptionKind::Switch;
+        for (std::string_view name : split(def.names, ',')) {
             const auto it = known.find(name);
             if (it != known.end()) {
                 if (it->second != takesValue) {
@@ -128,17 +128,17 @@ std::string parseFailure(const QCommandLineParser& parser, const std::vector<std
 
 /// The checks of one option as given; an error text or nothing.
 std::optional<std::string> checkValue(const GivenOption& given, Language language) {
-    const OptionSpec& spec = *given.spec;
+    const OptionDef& def = *given.def;
     const std::string name = shownOption(given.typed);
-    if (spec.kind == OptionKind::Switch) return std::nullopt;
+    if (def.kind == OptionKind::Switch) return std::nullopt;
     if (given.value.empty()) return fill(kValueEmpty, language, {name});
-    if (spec.kind == OptionKind::Number) {
+    if (def.kind == OptionKind::Number) {
         const auto v = parseInteger(given.value);
-        if (!v || *v < spec.low || *v > spec.high)
-            return fill(kNumberOutside, language, {name, std::to_string(spec.low), std::to_string(spec.high)});
+        if (!v || *v < def.low || *v > def.high)
+            return fill(kNumberOutside, language, {name, std::to_string(def.low), std::to_string(def.high)});
     }
-    if (spec.kind == OptionKind::Choice) {
-        const auto words = split(spec.valueName, '|');
+    if (def.kind == OptionKind::Choice) {
+        const auto words = split(def.valueName, '|');
         if (std::find(words.begin(), words.end(), given.value) == words.end()) {
             std::string choices;
             for (std::size_t i = 0; i < words.size(); ++i)
@@ -149,24 +149,24 @@ std::optional<std::string> checkValue(const GivenOption& given, Language languag
     return std::nullopt;
 }
 
-void appendOptionHelp(std::string& out, const OptionSpec& spec, Language language) {
+void appendOptionHelp(std::string& out, const OptionDef& def, Language language) {
     std::string names;
-    for (std::string_view n : split(spec.names, ','))
+    for (std::string_view n : split(def.names, ','))
         names += (names.empty() ? "" : ", ") + dashed(n);
-    if (!spec.valueName.empty()) names += " " + std::string(spec.valueName);
+    if (!def.valueName.empty()) names += " " + std::string(def.valueName);
     out += "  " + names;
     out += names.size() < 26 ? std::string(26 - names.size(), ' ') : "\n" + std::string(28, ' ');
-    out += std::string(spec.help.pick(language)) + "\n";
+    out += std::string(def.help.pick(language)) + "\n";
 }
 
-void appendCommandHelp(std::string& out, const CommandSpec& command, Language language, bool withOptions) {
+void appendCommandHelp(std::string& out, const CommandDef& command, Language language, bool withOptions) {
     out +=
         "  " + std::string(command.name) + (command.synopsis.empty() ? "" : " ") + std::string(command.synopsis) + "\n";
     out += "      " + std::string(command.help.pick(language)) + "\n";
     if (!withOptions) return;
-    for (const OptionSpec& spec : command.options) {
+    for (const OptionDef& def : command.options) {
         out += "    ";
-        appendOptionHelp(out, spec, language);
+        appendOptionHelp(out, def, language);
     }
 }
 
@@ -176,7 +176,7 @@ std::string dashed(std::string_view name) {
     return (name.size() == 1 ? "-" : "--") + std::string(name);
 }
 
-std::string usageLine(const CommandSpec& command) {
+std::string usageLine(const CommandDef& command) {
     std::string line = std::string(kProgram) + " " + std::string(command.name);
     if (!command.synopsis.empty()) line += " " + std::string(command.synopsis);
     return line;
@@ -185,25 +185,25 @@ std::string usageLine(const CommandSpec& command) {
 std::vector<const GivenOption*> CommandLine::all(std::string_view key) const {
     std::vector<const GivenOption*> found;
     for (const GivenOption& o : options)
-        if (o.spec->key() == key) found.push_back(&o);
+        if (o.def->key() == key) found.push_back(&o);
     return found;
 }
 
 const GivenOption* CommandLine::find(std::string_view key) const {
     for (const GivenOption& o : options)
-        if (o.spec->key() == key) return &o;
+        if (o.def->key() == key) return &o;
     return nullptr;
 }
 
 bool CommandLine::declares(std::string_view key) const {
-    auto in = [&](std::span<const OptionSpec> specs) {
-        return std::any_of(specs.begin(), specs.end(), [&](const OptionSpec& o) { return o.key() == key; });
+    auto in = [&](std::span<const OptionDef> defs) {
+        return std::any_of(defs.begin(), defs.end(), [&](const OptionDef& o) { return o.key() == key; });
     };
     return (command && in(command->options)) || (set && in(set->globals));
 }
 
-const CommandSpec* CommandSet::command(std::string_view name) const {
-    for (const CommandSpec* c : commands)
+const CommandDef* CommandSet::command(std::string_view name) const {
+    for (const CommandDef* c : commands)
         if (c->name == name) return c;
     return nullptr;
 }
@@ -220,7 +220,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const Command
         parser.addOption(QCommandLineOption(latin1(name)));
     }
     addOptions(parser, known, set.globals);
-    for (const CommandSpec* command : set.commands)
+    for (const CommandDef* command : set.commands)
         addOptions(parser, known, command->options);
 
     // Latin-1 keeps every byte as one character, so that values come back
@@ -248,7 +248,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const Command
         line.error = UsageError{fill(kUnknownCommand, language, {shownValue(positional.front())}), {}};
         return line;
     }
-    const CommandSpec& command = *line.command;
+    const CommandDef& command = *line.command;
     const std::string synopsis = usageLine(command);
     line.arguments.assign(positional.begin() + 1, positional.end());
     auto fail = [&](std::string text) {
@@ -258,28 +258,28 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const Command
 
     // Each option in the order given, with its values in order.
     std::map<std::string, int> nextValue;
-    std::map<const OptionSpec*, int> times;
+    std::map<const OptionDef*, int> times;
     for (const QString& typedName : parser.optionNames()) {
         const std::string typed = bytesOf(typedName);
         if (isHelpName(typed)) continue;
-        const OptionSpec* spec = specNamed(command.options, typed);
-        if (!spec) spec = specNamed(set.globals, typed);
-        if (!spec) return fail(fill(kNotTaken, language, {std::string(command.name), shownOption(typed)}));
-        GivenOption given{spec, typed, {}};
-        if (spec->kind != OptionKind::Switch) {
+        const OptionDef* def = defNamed(command.options, typed);
+        if (!def) def = defNamed(set.globals, typed);
+        if (!def) return fail(fill(kNotTaken, language, {std::string(command.name), shownOption(typed)}));
+        GivenOption given{def, typed, {}};
+        if (def->kind != OptionKind::Switch) {
             const QStringList values = parser.values(typedName);
             const int index = nextValue[typed]++;
             if (index < values.size()) given.value = bytesOf(values[index]);
         }
-        if (++times[spec] > 1 && !(spec->flags & kRepeatable))
+        if (++times[def] > 1 && !(def->flags & kRepeatable))
             return fail(fill(kGivenTwice, language, {shownOption(typed)}));
         if (auto problem = checkValue(given, language)) return fail(std::move(*problem));
         line.options.push_back(std::move(given));
     }
-    for (const OptionSpec& spec : command.options) {
-        if (!(spec.flags & kRequired) || times.count(&spec)) continue;
-        std::string wanted = dashed(spec.key());
-        if (!spec.valueName.empty()) wanted += " " + std::string(spec.valueName);
+    for (const OptionDef& def : command.options) {
+        if (!(def.flags & kRequired) || times.count(&def)) continue;
+        std::string wanted = dashed(def.key());
+        if (!def.valueName.empty()) wanted += " " + std::string(def.valueName);
         return fail(fill(kRequiredMissing, language, {std::string(command.name), wanted}));
     }
     const int count = static_cast<int>(line.arguments.size());
@@ -312,28 +312,28 @@ std::optional<Language> languageAsked(const std::vector<std::string>& args) {
     return std::nullopt;
 }
 
-std::string helpText(const CommandSet& set, Language language, bool all, const CommandSpec* only) {
+std::string helpText(const CommandSet& set, Language language, bool all, const CommandDef* only) {
     std::string out = std::string(kUsageHeading.pick(language)) + ": ";
     if (only) {
         out += usageLine(*only) + "\n\n" + only->help.pick(language) + "\n";
         if (!only->options.empty()) {
             out += "\n" + std::string(kOptionsHeading.pick(language)) + ":\n";
-            for (const OptionSpec& spec : only->options)
-                appendOptionHelp(out, spec, language);
+            for (const OptionDef& def : only->options)
+                appendOptionHelp(out, def, language);
         }
         out += "\n" + std::string(kGlobalHeading.pick(language)) + ":\n";
-        for (const OptionSpec& spec : set.globals)
-            if (!specNamed(only->options, spec.key())) appendOptionHelp(out, spec, language);
+        for (const OptionDef& def : set.globals)
+            if (!defNamed(only->options, def.key())) appendOptionHelp(out, def, language);
         return out;
     }
     out += std::string(kProgram) + " [global options] COMMAND [arguments]\n\n";
     out += std::string(kGlobalHeading.pick(language)) + ":\n";
-    appendOptionHelp(out, OptionSpec{"h,help", "", kHelpHelp}, language);
-    appendOptionHelp(out, OptionSpec{"help-all", "", kHelpAllHelp}, language);
-    for (const OptionSpec& spec : set.globals)
-        appendOptionHelp(out, spec, language);
+    appendOptionHelp(out, OptionDef{"h,help", "", kHelpHelp}, language);
+    appendOptionHelp(out, OptionDef{"help-all", "", kHelpAllHelp}, language);
+    for (const OptionDef& def : set.globals)
+        appendOptionHelp(out, def, language);
     out += "\n" + std::string(kCommandsHeading.pick(language)) + ":\n";
-    for (const CommandSpec* command : set.commands)
+    for (const CommandDef* command : set.commands)
         appendCommandHelp(out, *command, language, all);
     if (!all) out += "\n" + std::string(kMoreHelp.pick(language)) + "\n";
     return out;

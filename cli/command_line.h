@@ -4,12 +4,12 @@
 //
 // A command declares its options in one table beside its function:
 //
-//   constexpr OptionSpec kNewOptions[] = {
+//   constexpr OptionDef kNewOptions[] = {
 //       {"band", "0|1", {"Band index.", "频段编号。"}, OptionKind::Number, 0, 1},
 //       {"o,output", "FILE", {"The data file to write.", "要写入的数据文件。"}, OptionKind::Path, 0, 0,
 //       kRequired},
 //   };
-//   constexpr CommandSpec kNew{"new", "[--band 0|1] -o FILE", {"...", "..."}, kNewOptions, 0, 0, cmdNew};
+//   constexpr CommandDef kNew{"new", "[--band 0|1] -o FILE", {"...", "..."}, kNewOptions, 0, 0, cmdNew};
 //
 // and gets the checks without a line of its own: an option it does not take,
 // one given twice, an empty value, a number outside its range, a missing
@@ -45,7 +45,7 @@ enum OptionFlags : unsigned {
     kRepeatable = 2, ///< may be given more than once (values in order)
 };
 
-struct OptionSpec {
+struct OptionDef {
     /// The names, the one that names the option first: "o,output", "json".
     std::string_view names;
     /// What the value is, as the help shows it ("FILE", "0|1"); empty for a switch.
@@ -60,12 +60,12 @@ struct OptionSpec {
     std::string_view key() const { return names.substr(0, names.find(',')); }
 };
 
-struct CommandSpec {
+struct CommandDef {
     std::string_view name;
     /// The arguments and options after the command name, for the usage line.
     std::string_view synopsis;
     Caption help;
-    std::span<const OptionSpec> options;
+    std::span<const OptionDef> options;
     int minArguments = 0;
     int maxArguments = 0; ///< -1: no limit
     Command run = nullptr;
@@ -74,7 +74,7 @@ struct CommandSpec {
 /// An option as the user gave it: the name typed ("o" or "output") and its
 /// value's bytes.
 struct GivenOption {
-    const OptionSpec* spec = nullptr;
+    const OptionDef* def = nullptr;
     std::string typed;
     std::string value;
 };
@@ -91,7 +91,7 @@ struct CommandSet;
 struct CommandLine {
     /// What the line was parsed against.
     const CommandSet* set = nullptr;
-    const CommandSpec* command = nullptr;
+    const CommandDef* command = nullptr;
     std::vector<std::string> arguments; ///< after the command name, as bytes
     std::vector<GivenOption> options;   ///< in the order given
     /// --help, --help-all or -h: help instead of a command.
@@ -111,10 +111,10 @@ struct CommandLine {
 /// command. A command's own entry of a global name (bench's repeatable
 /// --port) stands for that command instead of the global one.
 struct CommandSet {
-    std::span<const OptionSpec> globals;
-    std::span<const CommandSpec* const> commands;
+    std::span<const OptionDef> globals;
+    std::span<const CommandDef* const> commands;
 
-    const CommandSpec* command(std::string_view name) const;
+    const CommandDef* command(std::string_view name) const;
 };
 
 /// Parses `args` (without the program name) against `set`; messages in `language`.
@@ -128,9 +128,9 @@ std::optional<Language> languageAsked(const std::vector<std::string>& args);
 
 /// The help: the program's usage, the global options and the commands; with
 /// `all` every command's own options too. `only`: one command's help.
-std::string helpText(const CommandSet& set, Language language, bool all, const CommandSpec* only = nullptr);
+std::string helpText(const CommandSet& set, Language language, bool all, const CommandDef* only = nullptr);
 /// "zt640hn-cli new [--band 0|1] -o FILE"
-std::string usageLine(const CommandSpec& command);
+std::string usageLine(const CommandDef& command);
 
 /// An option's name as typed on a command line: "-o", "--output".
 std::string dashed(std::string_view name);

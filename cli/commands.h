@@ -11,42 +11,42 @@ class QString;
 namespace zt::cli {
 
 // cmd_document.cpp
-extern const CommandSpec kNewCommand;
-extern const CommandSpec kDumpCommand;
+extern const CommandDef kNewCommand;
+extern const CommandDef kDumpCommand;
 // cmd_channels.cpp
-extern const CommandSpec kCheckCommand;
-extern const CommandSpec kExportCsvCommand;
-extern const CommandSpec kImportCsvCommand;
+extern const CommandDef kCheckCommand;
+extern const CommandDef kExportCsvCommand;
+extern const CommandDef kImportCsvCommand;
 // cmd_radio.cpp
-extern const CommandSpec kReadCommand;
-extern const CommandSpec kWriteCommand;
-extern const CommandSpec kInfoCommand;
-extern const CommandSpec kBandCommand;
-extern const CommandSpec kPortsCommand;
+extern const CommandDef kReadCommand;
+extern const CommandDef kWriteCommand;
+extern const CommandDef kInfoCommand;
+extern const CommandDef kBandCommand;
+extern const CommandDef kPortsCommand;
 /// Reads the whole radio into `session` (nothing saved): kExitOk, or the exit
 /// code after the error line.
 int readRadioInto(Context& ctx, Session& session);
 // cmd_doctor.cpp
-extern const CommandSpec kDoctorCommand;
+extern const CommandDef kDoctorCommand;
 /// Asks the radio on `device` with the port settings and then the others of
 /// the port search: {"model", "firmware", "band"} of the radio that
 /// answered, or null; `line` the same in words ("-" for none).
 Json probePortJson(Context& ctx, const QString& device, std::string& line);
 // cmd_image.cpp
-extern const CommandSpec kImagePackCommand;
-extern const CommandSpec kImageUnpackCommand;
+extern const CommandDef kImagePackCommand;
+extern const CommandDef kImageUnpackCommand;
 // cmd_diff.cpp
-extern const CommandSpec kDiffCommand;
+extern const CommandDef kDiffCommand;
 // cmd_plan.cpp
-extern const CommandSpec kSetCommand;
-extern const CommandSpec kSortCommand;
-extern const CommandSpec kListsCommand;
+extern const CommandDef kSetCommand;
+extern const CommandDef kSortCommand;
+extern const CommandDef kListsCommand;
 /// The ready-made list that --list names into `csv` (at most `limit` bytes)
 /// and its file into `source`: kExitOk, or the exit code after the error line.
 int readReadyList(Context& ctx, std::size_t limit, std::string& csv, std::filesystem::path& source);
 // cmd_history.cpp
-extern const CommandSpec kHistoryCommand;
+extern const CommandDef kHistoryCommand;
 // cmd_bench.cpp
-extern const CommandSpec kBenchCommand;
+extern const CommandDef kBenchCommand;
 
 } // namespace zt::cli

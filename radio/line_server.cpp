@@ -144,9 +144,11 @@ void Server::takeIn(TimePoint now) {
         const auto unsent = std::find_if(m_out.begin(), m_out.end(), [](const OutReply& r) { return !r.started; });
         m_out.insert(unsent, OutReply{batch, firstDone - byteTime(), false, false, {}, 0, true});
     }
-    VirtualRadio& current = *radio();
+    // A queue may unplug the radio on one of its turns: from then on there
+    // is nobody left to ask.
+    VirtualRadio* current = radio();
     const std::filesystem::path file = memoryFile();
-    for (Turn& e : current.receive(batch)) {
+    for (Turn& e : current->receive(batch)) {
         TimePoint first = now;
         TimePoint last = now;
         for (std::size_t i = 0; i < e.received.size() && !m_fed.empty(); ++i) {
@@ -155,15 +157,18 @@ void Server::takeIn(TimePoint now) {
             m_fed.pop_front();
         }
         logFrame(first, "RX", e.received);
-        if (e.leftProgramming && !file.empty()) saveMemory(current.memory(), file);
+        if (e.leftProgramming && !file.empty() && current) saveMemory(current->memory(), file);
         // The reply is timed from the moment the frame's last byte was in,
         // not from when this process got round to it: a late wake-up here
         // must not stretch the line's timing.
         if (!e.reply.empty() || e.hangUp)
             m_out.push_back({std::move(e.reply), std::min(last, now) + e.delay, e.hangUp});
-        if (m_o.queue) m_o.queue->taken(e, now);
+        if (m_o.queue) {
+            m_o.queue->taken(e, now);
+            if (radio() != current) current = nullptr;
+        }
     }
-    if (current.hungUp()) m_in.clear(), m_fed.clear();
+    if (current && current->hungUp()) m_in.clear(), m_fed.clear();
 }
 
 void Server::sendOut(TimePoint now) {

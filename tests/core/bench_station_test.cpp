@@ -402,8 +402,14 @@ TEST_F(BenchTest, FiveHundredRadiosWithoutGrowth) {
         if (i == 50) fdsAt50 = openDescriptors(), pagesAt50 = residentPages();
     }
     EXPECT_EQ(openDescriptors(), fdsAt50);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory in quarantine, so resident pages
+    // grow by design there; its leak check at exit covers that build.
+    (void)pagesAt50;
+#else
     // 450 radios more: at most 64 pages (256 KiB) more, the serials of the run included.
     EXPECT_LE(residentPages() - pagesAt50, 64);
+#endif
 }
 
 } // namespace

@@ -50,7 +50,8 @@ TEST(DoctorCli, PortsProbeSaysWhichPortHasARadio) {
     RadioBench bench;
     const CliRun r = bench.cli({"--json", "ports", "--probe"}, false);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    for (const json& p : json::parse(r.out)["ports"]) {
+    const json answer = json::parse(r.out);
+    for (const json& p : answer["ports"]) {
         for (const char* key : {"number", "device", "byId", "driver", "usb", "radio"}) EXPECT_TRUE(p.contains(key)) << key;
     }
 }
