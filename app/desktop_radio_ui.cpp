@@ -5,6 +5,8 @@
 #include "base/file_io.h"
 #include "base/startup_settings.h"
 #include "base/text_qt.h"
+#include "document/band_table.h"
+#include "link/radio_probe_qt.h"
 #include "app/main_captions.h"
 #include "app/main_window.h"
 #include "app/port_settings_dialog.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QSysInfo>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -436,18 +439,35 @@ link::PortFacts DesktopRadio::portFacts() {
     link::PortFacts facts = link::gatherPortFacts(QFile::encodeName(device).toStdString(), static_cast<int>(QCoreApplication::applicationPid()));
     facts.shownPort = m_deviceLabel.isEmpty() ? statusPortText(m_session.port.portNumber, Language::English) + " " + QFile::encodeName(device).toStdString() : QFile::encodeName(device).toStdString();
     if (!facts.exists) facts.shownPort = statusPortText(m_session.port.portNumber, Language::English);
-    for (const link::PortEntry& p : m_runner.ports().ports()) {
-        std::string entry = "COM" + std::to_string(p.number) + " " + QFile::encodeName(p.device).toStdString();
-        if (!p.adapter.isEmpty()) entry += " (" + p.byIdPath().toStdString() + ")";
-        facts.ports.push_back(entry);
-    }
+    facts.ports = link::portLines(m_runner.ports().ports());
     return facts;
+}
+
+std::vector<link::Finding> DesktopRadio::doctorFindings(Language language) {
+    const link::PortFacts facts = portFacts();
+    std::vector<link::Finding> findings = link::diagnosePort(facts, language);
+    // A transfer under way holds the port and is itself asking the radio
+    // ("Diagnose…" beside its question): the system's checks are all there is.
+    if (m_runner.busy()) return findings;
+    link::ProbeOutcome probe;
+    probe.given = m_session.port;
+    probe.probed = link::worthProbing(facts);
+    if (probe.probed) {
+        // The menus wait while the radio is asked, as they do for a transfer.
+        if (m_window) m_window->setTransferUnderWay(true);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        probe = link::probeRadio(m_session, m_runner.portName(), nullptr);
+        QGuiApplication::restoreOverrideCursor();
+        if (m_window) m_window->setTransferUnderWay(false);
+    }
+    findings.push_back(link::radioFinding(probe, facts.shownPort, std::string(kModelCode), language));
+    return findings;
 }
 
 void DesktopRadio::checkConnection() {
     if (!m_window) return;
     const Language l = m_session.language.current;
-    const std::string text = link::findingsText(link::diagnosePort(portFacts(), l));
+    const std::string text = link::findingsText(doctorFindings(l));
     Prompt shown{MessageId::Custom, Icon::Information, Buttons::Ok, {}, Caption{text.c_str(), text.c_str()}};
     m_window->prompter().ask(shown);
 }
@@ -467,7 +487,7 @@ std::string DesktopRadio::diagnosticReport(Language language) {
         r += "  COM" + std::to_string(e.number) + " " + e.device.toStdString() + " " + orDash(e.byIdPath()) + " " +
              orDash(e.driver) + " " + orDash(e.usbIds) + "\n";
     }
-    r += "\nchecks:\n" + link::findingsText(link::diagnosePort(portFacts(), language));
+    r += "\nchecks:\n" + link::findingsText(doctorFindings(language));
     r += "\nlast transfers:\n";
     if (m_recent.isEmpty()) r += "  none in this run\n";
     for (const QString& line : m_recent) r += "  " + line.toStdString() + "\n";

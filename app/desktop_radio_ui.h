@@ -115,6 +115,9 @@ private:
     /// beyond 20 removed.
     void keepTrace();
     link::PortFacts portFacts();
+    /// The doctor's findings on the port in use, the radio probed last
+    /// (unless a transfer holds the port).
+    std::vector<link::Finding> doctorFindings(Language language);
     /// What the status bar says after a transfer the user cancelled.
     static MainCaption cancelledStatus(link::TransferKind kind, bool comparing);
     /// The arguments of the "Check Connection" question's second line.

@@ -281,6 +281,21 @@ std::string renderPrompt(const Prompt& prompt, Language language) {
     return text;
 }
 
+std::string oneLine(std::string text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += ' ';
+            ++i;
+        } else if (text[i] == '\n' || text[i] == '\r') {
+            out += ' ';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 Icon iconOf(const Prompt& prompt) {
     if (prompt.icon != Icon::None) return prompt.icon;
     using M = MessageId;

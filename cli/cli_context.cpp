@@ -2,6 +2,7 @@
 
 #include "base/file_io.h"
 #include "base/text_parsing.h"
+#include "base/text_qt.h"
 #include "document/data_file.h"
 #include "image/image_file.h"
 
@@ -26,6 +27,13 @@ ReportedError splitMessage(const std::string& text) {
 
 std::string jsonPath(const std::filesystem::path& path) {
     return pathText(path);
+}
+
+link::PortListQt Context::portList() const {
+    link::PortListQt list(fromPath(session.paths.settingsIni()), fromPath(portPlaces.byIdDir));
+    list.setSystemEnumeration(portPlaces.system);
+    for (const std::string& device : portPlaces.devices) list.addExtraDevice(fromPath(device));
+    return list;
 }
 
 Context::Context(CommandLine commandLine, bool json, std::FILE* errStream)

@@ -12,6 +12,7 @@
 #include "cli/console_prompter.h"
 #include "cli/json_forms.h"
 #include "document/session.h"
+#include "link/port_list_qt.h"
 #include "link/serial_trace.h"
 
 #include <cstdio>
@@ -41,6 +42,14 @@ struct ReportedError {
     std::string detail;  ///< the lines after it, on one line ("club.dat: ...")
 };
 
+/// Where the ports are looked for: the ports the system lists with their
+/// names under /dev/serial/by-id, and any device named beside them.
+struct PortPlaces {
+    bool system = true;
+    std::string byIdDir = "/dev/serial/by-id";
+    std::vector<std::string> devices;
+};
+
 struct Context {
     Context(CommandLine line, bool json, std::FILE* err);
 
@@ -51,6 +60,9 @@ struct Context {
     std::FILE* const err;
     Session session;
     ConsolePrompter prompter;
+    PortPlaces portPlaces;
+    /// The ports present, numbered as the settings file keeps them.
+    link::PortListQt portList() const;
     /// The serial trace of --trace, begun with the run's first transfer;
     /// null without the option. saveTrace() writes it.
     link::SerialTrace* trace();

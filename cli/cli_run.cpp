@@ -24,7 +24,9 @@ constexpr OptionDef kGlobalOptions[] = {
     {"no-search", "", {"Do not search the ports when the radio does not answer.", "对讲机无应答时不搜索端口。"}},
     {"retries", "N", {"Try again N times when the radio does not answer (default 2).",
                       "对讲机无应答时重试 N 次（默认 2）。"}, OptionKind::Number, 0, 1000},
-    {"yes", "", {"Answer Yes to band adoption, repair and version questions.", "对频段采用、修复和版本问题回答“是”。"}},
+    {"yes", "", {"Answer Yes to band adoption, repair and version questions, and use the one cable plugged in when the "
+             "remembered one is gone.",
+             "对频段采用、修复和版本问题回答“是”；记住的数据线不在时使用唯一插入的数据线。"}},
     {"lang", "en|zh", {"Language of the messages.", "消息语言。"}, OptionKind::Choice},
     {"json", "", {"Print the result as one JSON object, also on failure.", "以一个 JSON 对象输出结果，失败时也是。"}},
     {"quiet", "", {"No progress output.", "不输出进度。"}},
@@ -57,7 +59,7 @@ const CommandSet& commandSet() {
     return kCommandSet;
 }
 
-int runCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+int runCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err, const PortPlaces& ports) {
     // The session starts as the desktop's does, from the root asked for;
     // its settings file gives the language of every message, usage errors
     // included, unless --lang says otherwise.
@@ -74,6 +76,7 @@ int runCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     Context ctx(std::move(line), asksForJson(args), err);
     ctx.out = out;
     ctx.session = std::move(session);
+    ctx.portPlaces = ports;
     ctx.prompter.setQuiet(ctx.quiet());
     if (ctx.line.error) {
         ctx.usageError(*ctx.line.error);

@@ -1,6 +1,7 @@
 #pragma once
 // zt640hn-cli as a function: the program's main and the tests that run it
 // in-process (the argument fuzz target) share it.
+#include "cli/cli_context.h"
 #include "cli/command_line.h"
 
 #include <cstdio>
@@ -15,6 +16,8 @@ const CommandSet& commandSet();
 /// Runs the command line `args` (the program name left out, each argument
 /// the system's bytes): the result onto `out`, messages and progress onto
 /// `err`. Returns the exit status. A QCoreApplication must exist.
-int runCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+/// `ports`: where the serial ports are looked for (the system's unless a
+/// caller, a test, names its own).
+int runCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err, const PortPlaces& ports = {});
 
 } // namespace zt::cli

@@ -5,9 +5,9 @@
 #include "cli/json_forms.h"
 #include "document/band_table.h"
 #include "link/port_doctor.h"
-#include "link/transfer_runner_qt.h"
+#include "link/port_list_qt.h"
+#include "link/radio_probe_qt.h"
 
-#include <QEventLoop>
 #include <QFile>
 
 #include <unistd.h>
@@ -46,70 +46,6 @@ std::optional<ChosenPort> chosenPort(Context& ctx, const link::PortListQt& list)
     return p;
 }
 
-/// Asks the radio on one port with one set of line settings: a band check
-/// without retries, port search or a question answered yes. What the radio
-/// said is kept whatever became of the band check itself.
-link::ProbeOutcome askRadio(Context& ctx, const QString& device, const PortSettings& settings) {
-    link::ProbeOutcome probe;
-    probe.given = settings;
-    const PortSettings kept = ctx.session.port;
-    ctx.session.port = settings;
-    ConsolePrompter quiet(ctx.session.language.current, false, 0, ctx.err);
-    quiet.setQuiet(true);
-    image::RadioImage image{};
-    RmgRecord information;
-    link::TransferRunnerQt runner(ctx.session, image, information, quiet);
-    runner.setDevice(device);
-    runner.setSearchEnabled(false);
-    runner.setTrace(ctx.trace());
-    QEventLoop loop;
-    QObject::connect(&runner, &link::TransferRunnerQt::finished, &loop, &QEventLoop::quit);
-    if (runner.start(link::TransferKind::BandCheck) && runner.busy()) loop.exec();
-    ctx.session.port = kept;
-    const link::TransferResult& r = runner.lastResult();
-    if (r.outcome == link::TransferOutcome::PortError) {
-        Prompt shown{MessageId::PortErrorWithReason};
-        shown.lines = r.portError;
-        probe.openFailure = oneLine(renderPrompt(shown, ctx.language()));
-        return probe;
-    }
-    const auto& m = runner.machine();
-    if (!m.lastModelCode().empty()) {
-        link::RadioAnswer a;
-        a.settings = settings;
-        a.model = m.lastModelCode();
-        a.firmware = m.lastFirmwareVersion();
-        if (m.lastBandCode()) a.band = *m.lastBandCode();
-        probe.answer = a;
-    }
-    return probe;
-}
-
-/// The port's own settings first, then the other line settings the port
-/// search tries (stop bits 1 and 2, with and without RTS/CTS), until a radio
-/// answers.
-link::ProbeOutcome probeRadio(Context& ctx, const QString& device) {
-    const PortSettings given = ctx.session.port;
-    link::ProbeOutcome first = askRadio(ctx, device, given);
-    if (first.answer || !first.openFailure.empty()) return first;
-    for (std::int16_t stopBits : {1, 2}) {
-        for (std::int16_t handshaking : {0, 2}) {
-            PortSettings other = given;
-            other.stopBits = stopBits;
-            other.handshaking = handshaking;
-            if (stopBits == given.stopBits &&
-                link::lineHandshaking(handshaking) == link::lineHandshaking(given.handshaking))
-                continue;
-            link::ProbeOutcome tried = askRadio(ctx, device, other);
-            if (tried.answer) {
-                tried.given = given;
-                return tried;
-            }
-        }
-    }
-    return first;
-}
-
 Json radioJson(const link::ProbeOutcome& probe) {
     if (!probe.answer) return nullptr;
     const link::RadioAnswer& a = *probe.answer;
@@ -117,21 +53,17 @@ Json radioJson(const link::ProbeOutcome& probe) {
 }
 
 int cmdDoctor(Context& ctx) {
-    const link::PortListQt list(fromPath(ctx.session.paths.settingsIni()));
+    const link::PortListQt list = ctx.portList();
     const auto port = chosenPort(ctx, list);
     if (!port) return ctx.usage(kPortValue.pick(ctx.language()));
     link::PortFacts facts = link::gatherPortFacts(QFile::encodeName(port->device).toStdString(), ::getpid());
     facts.shownPort = port->shown;
-    for (const link::PortEntry& p : list.ports()) {
-        std::string entry = "COM" + std::to_string(p.number) + " " + QFile::encodeName(p.device).toStdString();
-        if (!p.adapter.isEmpty()) entry += " (" + p.byIdPath().toStdString() + ")";
-        facts.ports.push_back(entry);
-    }
+    facts.ports = link::portLines(list.ports());
     std::vector<link::Finding> findings = link::diagnosePort(facts, ctx.language());
     link::ProbeOutcome probe;
     probe.given = ctx.session.port;
     probe.probed = link::worthProbing(facts);
-    if (probe.probed) probe = probeRadio(ctx, port->device);
+    if (probe.probed) probe = link::probeRadio(ctx.session, port->device, ctx.trace());
     findings.push_back(link::radioFinding(probe, port->shown, std::string(kModelCode), ctx.language()));
 
     ctx.print(link::findingsText(findings));
@@ -147,7 +79,7 @@ int cmdDoctor(Context& ctx) {
 } // namespace
 
 Json probePortJson(Context& ctx, const QString& device, std::string& line) {
-    const link::ProbeOutcome probe = probeRadio(ctx, device);
+    const link::ProbeOutcome probe = link::probeRadio(ctx.session, device, ctx.trace());
     if (probe.answer) {
         line = probe.answer->model + " " + probe.answer->firmware;
         if (probe.answer->band) line += " band " + std::to_string(*probe.answer->band);

@@ -66,6 +66,7 @@ bool nameTooLong(const QString& device) {
 /// line) when the options cannot be used.
 bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& session) {
     link::TransferRunnerQt runner(session, run.image, run.information, ctx.prompter);
+    runner.setPortList(ctx.portList());
     QString device;
     if (const auto text = ctx.text("port")) {
         const auto port = link::parsePortArgument(QFile::decodeName(QByteArray::fromStdString(*text)));
@@ -229,7 +230,7 @@ int cmdBand(Context& ctx) {
 }
 
 int cmdPorts(Context& ctx) {
-    const link::PortListQt list(fromPath(ctx.session.paths.settingsIni()));
+    const link::PortListQt list = ctx.portList();
     const bool probe = ctx.has("probe");
     Json ports = Json::array();
     for (const auto& p : list.ports()) {

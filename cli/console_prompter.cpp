@@ -4,21 +4,6 @@
 
 namespace zt::cli {
 
-std::string oneLine(std::string text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            out += ' ';
-            ++i;
-        } else if (text[i] == '\n' || text[i] == '\r') {
-            out += ' ';
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 Answer ConsolePrompter::ask(const Prompt& prompt) {
     m_history.push_back(prompt);
     switch (prompt.buttons) {

@@ -28,7 +28,4 @@ private:
     std::vector<Prompt> m_history;
 };
 
-/// The message text on one line (line breaks become spaces).
-std::string oneLine(std::string text);
-
 } // namespace zt::cli

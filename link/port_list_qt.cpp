@@ -4,6 +4,7 @@
 #include "link/port_facts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QSettings>
@@ -36,6 +37,16 @@ QString byIdNameOf(const QString& device, const QString& byIdDir) {
 }
 
 } // namespace
+
+std::vector<std::string> portLines(const QVector<PortEntry>& ports) {
+    std::vector<std::string> out;
+    for (const PortEntry& p : ports) {
+        std::string entry = "COM" + std::to_string(p.number) + " " + QFile::encodeName(p.device).toStdString();
+        if (!p.adapter.isEmpty()) entry += " (" + p.byIdPath().toStdString() + ")";
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
 
 QString stableDevicePath(const QString& device, const QString& byIdDir) {
     const QString name = byIdNameOf(device, byIdDir);

@@ -57,6 +57,9 @@ private:
     bool m_system = true;
 };
 
+/// The ports as the doctor lists them: "COM3 /dev/ttyUSB0 (/dev/serial/by-id/usb-…)".
+std::vector<std::string> portLines(const QVector<PortEntry>& ports);
+
 /// The device's stable name, /dev/serial/by-id/<adapter>, where the system
 /// gives one; else the device as it is.
 QString stableDevicePath(const QString& device, const QString& byIdDir = QStringLiteral("/dev/serial/by-id"));

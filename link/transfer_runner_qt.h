@@ -62,6 +62,8 @@ public:
     const TransferResult& lastResult() const { return m_result; }
     const TransferMachine& machine() const { return m_machine; }
     const PortListQt& ports() const { return m_ports; }
+    /// Looks for the ports in `list`'s places (before a transfer starts).
+    void setPortList(PortListQt list) { m_ports = std::move(list); }
 
 signals:
     /// A read-all or write-all is under way: show the progress window at 0%.

@@ -159,12 +159,17 @@ private slots:
             const std::string shown = b.prompter.texts().back();
             const std::string device = language == Language::English ? "ok: the device /dev/pts/" : "ok: 设备 /dev/pts/";
             QVERIFY2(shown.find(device) != std::string::npos, shown.c_str());
+            // Then the radio is asked, as the command line's doctor asks it.
+            const std::string radio = language == Language::English ? "ok: a radio answered with " : "ok: 对讲机";
+            QVERIFY2(shown.find(radio) != std::string::npos, shown.c_str());
+            QVERIFY2(shown.find("6351") != std::string::npos, shown.c_str());
+            QVERIFY(b.w->action(MainCaption::ReadFromRadio)->isEnabled()); // the menus are back
 
             b.dialogs.answer = b.dir / "report.txt";
             b.w->action(MainCaption::SaveDiagnosticReport)->trigger();
             const std::string report = textOf(b.dialogs.answer);
             for (const std::string& part : {std::string("program: zt640hn 3.10.0 (V310)"), std::string("\nports:\n"),
-                                            std::string("\nchecks:\n") + device, std::string("Check Radio Band: completed"),
+                                            std::string("\nchecks:\n") + device, radio, std::string("Check Radio Band: completed"),
                                             std::string("! band check ends: completed")})
                 QVERIFY2(report.find(part) != std::string::npos, (part + "\n---\n" + report).c_str());
         }
