@@ -99,7 +99,7 @@ public:
 };
 
 const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info", "compare", "history",
-                            "history-setup", "options", "local", "edit", "modified", "tile"};
+                            "history-setup", "options", "local", "edit", "modified", "tile", "check-connection"};
 
 } // namespace
 
@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
         QStringLiteral("show"),
         QStringLiteral("Open a window or run a radio command at start: about, print, language, port, read, write, "
                        "band, info, compare (with the radio), history, history-setup, options, local or edit (the "
-                       "editors), modified (a line of local information stored) or tile (every editor, tiled)."),
+                       "editors), modified (a line of local information stored), tile (every editor, tiled) or "
+                       "check-connection (the port's checks and the radio asked)."),
         QStringLiteral("WINDOW"));
     const QCommandLineOption demoOption(QStringLiteral("demo"),
                                        QStringLiteral("Work with a virtual radio started for this run."));
@@ -306,6 +307,7 @@ int main(int argc, char** argv) {
             else if (show == QLatin1String("compare")) window->action(C::CompareWithRadio)->trigger();
             else if (show == QLatin1String("history")) window->action(C::History)->trigger();
             else if (show == QLatin1String("history-setup")) window->action(C::HistorySetup)->trigger();
+            else if (show == QLatin1String("check-connection")) window->action(C::CheckConnection)->trigger();
             else if (show == QLatin1String("options")) window->showEditor(zt::EditorKind::OptionFeatures);
             else if (show == QLatin1String("local")) window->showEditor(zt::EditorKind::LocalInformation);
             else if (show == QLatin1String("edit")) window->showEditor(zt::EditorKind::ChannelEdit);

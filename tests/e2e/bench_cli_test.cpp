@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 
 namespace zt::test {
 namespace {
@@ -150,6 +151,20 @@ TEST_F(BenchCli, ARadioPulledDuringItsWriteIsReportedAndRecordedHalfWritten) {
     EXPECT_EQ(e["serial"], "SIM-C000001");
     EXPECT_GT(e["progress"].get<int>(), 0);
     EXPECT_LT(e["progress"].get<int>(), 100);
+}
+
+TEST_F(BenchCli, ABenchWhosePortsAllGoAwayEndsFailedAndSaysSo) {
+    ASSERT_EQ(cli({"new", "-o", path("club.dat")}).exitCode, 0);
+    auto queue = std::make_unique<RadioQueueProcess>(QStringList{"--radios", "1", "--serial", "SIM-D000001"});
+    QProcess p;
+    startCli(p, {"--json", "--quiet", "bench", path("club.dat"), "--port", queue->device(), "--no-backup", "--count", "2"});
+    // The first radio is done; the line goes away before the second comes.
+    readUntil(p, [](const QByteArray& got) { return got.contains('\n'); }, "the first radio", 60);
+    queue.reset();
+    waitForEnd(p, "the bench", 60);
+    EXPECT_EQ(p.exitCode(), 1);
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("Every port of the bench stopped before the run was over"), std::string::npos) << err;
 }
 
 TEST_F(BenchCli, RefusesWhatItCannotUse) {
