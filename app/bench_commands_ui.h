@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class QMdiSubWindow;
 
 namespace zt {
@@ -16,9 +18,10 @@ class FileDialogs;
 
 class BenchCommands {
 public:
-    /// `devices`: ports offered ticked beside the system's (the demo's radios).
+    /// `devices`: ports offered ticked beside the system's (the demo's radios);
+    /// `recorded`: called after each radio the bench recorded in `history`.
     BenchCommands(EditorHost& host, EditorArea& area, FileDialogs& dialogs, DesktopHistory* history,
-                  QStringList devices);
+                  QStringList devices, std::function<void()> recorded);
 
     /// Program > Bench…
     void showBench();
@@ -31,6 +34,7 @@ private:
     FileDialogs& m_dialogs;
     DesktopHistory* m_history;
     QStringList m_devices;
+    std::function<void()> m_recorded;
     QPointer<QMdiSubWindow> m_frame;
 };
 

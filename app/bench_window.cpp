@@ -415,6 +415,7 @@ void BenchWindow::radioEnded(int i, const link::BenchRadio& r) {
         for (int c = 0; c < 6; ++c) m_runs->item(0, c)->setForeground(QColor(0xb3, 0x26, 0x1e));
     showStep(i);
     showCounts();
+    if (m_services.recorded) m_services.recorded();
 }
 
 void BenchWindow::showCounts() {

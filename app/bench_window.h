@@ -39,6 +39,9 @@ public:
         link::TransferHistory* history = nullptr;
         /// The system's serial ports; empty: as the port window lists them.
         std::function<QVector<link::PortEntry>()> ports;
+        /// A radio ended and its entries are in the history (an open
+        /// History window shows them).
+        std::function<void()> recorded;
     };
 
     /// `session` is the open document's; `extraDevices` are ports beside the

@@ -73,7 +73,7 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
         HistoryCommands::Actions{[this](const image::RadioImage& image) { return openImageAsDocument(image); },
                                  [this] { writeToRadio(); }});
     m_bench = std::make_unique<BenchCommands>(*this, *m_area, *m_services.fileDialogs, m_services.history,
-                                              m_services.benchDevices);
+                                              m_services.benchDevices, [this] { m_history->refresh(); });
 
     m_renewTimer.setSingleShot(true);
     m_renewTimer.setInterval(kRenewDelayMs);

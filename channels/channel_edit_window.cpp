@@ -97,7 +97,9 @@ void ChannelEditWindow::buildUi() {
     m_tx = new QLineEdit(this);
     m_tx->setObjectName(QStringLiteral("transmit"));
     for (QLineEdit* box : {m_rx, m_tx}) {
-        FrequencyKeyFilter::attach(box);
+        // A letter is refused as a frequency out of range is, as in the grid.
+        FrequencyKeyFilter::attach(
+            box, [this] { m_prompter.tell(MessageId::OutOfRange, Icon::Warning, {m_session.ws.band.text}); });
         box->installEventFilter(this);
     }
     m_decode = list("decode");

@@ -74,7 +74,10 @@ private slots:
         test::TempDir dir;
         Session s = benchSession(dir);
         ScriptedPrompter prompter;
-        BenchWindow w(s, prompter, {}, {a.device(), b.device()});
+        int recorded = 0;
+        BenchWindow::Services services;
+        services.recorded = [&recorded] { ++recorded; };
+        BenchWindow w(s, prompter, services, {a.device(), b.device()});
         w.resize(760, 560);
         w.show();
         w.activateWindow();
@@ -90,6 +93,7 @@ private slots:
         QCOMPARE(w.tileTexts().size(), 2);
         QVERIFY(waitFor([&] { return w.runList()->rowCount() == 4; }));
         QCOMPARE(w.countsLine()->text(), QStringLiteral("Done: 4   Failed: 0   Skipped: 0"));
+        QCOMPARE(recorded, 4); // an open History window was told after each radio
         QStringList serials;
         for (int r = 0; r < 4; ++r) {
             QCOMPARE(w.runList()->item(r, 3)->text(), QStringLiteral("done"));

@@ -442,6 +442,11 @@ private slots:
         ChannelEditWindow& e = *host.edit;
         QCOMPARE(e.chosenChannel(), 12); // starts at the grid's channel
         QVERIFY(!e.scanBox()->isEnabled());
+        // A letter is refused aloud, as in the grid; the box keeps what it holds.
+        const QString before = e.receiveBox()->text();
+        host.p.expect(MessageId::OutOfRange);
+        QTest::keyClicks(e.receiveBox(), "k");
+        QCOMPARE(e.receiveBox()->text(), before);
         type(e.receiveBox(), "29.0");
         QCOMPARE(host.stored(2, 12), std::string("29000000"));
         QCOMPARE(host.stored(2, 12, true), std::string("29000000"));
