@@ -153,6 +153,35 @@ TEST_F(BenchCli, ARadioPulledDuringItsWriteIsReportedAndRecordedHalfWritten) {
     EXPECT_LT(e["progress"].get<int>(), 100);
 }
 
+TEST_F(BenchCli, CtrlCDuringAWriteNamesTheHalfWrittenRadioAndRecordsIt) {
+    ASSERT_EQ(cli({"new", "-o", path("club.dat")}).exitCode, 0);
+    RadioQueueProcess a({"--radios", "2", "--serial", "SIM-E000001", "--baud", "9600"});
+    QProcess p;
+    startCli(p, {"--json", "bench", path("club.dat"), "--port", a.device(), "--no-backup", "--count", "2"});
+    p.setReadChannel(QProcess::StandardError);
+    readUntil(p, [](const QByteArray& got) { return got.contains("Writing"); }, "the write to start", 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    waitForEnd(p, "the bench", 60);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    const std::string err = p.readAllStandardError().toStdString();
+    const std::string note = "Stopped during the write: " + a.device().toStdString() + " SIM-E000001 is half-written; "
+                             "write it again.";
+    EXPECT_NE(err.find(note), std::string::npos) << err;
+    // Stopped by the user: no word of ports that went away.
+    EXPECT_EQ(err.find("Every port of the bench stopped"), std::string::npos) << err;
+
+    const json h = json::parse(cli({"--json", "history", "--operation", "bench"}).out, nullptr, false);
+    ASSERT_EQ(h["entries"].size(), 1u) << h.dump();
+    const json& e = h["entries"][0];
+    EXPECT_EQ(e["result"], "cancelled") << e.dump();
+    EXPECT_EQ(e["serial"], "SIM-E000001");
+    EXPECT_NE(e["reason"].get<std::string>().find("Half-written"), std::string::npos) << e.dump();
+    EXPECT_GT(e["progress"].get<int>(), 0);
+    EXPECT_LT(e["progress"].get<int>(), 100);
+}
+
 TEST_F(BenchCli, ABenchWhosePortsAllGoAwayEndsFailedAndSaysSo) {
     ASSERT_EQ(cli({"new", "-o", path("club.dat")}).exitCode, 0);
     auto queue = std::make_unique<RadioQueueProcess>(QStringList{"--radios", "1", "--serial", "SIM-D000001"});
