@@ -162,11 +162,8 @@ void FileCommands::importList(const std::filesystem::path& path, int group) {
     std::string text = kImported.pick(l);
     for (const std::string& line : csvImportSummary(r, l)) text += "\r\n" + line;
     for (const std::string& line : csvLineReports(r.rejected, r.adjusted, l)) text += "\r\n" + line;
-    for (int g : r.groupsKept) {
-        std::string kept = kGroupKept.pick(l);
-        kept.replace(kept.find("%1"), 2, std::string(1, static_cast<char>('A' + g)));
-        text += "\r\n" + kept;
-    }
+    for (int g : r.groupsKept)
+        text += "\r\n" + fillCaption(kGroupKept, l, {std::string(1, static_cast<char>('A' + g))});
     tellText(m_prompter, text, r.rejected.empty() && r.groupsKept.empty() ? Icon::Information : Icon::Warning);
 }
 

@@ -13,6 +13,24 @@
 #include <locale.h>
 
 namespace zt {
+
+std::string fillText(std::string_view text, const std::vector<std::string>& values) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const auto n = static_cast<std::size_t>(text[i + 1] - '1');
+            if (n < values.size()) {
+                out += values[n];
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 namespace {
 
 constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCatalogue = {{
@@ -168,13 +186,11 @@ std::string systemErrorText(int error, Language language) {
     return "system error " + std::to_string(error);
 }
 
-/// `text` with %1, %2, ... replaced by `values`, each shown as a value.
-std::string filled(std::string text, const std::vector<std::string>& values, std::size_t first = 0) {
-    for (std::size_t i = first; i < values.size(); ++i) {
-        const std::string mark = "%" + std::to_string(i - first + 1);
-        if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), values[i]);
-    }
-    return text;
+/// `text` filled in with `values` from the `first` on.
+std::string filled(std::string_view text, const std::vector<std::string>& values, std::size_t first = 0) {
+    if (first == 0) return fillText(text, values);
+    return fillText(
+        text, {values.begin() + static_cast<std::ptrdiff_t>(std::min(first, values.size())), values.end()});
 }
 
 constexpr Caption kStandardOutput{"standard output", "标准输出"};

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zt {
@@ -16,6 +17,16 @@ struct Caption {
     const char* zh = "";
     const char* pick(Language l) const { return l == Language::Chinese ? zh : en; }
 };
+
+/// `text` with every %1, %2, ... %9 replaced by the value of that number, in
+/// one pass: a value that itself holds "%2" stays as it is. A mark without a
+/// value stays too.
+std::string fillText(std::string_view text, const std::vector<std::string>& values);
+/// The caption in `language`, filled in.
+inline std::string fillCaption(const Caption& caption, Language language,
+                               const std::vector<std::string>& values) {
+    return fillText(caption.pick(language), values);
+}
 
 enum class MessageId {
     // general catalogue

@@ -79,8 +79,7 @@ namespace {
 
 ChangeName groupChange(const Caption& caption, int group) {
     return both([&](Language l) {
-        std::string text = t(caption, l);
-        return text.replace(text.find("%1"), 2, std::string(1, static_cast<char>('A' + group)));
+        return fillText(t(caption, l), {std::string(1, static_cast<char>('A' + group))});
     });
 }
 

@@ -75,17 +75,6 @@ constexpr Caption kOutsideGroup{"channel %1 would lie outside 1..60", "信道 %1
 constexpr Caption kNoHeader{"no header line", "没有标题行"};
 constexpr Caption kNoColumn{"the header has no %1 column", "标题行没有 %1 列"};
 
-/// The caption in `language` with %1, %2, ... replaced by `args`.
-std::string fill(const Caption& caption, Language language, const std::vector<std::string>& args) {
-    std::string out = caption.pick(language);
-    int n = 1;
-    for (const std::string& arg : args) {
-        const std::string mark = "%" + std::to_string(n++);
-        if (const auto at = out.find(mark); at != std::string::npos) out.replace(at, mark.size(), arg);
-    }
-    return out;
-}
-
 std::string trim(std::string_view s) { return std::string(trimBlanks(s)); }
 
 std::string lower(std::string s) {
@@ -172,7 +161,7 @@ Table readTable(std::string_view csv, Language language) {
     }
     for (Column required : {Location, Frequency}) {
         if (table.at[required] < 0) {
-            table.error = fill(kNoColumn, language, {std::string(kColumnNames[required])});
+            table.error = fillCaption(kNoColumn, language, {std::string(kColumnNames[required])});
             return table;
         }
     }
@@ -208,7 +197,7 @@ RowOutcome readRow(const CsvRecord& rec, const Table& table, int defaultGroup, i
         // The cells are the user's: a long or binary one is cut and escaped.
         std::vector<std::string> shown;
         for (const std::string& a : args) shown.push_back(shownValue(a));
-        out.error = fill(reason, language, shown);
+        out.error = fillCaption(reason, language, shown);
         return out;
     };
     if (rec.malformed) return fail(kMalformed, {});
@@ -307,7 +296,8 @@ ChannelChange storeRow(Workspace& work, const Row& row, int n, Language language
     const ChannelChange made = setChannelFrequency(work, p, n, false, FrequencyEntry::number(row.rx));
     if (made != ChannelChange::Created && made != ChannelChange::Updated && made != ChannelChange::Unchanged) {
         const std::string reason = p.ids.empty() ? std::string(kNotStored.pick(language)) : messageText(p.ids.front(), language);
-        reports.rejected.push_back({row.line, fill(kFrequencyRefused, language, {shownValue(row.rxText), reason})});
+        reports.rejected.push_back(
+            {row.line, fillCaption(kFrequencyRefused, language, {shownValue(row.rxText), reason})});
         return made;
     }
     setChannelFrequency(work, p, n, true, FrequencyEntry::number(row.tx));
@@ -320,12 +310,14 @@ ChannelChange storeRow(Workspace& work, const Row& row, int n, Language language
     const Hertz txStored = StoredFrequency::read(c.TxFrequency.text()).hz;
     if (rxStored != row.rx.roundedHertz())
         reports.adjusted.push_back(
-            {row.line, fill(kReceiveStoredAs, language, {shownValue(row.rxText), formatMegahertz(rxStored)})});
+            {row.line,
+             fillCaption(kReceiveStoredAs, language, {shownValue(row.rxText), formatMegahertz(rxStored)})});
     if (row.txOff)
         reports.adjusted.push_back({row.line, kTransmitOff.pick(language)});
     else if (row.txFollowsRx ? txStored != rxStored : txStored != row.tx.roundedHertz())
-        reports.adjusted.push_back({row.line, fill(kTransmitStoredAs, language, {formatMegahertz(row.tx.roundedHertz()),
-                                                                                formatMegahertz(txStored)})});
+        reports.adjusted.push_back(
+            {row.line, fillCaption(kTransmitStoredAs, language,
+                                   {formatMegahertz(row.tx.roundedHertz()), formatMegahertz(txStored)})});
     return made;
 }
 
@@ -430,7 +422,8 @@ CsvImportResult importChannelsCsv(std::string_view csv, Workspace& ws, Language 
         const auto key = std::make_pair(row.group, row.channel);
         if (auto it = seen.find(key); it != seen.end()) {
             result.rejected.push_back(
-                {row.line, fill(kAlreadyGiven, language, {channelName(row.group, row.channel), std::to_string(it->second)})});
+                {row.line, fillCaption(kAlreadyGiven, language,
+                                       {channelName(row.group, row.channel), std::to_string(it->second)})});
             continue;
         }
         seen[key] = row.line;
@@ -509,11 +502,14 @@ ChannelPasteResult pasteChannels(std::string_view text, Workspace& ws, Language 
         if (!firstPlace) firstPlace = place;
         const int n = firstChannel + place - *firstPlace;
         if (n < 1 || n > kChannelsPerGroup) {
-            result.rejected.push_back({row.line, fill(kOutsideGroup, language, {channelName(g, n > 0 ? n : 0)})});
+            result.rejected.push_back(
+                {row.line, fillCaption(kOutsideGroup, language, {channelName(g, n > 0 ? n : 0)})});
             continue;
         }
         if (auto it = seen.find(n); it != seen.end()) {
-            result.rejected.push_back({row.line, fill(kAlreadyGiven, language, {channelName(g, n), std::to_string(it->second)})});
+            result.rejected.push_back(
+                {row.line,
+                 fillCaption(kAlreadyGiven, language, {channelName(g, n), std::to_string(it->second)})});
             continue;
         }
         seen[n] = row.line;

@@ -257,8 +257,7 @@ int replacedChannels(const RadioDocument& before, const RadioDocument& after, in
 
 std::string replaceQuestion(int count, Language language) {
     if (count == 1) return kReplaceOne.pick(language);
-    std::string text = kReplaceMany.pick(language);
-    return text.replace(text.find("%1"), 2, std::to_string(count));
+    return fillCaption(kReplaceMany, language, {std::to_string(count)});
 }
 
 std::string refusedValueText(const RefusedValue& refused, Language language) {

@@ -21,13 +21,6 @@ constexpr Caption kSwitchValue{"%1 takes 0 or 1, not \"%2\"", "%1 的值应为 0
 constexpr Caption kUnknownField{"unknown field \"%1\" (Busy, Echo, HiCut, Plus10kHz, NbAnl, Rb, Skip or Tx)",
                                 "未知字段 \"%1\"（Busy、Echo、HiCut、Plus10kHz、NbAnl、Rb、Skip 或 Tx）"};
 
-std::string fill(const Caption& caption, Language language, std::string_view a, std::string_view b = {}) {
-    std::string out = caption.pick(language);
-    if (const auto at = out.find("%1"); at != std::string::npos) out.replace(at, 2, a);
-    if (const auto at = out.find("%2"); at != std::string::npos) out.replace(at, 2, b);
-    return out;
-}
-
 std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -116,30 +109,33 @@ std::vector<RefusedValue> missingChannels(const ChannelSelection& selection, Lan
     return refused;
 }
 
-std::string selectionRefusal(std::string_view text, Language language) { return fill(kNoSelection, language, text); }
+std::string selectionRefusal(std::string_view text, Language language) {
+    return fillCaption(kNoSelection, language, {std::string(text)});
+}
 
 std::string addSetting(std::string_view assignment, SelectionSettings& settings, Language language) {
     const auto equals = assignment.find('=');
-    if (equals == std::string_view::npos) return fill(kNoAssignment, language, assignment);
+    if (equals == std::string_view::npos) return fillCaption(kNoAssignment, language, {std::string(assignment)});
     const std::string field = lower(trimBlanks(assignment.substr(0, equals)));
     const std::string_view value = trimBlanks(assignment.substr(equals + 1));
     if (field == "tx") {
         settings.transmit = transmitSetting(value);
-        return settings.transmit ? std::string() : fill(kTxValue, language, value);
+        return settings.transmit ? std::string() : fillCaption(kTxValue, language, {std::string(value)});
     }
     if (field == lower(csvColumnOfField(kFieldScan))) {
         const std::string v = lower(value);
-        if (v != "" && v != "p" && v != "s") return fill(kSkipValue, language, value);
+        if (v != "" && v != "p" && v != "s") return fillCaption(kSkipValue, language, {std::string(value)});
         settings.switchOf(kFieldScan) = v == "s" ? 0 : 1;
         return {};
     }
     for (int code = kFieldBusy; code < kFieldScan; ++code) {
         if (field != lower(csvColumnOfField(code))) continue;
-        if (value != "0" && value != "1") return fill(kSwitchValue, language, csvColumnOfField(code), value);
+        if (value != "0" && value != "1")
+            return fillCaption(kSwitchValue, language, {std::string(csvColumnOfField(code)), std::string(value)});
         settings.switchOf(code) = value == "1" ? 1 : 0;
         return {};
     }
-    return fill(kUnknownField, language, trimBlanks(assignment.substr(0, equals)));
+    return fillCaption(kUnknownField, language, {std::string(trimBlanks(assignment.substr(0, equals)))});
 }
 
 } // namespace zt

@@ -35,15 +35,8 @@ constexpr Caption kDirectionUnknown{"Offset Direction \"%1\" is not Simplex, Plu
                                     "偏移方向 \"%1\" 不是 Simplex、Plus 或 Minus"};
 constexpr Caption kOffsetNotNumber{"offset \"%1\" is not a frequency", "偏移 \"%1\" 不是频率"};
 
-std::string fill(const Caption& caption, Language language, const std::string& a, const std::string& b = {}) {
-    std::string out = caption.pick(language);
-    if (const auto at = out.find("%1"); at != std::string::npos) out.replace(at, 2, a);
-    if (const auto at = out.find("%2"); at != std::string::npos) out.replace(at, 2, b);
-    return out;
-}
-
 std::string rows(int count, Language language) {
-    return count == 1 ? kRow.pick(language) : fill(kRows, language, std::to_string(count));
+    return count == 1 ? kRow.pick(language) : fillCaption(kRows, language, {std::to_string(count)});
 }
 
 std::string lower(std::string_view s) {
@@ -176,7 +169,8 @@ public:
             const std::string number = *m_columns.unnamed < r.fields.size() ? std::string(trimBlanks(r.fields[*m_columns.unnamed])) : "";
             const auto n = parseInteger(number);
             if (!n || *n < 0 || *n > 100000) {
-                list.rejected.push_back({r.line, fill(kChannelNotNumber, m_language, shownValue(number))});
+                list.rejected.push_back(
+                    {r.line, fillCaption(kChannelNotNumber, m_language, {shownValue(number)})});
                 continue;
             }
             row.channel = static_cast<int>(*n);
@@ -191,13 +185,15 @@ public:
             } else if (!txText && (direction == "plus" || direction == "minus")) {
                 const auto offset = megahertzText(cell(r, "offset frequency"));
                 if (!offset || offset->starts_with('-')) {
-                    list.rejected.push_back({r.line, fill(kOffsetNotNumber, m_language, shownValue(cell(r, "offset frequency")))});
+                    list.rejected.push_back({r.line, fillCaption(kOffsetNotNumber, m_language,
+                                                                 {shownValue(cell(r, "offset frequency"))})});
                     continue;
                 }
                 row.duplex = direction == "plus" ? "+" : "-";
                 row.offset = *offset;
             } else if (!txText && !direction.empty() && direction != "simplex") {
-                list.rejected.push_back({r.line, fill(kDirectionUnknown, m_language, shownValue(cell(r, "offset direction")))});
+                list.rejected.push_back({r.line, fillCaption(kDirectionUnknown, m_language,
+                                                             {shownValue(cell(r, "offset direction"))})});
                 continue;
             }
             row.skip = lower(cell(r, "skip")) == "skip" ? "S" : "";
@@ -217,15 +213,18 @@ public:
         }
         std::erase_if(own, [&](const OwnRow& r) {
             if (r.channel >= 1 && r.channel <= kChannelsPerGroup) return false;
-            list.rejected.push_back({r.line, fill(kOutsideGroup, m_language, std::to_string(r.channel))});
+            list.rejected.push_back(
+                {r.line, fillCaption(kOutsideGroup, m_language, {std::to_string(r.channel)})});
             return true;
         });
         for (const OwnRow& r : own)
             for (std::size_t i = 0; i < ignored.size(); ++i) ignored[i].rows += r.ignored[i];
         if (fromZero)
-            list.notes.push_back(fill(kNumberedFromZero, m_language, std::to_string(highest), std::to_string(highest + 1)));
+            list.notes.push_back(fillCaption(kNumberedFromZero, m_language,
+                                             {std::to_string(highest), std::to_string(highest + 1)}));
         for (const Ignored& i : ignored)
-            if (i.rows > 0) list.notes.push_back(fill(*i.note, m_language, rows(i.rows, m_language)));
+            if (i.rows > 0)
+                list.notes.push_back(fillCaption(*i.note, m_language, {rows(i.rows, m_language)}));
         list.csv = ownCsv(m_records[m_header].line, own, group);
         return list;
     }
@@ -252,7 +251,8 @@ public:
             if (!input.empty()) {
                 const auto text = megahertzText(input);
                 if (!text) {
-                    list.rejected.push_back({r.line, fill(kOffsetNotNumber, m_language, shownValue(input))});
+                    list.rejected.push_back(
+                        {r.line, fillCaption(kOffsetNotNumber, m_language, {shownValue(input)})});
                     continue;
                 }
                 row.duplex = "split";
@@ -260,7 +260,8 @@ public:
             } else if (!offset.empty()) {
                 const auto text = megahertzText(offset);
                 if (!text) {
-                    list.rejected.push_back({r.line, fill(kOffsetNotNumber, m_language, shownValue(offset))});
+                    list.rejected.push_back(
+                        {r.line, fillCaption(kOffsetNotNumber, m_language, {shownValue(offset)})});
                     continue;
                 }
                 const bool below = text->starts_with('-');
@@ -268,14 +269,15 @@ public:
                 row.offset = below || text->starts_with('+') ? text->substr(1) : *text;
             }
             if (row.channel > kChannelsPerGroup) {
-                list.rejected.push_back({r.line, fill(kGroupFull, m_language, std::to_string(row.channel))});
+                list.rejected.push_back(
+                    {r.line, fillCaption(kGroupFull, m_language, {std::to_string(row.channel)})});
                 continue;
             }
             row.name = cell(r, {"call", "callsign"});
             row.comment = cell(r, {"location", "landmark"});
             own.push_back(row);
         }
-        if (offAir > 0) list.notes.push_back(fill(kNotOnAir, m_language, rows(offAir, m_language)));
+        if (offAir > 0) list.notes.push_back(fillCaption(kNotOnAir, m_language, {rows(offAir, m_language)}));
         list.csv = ownCsv(m_records[m_header].line, own, group);
         return list;
     }

@@ -133,8 +133,7 @@ int cmdBench(Context& ctx) {
     const StopSignals stop([&] {
         stopAsked = true;
         for (const std::string& radio : bench.writing())
-            ctx.note(std::string(kHalfWrittenNote.pick(ctx.language())).replace(
-                std::string(kHalfWrittenNote.pick(ctx.language())).find("%1"), 2, radio));
+            ctx.note(fillCaption(kHalfWrittenNote, ctx.language(), {radio}));
         bench.stop();
     });
     if (!bench.allStopped()) loop.exec();

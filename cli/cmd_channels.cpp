@@ -32,19 +32,13 @@ std::string channelLabel(int g, int n) {
     return std::string(1, static_cast<char>('A' + g)) + (n < 10 ? "0" : "") + std::to_string(n);
 }
 
-std::string withValue(const Caption& caption, Language language, const std::string& value) {
-    std::string text = caption.pick(language);
-    if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, value);
-    return text;
-}
-
 /// "columns ignored: Tone, Mode, … (199990 more)"
 std::string ignoredColumnsNote(const std::vector<std::string>& names, Language language) {
     std::string text = kColumnsIgnored.pick(language);
     for (std::size_t i = 0; i < names.size() && i < kColumnsNamed; ++i)
         text += (i ? ", " : "") + shownValue(names[i]);
     if (names.size() > kColumnsNamed)
-        text += withValue(kMoreColumns, language, std::to_string(names.size() - kColumnsNamed));
+        text += fillCaption(kMoreColumns, language, {std::to_string(names.size() - kColumnsNamed)});
     return text;
 }
 
@@ -143,7 +137,8 @@ int cmdImportCsv(Context& ctx) {
         rejected.push_back({{"line", rej.line}, {"reason", rej.text}});
     }
     for (int g : r.groupsKept) {
-        const std::string text = withValue(kGroupKept, language, std::string(1, static_cast<char>('A' + g)));
+        const std::string text =
+            fillCaption(kGroupKept, language, {std::string(1, static_cast<char>('A' + g))});
         ctx.print(text + "\n");
         notes.push_back(text);
     }

@@ -15,13 +15,6 @@ namespace {
 constexpr Caption kNoGroup{"GROUP \"%1\" is not A..F", "组 \"%1\" 不是 A..F"};
 constexpr Caption kNoList{"no ready-made list \"%1\" (zt640hn-cli lists: %2)", "没有现成信道表 \"%1\"（zt640hn-cli lists：%2）"};
 
-std::string fill(const Caption& caption, Language language, const std::string& a, const std::string& b = {}) {
-    std::string out = caption.pick(language);
-    if (const auto at = out.find("%1"); at != std::string::npos) out.replace(at, 2, a);
-    if (const auto at = out.find("%2"); at != std::string::npos) out.replace(at, 2, b);
-    return out;
-}
-
 /// Saves to -o (default: the file opened) and answers {"written": PATH},
 /// with "rejected" where values were refused, each also a line of the text.
 int saveAndAnswer(Context& ctx, const std::vector<RefusedValue>& refused) {
@@ -62,7 +55,7 @@ int cmdSort(Context& ctx) {
     for (std::size_t i = 1; i < ctx.args.size(); ++i) {
         const std::string& g = ctx.args[i];
         const char letter = g.size() == 1 ? static_cast<char>(g[0] & ~0x20) : '?';
-        if (letter < 'A' || letter > 'F') return ctx.usage(fill(kNoGroup, ctx.language(), g));
+        if (letter < 'A' || letter > 'F') return ctx.usage(fillCaption(kNoGroup, ctx.language(), {g}));
         groups.push_back(letter - 'A');
     }
     if (groups.empty())
@@ -104,7 +97,7 @@ int readReadyList(Context& ctx, std::size_t limit, std::string& csv, std::filesy
     if (!list) {
         std::string known;
         for (const ReadyList& l : findReadyLists(folder)) known += (known.empty() ? "" : ", ") + l.name;
-        return ctx.usage(fill(kNoList, ctx.language(), name, known));
+        return ctx.usage(fillCaption(kNoList, ctx.language(), {name, known}));
     }
     source = list->path;
     auto bytes = ctx.readInput(source, limit);

@@ -42,16 +42,6 @@ constexpr Caption kHelpAllHelp{"This help with the options of every command.", "
 
 constexpr std::string_view kHelpNames[] = {"h", "help", "help-all"};
 
-std::string fill(const Caption& caption, Language language, std::initializer_list<std::string> values) {
-    std::string out = caption.pick(language);
-    int n = 1;
-    for (const std::string& v : values) {
-        const std::string mark = "%" + std::to_string(n++);
-        if (const auto at = out.find(mark); at != std::string::npos) out.replace(at, mark.size(), v);
-    }
-    return out;
-}
-
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
@@ -112,18 +102,18 @@ void addOptions(QCommandLineParser& parser, std::map<std::string, bool, std::les
 std::string parseFailure(const QCommandLineParser& parser, const std::vector<std::string>& args,
                          const std::map<std::string, bool, std::less<>>& known, Language language) {
     if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
-        return fill(kUnknownOption, language, {shownOption(bytesOf(unknown.first()))});
+        return fillCaption(kUnknownOption, language, {shownOption(bytesOf(unknown.first()))});
     for (const std::string& a : args) {
         if (a == "--") break;
         if (!a.starts_with("--") || a.find('=') == std::string::npos) continue;
         const std::string name = a.substr(2, a.find('=') - 2);
         if (const auto it = known.find(name); it != known.end() && !it->second)
-            return fill(kNoValueTaken, language, {shownOption(name)});
+            return fillCaption(kNoValueTaken, language, {shownOption(name)});
     }
     // Otherwise a value is missing, and only the last argument can lack one.
     std::string last = args.empty() ? std::string() : args.back();
     last = last.substr(0, last.find('='));
-    return fill(kValueMissing, language, {shownValue(last)});
+    return fillCaption(kValueMissing, language, {shownValue(last)});
 }
 
 /// The checks of one option as given; an error text or nothing.
@@ -131,11 +121,12 @@ std::optional<std::string> checkValue(const GivenOption& given, Language languag
     const OptionDef& def = *given.def;
     const std::string name = shownOption(given.typed);
     if (def.kind == OptionKind::Switch) return std::nullopt;
-    if (given.value.empty()) return fill(kValueEmpty, language, {name});
+    if (given.value.empty()) return fillCaption(kValueEmpty, language, {name});
     if (def.kind == OptionKind::Number) {
         const auto v = parseInteger(given.value);
         if (!v || *v < def.low || *v > def.high)
-            return fill(kNumberOutside, language, {name, std::to_string(def.low), std::to_string(def.high)});
+            return fillCaption(kNumberOutside, language,
+                               {name, std::to_string(def.low), std::to_string(def.high)});
     }
     if (def.kind == OptionKind::Choice) {
         const auto words = split(def.valueName, '|');
@@ -143,7 +134,7 @@ std::optional<std::string> checkValue(const GivenOption& given, Language languag
             std::string choices;
             for (std::size_t i = 0; i < words.size(); ++i)
                 choices += (i == 0 ? "" : i + 1 == words.size() ? kOr.pick(language) : ", ") + std::string(words[i]);
-            return fill(kChoiceOutside, language, {name, choices});
+            return fillCaption(kChoiceOutside, language, {name, choices});
         }
     }
     return std::nullopt;
@@ -245,7 +236,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const Command
         return line;
     }
     if (!line.command) {
-        line.error = UsageError{fill(kUnknownCommand, language, {shownValue(positional.front())}), {}};
+        line.error = UsageError{fillCaption(kUnknownCommand, language, {shownValue(positional.front())}), {}};
         return line;
     }
     const CommandDef& command = *line.command;
@@ -264,7 +255,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const Command
         if (isHelpName(typed)) continue;
         const OptionDef* def = defNamed(command.options, typed);
         if (!def) def = defNamed(set.globals, typed);
-        if (!def) return fail(fill(kNotTaken, language, {std::string(command.name), shownOption(typed)}));
+        if (!def)
+            return fail(fillCaption(kNotTaken, language, {std::string(command.name), shownOption(typed)}));
         GivenOption given{def, typed, {}};
         if (def->kind != OptionKind::Switch) {
             const QStringList values = parser.values(typedName);
@@ -272,7 +264,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const Command
             if (index < values.size()) given.value = bytesOf(values[index]);
         }
         if (++times[def] > 1 && !(def->flags & kRepeatable))
-            return fail(fill(kGivenTwice, language, {shownOption(typed)}));
+            return fail(fillCaption(kGivenTwice, language, {shownOption(typed)}));
         if (auto problem = checkValue(given, language)) return fail(std::move(*problem));
         line.options.push_back(std::move(given));
     }
@@ -280,13 +272,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const Command
         if (!(def.flags & kRequired) || times.count(&def)) continue;
         std::string wanted = dashed(def.key());
         if (!def.valueName.empty()) wanted += " " + std::string(def.valueName);
-        return fail(fill(kRequiredMissing, language, {std::string(command.name), wanted}));
+        return fail(fillCaption(kRequiredMissing, language, {std::string(command.name), wanted}));
     }
     const int count = static_cast<int>(line.arguments.size());
-    if (count < command.minArguments) return fail(fill(kArgumentMissing, language, {synopsis}));
+    if (count < command.minArguments) return fail(fillCaption(kArgumentMissing, language, {synopsis}));
     if (command.maxArguments >= 0 && count > command.maxArguments)
-        return fail(fill(kUnexpectedArgument, language,
-                         {escapedText(line.arguments[static_cast<std::size_t>(command.maxArguments)]), synopsis})); // a name: whole
+        return fail(fillCaption(kUnexpectedArgument, language,
+                                {escapedText(line.arguments[static_cast<std::size_t>(command.maxArguments)]),
+                                 synopsis})); // a name: whole
     return line;
 }
 

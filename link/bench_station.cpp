@@ -26,11 +26,6 @@ constexpr Caption kNotInList{"Not in the unit list.", "不在单元列表中。"
 constexpr Caption kAlreadyDone{"Already done with this file.", "已用此文件写入过。"};
 constexpr Caption kHalfWritten{"Half-written: the write stopped at %1%.", "写入了一半：写入停在 %1%。"};
 
-std::string filled(std::string text, const std::string& value) {
-    if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, value);
-    return text;
-}
-
 MessageId lineLostMessage(BenchStep step) {
     switch (step) {
     case BenchStep::Writing: return MessageId::LineLostWrite;
@@ -71,7 +66,8 @@ std::string benchReason(const BenchRadio& r, Language language) {
     case BenchFailure::Stopped: reason = messageText(MessageId::TransferCancelled, language); break;
     }
     if (r.halfWritten())
-        reason = filled(kHalfWritten.pick(language), std::to_string(r.writeProgress.value_or(0))) + " " + reason;
+        reason =
+            fillCaption(kHalfWritten, language, {std::to_string(r.writeProgress.value_or(0))}) + " " + reason;
     return reason;
 }
 

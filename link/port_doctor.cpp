@@ -92,17 +92,6 @@ constexpr Caption kNotProbed{"the radio was not asked: the port cannot be used a
 constexpr Caption kUnknownBand{"unknown", "未知"};
 constexpr Caption kNone{"none", "无"};
 
-std::string fill(const Caption& caption, Language language, std::initializer_list<std::string> values) {
-    std::string out = caption.pick(language);
-    int n = 1;
-    for (const std::string& v : values) {
-        const std::string mark = "%" + std::to_string(n++);
-        for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + v.size()))
-            out.replace(at, mark.size(), v);
-    }
-    return out;
-}
-
 /// "crw-rw----"
 std::string modeText(const NodeFacts& node) {
     std::string text(10, '-');
@@ -165,35 +154,44 @@ std::vector<Finding> diagnosePort(const PortFacts& f, Language l) {
     };
     // 1. the device
     if (!f.exists) {
-        if (f.ports.empty()) add(FindingLevel::Problem, "device", fill(kNoPortAtAll, l, {f.shownPort}));
-        else add(FindingLevel::Problem, "device", fill(kDeviceMissing, l, {f.shownPort, joined(f.ports, "; ")}));
+        if (f.ports.empty())
+            add(FindingLevel::Problem, "device", fillCaption(kNoPortAtAll, l, {f.shownPort}));
+        else
+            add(FindingLevel::Problem, "device",
+                fillCaption(kDeviceMissing, l, {f.shownPort, joined(f.ports, "; ")}));
     } else if (f.shownPort != f.device) {
-        add(FindingLevel::Ok, "device", fill(kDeviceThereVia, l, {f.shownPort, f.device}));
+        add(FindingLevel::Ok, "device", fillCaption(kDeviceThereVia, l, {f.shownPort, f.device}));
     } else {
-        add(FindingLevel::Ok, "device", fill(kDeviceThere, l, {f.device}));
+        add(FindingLevel::Ok, "device", fillCaption(kDeviceThere, l, {f.device}));
     }
     if (f.exists) {
         // 2. may this user open it
         const NodeFacts& n = f.node;
         if (!n.known) {
-            add(FindingLevel::Problem, "access", fill(kNotLooked, l, {f.device}));
+            add(FindingLevel::Problem, "access", fillCaption(kNotLooked, l, {f.device}));
         } else if (f.mayOpen) {
-            add(FindingLevel::Ok, "access", fill(kMayOpen, l, {n.owner, n.group, modeText(n)}));
+            add(FindingLevel::Ok, "access", fillCaption(kMayOpen, l, {n.owner, n.group, modeText(n)}));
         } else {
             const bool groupMayUse = ((n.mode >> 3) & 06) == 06;
             if (groupMayUse && contains(f.user.memberOf, n.group) && !contains(f.user.sessionGroups, n.group))
-                add(FindingLevel::Problem, "access", fill(kLogInAgain, l, {n.owner, n.group, modeText(n)}));
+                add(FindingLevel::Problem, "access",
+                    fillCaption(kLogInAgain, l, {n.owner, n.group, modeText(n)}));
             else if (groupMayUse)
-                add(FindingLevel::Problem, "access", fill(kJoinGroup, l, {n.owner, n.group, modeText(n), f.user.name}));
+                add(FindingLevel::Problem, "access",
+                    fillCaption(kJoinGroup, l, {n.owner, n.group, modeText(n), f.user.name}));
             else
-                add(FindingLevel::Problem, "access", fill(kOwnerOnly, l, {n.owner, n.group, modeText(n), f.device}));
+                add(FindingLevel::Problem, "access",
+                    fillCaption(kOwnerOnly, l, {n.owner, n.group, modeText(n), f.device}));
         }
         // 3. who holds it
         for (const ProcessFacts& p : f.holders) {
             const std::string pid = std::to_string(p.pid);
-            if (p.name == "brltty") add(FindingLevel::Problem, "busy", fill(kHeldByBrltty, l, {pid}));
-            else if (p.name == "ModemManager") add(FindingLevel::Problem, "busy", fill(kHeldByModemManager, l, {pid}));
-            else add(FindingLevel::Problem, "busy", fill(kHeldBy, l, {p.name, pid}));
+            if (p.name == "brltty")
+                add(FindingLevel::Problem, "busy", fillCaption(kHeldByBrltty, l, {pid}));
+            else if (p.name == "ModemManager")
+                add(FindingLevel::Problem, "busy", fillCaption(kHeldByModemManager, l, {pid}));
+            else
+                add(FindingLevel::Problem, "busy", fillCaption(kHeldBy, l, {p.name, pid}));
         }
         if (f.holders.empty())
             add(FindingLevel::Ok, "busy", (f.holdersComplete ? kNobodyHolds : kNobodyHoldsOfYours).pick(l));
@@ -207,12 +205,12 @@ std::vector<Finding> diagnosePort(const PortFacts& f, Language l) {
             if (contains(t.brlttyClaims, chip)) chips.push_back(chip);
         const bool claimsThis = !f.adapter.usbIds.empty() && contains(t.brlttyClaims, f.adapter.usbIds);
         if (claimsThis) {
-            add(FindingLevel::Problem, "thieves", fill(kBrlttyClaimsThis, l, {f.adapter.usbIds}));
+            add(FindingLevel::Problem, "thieves", fillCaption(kBrlttyClaimsThis, l, {f.adapter.usbIds}));
             thief = true;
         } else if (!chips.empty()) {
             // Its own device gone: the daemon may well be why.
             add(f.exists ? FindingLevel::Warning : FindingLevel::Problem, "thieves",
-                fill(kBrlttyClaims, l, {joined(chips, ", ")}));
+                fillCaption(kBrlttyClaims, l, {joined(chips, ", ")}));
             thief = true;
         }
     }
@@ -227,9 +225,11 @@ std::vector<Finding> diagnosePort(const PortFacts& f, Language l) {
         const std::string driver = a.driver.empty() ? std::string(kNone.pick(l)) : a.driver;
         if (a.pseudoTerminal) add(FindingLevel::Ok, "adapter", kPseudoTerminal.pick(l));
         else if (!a.usbIds.empty() && !a.byIdName.empty())
-            add(FindingLevel::Ok, "adapter", fill(kUsbAdapter, l, {a.byIdName, driver, a.usbIds}));
-        else if (!a.usbIds.empty()) add(FindingLevel::Warning, "adapter", fill(kUsbNoName, l, {driver, a.usbIds}));
-        else if (!a.driver.empty()) add(FindingLevel::Ok, "adapter", fill(kBuiltIn, l, {driver}));
+            add(FindingLevel::Ok, "adapter", fillCaption(kUsbAdapter, l, {a.byIdName, driver, a.usbIds}));
+        else if (!a.usbIds.empty())
+            add(FindingLevel::Warning, "adapter", fillCaption(kUsbNoName, l, {driver, a.usbIds}));
+        else if (!a.driver.empty())
+            add(FindingLevel::Ok, "adapter", fillCaption(kBuiltIn, l, {driver}));
         else add(FindingLevel::Ok, "adapter", kUnknownAdapter.pick(l));
     }
     return out;
@@ -238,19 +238,22 @@ std::vector<Finding> diagnosePort(const PortFacts& f, Language l) {
 Finding radioFinding(const ProbeOutcome& probe, const std::string& shownPort, const std::string& modelCode,
                      Language l) {
     if (!probe.probed) return {FindingLevel::Problem, "radio", kNotProbed.pick(l)};
-    if (!probe.openFailure.empty()) return {FindingLevel::Problem, "radio", fill(kCannotProbe, l, {probe.openFailure})};
-    if (!probe.answer) return {FindingLevel::Problem, "radio", fill(kNoRadio, l, {shownPort})};
+    if (!probe.openFailure.empty())
+        return {FindingLevel::Problem, "radio", fillCaption(kCannotProbe, l, {probe.openFailure})};
+    if (!probe.answer) return {FindingLevel::Problem, "radio", fillCaption(kNoRadio, l, {shownPort})};
     const RadioAnswer& a = *probe.answer;
     const std::string settings = lineSettingsText(a.settings);
     const std::string band = a.band ? std::to_string(*a.band) + " (" + bandTextOf(*a.band) + ")" : kUnknownBand.pick(l);
     if (a.model != modelCode)
-        return {FindingLevel::Problem, "radio", fill(kRadioOtherModel, l, {settings, a.model, a.firmware, modelCode})};
+        return {FindingLevel::Problem, "radio",
+                fillCaption(kRadioOtherModel, l, {settings, a.model, a.firmware, modelCode})};
     const bool sameLine = a.settings.stopBits == probe.given.stopBits &&
                           lineHandshaking(a.settings.handshaking) == lineHandshaking(probe.given.handshaking);
     if (!sameLine)
         return {FindingLevel::Warning, "radio",
-                fill(kRadioOtherSettings, l, {settings, a.model, a.firmware, band, lineSettingsText(probe.given)})};
-    return {FindingLevel::Ok, "radio", fill(kRadioAnswered, l, {settings, a.model, a.firmware, band})};
+                fillCaption(kRadioOtherSettings, l,
+                            {settings, a.model, a.firmware, band, lineSettingsText(probe.given)})};
+    return {FindingLevel::Ok, "radio", fillCaption(kRadioAnswered, l, {settings, a.model, a.firmware, band})};
 }
 
 std::string findingsText(const std::vector<Finding>& findings) {

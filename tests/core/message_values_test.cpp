@@ -45,6 +45,23 @@ TEST(MessageValues, BytesThatAreNoCharacterAndControlsAreEscaped) {
     EXPECT_EQ(shownValue(std::string("\0\0\0", 3), 2), "\\x00\\x00\u2026");
 }
 
+TEST(MessageValues, MarksAreFilledInOnePass) {
+    const struct {
+        std::string text;
+        std::vector<std::string> values;
+        std::string filled;
+    } cases[] = {
+        {"%1 and %2", {"a", "b"}, "a and b"},
+        {"group %2: add yourself to %2", {"x", "dialout"}, "group dialout: add yourself to dialout"},
+        {"%1 %2", {"100%2.dat", "reason"}, "100%2.dat reason"}, // a value is never filled in again
+        {"stopped at %1%.", {"13"}, "stopped at 13%."},
+        {"%1 of %2", {"one"}, "one of %2"}, // a mark without a value stays
+        {"%0 %a 100%", {"x"}, "%0 %a 100%"},
+        {"", {"x"}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fillText(c.text, c.values), c.filled) << c.text;
+}
+
 TEST(MessageValues, Utf16ByItsByteOrderMark) {
     EXPECT_EQ(utf16AsUtf8(std::string("\xFF\xFE"
                                       "A\0\x66\x8F",
