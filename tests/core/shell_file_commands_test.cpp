@@ -2,39 +2,20 @@
 #include "app/file_commands.h"
 #include "document/data_file.h"
 #include "document/document_defaults.h"
+#include "tests/support/fake_file_dialogs.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <fstream>
 
 namespace zt {
 namespace {
 
+using test::FakeFileDialogs;
 using test::ScriptedPrompter;
 using test::TempDir;
-
-struct FakeDialogs : FileDialogs {
-    std::deque<std::optional<std::string>> opens, saves;
-    std::vector<std::string> proposed;
-    int openAsked = 0;
-    std::optional<std::filesystem::path> openFile(const std::string&) override {
-        ++openAsked;
-        return take(opens);
-    }
-    std::optional<std::filesystem::path> saveFile(const std::filesystem::path& path, const std::string&) override {
-        proposed.push_back(path.string());
-        return take(saves);
-    }
-    static std::optional<std::string> take(std::deque<std::optional<std::string>>& q) {
-        if (q.empty()) return std::nullopt;
-        auto v = q.front();
-        q.pop_front();
-        return v;
-    }
-};
 
 struct FakeHost : FileCommandHost {
     int closedAll = 0, replaced = 0, newDocs = 0;
@@ -53,7 +34,7 @@ struct FileCommandsTest : ::testing::Test {
     TempDir dir;
     Session s;
     ScriptedPrompter prompter;
-    FakeDialogs dialogs;
+    FakeFileDialogs dialogs;
     FakeHost host;
     FileCommands files{s, prompter, dialogs, host};
 
@@ -89,7 +70,7 @@ TEST_F(FileCommandsTest, SaveQuestionGoesOnOnlyOnceTheSaveCompleted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedPrompter ask;
-        FakeDialogs dlg;
+        FakeFileDialogs dlg;
         FileCommands cmds{s, ask, dlg, host};
         startNewDocument(s.ws, s.paths, "20261212");
         if (c.named) {

@@ -5,9 +5,7 @@
 #include "channels/channel_table_window.h"
 #include "channels/channel_windows_ui.h"
 #include "channels/move_channel_dialog.h"
-#include "document/document_defaults.h"
-#include "document/editor_host.h"
-#include "tests/support/scripted_prompter.h"
+#include "tests/gui/fake_editor_host.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -31,39 +29,16 @@ using namespace zt;
 
 namespace {
 
-class FakeHost : public EditorHost {
-public:
-    FakeHost() {
-        applyNewDocumentDefaults(s.ws.doc, s.ws.band, "20261212");
-        s.ws.snapshot = s.ws.doc;
-        s.history.reset(s.ws);
-    }
-    Session& session() override { return s; }
-    Prompter& prompter() override { return p; }
+/// The host of the channel windows: Channel Edit opens as the main window opens it.
+struct FakeHost : test::FakeEditorHost {
+    ~FakeHost() override { grid.reset(); } // the grid goes before the edit window
     void showEditor(EditorKind kind) override {
-        shown.push_back(kind);
+        FakeEditorHost::showEditor(kind);
         if (kind == EditorKind::ChannelEdit && !edit) {
             edit.reset(static_cast<ChannelEditWindow*>(createChannelEditWindow(*this)));
             edit->setAttribute(Qt::WA_DeleteOnClose, false);
             edit->show();
         }
-    }
-    void closeEditor(EditorKind kind) override { closed.push_back(kind); }
-    void loadNewDocDeferred() override { ++newDocs; }
-    void startBandCheck() override { ++bandChecks; }
-    bool transferRunning() const override { return false; }
-    void refreshTitle() override {}
-
-    ChannelTableWindow& table() {
-        if (!grid) {
-            grid.reset(new ChannelTableWindow(*this));
-            grid->setAttribute(Qt::WA_DeleteOnClose, false);
-            grid->show();
-            // Keys reach the window's commands only in the active window.
-            grid->activateWindow();
-            (void)QTest::qWaitForWindowActive(grid.get());
-        }
-        return *grid;
     }
     std::string stored(int g, int n, bool tx = false) const {
         const ChannelRecord* c = findChannel(s.ws.doc, g, n);
@@ -77,17 +52,8 @@ public:
         s.history.absorb(s.ws);
         return r;
     }
-    /// Edit > Undo as the main window does it.
-    void undo() {
-        if (s.history.undo(s.ws)) s.ws.views.replaced();
-    }
 
-    Session s;
-    test::ScriptedPrompter p;
-    std::vector<EditorKind> shown, closed;
-    int newDocs = 0, bandChecks = 0;
     std::unique_ptr<ChannelEditWindow> edit;
-    std::unique_ptr<ChannelTableWindow> grid; // destroyed first: declared last
 };
 
 QString cell(ChannelTableWindow& w, int n, int col) { return w.model()->index(n - 1, col).data().toString(); }

@@ -2,15 +2,10 @@
 // Program > Compare with Radio list what differs in both languages, leave
 // the document alone, and a double-clicked difference opens its window.
 #include "app/compare_window.h"
-#include "app/main_window.h"
-#include "app/radio_commands.h"
-#include "app/window_placement_qt.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
-#include "document/document_defaults.h"
 #include "image/image_file.h"
-#include "tests/support/scripted_prompter.h"
-#include "tests/support/temp_dir.h"
+#include "tests/gui/main_window_shell.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -21,63 +16,16 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <deque>
 #include <fstream>
 
 using namespace zt;
 
 namespace {
 
-struct FakeDialogs : FileDialogs {
-    std::deque<std::string> opens;
-    std::vector<std::string> filters;
-    std::optional<std::filesystem::path> openFile(const std::string& filter) override {
-        filters.push_back(filter);
-        if (opens.empty()) return std::nullopt;
-        std::string path = opens.front();
-        opens.pop_front();
-        return path;
-    }
-    std::optional<std::filesystem::path> saveFile(const std::filesystem::path&, const std::string&) override {
-        return std::nullopt;
-    }
-};
-
-/// Hands the image it was given to the comparison, as a completed read does.
-struct FakeRadio : RadioCommands {
-    image::RadioImage image{};
-    int reads = 0;
-    void readForComparison(std::function<void(const image::RadioImage&)> done) override {
-        ++reads;
-        done(image);
-    }
-};
-
-struct Shell {
-    test::TempDir dir;
-    Session s;
-    test::ScriptedPrompter prompter;
-    FakeDialogs dialogs;
-    FakeRadio radio;
-    MemoryIniStore settings;
-    WindowPlacementStore placement{QString::fromStdString((dir / "placement.ini").string())};
-    std::unique_ptr<MainWindow> w;
-
-    explicit Shell(Language language = Language::English) {
-        s.paths = InstallPaths{ZT_ROOT_DIR, "V310"};
-        s.versions.pairs = {{"V310", "V310"}};
-        s.language.current = s.language.shown = language;
-        startNewDocument(s.ws, s.paths, "20261212");
-        ShellServices services;
-        services.prompter = &prompter;
-        services.fileDialogs = &dialogs;
-        services.radio = &radio;
-        services.placement = &placement;
-        services.settings = &settings;
-        services.today = [] { return std::string("20261212"); };
-        w = std::make_unique<MainWindow>(s, services);
-        w->show();
-    }
+/// The main window, with New dating its documents on a fixed day.
+struct Shell : test::MainWindowShell {
+    explicit Shell(Language language = Language::English)
+        : test::MainWindowShell(test::ShellOptions{.language = language, .today = "20261212"}) {}
     /// The document with a channel of group C, an option and a text line changed.
     RadioDocument changed() const {
         RadioDocument d = s.ws.doc;

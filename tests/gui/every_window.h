@@ -11,14 +11,10 @@
 #include "app/port_settings_dialog.h"
 #include "app/print_dialog.h"
 #include "app/progress_window.h"
-#include "app/radio_commands.h"
-#include "app/window_placement_qt.h"
 #include "channels/channel_table_window.h"
 #include "channels/move_channel_dialog.h"
-#include "document/document_defaults.h"
 #include "settings/embedded_message_window.h"
-#include "tests/support/scripted_prompter.h"
-#include "tests/support/temp_dir.h"
+#include "tests/gui/main_window_shell.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -28,54 +24,15 @@
 
 namespace zt::test {
 
-struct NoDialogs : FileDialogs {
-    std::optional<std::filesystem::path> openFile(const std::string&) override { return std::nullopt; }
-    std::optional<std::filesystem::path> saveFile(const std::filesystem::path&, const std::string&) override {
-        return std::nullopt;
-    }
-};
-
-struct NoWindows : ShellWindows {
-    void languageSetup() override {}
-    void about() override {}
-    void printSelection() override {}
-};
-
 /// A main window over a fresh session with every editor open.
-struct Shell {
-    TempDir dir;
-    Session s;
-    ScriptedPrompter prompter;
-    NoDialogs dialogs;
-    RadioCommands radio;
-    NoWindows windows;
-    MemoryIniStore settings;
-    WindowPlacementStore placement{QString::fromStdString((dir / "placement.ini").string())};
-    std::unique_ptr<MainWindow> w;
-
-    explicit Shell(Language language) {
-        s.paths = InstallPaths{ZT_ROOT_DIR, "V310"};
-        s.versions.pairs = {{"V310", "V310"}};
-        s.language.current = s.language.shown = language;
-        startNewDocument(s.ws, s.paths, "20261212");
-        ShellServices services;
-        services.prompter = &prompter;
-        services.fileDialogs = &dialogs;
-        services.radio = &radio;
-        services.windows = &windows;
-        services.placement = &placement;
-        services.settings = &settings;
-        services.startProgramFor = [](const std::string&) { return false; };
-        services.endProgram = [] {};
-        w = std::make_unique<MainWindow>(s, services);
-        w->show();
+struct Shell : MainWindowShell {
+    explicit Shell(Language language) : MainWindowShell(language) {
         for (EditorKind kind : {EditorKind::ChannelTable, EditorKind::ChannelEdit, EditorKind::OptionFeatures,
                                 EditorKind::LocalInformation})
             w->showEditor(kind);
         w->mdiArea()->findChild<ChannelTableWindow*>()->showFind();
         QCoreApplication::processEvents();
     }
-    QAction* item(MainCaption id) const { return w->action(id); }
 };
 
 /// The dialogs and windows that open on their own, over nothing.

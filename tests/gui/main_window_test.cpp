@@ -1,9 +1,6 @@
 // The main window driven through its menus, toolbar and tree, with the
 // questions answered by a script and the file dialogs by a fake.
-#include "app/main_window.h"
 #include "base/stop_signals_qt.h"
-#include "app/radio_commands.h"
-#include "app/window_placement_qt.h"
 #include "channels/channel_edit_window.h"
 #include "channels/channel_table_model.h"
 #include "channels/channel_table_window.h"
@@ -11,8 +8,7 @@
 #include "document/document_defaults.h"
 #include "settings/local_information_window.h"
 #include "settings/option_features_window.h"
-#include "tests/support/scripted_prompter.h"
-#include "tests/support/temp_dir.h"
+#include "tests/gui/main_window_shell.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -32,51 +28,10 @@
 
 #include <csignal>
 #include <fstream>
-#include <deque>
 
 using namespace zt;
 
 namespace {
-
-struct FakeDialogs : FileDialogs {
-    std::deque<std::optional<std::string>> opens, saves;
-    std::vector<std::string> proposed;
-    std::optional<std::filesystem::path> openFile(const std::string&) override { return take(opens); }
-    std::optional<std::filesystem::path> saveFile(const std::filesystem::path& path, const std::string&) override {
-        proposed.push_back(path.string());
-        return take(saves);
-    }
-    static std::optional<std::string> take(std::deque<std::optional<std::string>>& q) {
-        if (q.empty()) return std::nullopt;
-        auto v = q.front();
-        q.pop_front();
-        return v;
-    }
-};
-
-struct FakeRadio : RadioCommands {
-    QStringList calls;
-    void readFromRadio() override { calls << "read"; }
-    void writeToRadio() override { calls << "write"; }
-    void checkRadioBand() override { calls << "band"; }
-    bool fail = false;
-    void readInformation() override {
-        if (fail) throw std::runtime_error("no port");
-        calls << "info";
-    }
-    void communicationPort() override { calls << "port"; }
-};
-
-struct FakeWindows : ShellWindows {
-    std::function<void()> onLanguage;
-    QStringList opened;
-    void languageSetup() override {
-        opened << "language";
-        if (onLanguage) onLanguage();
-    }
-    void about() override { opened << "about"; }
-    void printSelection() override { opened << "print"; }
-};
 
 struct PendingEditor : QWidget, PendingEditCommitter {
     int commits = 0;
@@ -90,43 +45,9 @@ struct LastWordEditor : QWidget {
     Session& m_s;
 };
 
-/// A main window over a fresh session, with everything it asks answered here.
-struct Shell {
-    test::TempDir dir;
-    Session s;
-    test::ScriptedPrompter prompter;
-    FakeDialogs dialogs;
-    FakeRadio radio;
-    FakeWindows windows;
-    MemoryIniStore settings;
-    WindowPlacementStore placement{QString::fromStdString((dir / "placement.ini").string())};
-    std::vector<std::string> started;
-    bool startSucceeds = true;
-    int ended = 0;
-    std::unique_ptr<MainWindow> w;
-
-    explicit Shell(Language language = Language::English, std::optional<Language> shown = std::nullopt) {
-        s.paths = InstallPaths{ZT_ROOT_DIR, "V310"};
-        s.versions.pairs = {{"V310", "V310"}};
-        s.language.current = language;
-        s.language.shown = shown.value_or(language);
-        startNewDocument(s.ws, s.paths, "20261212");
-        ShellServices services;
-        services.prompter = &prompter;
-        services.fileDialogs = &dialogs;
-        services.radio = &radio;
-        services.windows = &windows;
-        services.placement = &placement;
-        services.settings = &settings;
-        services.startProgramFor = [this](const std::string& v) {
-            started.push_back(v);
-            return startSucceeds;
-        };
-        services.endProgram = [this] { ++ended; };
-        w = std::make_unique<MainWindow>(s, services);
-        w->show();
-    }
-    QAction* item(MainCaption id) const { return w->action(id); }
+/// The main window, with what its tests look at.
+struct Shell : test::MainWindowShell {
+    using MainWindowShell::MainWindowShell;
     QAction* tool(const char* key) const { return w->toolButton(QString::fromUtf8(key)); }
     void modify(const char* text = "edited") { s.ws.doc.LocalInformation.Line1.setPadded(text); }
     QString path(const char* name) const { return QString::fromStdString((dir / name).string()); }

@@ -10,9 +10,8 @@
 #include "channels/move_channel_dialog.h"
 #include "channels/ready_list_dialog.h"
 #include "channels/set_selection_dialog.h"
-#include "document/document_defaults.h"
-#include "document/editor_host.h"
-#include "tests/support/scripted_prompter.h"
+#include "tests/gui/fake_editor_host.h"
+#include "tests/support/fake_file_dialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,33 +32,9 @@ using Command = ChannelTableWindow::RowCommand;
 
 namespace {
 
-class FakeHost : public EditorHost {
-public:
-    FakeHost() {
-        applyNewDocumentDefaults(s.ws.doc, s.ws.band, "20261212");
-        s.paths.root = ZT_ROOT_DIR;
-        s.ws.snapshot = s.ws.doc;
-        s.history.reset(s.ws);
-    }
-    Session& session() override { return s; }
-    Prompter& prompter() override { return p; }
-    void showEditor(EditorKind) override {}
-    void closeEditor(EditorKind) override {}
-    void loadNewDocDeferred() override {}
-    void startBandCheck() override {}
-    bool transferRunning() const override { return false; }
-    void refreshTitle() override {}
-
-    ChannelTableWindow& table() {
-        if (!grid) {
-            grid.reset(new ChannelTableWindow(*this));
-            grid->setAttribute(Qt::WA_DeleteOnClose, false);
-            grid->show();
-            grid->activateWindow();
-            (void)QTest::qWaitForWindowActive(grid.get());
-        }
-        return *grid;
-    }
+/// The host over the installation's own files (the ready-made lists).
+struct FakeHost : test::FakeEditorHost {
+    FakeHost() { s.paths.root = ZT_ROOT_DIR; }
     /// Group A holds channels `numbers`, channel n at 28 MHz + n x 10 kHz.
     void groupA(std::initializer_list<int> numbers) {
         s.ws.doc.GroupChannelCount[0] = 0;
@@ -76,13 +51,6 @@ public:
                        std::to_string((std::stoll(c->RxFrequency.text()) - 28'000'000) / 1000);
         return out;
     }
-    void undo() {
-        if (s.history.undo(s.ws)) s.ws.views.replaced();
-    }
-
-    Session s;
-    test::ScriptedPrompter p;
-    std::unique_ptr<ChannelTableWindow> grid;
 };
 
 /// The Set for Selection dialog the grid opened, or null.
@@ -100,11 +68,7 @@ struct FakeFileHost : FileCommandHost {
     bool switchToProgramFor(const std::string&) override { return false; }
 };
 
-struct ListChooser : FileDialogs {
-    std::optional<std::filesystem::path> openFile(const std::string&) override { return std::nullopt; }
-    std::optional<std::filesystem::path> saveFile(const std::filesystem::path&, const std::string&) override {
-        return std::nullopt;
-    }
+struct ListChooser : test::FakeFileDialogs {
     std::optional<ReadyListChoice> chooseReadyList(const std::vector<ReadyList>& lists, int group, Language) override {
         offered = lists;
         proposedGroup = group;

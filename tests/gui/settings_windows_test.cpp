@@ -6,7 +6,7 @@
 #include "settings/local_information_window.h"
 #include "settings/option_features_window.h"
 #include "settings/settings_windows_ui.h"
-#include "tests/support/scripted_prompter.h"
+#include "tests/gui/fake_editor_host.h"
 #include "tests/support/temp_dir.h"
 
 #include <QApplication>
@@ -30,32 +30,16 @@
 
 namespace zt {
 
-class FakeHost : public EditorHost {
-public:
-    Session s;
-    test::ScriptedPrompter prompts;
-    Session& session() override { return s; }
-    Prompter& prompter() override { return prompts; }
-    void showEditor(EditorKind) override {}
-    void closeEditor(EditorKind) override {}
-    void loadNewDocDeferred() override {}
-    void startBandCheck() override {}
-    bool transferRunning() const override { return false; }
-    void refreshTitle() override {}
-};
-
 class SettingsWindowsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeHost> m_host;
+    std::unique_ptr<test::FakeEditorHost> m_host;
     RadioDocument& doc() { return m_host->s.ws.doc; }
 
     void newDocument(Language language = Language::English) {
-        m_host = std::make_unique<FakeHost>();
+        m_host = std::make_unique<test::FakeEditorHost>("20260101");
         m_host->s.language.current = language;
         m_host->s.versions.pairs = {{"V310", "V310"}};
-        applyNewDocumentDefaults(doc(), m_host->s.ws.band, "20260101");
-        m_host->s.ws.snapshot = doc();
     }
 
     static void shot(QWidget& w, const QString& name) {
@@ -84,12 +68,12 @@ class SettingsWindowsTest : public QObject {
     void saveAndReopen() {
         test::TempDir dir;
         const auto path = dir / "round.dat";
-        QVERIFY(saveDataFile(path, m_host->s.ws, "V310", m_host->prompts));
+        QVERIFY(saveDataFile(path, m_host->s.ws, "V310", m_host->p));
         const RadioDocument saved = doc();
         applyNewDocumentDefaults(doc(), m_host->s.ws.band, "20260101");
-        const OpenResult r = openDataFile(path, m_host->s.ws, m_host->s.versions, "V310", m_host->prompts);
+        const OpenResult r = openDataFile(path, m_host->s.ws, m_host->s.versions, "V310", m_host->p);
         QCOMPARE(r.outcome, OpenOutcome::Opened);
-        QCOMPARE(QString::fromStdString(m_host->prompts.problems()), QString());
+        QCOMPARE(QString::fromStdString(m_host->p.problems()), QString());
         QVERIFY(doc() == saved);
     }
 
@@ -295,20 +279,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QApplication::clipboard()->setText("PASTED");
         // Characters the radio cannot show are refused, and the user is told which.
-        m_host->prompts.expect(MessageId::LocalLineRefused);
-        m_host->prompts.expect(MessageId::LocalLineRefused);
+        m_host->p.expect(MessageId::LocalLineRefused);
+        m_host->p.expect(MessageId::LocalLineRefused);
         typeInto(w, w.lineBox(1), QString::fromUtf8("aé中b"));
         QCoreApplication::processEvents();
-        QCOMPARE(QString::fromStdString(m_host->prompts.problems()), QString());
-        QCOMPARE(m_host->prompts.asked().at(1).args, std::vector<std::string>{"中"});
-        QCOMPARE(iconOf(m_host->prompts.asked().at(1)), Icon::Warning);
+        QCOMPARE(QString::fromStdString(m_host->p.problems()), QString());
+        QCOMPARE(m_host->p.asked().at(1).args, std::vector<std::string>{"中"});
+        QCOMPARE(iconOf(m_host->p.asked().at(1)), Icon::Warning);
         // So does a text an input method brings.
-        m_host->prompts.expect(MessageId::LocalLineRefused);
+        m_host->p.expect(MessageId::LocalLineRefused);
         QInputMethodEvent typed;
         typed.setCommitString(QString::fromUtf8("c台"));
         QApplication::sendEvent(w.lineBox(1), &typed);
         QCoreApplication::processEvents();
-        QCOMPARE(m_host->prompts.asked().back().args, std::vector<std::string>{"台"});
+        QCOMPARE(m_host->p.asked().back().args, std::vector<std::string>{"台"});
         QCOMPARE(w.lineBox(1)->text(), QString("abc"));
         w.lineBox(1)->setText("ab");
         QTest::keyClick(w.lineBox(1), Qt::Key_V, Qt::ControlModifier);
