@@ -12,6 +12,19 @@
 namespace zt::cli {
 namespace {
 
+/// --cable's words, in the order of the Cable values they stand for.
+constexpr std::string_view kCableWords = "standard|dtr-off|rts-off|both-off";
+
+/// The Cable a word of --cable stands for (the option's check has seen that it is one).
+std::int16_t cableOf(std::string_view word) {
+    std::int16_t value = 0;
+    for (std::string_view rest = kCableWords;; ++value) {
+        const std::size_t bar = rest.find('|');
+        if (bar == std::string_view::npos || rest.substr(0, bar) == word) return value;
+        rest.remove_prefix(bar + 1);
+    }
+}
+
 /// The options every command takes. Each overrides the settings file for
 /// this run only.
 constexpr OptionDef kGlobalOptions[] = {
@@ -21,6 +34,11 @@ constexpr OptionDef kGlobalOptions[] = {
      OptionKind::Text},
     {"stop-bits", "1|2", {"Stop bits.", "停止位。"}, OptionKind::Number, 1, 2},
     {"handshaking", "0..3", {"Handshaking.", "握手方式。"}, OptionKind::Number, 0, 3},
+    {"cable", kCableWords, {"The control lines the port raises for the cable: DTR and RTS (standard), only RTS "
+                            "(dtr-off), only DTR (rts-off) or neither (both-off).",
+                            "端口为数据线拉高的控制线：DTR 和 RTS（standard）、仅 RTS（dtr-off）、仅 DTR（rts-off）"
+                            "或都不拉高（both-off）。"},
+     OptionKind::Choice},
     {"no-search", "", {"Do not search the ports when the radio does not answer.", "对讲机无应答时不搜索端口。"}},
     {"retries", "N", {"Try again N times when the radio does not answer (default 2).",
                       "对讲机无应答时重试 N 次（默认 2）。"}, OptionKind::Number, 0, 1000},
@@ -91,6 +109,7 @@ int runCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     if (!versionTable) ctx.note(renderPrompt(versionTableUnreadable(ctx.session, versionTable), language));
     if (ctx.has("stop-bits")) ctx.session.port.stopBits = static_cast<std::int16_t>(ctx.number("stop-bits", 1));
     if (ctx.has("handshaking")) ctx.session.port.handshaking = static_cast<std::int16_t>(ctx.number("handshaking", 0));
+    if (const auto cable = ctx.text("cable")) ctx.session.port.cable = cableOf(*cable);
     int rc = ctx.line.command->run(ctx);
     // The trace is kept whatever the transfer came to: a failed one above all.
     if (const int saved = ctx.saveTrace(); saved != kExitOk && rc == kExitOk) rc = saved;

@@ -74,6 +74,23 @@ TEST(TraceCli, AReadsTraceHoldsExactlyTheBytesTheRadioSawWithItsHeader) {
     EXPECT_NE(text.find("! read-all ends: completed"), std::string::npos);
 }
 
+TEST(TraceCli, TheCableChoiceIsInTheTrace) {
+    RadioBench bench;
+    const struct {
+        const char* word;
+        const char* lines;
+    } cases[] = {{"standard", "dtr 1 rts 1"}, {"dtr-off", "dtr 0 rts 1"}, {"rts-off", "dtr 1 rts 0"}, {"both-off", "dtr 0 rts 0"}};
+    for (const auto& c : cases) {
+        const CliRun r = bench.cli({"--quiet", "--cable", c.word, "--trace", bench.path("info.trace"), "info"});
+        ASSERT_EQ(r.exitCode, 0) << c.word << r.err;
+        const std::string text = fileText(bench.file("info.trace"));
+        EXPECT_NE(text.find(std::string("handshaking 0 ") + c.lines + "\n"), std::string::npos) << c.word << text.substr(0, 300);
+    }
+    const CliRun wrong = bench.cli({"--cable", "dtr", "info"});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.err.find("--cable takes standard, dtr-off, rts-off or both-off"), std::string::npos) << wrong.err;
+}
+
 TEST(TraceCli, LateRepliesThrownAwayAreInTheTraceBeforeTheyAreCleared) {
     // Every reply comes after the program stopped waiting: each is cleared
     // before the next try, and the failed run's trace is written all the same.
