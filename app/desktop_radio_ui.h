@@ -106,6 +106,8 @@ private:
     /// The cable the settings remember is not plugged in but one other is:
     /// the user is asked whether to use it (and keep it in the settings).
     void offerPluggedCable();
+    /// The ports plugged in now (the test's own list where it gives one).
+    QVector<link::PortEntry> portsPresent() const;
     void beforeQuestion(const Prompt& prompt);
     void onStarted(int kind);
     void onClosing();

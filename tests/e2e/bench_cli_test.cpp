@@ -14,33 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-/// A queue of virtual radios on a pseudo-terminal, until the object goes.
-class RadioQueueProcess {
-public:
-    explicit RadioQueueProcess(const QStringList& options) {
-        e2eApp();
-        m_process.setProgram(programPath("zt640hn-radio"));
-        m_process.setArguments(QStringList{"--pty"} + options);
-        m_process.start();
-        waitForStart(m_process, "the radio queue");
-        const QByteArray first = readUntil(
-            m_process, [](const QByteArray& got) { return got.contains('\n'); }, "the radio queue's device path", 30);
-        m_device = QString::fromLocal8Bit(first.left(first.indexOf('\n'))).trimmed();
-    }
-    ~RadioQueueProcess() {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) m_process.kill();
-        waitForEnd(m_process, "the radio queue", 30);
-    }
-    const QString& device() const { return m_device; }
-    /// The operator pulls the radio on the line out.
-    void unplug() { ::kill(static_cast<pid_t>(m_process.processId()), SIGUSR1); }
-
-private:
-    QProcess m_process;
-    QString m_device;
-};
-
 struct BenchCli : ::testing::Test {
     TempDir dir;
     BenchCli() {
@@ -80,8 +53,8 @@ TEST_F(BenchCli, SixRadiosOnTwoLinesEachVerifiedWithItsLinesAndRecorded) {
         for (const char* s : {"SIM-A000001", "SIM-A000002", "SIM-A000003", "SIM-B000001", "SIM-B000002", "SIM-B000003"})
             units << s << ",UNIT " << (s + 4) << ",CALL " << s[10] << "\n";
     }
-    RadioQueueProcess a({"--radios", "3", "--serial", "SIM-A000001", "--memory-dir", path("a")});
-    RadioQueueProcess b({"--radios", "3", "--serial", "SIM-B000001", "--memory-dir", path("b")});
+    RadioProcess a({"--radios", "3", "--serial", "SIM-A000001", "--memory-dir", path("a")});
+    RadioProcess b({"--radios", "3", "--serial", "SIM-B000001", "--memory-dir", path("b")});
     const CliRun run = cli({"--json", "--quiet", "bench", path("club.dat"), "--port", a.device(), "--port", b.device(),
                             "--units", path("units.csv"), "--count", "6"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -129,7 +102,7 @@ TEST_F(BenchCli, SixRadiosOnTwoLinesEachVerifiedWithItsLinesAndRecorded) {
 TEST_F(BenchCli, ARadioPulledDuringItsWriteIsReportedAndRecordedHalfWritten) {
     ASSERT_EQ(cli({"new", "-o", path("club.dat")}).exitCode, 0);
     // Paced as a real line, so that the write takes seconds.
-    RadioQueueProcess a({"--radios", "1", "--serial", "SIM-C000001", "--baud", "9600"});
+    RadioProcess a({"--radios", "1", "--serial", "SIM-C000001", "--baud", "9600"});
     QProcess p;
     startCli(p, {"--json", "bench", path("club.dat"), "--port", a.device(), "--no-backup", "--count", "1"});
     p.setReadChannel(QProcess::StandardError);
@@ -155,7 +128,7 @@ TEST_F(BenchCli, ARadioPulledDuringItsWriteIsReportedAndRecordedHalfWritten) {
 
 TEST_F(BenchCli, CtrlCDuringAWriteNamesTheHalfWrittenRadioAndRecordsIt) {
     ASSERT_EQ(cli({"new", "-o", path("club.dat")}).exitCode, 0);
-    RadioQueueProcess a({"--radios", "2", "--serial", "SIM-E000001", "--baud", "9600"});
+    RadioProcess a({"--radios", "2", "--serial", "SIM-E000001", "--baud", "9600"});
     QProcess p;
     startCli(p, {"--json", "bench", path("club.dat"), "--port", a.device(), "--no-backup", "--count", "2"});
     p.setReadChannel(QProcess::StandardError);
@@ -184,7 +157,7 @@ TEST_F(BenchCli, CtrlCDuringAWriteNamesTheHalfWrittenRadioAndRecordsIt) {
 
 TEST_F(BenchCli, ABenchWhosePortsAllGoAwayEndsFailedAndSaysSo) {
     ASSERT_EQ(cli({"new", "-o", path("club.dat")}).exitCode, 0);
-    auto queue = std::make_unique<RadioQueueProcess>(QStringList{"--radios", "1", "--serial", "SIM-D000001"});
+    auto queue = std::make_unique<RadioProcess>(QStringList{"--radios", "1", "--serial", "SIM-D000001"});
     QProcess p;
     startCli(p, {"--json", "--quiet", "bench", path("club.dat"), "--port", queue->device(), "--no-backup", "--count", "2"});
     // The first radio is done; the line goes away before the second comes.

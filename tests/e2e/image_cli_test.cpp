@@ -5,10 +5,10 @@
 #include "image/radio_image.h"
 #include "tests/e2e/cli_support.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_app.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSerialPort>
@@ -95,15 +95,6 @@ TEST(ImageCli, RefusesFilesItCannotUse) {
     EXPECT_FALSE(std::filesystem::exists(dir / "x.img"));
 }
 
-/// The serial port's notifiers want an application object.
-void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "e2e_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
 /// Reads exactly n bytes from the port.
 QByteArray readBytes(QSerialPort& port, int n) {
     return readUntil(
@@ -124,7 +115,7 @@ QByteArray asBytes(const link::frames::Bytes& b) {
 // The radio serves a packed image at the pace of a 9600-baud line, stores a
 // written block and keeps its memory file on leaving programming and on exit.
 TEST(ImageCli, VirtualRadioServesItsMemoryFile) {
-    ensureApplication();
+    test::testApp(); // the serial port's notifiers
     TempDir dir;
     ASSERT_EQ(cli({"new", "-o", q(dir / "a.dat")}).exitCode, 0);
     ASSERT_EQ(cli({"image-pack", q(dir / "a.dat"), "-o", q(dir / "radio.img")}).exitCode, 0);

@@ -3,13 +3,14 @@
 // line run against it, and a private copy of the installation root.
 #include "tests/e2e/waits.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_app.h"
 
-#include <QCoreApplication>
 #include <nlohmann/json.hpp>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,14 +18,6 @@
 #include <vector>
 
 namespace zt::test {
-
-inline QCoreApplication& e2eApp() {
-    static int argc = 1;
-    static char name[] = "e2e_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication a(argc, argv);
-    return a;
-}
 
 inline QString programPath(const char* name) { return QStringLiteral(ZT_PROGRAM_DIR "/") + name; }
 
@@ -50,10 +43,13 @@ struct CliRun {
 /// The virtual radio, served on a pseudo-terminal until the object goes.
 class RadioProcess {
 public:
-    explicit RadioProcess(const QStringList& options, const std::filesystem::path& log) {
-        e2eApp();
+    /// `log`: where the radio logs its frames; none when empty.
+    explicit RadioProcess(const QStringList& options, const std::filesystem::path& log = {}) {
+        testApp();
         m_process.setProgram(programPath("zt640hn-radio"));
-        m_process.setArguments(QStringList{"--pty", "--log", QString::fromStdString(log.string())} + options);
+        QStringList arguments{"--pty"};
+        if (!log.empty()) arguments << "--log" << QString::fromStdString(log.string());
+        m_process.setArguments(arguments + options);
         m_process.start();
         waitForStart(m_process, "the virtual radio");
         const QByteArray first = readUntil(
@@ -68,6 +64,8 @@ public:
         waitForEnd(m_process, "the virtual radio", 30);
     }
     const QString& device() const { return m_device; }
+    /// The operator pulls the radio on the line out (a queue of radios: the next one comes).
+    void unplug() { ::kill(static_cast<pid_t>(m_process.processId()), SIGUSR1); }
 
 private:
     QProcess m_process;

@@ -5,9 +5,9 @@
 #include "history/history_places_qt.h"
 #include "history/history_store_qt.h"
 #include "tests/support/postgres_server.h"
+#include "tests/support/test_app.h"
 #include "tests/support/temp_dir.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -22,14 +22,6 @@ namespace {
 
 using namespace zt::history;
 
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "qtio_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication a(argc, argv);
-    return a;
-}
-
 enum class Engine { Sqlite, Postgresql };
 
 /// One server for every PostgreSQL test of this process; a database each.
@@ -42,7 +34,7 @@ PostgresServer& server() {
 class StoreBench {
 public:
     explicit StoreBench(Engine engine) : m_engine(engine) {
-        app();
+        testApp();
         if (engine == Engine::Sqlite) {
             m_url = "sqlite:" + (dir / "history.sqlite").string();
             return;

@@ -4,6 +4,7 @@
 #include "link/serial_port_qt.h"
 #include "link/transfer_runner_qt.h"
 #include "tests/core/transfer_harness.h"
+#include "tests/support/test_app.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,14 +26,6 @@
 
 namespace zt::test {
 namespace {
-
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "qtio_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication a(argc, argv);
-    return a;
-}
 
 /// Runs the event loop until `done` holds, for at most `seconds`; a failure
 /// names `what` when it never does.
@@ -112,7 +105,7 @@ struct RunnerFixture {
     ScriptedPrompter prompter;
 
     RunnerFixture() {
-        app();
+        testApp();
         session.paths.root = dir.path();
         session.versions.pairs.push_back({"V310", "V310"});
         applyNewDocumentDefaults(session.ws.doc, session.ws.band, "20260101");
@@ -151,7 +144,7 @@ TEST(TransferRunner, ReadsAndWritesARadioOnAPseudoTerminal) {
 }
 
 TEST(SerialPort, HandsOverOnlyOnceTheAwaitedLengthIsThere) {
-    app();
+    testApp();
     PtyRadio radio;
     radio.answering = false;
     link::PortListQt ports(QString{});
@@ -199,7 +192,7 @@ TEST(SerialPort, HandsOverOnlyOnceTheAwaitedLengthIsThere) {
 }
 
 TEST(SerialPort, CountsWhatItThrowsAwayAndClosesWhenTheOtherEndHangsUp) {
-    app();
+    testApp();
     PtyRadio radio;
     radio.answering = false;
     link::PortListQt ports(QString{});
@@ -253,7 +246,7 @@ TEST(TransferRunner, PortThatCannotOpenSaysWhyInTheCatalogue) {
 }
 
 TEST(SerialPort, ADeviceAnotherProgramHoldsIsInUseNotForbidden) {
-    app();
+    testApp();
     PtyRadio radio;
     TempDir dir;
     const link::PortListQt ports(QString::fromStdString((dir.path() / "mysetup.ini").string()));
@@ -293,7 +286,7 @@ TEST(SerialPort, EveryQtErrorHasACatalogueReason) {
 }
 
 TEST(PortList, NumbersStayWithTheirDevicesAcrossRuns) {
-    app();
+    testApp();
     TempDir dir;
     const QString ini = QString::fromStdString((dir.path() / "mysetup.ini").string());
     const QString byId = QString::fromStdString((dir.path() / "by-id").string());
