@@ -30,7 +30,9 @@ std::string jsonPath(const std::filesystem::path& path) {
 }
 
 link::PortListQt Context::portList() const {
-    link::PortListQt list(fromPath(session.paths.settingsIni()), fromPath(portPlaces.byIdDir));
+    link::PortListQt list = portPlaces.byIdDir.empty()
+                                ? link::PortListQt(fromPath(session.paths.settingsIni()))
+                                : link::PortListQt(fromPath(session.paths.settingsIni()), fromPath(portPlaces.byIdDir));
     list.setSystemEnumeration(portPlaces.system);
     for (const std::string& device : portPlaces.devices) list.addExtraDevice(fromPath(device));
     return list;

@@ -43,10 +43,11 @@ struct ReportedError {
 };
 
 /// Where the ports are looked for: the ports the system lists with their
-/// names under /dev/serial/by-id, and any device named beside them.
+/// adapters' names, and any device named beside them.
 struct PortPlaces {
     bool system = true;
-    std::string byIdDir = "/dev/serial/by-id";
+    /// The folder of the adapters' names; empty: the system's.
+    std::string byIdDir;
     std::vector<std::string> devices;
 };
 
