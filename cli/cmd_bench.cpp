@@ -108,8 +108,7 @@ int cmdBench(Context& ctx) {
     if (!ctx.quiet()) {
         QObject::connect(&bench, &link::BenchRunnerQt::stepChanged, [&](int i) {
             const auto& s = bench.station(i);
-            std::fprintf(ctx.err, "%s: %s\n", escapedText(s.port()).c_str(),
-                         link::benchStepCaption(s.step()).pick(ctx.language()));
+            std::fprintf(ctx.err, "%s: %s\n", escapedText(s.port()).c_str(), s.stateText(ctx.language()).c_str());
             std::fflush(ctx.err);
         });
     }

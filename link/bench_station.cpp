@@ -25,6 +25,9 @@ constexpr Caption kStepCaptions[] = {
 constexpr Caption kNotInList{"Not in the unit list.", "不在单元列表中。"};
 constexpr Caption kAlreadyDone{"Already done with this file.", "已用此文件写入过。"};
 constexpr Caption kHalfWritten{"Half-written: the write stopped at %1%.", "写入了一半：写入停在 %1%。"};
+constexpr Caption kEndFailed{"Failed: %1", "失败：%1"};
+constexpr Caption kEndHalfWritten{"Half-written: write it again", "写入了一半：请重新写入"};
+constexpr Caption kEndSkipped{"Skipped: %1", "跳过：%1"};
 
 MessageId lineLostMessage(BenchStep step) {
     switch (step) {
@@ -69,6 +72,16 @@ std::string benchReason(const BenchRadio& r, Language language) {
         reason =
             fillCaption(kHalfWritten, language, {std::to_string(r.writeProgress.value_or(0))}) + " " + reason;
     return reason;
+}
+
+std::string benchEndText(const BenchRadio& r, Language language) {
+    switch (r.result) {
+    case BenchResult::Done: return benchStepCaption(BenchStep::Unplug).pick(language);
+    case BenchResult::Skipped: return fillCaption(kEndSkipped, language, {benchReason(r, language)});
+    case BenchResult::Failed: break;
+    }
+    if (r.halfWritten()) return kEndHalfWritten.pick(language);
+    return fillCaption(kEndFailed, language, {benchReason(r, language)});
 }
 
 // --- the run ---------------------------------------------------------------------
@@ -119,6 +132,12 @@ BenchStation::BenchStation(Deps deps, SerialSettings settings, std::string port)
       m_x(deps.line, deps.timer) {}
 
 BenchStation::~BenchStation() = default;
+
+std::string BenchStation::stateText(Language language) const {
+    const bool radioLeft = m_step == BenchStep::Unplug || (m_step == BenchStep::Stopped && m_last && m_last->halfWritten());
+    if (radioLeft && m_last) return benchEndText(*m_last, language);
+    return benchStepCaption(m_step).pick(language);
+}
 
 bool BenchStation::busy() const {
     switch (m_step) {

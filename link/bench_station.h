@@ -97,6 +97,10 @@ struct BenchRadio {
 
 /// What the user is told of a radio that did not end done; empty when done.
 std::string benchReason(const BenchRadio& radio, Language language);
+/// How a radio ended, as its tile and the command line's step line say it
+/// until it is taken away: "Done — unplug", "Failed: <reason>",
+/// "Half-written: write it again", "Skipped: <reason>".
+std::string benchEndText(const BenchRadio& radio, Language language);
 
 /// What every station of a run shares: the file's document, the unit list,
 /// whether radios are backed up, the serials done in this run.
@@ -212,6 +216,10 @@ public:
     int percent() const { return m_percent; }
     /// The last radio that ended here.
     const std::optional<BenchRadio>& lastRadio() const { return m_last; }
+    /// What the station is doing, in words: its step, or how its last radio
+    /// ended while that radio is still on it (also once the station stopped
+    /// on a radio it left half-written).
+    std::string stateText(Language language) const;
 
 private:
     enum class Probe { None, Program, Ident, Leave };
