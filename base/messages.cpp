@@ -130,6 +130,17 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
     {"The cable %1 is not plugged in; using the cable %2 that is.", "数据线 %1 未插入；改用已插入的数据线 %2。"},
     {"The cable %1 is not plugged in. The cable %2 is: choose it with --port %3, or add --yes to use it.",
      "数据线 %1 未插入。已插入的是数据线 %2：请用 --port %3 选择它，或加上 --yes 使用它。"},
+    // another radio on the cable when a transfer started again
+    {"The radio on the cable is now %2, not %1, which was being written: %1 is half-written. Put %1 back on the "
+     "cable and write it again.",
+     "线缆上现在的对讲机是 %2，而不是正在写入的 %1：%1 只写入了一半。请将 %1 接回线缆并重新写入。"},
+    {"The radio on the cable is now %2, not %1, which was written: %1 was not verified. Put %1 back on the cable "
+     "and read it to check it.",
+     "线缆上现在的对讲机是 %2，而不是已写入的 %1：%1 未经校验。请将 %1 接回线缆并读取检查。"},
+    {"The radio on the cable is now %2, not %1, which was being read: nothing was changed. Put %1 back on the "
+     "cable and start again.",
+     "线缆上现在的对讲机是 %2，而不是正在读取的 %1：没有任何更改。请将 %1 接回线缆并重新开始。"},
+    {"a radio without a serial number", "一台没有序列号的对讲机"},
 }};
 
 /// Why a file could not be read or written, by FileProblem.

@@ -146,6 +146,16 @@ enum class MessageId {
     CableMovedUsed,
     /// args: the cable the settings remember, the one plugged in, its port number (command line).
     CableMovedChoose,
+    /// Another radio answered when a transfer started again; args: the radio
+    /// of the transfer, the one on the cable now (serial numbers, or
+    /// NoSerialNumber's text). During a write: the first is half-written.
+    OtherRadioWrite,
+    /// ... during the read-back of a write that went through.
+    OtherRadioVerify,
+    /// ... during a read: nothing was changed.
+    OtherRadioRead,
+    /// How a radio without a serial number is named in these messages.
+    NoSerialNumber,
     Count_
 };
 

@@ -9,7 +9,7 @@
 //   0x1D60-0x1D8B  option settings (0x1D87 band code)
 //   0x1D90-0x1D97  identity block; the 14 identification bytes land at 0x1D90
 //   0x1DA0-0x1DDF  two 32-byte local-information lines
-//   0x1F00-0x1FFF  information block
+//   0x1F00-0x1FFF  information block (0x1F10-0x1F1F the serial number)
 #include "document/radio_document.h"
 
 #include <array>
@@ -33,6 +33,10 @@ inline constexpr std::uint16_t kLine1 = 0x1DA0;
 inline constexpr std::uint16_t kLine2 = 0x1DC0;
 inline constexpr std::uint16_t kLineLength = 32;
 inline constexpr std::uint16_t kInfoBlock = 0x1F00;
+/// The block of the information area that holds the serial number: a
+/// transfer that changes a radio reads it to know which radio it is.
+inline constexpr std::uint16_t kSerialBlock = 0x1F10;
+inline constexpr std::uint8_t kSerialBlockLength = 16;
 
 // What the transfers move.
 /// Read-all and write-all stop below this address.

@@ -18,7 +18,7 @@ template <std::size_t N> struct TextField {
 };
 
 constexpr TextField<16> kText16[] = {
-    {kInfoBlock + 0x10, &RmgRecord::SerialNumber}, {kInfoBlock + 0x20, &RmgRecord::ProductionDate},
+    {kSerialBlock, &RmgRecord::SerialNumber}, {kInfoBlock + 0x20, &RmgRecord::ProductionDate},
     {kInfoBlock + 0x40, &RmgRecord::MaintenanceDate}, {kInfoBlock + 0x50, &RmgRecord::DealerCode},
     {kInfoBlock + 0x60, &RmgRecord::StockDate},       {kInfoBlock + 0x70, &RmgRecord::SellDate},
     {kInfoBlock + 0x80, &RmgRecord::Seller},
@@ -72,6 +72,15 @@ void encodeInformationBlock(const RmgRecord& record, RadioImage& image) {
     encode(record, kManufactureCode, image);
     encode(record, kUserCode, image);
     encode(record, kMaintenanceReason, image);
+}
+
+std::string serialNumberText(std::span<const std::uint8_t> block) {
+    RadioImage image;
+    image.fill(0xFF);
+    std::copy_n(block.begin(), std::min<std::size_t>(block.size(), kSerialBlockLength), image.begin() + kSerialBlock);
+    RmgRecord record;
+    decode(image, kText16[0], record);
+    return record.SerialNumber.text();
 }
 
 } // namespace zt::image

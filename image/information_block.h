@@ -5,6 +5,9 @@
 #include "image/radio_image.h"
 #include "settings/embedded_message.h"
 
+#include <span>
+#include <string>
+
 namespace zt::image {
 
 /// Overwrites the eleven texts the block holds (every one, also when its
@@ -17,5 +20,10 @@ void decodeInformationBlock(const RadioImage& image, RmgRecord& record);
 /// The reverse: each text (up to its first NUL, trailing spaces removed) at
 /// its address, the rest of its field 0xFF. Bytes outside the fields are kept.
 void encodeInformationBlock(const RmgRecord& record, RadioImage& image);
+
+/// The serial number held by the 16 bytes of its block (kSerialBlock), read
+/// as decodeInformationBlock reads it: raw bytes, right-trimmed; empty when
+/// the radio holds none.
+std::string serialNumberText(std::span<const std::uint8_t> block);
 
 } // namespace zt::image

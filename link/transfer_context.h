@@ -28,6 +28,11 @@ struct TransferContext {
     std::string thisModel;
     std::string thisFirmware;
     std::optional<std::int16_t> thisBandCode;
+    /// The serial number of the radio this transfer is on, as first read
+    /// (raw bytes of the radio, right-trimmed); nothing until it is read.
+    std::optional<std::string> radioSerial;
+    /// The serial number another radio gave when the transfer started again.
+    std::optional<std::string> otherSerial;
 
     struct Queued {
         MessageId id;

@@ -1,6 +1,7 @@
 #include "link/transfer_job.h"
 
 #include "image/image_map.h"
+#include "image/information_block.h"
 
 #include <algorithm>
 
@@ -54,7 +55,7 @@ JobOutcome TransferJob::programAgain() {
 JobOutcome TransferJob::radioFound() {
     m_programRetries = m_identRetries = 0;
     m_step = Step::AwaitIdentAck;
-    return advance(Received{});
+    return replied(Received{});
 }
 
 JobOutcome TransferJob::leaveRefused() { return leave(Step::LeaveRefused); }
@@ -89,6 +90,22 @@ JobOutcome TransferJob::replied(const Received& received) {
             std::copy(received.bytes.begin(), received.bytes.end(), m_target.begin() + image::kIdentity);
         }
         return acknowledge(Step::AwaitIdentAck);
+    }
+    case Step::AwaitIdentAck:
+        if (!readsSerial()) return advance(received);
+        // One block, no acknowledge after it: which radio this is.
+        m_step = Step::AwaitSerial;
+        m_x.sendReadBlock(image::kSerialBlock, image::kSerialBlockLength);
+        return JobOutcome::Waiting;
+    case Step::AwaitSerial: {
+        const std::string serial = image::serialNumberText(received.reply.data);
+        if (m_expected && serial != *m_expected) {
+            m_ctx.otherSerial = serial;
+            return JobOutcome::OtherRadio;
+        }
+        m_ctx.radioSerial = serial;
+        m_step = Step::AwaitIdentAck;
+        return advance(Received{});
     }
     case Step::LeaveProgramming: return JobOutcome::Done;
     case Step::LeaveRefused: return JobOutcome::Refused;
@@ -138,6 +155,10 @@ JobOutcome TransferJob::nextWriteBlock() {
     m_address += m_blockLength;
     if (m_address >= m_endAddress) return leave(Step::LeaveProgramming);
     updateProgress();
+    if (!m_wroteBlocks) {
+        m_wroteBlocks = true;
+        m_ctx.host.writeBeginning();
+    }
     m_x.sendWriteBlock(static_cast<std::uint16_t>(m_address),
                        std::span<const std::uint8_t>(m_target).subspan(m_address, m_blockLength));
     return JobOutcome::Waiting;

@@ -21,6 +21,7 @@ enum class Step {
     AwaitProgramAck,     ///< "PROGRAM" sent
     AwaitIdentification, ///< identification request sent
     AwaitIdentAck,       ///< acknowledge after the identification sent
+    AwaitSerial,         ///< the block holding the serial number asked for
     AwaitBandReply,      ///< band block asked for
     AwaitBandAck,        ///< acknowledge after the band block sent
     AwaitBlock,          ///< a block asked for
@@ -39,6 +40,7 @@ enum class JobOutcome {
     AskRestart,  ///< no reply: may the job start again from its first block?
     AskResume,   ///< no reply: may the job go on from where it stopped?
     RadioLost,   ///< no reply to "PROGRAM" or the identification: search the ports
+    OtherRadio,  ///< started again, the job met another radio than the one it is for
     Failed,      ///< the job was at a step it does not have
 };
 
@@ -58,6 +60,13 @@ public:
     image::RadioImage& target() { return m_target; }
     /// How often "PROGRAM" goes out before the radio counts as lost (2).
     void setProgramTries(int tries) { m_programTries = tries; }
+    /// From now on the job is for the radio with this serial number (raw, as
+    /// serialNumberText gives it): after the identification it reads the
+    /// serial number and ends with OtherRadio when another one answers.
+    void expectRadio(std::string serial) { m_expected = std::move(serial); }
+    const std::optional<std::string>& expectedRadio() const { return m_expected; }
+    /// A block of this job went into the radio: the radio has changed.
+    bool wroteBlocks() const { return m_wroteBlocks; }
 
     /// From "PROGRAM", the first block next, progress from 0.
     JobOutcome start();
@@ -82,6 +91,9 @@ protected:
     virtual JobOutcome noReply() = 0;
     /// Whether the identification becomes the radio's (all but the information read).
     virtual bool keepsIdentification() const { return true; }
+    /// Whether the job reads the radio's serial number after the
+    /// identification: a write always does, every job that expects a radio.
+    virtual bool readsSerial() const { return m_expected.has_value(); }
 
     /// The block region: first block, block length, end (exclusive).
     void setRegion(int first, int blockLength, int end);
@@ -122,6 +134,8 @@ private:
     int m_programRetries = 0;
     int m_identRetries = 0;
     int m_lastPercent = 0;
+    std::optional<std::string> m_expected;
+    bool m_wroteBlocks = false;
 };
 
 /// The job of a kind (ReadAll, WriteAll, ReadInformation, BandCheck) reading

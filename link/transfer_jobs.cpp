@@ -44,14 +44,17 @@ protected:
         // A lost acknowledge is taken as given.
         case Step::AwaitIdentAck:
         case Step::AwaitBlockAck: return replied(Received{});
+        case Step::AwaitSerial:
         case Step::AwaitBlock: return JobOutcome::AskRestart;
         default: return JobOutcome::Failed;
         }
     }
 };
 
-/// Write all, 0x0010-0x1DDF in blocks of 16, after reading the radio's band:
-///   ... 06 -> 06,  'R' 1D 80 10 -> 'W' 1D 80 10 <16> sum,  06 -> 06,
+/// Write all, 0x0010-0x1DDF in blocks of 16, after reading which radio it is
+/// and the radio's band:
+///   ... 06 -> 06,  'R' 1F 10 10 -> 'W' 1F 10 10 <16> sum,
+///   'R' 1D 80 10 -> 'W' 1D 80 10 <16> sum,  06 -> 06,
 ///   'W' 00 10 10 <16> sum -> 06,  'W' 00 20 10 ... -> 06, ...
 class WriteAllJob final : public TransferJob {
 public:
@@ -61,6 +64,8 @@ public:
     }
 
 protected:
+    bool readsSerial() const override { return true; }
+
     JobOutcome advance(const Received& received) override {
         switch (m_step) {
         case Step::AwaitIdentAck:
@@ -89,6 +94,7 @@ protected:
         case Step::AwaitIdentification: return retryThenLost();
         case Step::AwaitBandAck: return replied(Received{});
         case Step::AwaitIdentAck:
+        case Step::AwaitSerial:
         case Step::AwaitBandReply:
         case Step::AwaitWriteAck: return JobOutcome::AskRestart;
         default: return JobOutcome::Failed;

@@ -1,5 +1,7 @@
 #include "link/transfer_machine.h"
 
+#include "base/text_parsing.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -92,8 +94,11 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     m_ctx.thisModel.clear();
     m_ctx.thisFirmware.clear();
     m_ctx.thisBandCode.reset();
+    m_ctx.radioSerial.reset();
+    m_ctx.otherSerial.reset();
     m_verifying = false;
     m_identified = false;
+    m_portMoved = false;
     m_exchange.forgetTrouble();
     m_settings = settings;
     m_question = Question::None;
@@ -188,6 +193,7 @@ void TransferMachine::act(JobOutcome outcome) {
     case JobOutcome::AskResume:
         return ask(Question::ResumeAfterNoAnswer, Prompt{MessageId::NoAnswer, Icon::Question, Buttons::RetryCancel});
     case JobOutcome::RadioLost: return startSearch();
+    case JobOutcome::OtherRadio: return otherRadio();
     }
 }
 
@@ -268,15 +274,43 @@ void TransferMachine::answer(Answer a) {
 
 void TransferMachine::restartAfterNoAnswer() {
     // After a port search the open port is the last combination tried (or
-    // none): start again on the port of the settings.
-    PortFailure why;
-    if (!m_exchange.open(m_settings, why)) {
-        m_result.portError = why;
-        m_ctx.queue(MessageId::PortError);
-        endTransfer(false);
-        return;
+    // none): start again on the port of the settings. Otherwise the port
+    // opened at the start stays: its name may lead elsewhere by now.
+    if (m_portMoved) {
+        PortFailure why;
+        if (!m_exchange.open(m_settings, why)) {
+            m_result.portError = why;
+            m_ctx.queue(MessageId::PortError);
+            endTransfer(false);
+            return;
+        }
+        m_portMoved = false;
     }
+    // Once the radio holds blocks of this write, only that radio may go on.
+    if (m_job->wroteBlocks() && m_ctx.radioSerial) m_job->expectRadio(*m_ctx.radioSerial);
     act(m_job->restart());
+}
+
+namespace {
+
+/// A serial number as a message names it.
+std::string serialShown(const std::string& serial, Language language) {
+    return serial.empty() ? messageText(MessageId::NoSerialNumber, language) : bytesAsUtf8(serial);
+}
+
+} // namespace
+
+void TransferMachine::otherRadio() {
+    const std::string mine = m_job->expectedRadio().value_or(std::string());
+    const std::string other = m_ctx.otherSerial.value_or(std::string());
+    m_d.line.note("another radio answers: serial " + bytesAsUtf8(other) + " instead of " + bytesAsUtf8(mine));
+    MessageId id = MessageId::OtherRadioRead;
+    if (m_verifying) id = MessageId::OtherRadioVerify;
+    else if (m_kind == TransferKind::WriteAll) id = MessageId::OtherRadioWrite;
+    const Language language = m_d.session.language.current;
+    m_ctx.queue(id, {serialShown(mine, language), serialShown(other, language)});
+    // The other radio is in programming mode now: it is asked to leave it.
+    abandon();
 }
 
 void TransferMachine::lineLost() {
@@ -325,6 +359,7 @@ void TransferMachine::startSearch() {
     if (!m_searchEnabled || m_identified) return act(JobOutcome::AskRestart);
     m_interrupted = m_kind;
     m_kind = TransferKind::PortSearch;
+    m_portMoved = true;
     m_d.line.note("port search starts");
     m_d.host.searching(true);
     actOnSearch(m_search.begin(m_job->target(), m_settings.cable));
@@ -336,6 +371,7 @@ void TransferMachine::actOnSearch(PortSearch::Outcome outcome) {
     case PortSearch::Outcome::Found:
         m_kind = m_interrupted;
         m_identified = true;
+        m_portMoved = false;
         m_settings = m_search.found();
         m_d.line.note("port search found the radio on port " + std::to_string(m_settings.portNumber) + ", " +
                       lineSettingsText(m_settings));
@@ -389,6 +425,8 @@ void TransferMachine::startVerify() {
     m_kind = TransferKind::ReadAll;
     m_job = makeJob(TransferKind::ReadAll, m_ctx, m_exchange, m_readBack);
     m_job->setProgramTries(kProgramTriesAfterWrite);
+    // What is read back must be the radio that was written.
+    if (m_ctx.radioSerial) m_job->expectRadio(*m_ctx.radioSerial);
     m_readBack.fill(0xFF);
     m_d.host.verifying();
     m_d.host.progress(0);
@@ -422,6 +460,8 @@ void TransferMachine::endTransfer(bool success) {
     m_closing = Closing::QueuedMessages;
     m_shown = 0;
     m_result.outcome = success ? TransferOutcome::Completed : TransferOutcome::Failed;
+    if (m_ctx.radioSerial) m_result.radioSerial = bytesAsUtf8(*m_ctx.radioSerial);
+    if (m_ctx.otherSerial) m_result.otherRadioSerial = bytesAsUtf8(*m_ctx.otherSerial);
     m_result.messages.clear();
     for (const auto& q : m_ctx.queued) m_result.messages.push_back(q.id);
     m_d.host.transferEnding(m_kind);

@@ -11,7 +11,11 @@
 // Where the radio is, is settled at the start: the port search runs only
 // until the radio has identified itself, and a port that hangs up or
 // vanishes ends the transfer (LineLost...) without ever being opened again,
-// for whatever answers at its name now may be another radio.
+// for whatever answers at its name now may be another radio. Which radio it
+// is, is settled before the first block is written: a write reads the radio's
+// serial number, and once blocks went in, starting again (the retry
+// question) and reading back go on only with that same radio, on the port
+// opened at the start (never its name again).
 //
 // A read-all, as it goes over the wire:
 //   PC "PROGRAM"      radio 06
@@ -135,6 +139,8 @@ private:
     void abandon();
     void ask(Question q, Prompt prompt);
     void restartAfterNoAnswer();
+    /// Another radio answered when the transfer started again.
+    void otherRadio();
     /// The line went away after it was open: the transfer ends with the
     /// message of its kind, and the port is not opened again.
     void lineLost();
@@ -177,6 +183,9 @@ private:
     /// The radio identified itself in this transfer: from then on the port
     /// is never searched for again.
     bool m_identified = false;
+    /// The port search opened other ports: the transfer's own is opened again
+    /// by its settings before it starts again.
+    bool m_portMoved = false;
     SerialSettings m_settings;
     Question m_question = Question::None;
 

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ namespace zt::link {
 
 /// Every frame gets this long for its complete reply.
 inline constexpr std::chrono::milliseconds kReplyTimeout{300};
+/// How often a transfer that nobody can be asked about (the command line
+/// without --retries, the bench) starts again after the radio stopped answering.
+inline constexpr int kDefaultRetries = 2;
 
 enum class TransferKind : std::int16_t {
     Idle = 0,
@@ -112,6 +116,12 @@ struct TransferResult {
     bool lineLost = false;         ///< the port hung up or vanished midway
     /// Write-all with verify: the first address that read back different; -1: none.
     int verifyMismatchAddress = -1;
+    /// The serial number of the radio of this transfer, as the radio holds it
+    /// (a write: the radio written); nothing when it was not read.
+    std::optional<std::string> radioSerial;
+    /// Another radio answered when the transfer started again: its serial
+    /// number (empty: it holds none). The transfer failed on it.
+    std::optional<std::string> otherRadioSerial;
     bool ok() const { return outcome == TransferOutcome::Completed; }
 };
 
@@ -131,6 +141,10 @@ public:
     /// The port search settled on new settings: keep them in the settings
     /// file and show them in the status bar.
     virtual void serialSettingsFound(const SerialSettings&) {}
+    /// The first block of a write-all goes out right after this returns: the
+    /// radio is about to change (once a transfer; the radio's serial number
+    /// is known by now). What must be kept before the radio changes is kept here.
+    virtual void writeBeginning() {}
     /// A write-all went through and the radio is being read back to compare
     /// (progress starts again at 0).
     virtual void verifying() {}

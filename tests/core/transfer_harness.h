@@ -42,6 +42,11 @@ struct ScriptedRadio {
         setBand(0);
     }
     void setBand(std::uint8_t band) { memory[0x1D87] = band; }
+    /// The serial number in the information block (0xFF after the text; "": none).
+    void setSerial(std::string_view serial) {
+        for (std::size_t i = 0; i < 16; ++i)
+            memory[0x1F10 + i] = i < serial.size() ? static_cast<std::uint8_t>(serial[i]) : 0xFF;
+    }
 
     std::optional<Bytes> handle(std::span<const std::uint8_t> frame) {
         namespace wire = radio::wire;
@@ -96,6 +101,9 @@ public:
     /// over the frames it received); the port name then leads to `next`.
     int hangUpAfter = 0;
     ScriptedRadio* next = nullptr;
+    /// Not 0: once the radio received this frame, `next` is on the line in
+    /// its place (another radio plugged in; the port stays as it is).
+    int swapAfter = 0;
 
     bool open(const SerialSettings& s, link::PortFailure& why) override {
         m_open = false;
@@ -137,6 +145,8 @@ public:
         arrive(arriving);
         if (hangUpAfter && radio->frameCount == hangUpAfter) {
             m_open = false;
+            radio = next;
+        } else if (swapAfter && radio->frameCount == swapAfter) {
             radio = next;
         }
     }

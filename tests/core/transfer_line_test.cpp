@@ -234,11 +234,11 @@ TEST(TransferLine, ALineThatHungUpIsNeverOpenedAgain) {
 }
 
 TEST(TransferLine, TheReadBackOfAVerifyWaitsForARestartingRadio) {
-    // Frames 1-483 are the write; the radio ignores the first three PROGRAMs
-    // after it (frames 484-486) and answers the fourth.
+    // Frames 1-484 are the write; the radio ignores the first three PROGRAMs
+    // after it (frames 485-487) and answers the fourth.
     TransferHarness h;
     h.machine.setVerifyAfterWrite(true);
-    h.radio.drop = {484, 485, 486};
+    h.radio.drop = {485, 486, 487};
     const auto r = h.run(TransferKind::WriteAll);
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.verified);

@@ -58,8 +58,8 @@ TEST(TransferMachine, WriteAllSendsBlocks0010To1DD0WithTheRadiosOwnBand) {
     EXPECT_EQ(h.addressesSent('W'), range(0x0010, 0x1DD0, 0x10));
     for (const auto& f : h.line.sent)
         if (f[0] == 'W') ASSERT_EQ(f.size(), 21u);
-    // The band was read before the check, and the radio holds the image.
-    EXPECT_EQ(h.addressesSent('R'), std::vector<int>{0x1D80});
+    // The serial number and the band were read before the check, and the radio holds the image.
+    EXPECT_EQ(h.addressesSent('R'), (std::vector<int>{0x1F10, 0x1D80}));
     EXPECT_EQ(h.radio.memory[0x1D87], 1);
     EXPECT_TRUE(std::equal(h.image.begin() + 0x10, h.image.begin() + 0x1DE0, h.radio.memory.begin() + 0x10));
     EXPECT_TRUE(std::all_of(h.radio.memory.begin(), h.radio.memory.begin() + 0x10, [](auto b) { return b == 0xAA; }));
@@ -164,10 +164,10 @@ TEST(TransferMachine, BadRepliesAreIgnoredAndTheTimeoutDecides) {
     EXPECT_EQ(g.line.sent.back(), link::frames::ackFrame());
 }
 
-TEST(TransferMachine, RetryAfterALostWriteRestartsAtTheFirstWrittenBlockOnTheSavedPort) {
+TEST(TransferMachine, RetryAfterALostWriteRestartsAtTheFirstWrittenBlockOnThePortOpenedAtTheStart) {
     TransferHarness h;
-    // Frames: 1 PROGRAM, 2 ident, 3 ack, 4 band read, 5 ack, 6.. blocks: drop block 0x0030.
-    h.radio.drop = {8};
+    // Frames: 1 PROGRAM, 2 ident, 3 ack, 4 serial read, 5 band read, 6 ack, 7.. blocks: drop block 0x0030.
+    h.radio.drop = {9};
     h.answers[MessageId::NoAnswer] = {Answer::Ok};
     const auto r = h.run(TransferKind::WriteAll);
 
@@ -176,12 +176,14 @@ TEST(TransferMachine, RetryAfterALostWriteRestartsAtTheFirstWrittenBlockOnTheSav
     const auto full = range(0x0010, 0x1DD0, 0x10);
     expected.insert(expected.end(), full.begin(), full.end());
     EXPECT_EQ(h.addressesSent('W'), expected);
-    EXPECT_EQ(h.line.opens.back(), h.settings);
-    EXPECT_EQ(h.line.opens.size(), 2u);
-    // The band is read again; a write that needed a retry reads the radio back.
+    // The port is not opened again: its name may lead to another device by now.
+    EXPECT_EQ(h.line.opens.size(), 1u);
+    // The serial number (the same radio) and the band are read again; a write
+    // that needed a retry reads the radio back, after its serial number.
     const auto reads = h.addressesSent('R');
-    ASSERT_EQ(reads.size(), 2u + 120u);
-    EXPECT_EQ(std::vector<int>(reads.begin(), reads.begin() + 2), (std::vector<int>{0x1D80, 0x1D80}));
+    ASSERT_EQ(reads.size(), 5u + 120u);
+    EXPECT_EQ(std::vector<int>(reads.begin(), reads.begin() + 5),
+              (std::vector<int>{0x1F10, 0x1D80, 0x1F10, 0x1D80, 0x1F10}));
     EXPECT_TRUE(r.verified);
     // The progress display starts again from 0.
     EXPECT_NE(std::find(h.progressShown.begin(), h.progressShown.end(), 0), h.progressShown.end());

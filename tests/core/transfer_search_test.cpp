@@ -54,7 +54,7 @@ TEST(TransferSearch, FoundRadioTakesOverTheSettingsAndAWriteReadsItsBand) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(h.settingsFound, std::vector{there});
     EXPECT_EQ(h.machine.settings(), there);
-    EXPECT_EQ(h.addressesSent('R'), std::vector<int>{0x1D80});
+    EXPECT_EQ(h.addressesSent('R'), (std::vector<int>{0x1F10, 0x1D80}));
     EXPECT_EQ(h.addressesSent('W').size(), 477u);
     EXPECT_EQ(h.radio.memory[0x1D87], 0);
 }

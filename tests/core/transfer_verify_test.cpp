@@ -42,11 +42,11 @@ TEST(TransferVerify, ReadBackAgreesAndLeavesTheDocumentAlone) {
     EXPECT_TRUE(r.verified);
     EXPECT_EQ(r.kind, TransferKind::WriteAll);
     EXPECT_EQ(r.verifyMismatchAddress, -1);
-    // Every block written once, then the whole radio read back once; the
-    // radio's bytes outside the written range differ from the image and do
-    // not count.
+    // Every block written once, then the whole radio read back once, each
+    // after the serial number that says it is the same radio; the radio's
+    // bytes outside the written range differ from the image and do not count.
     EXPECT_EQ(h.addressesSent('W'), range(0x0010, 0x1DD0, 0x10));
-    std::vector<int> reads{0x1D80};
+    std::vector<int> reads{0x1F10, 0x1D80, 0x1F10};
     for (int a : range(0x0000, 0x1DC0, 0x40)) reads.push_back(a);
     EXPECT_EQ(h.addressesSent('R'), reads);
     EXPECT_EQ(h.countSent(link::frames::programFrame()), 2);
@@ -101,11 +101,12 @@ TEST(TransferVerify, ARadioThatStoresAWrongByteIsReportedAtTheFirstDifference) {
 }
 
 TEST(TransferVerify, ALostReplyInTheReadBackRepeatsOnlyTheReadBack) {
-    // Frames 1-483 are the write (PROGRAM, ident, ack, band read, ack, 477
-    // blocks, leave); 484-486 enter programming again, 487 asks for 0x0000.
+    // Frames 1-484 are the write (PROGRAM, ident, ack, serial read, band read,
+    // ack, 477 blocks, leave); 485-487 enter programming again, 488 reads the
+    // serial number, 489 asks for 0x0000.
     for (const Answer retry : {Answer::Ok, Answer::Cancel}) {
         VerifyHarness h;
-        h.radio.drop = {487};
+        h.radio.drop = {489};
         h.answers[MessageId::NoAnswer] = {retry};
         const auto r = h.run(TransferKind::WriteAll);
 

@@ -66,9 +66,10 @@ TEST(WireFormat, FramesATransferPutsOnTheLine) {
     // The radio stores and acknowledges a block only when its sum is right.
     TransferHarness write;
     ASSERT_TRUE(write.run(TransferKind::WriteAll).ok());
-    const std::vector<Bytes> writeOpening = {kProgram, kIdentify, kAcknowledge, kRead1D80, kAcknowledge};
-    EXPECT_EQ(std::vector<Bytes>(write.line.sent.begin(), write.line.sent.begin() + 5), writeOpening);
-    const Bytes& first = write.line.sent[5];
+    // Which radio it is (its serial number, no acknowledge after it), then its band.
+    const std::vector<Bytes> writeOpening = {kProgram, kIdentify, kAcknowledge, kRead1F10, kRead1D80, kAcknowledge};
+    EXPECT_EQ(std::vector<Bytes>(write.line.sent.begin(), write.line.sent.begin() + 6), writeOpening);
+    const Bytes& first = write.line.sent[6];
     ASSERT_EQ(first.size(), 21u);
     EXPECT_EQ(Bytes(first.begin(), first.begin() + 4), (Bytes{0x57, 0x00, 0x10, 0x10}));
     EXPECT_EQ(Bytes(first.begin() + 4, first.end() - 1), Bytes(write.image.begin() + 0x10, write.image.begin() + 0x20));
