@@ -1,5 +1,6 @@
 #include "link/bench_station.h"
 
+#include "base/text_parsing.h"
 #include "document/workspace.h"
 #include "history/history_entry.h"
 #include "image/information_block.h"
@@ -28,6 +29,19 @@ constexpr Caption kHalfWritten{"Half-written: the write stopped at %1%.", "写�
 constexpr Caption kEndFailed{"Failed: %1", "失败：%1"};
 constexpr Caption kEndHalfWritten{"Half-written: write it again", "写入了一半：请重新写入"};
 constexpr Caption kEndSkipped{"Skipped: %1", "跳过：%1"};
+
+MessageId otherRadioMessage(BenchStep step) {
+    switch (step) {
+    case BenchStep::Writing: return MessageId::OtherRadioWrite;
+    case BenchStep::Verifying: return MessageId::OtherRadioVerify;
+    default: return MessageId::OtherRadioRead;
+    }
+}
+
+/// A serial number as a message names it.
+std::string serialShown(const std::string& serial, Language language) {
+    return serial.empty() ? messageText(MessageId::NoSerialNumber, language) : serial;
+}
 
 MessageId lineLostMessage(BenchStep step) {
     switch (step) {
@@ -67,6 +81,11 @@ std::string benchReason(const BenchRadio& r, Language language) {
     case BenchFailure::LineLost: reason = messageText(lineLostMessage(r.failedIn), language); break;
     case BenchFailure::NotInList: reason = kNotInList.pick(language); break;
     case BenchFailure::Stopped: reason = messageText(MessageId::TransferCancelled, language); break;
+    case BenchFailure::OtherRadio:
+        reason = messageText(otherRadioMessage(r.failedIn), language,
+                             {serialShown(r.serial, language), serialShown(r.otherSerial, language)});
+        // The message says it already.
+        return reason;
     }
     if (r.halfWritten())
         reason =
@@ -164,11 +183,21 @@ void BenchStation::setStep(BenchStep step) {
     m_d.listener.stepChanged(step);
 }
 
+void BenchStation::writeBeginning() {
+    m_radio.firstBlockSent = true;
+    BenchRadio radio = m_radio;
+    radio.backup = m_radio.backupCompleted ? &m_backup : nullptr;
+    radio.written = &m_written;
+    m_d.listener.writeBeginning(radio);
+}
+
 void BenchStation::progress(int percent) {
     m_percent = percent;
-    if (m_step == BenchStep::BackingUp) m_radio.backupProgress = percent;
-    else if (m_step == BenchStep::Writing) m_radio.writeProgress = percent;
-    else if (m_step == BenchStep::Verifying) m_radio.verifyProgress = percent;
+    // A step started again shows 0 % again; the radio keeps how far it got.
+    const auto furthest = [percent](std::optional<int>& kept) { kept = std::max(kept.value_or(0), percent); };
+    if (m_step == BenchStep::BackingUp) furthest(m_radio.backupProgress);
+    else if (m_step == BenchStep::Writing) furthest(m_radio.writeProgress);
+    else if (m_step == BenchStep::Verifying) furthest(m_radio.verifyProgress);
     m_d.listener.progress(percent);
 }
 
@@ -268,7 +297,11 @@ void BenchStation::startJob(TransferKind kind, image::RadioImage& target) {
     m_ctx.queued.clear();
     m_x.forgetTrouble();
     m_job = makeJob(kind, m_ctx, m_x, target);
+    m_retriesLeft = kDefaultRetries;
     if (m_step == BenchStep::Verifying) m_job->setProgramTries(kProgramTriesAfterWrite);
+    // Every step after the identification is for the radio identified.
+    if (m_step == BenchStep::BackingUp || m_step == BenchStep::Writing || m_step == BenchStep::Verifying)
+        m_job->expectRadio(m_radio.information.SerialNumber.text());
     act(m_job->start());
 }
 
@@ -294,8 +327,23 @@ void BenchStation::act(JobOutcome outcome) {
     case JobOutcome::AskRestart:
     case JobOutcome::AskResume:
     case JobOutcome::RadioLost:
+        if (tryAgain(outcome)) return;
+        return fail(BenchFailure::NoAnswer);
+    case JobOutcome::OtherRadio:
+        m_radio.otherSerial = bytesAsUtf8(m_ctx.otherSerial.value_or(std::string()));
+        return fail(BenchFailure::OtherRadio);
     case JobOutcome::Failed: return fail(BenchFailure::NoAnswer);
     }
+}
+
+bool BenchStation::tryAgain(JobOutcome outcome) {
+    if (m_retriesLeft <= 0 || !m_job) return false;
+    --m_retriesLeft;
+    m_d.line.note("no answer: the step starts again");
+    // The information read goes on from the block it waits for; the others
+    // start again from their first block, after the serial number.
+    act(outcome == JobOutcome::AskResume ? m_job->resume() : m_job->restart());
+    return true;
 }
 
 void BenchStation::actWhileLeft(JobOutcome outcome) {
@@ -327,6 +375,11 @@ void BenchStation::jobDone() {
         m_radio.backupCompleted = true;
         m_radio.backupProgress = 100;
         m_radio.backupEndSeconds = m_d.clock.utcSeconds();
+        {
+            BenchRadio radio = m_radio;
+            radio.backup = &m_backup;
+            m_d.listener.backupEnded(radio);
+        }
         return startWrite();
     case BenchStep::Writing:
         m_radio.writeProgress = 100;
@@ -385,6 +438,9 @@ void BenchStation::identified() {
 }
 
 void BenchStation::startWrite() {
+    // Whatever this radio was before, it is not done with this file until
+    // this write is verified.
+    m_d.run.forgetDone(m_radio.serial);
     m_d.run.pack(m_written, m_radio.lines);
     m_radio.writeStarted = true;
     setStep(BenchStep::Writing);

@@ -12,11 +12,14 @@
 //   done, unplug          an information read every second, until the radio
 //                         stops answering or another serial number answers
 //
-// A failure (no answer, a verify difference, the line lost, another model,
-// firmware or band, a serial not in the unit list) ends the radio as failed
-// with its reason: the radio is asked to leave programming where it may be
-// in it, and the station waits for it to be taken away. Nothing is asked:
-// the operator decides. Like the transfer machine, a station does no I/O of
+// A reply that does not come (late, damaged, lost) starts the step again, as
+// a transfer does, up to kDefaultRetries times a step, and only with the same
+// radio: every step after the identification reads the radio's serial number
+// first. A failure (no answer after that, a verify difference, the line lost,
+// another model, firmware or band, a serial not in the unit list, another
+// radio in its place) ends the radio as failed with its reason: the radio is
+// asked to leave programming where it may be in it, and the station waits for
+// it to be taken away. Nothing is asked: the operator decides. Like the transfer machine, a station does no I/O of
 // its own and never waits: it is driven by bytes received and timeouts.
 #include "link/bench_units.h"
 #include "link/exchange.h"
@@ -53,6 +56,7 @@ enum class BenchFailure {
     LineLost,
     NotInList,
     Stopped,
+    OtherRadio, ///< another radio answered when a step started again
 };
 
 /// One radio as it ended on a station.
@@ -63,6 +67,8 @@ struct BenchRadio {
     BenchFailure failure = BenchFailure::None;
     BenchStep failedIn = BenchStep::Waiting; ///< the step it failed in
     int mismatchAddress = -1;
+    /// OtherRadio: the serial number of the radio that answered instead (empty: none).
+    std::string otherSerial;
     double seconds = 0;
     /// The unit's lines written; nothing when the file's own were kept.
     std::optional<UnitLines> lines;
@@ -80,6 +86,7 @@ struct BenchRadio {
     std::int64_t backupEndSeconds = 0;
     // The write and its read-back.
     bool writeStarted = false;
+    bool firstBlockSent = false; ///< the radio holds blocks of this write
     std::optional<int> writeProgress;
     bool verifyStarted = false;
     std::optional<int> verifyProgress;
@@ -90,9 +97,7 @@ struct BenchRadio {
     const image::RadioImage* readBack = nullptr;
 
     /// The write started and did not go through: the radio holds part new, part old.
-    bool halfWritten() const {
-        return result == BenchResult::Failed && writeStarted && !verifyStarted && writeProgress.value_or(0) > 0;
-    }
+    bool halfWritten() const { return result == BenchResult::Failed && firstBlockSent && !verifyStarted; }
 };
 
 /// What the user is told of a radio that did not end done; empty when done.
@@ -122,6 +127,8 @@ public:
     /// The tick at which `serial` was last done in this run; 0: never.
     std::uint64_t doneAt(const std::string& serial) const;
     void markDone(const std::string& serial) { m_done[serial] = tick(); }
+    /// A write of `serial` began: until it is verified, the radio is not done.
+    void forgetDone(const std::string& serial) { m_done.erase(serial); }
     /// The next unit of a list by order; nothing when it is used up.
     std::optional<UnitLines> takeNextUnit();
     /// A list by order has handed out every unit: no more radios are taken.
@@ -161,6 +168,11 @@ public:
     virtual void stepChanged(BenchStep) {}
     /// Whole percent of the step under way.
     virtual void progress(int) {}
+    /// The backup read of a radio went through; `radio.backup` holds what was read.
+    virtual void backupEnded(const BenchRadio&) {}
+    /// The first block of the radio's write goes out right after this
+    /// returns; `radio.written` holds what is written.
+    virtual void writeBeginning(const BenchRadio&) {}
     /// A radio ended (done, failed or skipped).
     virtual void radioEnded(const BenchRadio&) {}
     /// The station stopped (asked to, or its line was lost): the port is closed.
@@ -225,6 +237,7 @@ private:
     enum class Probe { None, Program, Ident, Leave };
 
     void progress(int percent) override;
+    void writeBeginning() override;
 
     void setStep(BenchStep step);
     void scheduleProbe();
@@ -233,6 +246,8 @@ private:
     void beginRadio();
     void startJob(TransferKind kind, image::RadioImage& target);
     void act(JobOutcome outcome);
+    /// No reply: the step starts again with the same radio while tries are left.
+    bool tryAgain(JobOutcome outcome);
     /// The information read of a radio left on the station (done, failed or skipped).
     void actWhileLeft(JobOutcome outcome);
     void jobDone();
@@ -266,6 +281,7 @@ private:
     bool m_stopAsked = false;
     int m_inputDepth = 0;
     int m_percent = 0;
+    int m_retriesLeft = 0;
     std::chrono::steady_clock::time_point m_began;
 
     BenchRadio m_radio;

@@ -66,11 +66,16 @@ struct Rig : link::BenchListener {
     bool stoppedHeard = false;
     /// The radio goes quiet once it took this many frames (pulled out); 0: never.
     int pullAfter = 0;
+    /// Called as each step begins.
+    std::function<void(BenchStep)> onStep;
 
     Rig(link::BenchRun& run, FakeClock& clock, std::string name)
         : timer(clock), port(std::move(name)), station({line, timer, run, *this, clock}, SerialSettings{1, 0, 1, {}}, port) {}
 
-    void stepChanged(BenchStep s) override { steps.push_back(s); }
+    void stepChanged(BenchStep s) override {
+        steps.push_back(s);
+        if (onStep) onStep(s);
+    }
     void radioEnded(const BenchRadio& r) override {
         ended.push_back(r);
         ++endedCount;
@@ -249,6 +254,116 @@ TEST_F(BenchTest, FailuresEndTheRadioWithTheirReason) {
             EXPECT_NE(link::benchReason(r, Language::English).find("Half-written"), std::string::npos);
         }
     }
+}
+
+TEST_F(BenchTest, ALateReplyStartsTheStepAgainOnTheSameRadio) {
+    // One reply in each of backup, write and verify comes after the reply
+    // timer ran out (it arrives with the next reply): each step starts again
+    // and the radio ends done.
+    link::BenchRun run(session, std::nullopt, true);
+    Rig rig(run, clock, "P");
+    ScriptedRadio radio = radioWithSerial("SER-0042");
+    std::vector<int> lateFrames;
+    rig.onStep = [&](BenchStep s) {
+        // The fifth frame of a step is a block asked for or written (after
+        // "PROGRAM", the identification, its acknowledge and the serial number).
+        if (s == BenchStep::BackingUp || s == BenchStep::Writing || s == BenchStep::Verifying) {
+            lateFrames.push_back(radio.frameCount + 5 + (s == BenchStep::Writing ? 2 : 0));
+            rig.line.late.insert(lateFrames.back());
+        }
+    };
+    rig.plug(&radio);
+    rig.start();
+    drive(clock, {&rig}, [&] { return !rig.ended.empty(); });
+    ASSERT_EQ(rig.ended.size(), 1u);
+    EXPECT_EQ(lateFrames.size(), 3u);
+    EXPECT_EQ(rig.ended[0].result, BenchResult::Done) << link::benchReason(rig.ended[0], Language::English);
+    expectProgrammed(run, radio, std::nullopt);
+    // Each step went through "PROGRAM" twice.
+    EXPECT_EQ(std::count(rig.line.sent.begin(), rig.line.sent.end(), link::frames::programFrame()),
+              1 /* probe */ + 1 /* identification */ + 3 * 2);
+}
+
+TEST_F(BenchTest, AnotherRadioInPlaceOfTheOneBeingWrittenFailsNamingBoth) {
+    link::BenchRun run(session, std::nullopt, true);
+    Rig rig(run, clock, "P");
+    ScriptedRadio radio = radioWithSerial("SER-0001");
+    ScriptedRadio other = radioWithSerial("SER-0002");
+    const image::RadioImage otherBefore = other.memory;
+    rig.onStep = [&](BenchStep s) {
+        if (s != BenchStep::Writing) return;
+        // Forty blocks in, the radio is swapped for another without a word.
+        const int at = radio.frameCount + 6 + 40;
+        radio.drop.insert(at);
+        rig.line.next = &other;
+        rig.line.swapAfter = at;
+    };
+    rig.plug(&radio);
+    rig.start();
+    drive(clock, {&rig}, [&] { return !rig.ended.empty(); });
+    ASSERT_EQ(rig.ended.size(), 1u);
+    const BenchRadio& r = rig.ended[0];
+    EXPECT_EQ(r.failure, BenchFailure::OtherRadio);
+    EXPECT_EQ(r.serial, "SER-0001");
+    EXPECT_EQ(r.otherSerial, "SER-0002");
+    EXPECT_TRUE(r.halfWritten());
+    EXPECT_EQ(link::benchReason(r, Language::English),
+              messageText(MessageId::OtherRadioWrite, Language::English, {"SER-0001", "SER-0002"}));
+    EXPECT_EQ(link::benchEndText(r, Language::English), "Half-written: write it again");
+    EXPECT_EQ(other.memory, otherBefore);
+}
+
+TEST_F(BenchTest, OnlyAVerifiedWriteMakesARadioAlreadyDone) {
+    // X done on port A, then another radio there, then X again on A pulled
+    // out during its write: on port B, X is written again, not skipped.
+    link::BenchRun run(session, std::nullopt, false);
+    Rig a(run, clock, "A");
+    Rig b(run, clock, "B");
+    ScriptedRadio x = radioWithSerial("SER-000X");
+    ScriptedRadio y = radioWithSerial("SER-000Y");
+    a.start();
+    b.start();
+    const auto swapOn = [&](Rig& rig, ScriptedRadio* radio, std::size_t ended) {
+        rig.plug(nullptr);
+        drive(clock, {&a, &b}, [&] { return rig.station.step() == BenchStep::Waiting; });
+        rig.plug(radio);
+        drive(clock, {&a, &b}, [&] { return rig.ended.size() == ended; });
+        ASSERT_EQ(rig.ended.size(), ended);
+    };
+    swapOn(a, &x, 1);
+    swapOn(a, &y, 2);
+    a.pullAfter = x.frameCount + 36 + 6 + 100;
+    swapOn(a, &x, 3);
+    EXPECT_TRUE(a.ended[2].halfWritten());
+    a.pullAfter = 0;
+    x.frameCount = 0;
+    swapOn(b, &x, 1);
+    EXPECT_EQ(b.ended[0].result, BenchResult::Done);
+    expectProgrammed(run, x, std::nullopt);
+}
+
+TEST_F(BenchTest, ACountOfOneTakesOneRadioOverEveryPort) {
+    link::BenchRun run(session, std::nullopt, false);
+    run.setRadioLimit(1);
+    Rig a(run, clock, "A");
+    Rig b(run, clock, "B");
+    ScriptedRadio ra = radioWithSerial("SER-1");
+    ScriptedRadio rb = radioWithSerial("SER-2");
+    a.plug(&ra);
+    b.plug(&rb);
+    a.start();
+    b.start();
+    drive(clock, {&a, &b}, [&] { return run.over(); });
+    ASSERT_TRUE(run.over());
+    ASSERT_EQ(a.ended.size() + b.ended.size(), 1u);
+    // The other radio is only probed, however long the bench goes on.
+    ScriptedRadio& idle = a.ended.empty() ? ra : rb;
+    const image::RadioImage idleBefore = idle.memory;
+    const int probed = idle.frameCount;
+    drive(clock, {&a, &b}, [&] { return idle.frameCount >= probed + 9; });
+    EXPECT_GE(idle.frameCount, probed + 9);
+    EXPECT_EQ(a.ended.size() + b.ended.size(), 1u);
+    EXPECT_EQ(idle.memory, idleBefore);
 }
 
 TEST_F(BenchTest, UnitListsGiveEachRadioItsLines) {
