@@ -161,7 +161,7 @@ std::string failureText(Context& ctx, const RadioRun& run) {
     }
     if (!r.messages.empty() && r.messages.front() == MessageId::VerifyMismatch)
         return ctx.message(MessageId::VerifyMismatch, {link::addressText(r.verifyMismatchAddress)});
-    if (!r.messages.empty() && r.messages.front() != MessageId::NoAnswer) return ctx.message(r.messages.front());
+    if (!r.messages.empty() && r.messages.front() != MessageId::NoAnswer) return r.firstMessageText(ctx.language());
     // The version offer or the retry question ended it.
     const auto version = std::find_if(asked.rbegin(), asked.rend(),
                                       [](const Prompt& p) { return p.id == MessageId::IncompatibleVersion; });

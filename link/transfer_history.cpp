@@ -28,7 +28,7 @@ std::string failureReason(const TransferResult& r, Language language) {
     if (!r.messages.empty()) {
         if (r.messages.front() == MessageId::VerifyMismatch)
             return messageText(MessageId::VerifyMismatch, language, {addressText(r.verifyMismatchAddress)});
-        return messageText(r.messages.front(), language);
+        return r.firstMessageText(language);
     }
     return messageText(MessageId::NoAnswer, language);
 }
@@ -107,6 +107,15 @@ std::vector<history::RecordOutcome> TransferHistory::record(const TransferFacts&
         for (auto& e : entries) {
             e.information = named;
             e.serial = history::serialOf(named);
+        }
+    }
+    // A transfer that read the radio's serial number itself names that radio,
+    // whatever radio an information read named on the port before.
+    if (const auto& serial = facts.result.radioSerial) {
+        for (auto& e : entries) {
+            if (e.serial == *serial) continue;
+            e.serial = *serial;
+            e.information.clear();
         }
     }
     return recordEntries(std::move(entries));

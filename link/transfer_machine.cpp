@@ -463,7 +463,11 @@ void TransferMachine::endTransfer(bool success) {
     if (m_ctx.radioSerial) m_result.radioSerial = bytesAsUtf8(*m_ctx.radioSerial);
     if (m_ctx.otherSerial) m_result.otherRadioSerial = bytesAsUtf8(*m_ctx.otherSerial);
     m_result.messages.clear();
-    for (const auto& q : m_ctx.queued) m_result.messages.push_back(q.id);
+    m_result.messageArgs.clear();
+    for (const auto& q : m_ctx.queued) {
+        m_result.messages.push_back(q.id);
+        m_result.messageArgs.push_back(q.args);
+    }
     m_d.host.transferEnding(m_kind);
     m_d.timer.stop();
     m_exchange.close();

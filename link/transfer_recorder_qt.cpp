@@ -31,7 +31,9 @@ TransferRecorderQt::TransferRecorderQt(TransferRunnerQt& runner, const image::Ra
       m_language(language) {
     connect(&runner, &TransferRunnerQt::transferStarted, this, [this] { started(); });
     connect(&runner, &TransferRunnerQt::progressChanged, this, [this](int percent) {
-        (m_verifying ? m_verifyProgress : m_progress) = percent;
+        // A transfer started again shows 0 % again; the radio keeps how far it got.
+        auto& kept = m_verifying ? m_verifyProgress : m_progress;
+        kept = std::max(kept.value_or(0), percent);
     });
     connect(&runner, &TransferRunnerQt::verifyStarted, this, [this] {
         m_verifying = true;

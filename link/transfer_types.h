@@ -104,6 +104,13 @@ struct TransferResult {
     TransferOutcome outcome = TransferOutcome::Failed;
     /// The messages queued during the transfer, in order, as shown.
     std::vector<MessageId> messages;
+    /// The values each of `messages` was shown with.
+    std::vector<std::vector<std::string>> messageArgs;
+    /// The first message as shown, in `language`; empty when there was none.
+    std::string firstMessageText(Language language) const {
+        if (messages.empty()) return {};
+        return messageText(messages.front(), language, messageArgs.empty() ? std::vector<std::string>{} : messageArgs.front());
+    }
     /// Why the port did not open, with a PortError.
     PortFailure portError;
     /// Not empty: the user chose to start the program version for this firmware.

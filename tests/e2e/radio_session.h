@@ -66,6 +66,9 @@ public:
     const QString& device() const { return m_device; }
     /// The operator pulls the radio on the line out (a queue of radios: the next one comes).
     void unplug() { ::kill(static_cast<pid_t>(m_process.processId()), SIGUSR1); }
+    /// The radio stops answering (its process is stopped) until resume(); its line stays.
+    void pause() { ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP); }
+    void resume() { ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT); }
 
 private:
     QProcess m_process;
