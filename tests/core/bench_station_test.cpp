@@ -366,6 +366,37 @@ TEST_F(BenchTest, ACountOfOneTakesOneRadioOverEveryPort) {
     EXPECT_EQ(idle.memory, idleBefore);
 }
 
+TEST(BenchWords, HowARadioEndedIsSaidAsItEnded) {
+    const auto radio = [](BenchResult result, BenchFailure failure, bool blocksSent = false) {
+        BenchRadio r;
+        r.port = "/dev/ttyUSB0";
+        r.result = result;
+        r.failure = failure;
+        r.failedIn = blocksSent ? BenchStep::Writing : BenchStep::BackingUp;
+        r.writeStarted = r.firstBlockSent = blocksSent;
+        r.writeProgress = blocksSent ? 47 : 0;
+        return r;
+    };
+    const struct {
+        BenchRadio radio;
+        const char* english;
+        const char* chinese;
+    } cases[] = {
+        {radio(BenchResult::Done, BenchFailure::None), "Done — unplug", "完成 — 请拔下"},
+        {radio(BenchResult::Failed, BenchFailure::NotInList), "Failed: Not in the unit list.", "失败：不在单元列表中。"},
+        {radio(BenchResult::Failed, BenchFailure::WrongBand), "Failed: Frequency band type is wrong.", nullptr},
+        {radio(BenchResult::Failed, BenchFailure::NoAnswer, true), "Half-written: write it again", "写入了一半：请重新写入"},
+        {radio(BenchResult::Failed, BenchFailure::Stopped, true), "Half-written: write it again", nullptr},
+        {radio(BenchResult::Skipped, BenchFailure::None), "Skipped: Already done with this file.", "跳过：已用此文件写入过。"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(link::benchEndText(c.radio, Language::English), c.english);
+        if (c.chinese) EXPECT_EQ(link::benchEndText(c.radio, Language::Chinese), c.chinese);
+        if (c.radio.result != BenchResult::Done)
+            EXPECT_EQ(link::benchEndText(c.radio, Language::Chinese).find("完成"), std::string::npos) << c.english;
+    }
+}
+
 TEST_F(BenchTest, UnitListsGiveEachRadioItsLines) {
     std::string problem;
     const auto bySerial = link::UnitList::parse("Serial,Line1,Line2\nSER-0002,UNIT 2,CALL B\nSER-0001,UNIT 1,\n", problem);
