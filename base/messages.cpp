@@ -140,6 +140,9 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
     {"The radio on the cable is now %2, not %1, which was being read: nothing was changed. Put %1 back on the "
      "cable and start again.",
      "线缆上现在的对讲机是 %2，而不是正在读取的 %1：没有任何更改。请将 %1 接回线缆并重新开始。"},
+    {"The radio on the cable is now %2, not %1, which was read for this write: nothing was written. Put %1 back on "
+     "the cable and start again.",
+     "线缆上现在的对讲机是 %2，而不是为此次写入而读取的 %1：没有写入任何数据。请将 %1 接回线缆并重新开始。"},
     {"a radio without a serial number", "一台没有序列号的对讲机"},
 }};
 

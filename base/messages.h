@@ -154,6 +154,9 @@ enum class MessageId {
     OtherRadioVerify,
     /// ... during a read: nothing was changed.
     OtherRadioRead,
+    /// ... at the start of a write of what differs from a read of the radio:
+    /// nothing was written.
+    OtherRadioBeforeWrite,
     /// How a radio without a serial number is named in these messages.
     NoSerialNumber,
     Count_

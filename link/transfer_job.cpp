@@ -30,6 +30,7 @@ void TransferJob::setRegion(int first, int blockLength, int end) {
 
 JobOutcome TransferJob::start() {
     m_address = m_firstBlock - m_blockLength;
+    m_chosenAt = 0;
     m_programRetries = m_identRetries = 0;
     m_lastPercent = 0;
     return enterProgramming();
@@ -40,6 +41,7 @@ JobOutcome TransferJob::restart() {
     // A write-all starts again at its first block: 0x0000-0x000F are not
     // part of the written image.
     m_address = m_firstBlock - m_blockLength;
+    m_chosenAt = 0;
     m_lastPercent = 0;
     m_ctx.host.progress(0);
     return enterProgramming();
@@ -144,21 +146,30 @@ JobOutcome TransferJob::acknowledge(Step next) {
     return JobOutcome::Waiting;
 }
 
-JobOutcome TransferJob::nextReadBlock() {
+bool TransferJob::advanceToNextBlock() {
+    if (m_chosen) {
+        if (m_chosenAt >= m_chosen->size()) return false;
+        m_address = (*m_chosen)[m_chosenAt++];
+        return true;
+    }
     m_address += m_blockLength;
-    if (m_address >= m_endAddress) return leave(Step::LeaveProgramming);
+    return m_address < m_endAddress;
+}
+
+JobOutcome TransferJob::nextReadBlock() {
+    if (!advanceToNextBlock()) return leave(Step::LeaveProgramming);
     m_x.sendReadBlock(static_cast<std::uint16_t>(m_address), static_cast<std::uint8_t>(m_blockLength));
     return JobOutcome::Waiting;
 }
 
 JobOutcome TransferJob::nextWriteBlock() {
-    m_address += m_blockLength;
-    if (m_address >= m_endAddress) return leave(Step::LeaveProgramming);
+    if (!advanceToNextBlock()) return leave(Step::LeaveProgramming);
     updateProgress();
     if (!m_wroteBlocks) {
         m_wroteBlocks = true;
         m_ctx.host.writeBeginning();
     }
+    m_writtenBlocks.insert(m_address);
     m_x.sendWriteBlock(static_cast<std::uint16_t>(m_address),
                        std::span<const std::uint8_t>(m_target).subspan(m_address, m_blockLength));
     return JobOutcome::Waiting;
@@ -174,7 +185,9 @@ void TransferJob::storeBand(const frames::Reply& reply) {
 }
 
 void TransferJob::updateProgress() {
-    const int percent = progressPercent(m_address, m_endAddress);
+    // Chosen blocks count as done when sent (written) or stored (read).
+    const int percent = m_chosen ? progressPercent(static_cast<int>(m_chosenAt), static_cast<int>(m_chosen->size()))
+                                 : progressPercent(m_address, m_endAddress);
     if (percent - m_lastPercent >= 1) {
         m_lastPercent = percent;
         m_ctx.host.progress(percent);

@@ -13,6 +13,8 @@
 
 #include <memory>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace zt::link {
 
@@ -67,6 +69,19 @@ public:
     const std::optional<std::string>& expectedRadio() const { return m_expected; }
     /// A block of this job went into the radio: the radio has changed.
     bool wroteBlocks() const { return m_wroteBlocks; }
+    /// Only these blocks (their start addresses in address order, each of the
+    /// job's block length) instead of every block of the job's region;
+    /// progress counts them. A start or restart goes through them from the first.
+    void chooseBlocks(std::vector<std::uint16_t> blocks) {
+        m_chosen = std::move(blocks);
+        m_chosenAt = 0;
+    }
+    const std::optional<std::vector<std::uint16_t>>& chosenBlocks() const { return m_chosen; }
+    /// How many different blocks went into the radio in this job.
+    int blocksWritten() const { return static_cast<int>(m_writtenBlocks.size()); }
+    /// A write sends only the blocks that differ from `held`, what this radio
+    /// holds now (it must outlive the job).
+    void writeOnlyChangesFrom(const image::RadioImage& held) { m_held = &held; }
 
     /// From "PROGRAM", the first block next, progress from 0.
     JobOutcome start();
@@ -97,6 +112,8 @@ protected:
 
     /// The block region: first block, block length, end (exclusive).
     void setRegion(int first, int blockLength, int end);
+    /// The start of the next block to ask for or write; false after the last.
+    bool advanceToNextBlock();
     JobOutcome enterProgramming();
     JobOutcome leave(Step step);
     /// The acknowledge of what just arrived, then await `next`.
@@ -119,6 +136,8 @@ protected:
     /// the version question comes first).
     std::optional<JobOutcome> refuseUnlessIdentified();
 
+    const image::RadioImage* heldImage() const { return m_held; }
+
     TransferContext& m_ctx;
     Exchange& m_x;
     Step m_step = Step::AwaitProgramAck;
@@ -136,10 +155,21 @@ private:
     int m_lastPercent = 0;
     std::optional<std::string> m_expected;
     bool m_wroteBlocks = false;
+    std::optional<std::vector<std::uint16_t>> m_chosen;
+    std::size_t m_chosenAt = 0;
+    std::set<int> m_writtenBlocks;
+    const image::RadioImage* m_held = nullptr;
 };
 
 /// The job of a kind (ReadAll, WriteAll, ReadInformation, BandCheck) reading
 /// into `target`; nothing for any other kind.
 std::unique_ptr<TransferJob> makeJob(TransferKind kind, TransferContext& ctx, Exchange& exchange, image::RadioImage& target);
+/// A read of the written range in write-sized blocks (16 bytes), of the
+/// blocks chosen only: the read-back of the blocks a write sent.
+std::unique_ptr<TransferJob> makeWrittenBlocksRead(TransferContext& ctx, Exchange& exchange, image::RadioImage& target,
+                                                   std::vector<std::uint16_t> blocks);
+/// The write-sized blocks of the written range (0x0010-0x1DDF) where `image`
+/// differs from `held`, in address order.
+std::vector<std::uint16_t> differingBlocks(const image::RadioImage& image, const image::RadioImage& held);
 
 } // namespace zt::link

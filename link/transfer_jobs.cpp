@@ -2,6 +2,8 @@
 #include "image/image_map.h"
 #include "link/transfer_job.h"
 
+#include <algorithm>
+
 namespace zt::link {
 namespace {
 
@@ -19,6 +21,12 @@ public:
     ReadAllJob(TransferContext& ctx, Exchange& x, image::RadioImage& target)
         : TransferJob(ctx, x, TransferKind::ReadAll, target) {
         setRegion(0x0000, kReadBlockLength, image::kTransferEnd);
+    }
+    /// The written range in write-sized blocks, of the blocks chosen only.
+    ReadAllJob(TransferContext& ctx, Exchange& x, image::RadioImage& target, std::vector<std::uint16_t> blocks)
+        : TransferJob(ctx, x, TransferKind::ReadAll, target) {
+        setRegion(image::kWriteFirst, kWriteBlockLength, image::kTransferEnd);
+        chooseBlocks(std::move(blocks));
     }
 
 protected:
@@ -79,6 +87,8 @@ protected:
             return acknowledge(Step::AwaitBandAck);
         case Step::AwaitBandAck:
             if (auto refused = refuseUnlessIdentified()) return *refused;
+            // With the band byte in place, what differs from what the radio holds is known.
+            if (heldImage()) chooseBlocks(differingBlocks(target(), *heldImage()));
             m_step = Step::AwaitWriteAck;
             // From the first block on, trouble on the line means a read-back.
             m_x.watchForTrouble();
@@ -181,6 +191,19 @@ protected:
 };
 
 } // namespace
+
+std::vector<std::uint16_t> differingBlocks(const image::RadioImage& image, const image::RadioImage& held) {
+    std::vector<std::uint16_t> out;
+    for (int a = image::kWriteFirst; a < image::kTransferEnd; a += kWriteBlockLength)
+        if (!std::equal(image.begin() + a, image.begin() + a + kWriteBlockLength, held.begin() + a))
+            out.push_back(static_cast<std::uint16_t>(a));
+    return out;
+}
+
+std::unique_ptr<TransferJob> makeWrittenBlocksRead(TransferContext& ctx, Exchange& exchange, image::RadioImage& target,
+                                                   std::vector<std::uint16_t> blocks) {
+    return std::make_unique<ReadAllJob>(ctx, exchange, target, std::move(blocks));
+}
 
 std::unique_ptr<TransferJob> makeJob(TransferKind kind, TransferContext& ctx, Exchange& exchange, image::RadioImage& target) {
     switch (kind) {

@@ -96,6 +96,11 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     m_ctx.thisBandCode.reset();
     m_ctx.radioSerial.reset();
     m_ctx.otherSerial.reset();
+    m_blocksWritten = 0;
+    if (m_held && kind == TransferKind::WriteAll) {
+        m_job->writeOnlyChangesFrom(m_held->image);
+        m_job->expectRadio(m_held->serial);
+    }
     m_verifying = false;
     m_identified = false;
     m_portMoved = false;
@@ -134,6 +139,10 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
         break;
     }
     return true;
+}
+
+void TransferMachine::writeOnlyChanges(const image::RadioImage& held, std::string serial) {
+    m_held = Held{held, std::move(serial)};
 }
 
 void TransferMachine::failStart(TransferOutcome outcome, Prompt prompt) {
@@ -306,7 +315,8 @@ void TransferMachine::otherRadio() {
     m_d.line.note("another radio answers: serial " + bytesAsUtf8(other) + " instead of " + bytesAsUtf8(mine));
     MessageId id = MessageId::OtherRadioRead;
     if (m_verifying) id = MessageId::OtherRadioVerify;
-    else if (m_kind == TransferKind::WriteAll) id = MessageId::OtherRadioWrite;
+    else if (m_kind == TransferKind::WriteAll)
+        id = m_job->wroteBlocks() ? MessageId::OtherRadioWrite : MessageId::OtherRadioBeforeWrite;
     const Language language = m_d.session.language.current;
     m_ctx.queue(id, {serialShown(mine, language), serialShown(other, language)});
     // The other radio is in programming mode now: it is asked to leave it.
@@ -420,14 +430,23 @@ void TransferMachine::heardAfterWrite() {
 
 void TransferMachine::startVerify() {
     // The radio left programming after the write: the read-back starts over
-    // with "PROGRAM" on the same port, as a read-all into the scratch image.
+    // with "PROGRAM" on the same port, as a read-all into the scratch image
+    // (or, after a write of what differs, of the blocks written only, the
+    // read before the write standing for the rest).
     m_verifying = true;
     m_kind = TransferKind::ReadAll;
-    m_job = makeJob(TransferKind::ReadAll, m_ctx, m_exchange, m_readBack);
+    m_blocksWritten = m_job->blocksWritten();
+    const auto written = m_job->chosenBlocks();
+    if (m_verifyWrittenOnly && m_held && written) {
+        m_readBack = m_held->image;
+        m_job = makeWrittenBlocksRead(m_ctx, m_exchange, m_readBack, *written);
+    } else {
+        m_readBack.fill(0xFF);
+        m_job = makeJob(TransferKind::ReadAll, m_ctx, m_exchange, m_readBack);
+    }
     m_job->setProgramTries(kProgramTriesAfterWrite);
     // What is read back must be the radio that was written.
     if (m_ctx.radioSerial) m_job->expectRadio(*m_ctx.radioSerial);
-    m_readBack.fill(0xFF);
     m_d.host.verifying();
     m_d.host.progress(0);
     act(m_job->start());
@@ -448,6 +467,7 @@ void TransferMachine::finishVerify() {
 // --- the end -------------------------------------------------------------------------
 
 void TransferMachine::endTransfer(bool success) {
+    if (m_result.kind == TransferKind::WriteAll && !m_verifying && m_job) m_blocksWritten = m_job->blocksWritten();
     if (m_verifying) {
         // The read-back belongs to the write-all: it ends as one.
         m_verifying = false;
@@ -460,6 +480,7 @@ void TransferMachine::endTransfer(bool success) {
     m_closing = Closing::QueuedMessages;
     m_shown = 0;
     m_result.outcome = success ? TransferOutcome::Completed : TransferOutcome::Failed;
+    m_result.blocksWritten = m_blocksWritten;
     if (m_ctx.radioSerial) m_result.radioSerial = bytesAsUtf8(*m_ctx.radioSerial);
     if (m_ctx.otherSerial) m_result.otherRadioSerial = bytesAsUtf8(*m_ctx.otherSerial);
     m_result.messages.clear();
@@ -529,6 +550,7 @@ bool TransferMachine::showOutcome() {
 }
 
 void TransferMachine::finish() {
+    m_held.reset();
     m_d.timer.stop();
     m_exchange.close();
     m_kind = TransferKind::Idle;

@@ -91,6 +91,17 @@ public:
     /// A read-all fills the image only: the document stays as it is (to be
     /// compared with what the radio holds).
     void setReadKeepsDocument(bool enabled) { m_readKeepsDocument = enabled; }
+    /// The next write-all sends only the blocks that differ from `held`: what
+    /// the radio with serial number `serial` (raw, as a read gave it) holds
+    /// now, read on this port with no transfer in between. Another radio
+    /// refuses the write before a block goes out. For the next write only.
+    void writeOnlyChanges(const image::RadioImage& held, std::string serial);
+    /// The read-back after a write of what differs reads only the blocks
+    /// written; what was read before the write stands for the rest.
+    void setVerifyWrittenOnly(bool enabled) { m_verifyWrittenOnly = enabled; }
+    /// The radio's serial number as the last transfer read it (raw bytes);
+    /// nothing when it did not read it.
+    const std::optional<std::string>& radioSerial() const { return m_ctx.radioSerial; }
     bool verifyAfterWrite() const { return m_verifyAfterWrite; }
     /// The read-back of a verify is under way.
     bool verifying() const { return m_verifying; }
@@ -175,7 +186,15 @@ private:
     bool m_verifyAfterWrite = false;
     bool m_readKeepsDocument = false;
     bool m_verifying = false;
+    bool m_verifyWrittenOnly = false;
     image::RadioImage m_readBack{};
+    /// What the radio holds, for a write of what differs only.
+    struct Held {
+        image::RadioImage image;
+        std::string serial;
+    };
+    std::optional<Held> m_held;
+    int m_blocksWritten = 0;
 
     TransferKind m_kind = TransferKind::Idle;
     /// The kind the port search took over from.

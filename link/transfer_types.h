@@ -129,6 +129,9 @@ struct TransferResult {
     /// Another radio answered when the transfer started again: its serial
     /// number (empty: it holds none). The transfer failed on it.
     std::optional<std::string> otherRadioSerial;
+    /// Write-all: how many different blocks of 16 bytes went into the radio
+    /// (477 for a whole write; fewer, or none, when only what differs was written).
+    int blocksWritten = 0;
     bool ok() const { return outcome == TransferOutcome::Completed; }
 };
 
