@@ -66,13 +66,19 @@ std::vector<std::filesystem::path> spoolFiles(const std::filesystem::path& dir) 
 
 FileStatus HistorySpool::keep(const HistoryEntry& entry) const {
     std::error_code ec;
-    std::filesystem::create_directories(m_dir, ec);
     // Named by time first, so that the folder lists oldest first.
     std::string stamp = entry.time;
     std::erase_if(stamp, [](char c) { return c == ':' || c == '-'; });
     const std::string uid = uidInName(entry.uid);
     const auto file = m_dir / (stamp + "-" + uid + "-" + keptStamp() + kSuffix);
-    const FileStatus status = writeFileAtomically(file, spoolText(entry));
+    FileStatus status;
+    // The folder goes when its last entry reaches the store (remove), maybe
+    // just between making it and writing into it: then once more.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::filesystem::create_directories(m_dir, ec);
+        status = writeFileAtomically(file, spoolText(entry));
+        if (status.problem != FileProblem::NoSuchFolder) break;
+    }
     if (!status) return status;
     // The entry it replaces goes only once the new one is safe on the disk.
     for (const auto& other : spoolFiles(m_dir)) {
@@ -113,9 +119,17 @@ std::vector<HistorySpool::Spooled> HistorySpool::waiting() const {
         std::filesystem::remove(replace ? held.spooled.file : found.spooled.file, ec);
         if (replace) held = std::move(found);
     }
+    // Oldest first, and of one second in the order they were kept: the
+    // store numbers them so.
+    std::vector<Found*> order;
+    for (auto& [uid, found] : byUid) order.push_back(&found);
+    std::sort(order.begin(), order.end(), [](const Found* a, const Found* b) {
+        const auto& x = a->spooled.entry.time;
+        const auto& y = b->spooled.entry.time;
+        return x != y ? x < y : a->kept != b->kept ? a->kept < b->kept : a->spooled.file < b->spooled.file;
+    });
     std::vector<Spooled> out;
-    for (auto& [uid, found] : byUid) out.push_back(std::move(found.spooled));
-    std::sort(out.begin(), out.end(), [](const Spooled& a, const Spooled& b) { return a.file < b.file; });
+    for (Found* found : order) out.push_back(std::move(found->spooled));
     return out;
 }
 
@@ -130,6 +144,8 @@ std::size_t HistorySpool::count() const {
 void HistorySpool::remove(const Spooled& spooled) const {
     std::error_code ec;
     std::filesystem::remove(spooled.file, ec);
+    // An empty folder goes too (a folder that holds anything stays).
+    std::filesystem::remove(m_dir, ec);
 }
 
 void HistorySpool::adopt(const std::filesystem::path& folder) const {

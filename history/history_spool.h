@@ -39,8 +39,8 @@ public:
     std::vector<Spooled> waiting() const;
     /// How many entries wait (without reading them).
     std::size_t count() const;
-    /// The entry is in the store now. Removes this very file only: an entry
-    /// kept again meanwhile (its completion) stays.
+    /// The entry is in the store now. Removes this very file only (an entry
+    /// kept again meanwhile, its completion, stays), and the folder once empty.
     void remove(const Spooled& spooled) const;
     /// Moves the entries that wait in `folder` (the spool folder of earlier
     /// versions, which named no store) into this one.

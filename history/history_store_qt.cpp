@@ -28,7 +28,6 @@ constexpr auto kStatementTimeoutMs = std::chrono::duration_cast<std::chrono::mil
 constexpr const char* kColumns =
     "uid, time, operation, result, reason, progress, serial, model, firmware, band, port, file, file_sha256, "
     "image, image_sha256, information, operator, host, program, runner_pid, runner_start, abandoned";
-constexpr int kColumnCount = 22;
 /// What a list shows of an entry (no image, no information).
 constexpr const char* kListColumns =
     "id, uid, time, operation, result, reason, progress, serial, model, firmware, band, port, file, file_sha256, "
@@ -287,7 +286,7 @@ HistoryStoreQt::HistoryStoreQt(StoreUrl url, const std::filesystem::path& spoolR
 
 HistoryStoreQt::~HistoryStoreQt() = default;
 
-HistoryEntry HistoryStoreQt::completed(const HistoryEntry& given) const {
+HistoryEntry HistoryStoreQt::stamped(const HistoryEntry& given) const {
     HistoryEntry entry = given;
     if (entry.uid.empty()) entry.uid = newEntryUid();
     if (entry.time.empty()) entry.time = utcNowText();
@@ -298,21 +297,22 @@ HistoryEntry HistoryStoreQt::completed(const HistoryEntry& given) const {
 
 std::optional<StoreProblem> HistoryStoreQt::insert(Connection& c, const HistoryEntry& e) const {
     // An entry in progress gives way to the same uid again (how its write
-    // ended, or its program's end found later); a finished one stays, so
-    // that a spool file added twice cannot bring an old state back.
-    QString update;
-    const QStringList columns = QString::fromLatin1(kColumns).split(QStringLiteral(", "));
-    for (const QString& column : columns) {
-        if (column == QLatin1String("uid")) continue;
-        if (!update.isEmpty()) update += QStringLiteral(", ");
-        update += column + QStringLiteral(" = excluded.") + column;
-    }
-    QString marks;
-    for (int i = 0; i < kColumnCount; ++i) marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    // ended, or its program's end found later) and keeps its id; a finished
+    // one stays, so that a spool file added twice cannot bring an old state back.
+    static const QString kInsert = [] {
+        QString marks, update;
+        for (const QString& column : QString::fromLatin1(kColumns).split(QStringLiteral(", "))) {
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+            if (column == QLatin1String("uid")) continue;
+            if (!update.isEmpty()) update += QStringLiteral(", ");
+            update += column + QStringLiteral(" = excluded.") + column;
+        }
+        return QStringLiteral("INSERT INTO transfers (%1) VALUES (%2) ON CONFLICT (uid) DO UPDATE SET %3 "
+                              "WHERE transfers.result = 'in-progress'")
+            .arg(QLatin1String(kColumns), marks, update);
+    }();
     QSqlQuery q(c.db());
-    q.prepare(QStringLiteral("INSERT INTO transfers (%1) VALUES (%2) ON CONFLICT (uid) DO UPDATE SET %3 "
-                             "WHERE transfers.result = 'in-progress'")
-                  .arg(QLatin1String(kColumns), marks, update));
+    q.prepare(kInsert);
     q.addBindValue(qs(e.uid));
     q.addBindValue(qs(e.time));
     q.addBindValue(qs(std::string(operationText(e.operation))));
@@ -366,7 +366,7 @@ std::optional<StoreProblem> HistoryStoreQt::flushSpool(Connection& c, const std:
 
 RecordOutcome HistoryStoreQt::record(const HistoryEntry& given) {
     if (m_url.off()) return RecordOutcome{RecordOutcome::Kind::Off};
-    const HistoryEntry entry = completed(given);
+    const HistoryEntry entry = stamped(given);
     // On the disk first: a program that ends while the store is slow loses nothing.
     const FileStatus kept = m_spool.keep(entry);
     if (kept) return addSpooled(entry.uid);
@@ -419,7 +419,7 @@ RecordOutcome HistoryStoreQt::recordAhead(const HistoryEntry& given) {
         out.kind = RecordOutcome::Kind::Off;
         return out;
     }
-    const HistoryEntry entry = completed(given);
+    const HistoryEntry entry = stamped(given);
     out.uid = entry.uid;
     const FileStatus kept = m_spool.keep(entry);
     out.kind = kept ? RecordOutcome::Kind::Queued : RecordOutcome::Kind::Lost;

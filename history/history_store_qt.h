@@ -96,8 +96,8 @@ public:
 
 private:
     class Connection;
-    /// The entry with its uid, time and, in progress, its runner.
-    HistoryEntry completed(const HistoryEntry& given) const;
+    /// The entry with its uid, its time and, in progress, its host and runner.
+    HistoryEntry stamped(const HistoryEntry& given) const;
     std::optional<StoreProblem> insert(Connection& c, const HistoryEntry& entry) const;
     std::optional<StoreProblem> flushSpool(Connection& c, const std::atomic<bool>* stop) const;
     std::optional<std::int64_t> idOf(Connection& c, const std::string& uid) const;

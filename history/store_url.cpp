@@ -165,7 +165,6 @@ std::string storeSpoolName(const StoreUrl& url) {
         slug += shown;
     }
     if (slug.size() > kLongestSlug) slug.resize(kLongestSlug);
-    while (!slug.empty() && slug.front() == '.') slug.erase(0, 1);
     std::uint64_t hash = 0xcbf29ce484222325ULL; // FNV-1a, the same on every system
     for (const unsigned char c : identity) hash = (hash ^ c) * 0x100000001b3ULL;
     static constexpr char kDigits[] = "0123456789abcdef";

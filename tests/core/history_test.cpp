@@ -392,6 +392,21 @@ TEST(HistorySpool, AUidWaitsOnceAndHowItsWriteEndedReplacesItsEntryInProgress) {
     EXPECT_EQ(spool.count(), 3u);
 }
 
+TEST(HistorySpool, EntriesOfOneSecondWaitInTheOrderTheyWereKept) {
+    test::TempDir dir;
+    const HistorySpool spool(dir / "spool");
+    // Uids that sort against the order kept.
+    const std::vector<std::string> uids = {"ff", "aa", "cc", "00"};
+    for (const auto& uid : uids) {
+        HistoryEntry e = fullEntry();
+        e.uid = uid;
+        ASSERT_TRUE(spool.keep(e));
+    }
+    std::vector<std::string> order;
+    for (const auto& w : spool.waiting()) order.push_back(w.entry.uid);
+    EXPECT_EQ(order, uids);
+}
+
 TEST(HistorySpool, EveryStoreHasAFolderOfItsOwnNamedSafely) {
     const auto name = [](const std::string& url) { return storeSpoolName(*parseStoreUrl(url)); };
     const std::string cwd = std::filesystem::current_path().string();

@@ -310,6 +310,8 @@ TEST_P(HistoryStore, WhatTheStoreCannotTakeWaitsInTheSpoolAndIsAddedOnce) {
     HistoryEntry second = entry(Operation::Write, Result::Completed, "2026-12-02T09:00:00Z", "S-1");
     ASSERT_TRUE(away.record(second).stored());
     EXPECT_EQ(away.spool().count(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(spooled.parent_path())); // the store's folder goes with its last entry
+    std::filesystem::create_directories(spooled.parent_path());
     std::filesystem::copy_file(bench->dir / "copy", spooled);
     EXPECT_EQ(away.catchUp(), std::nullopt);
     EXPECT_EQ(away.spool().count(), 0u);
