@@ -1,5 +1,6 @@
-// The history's standard C++ side: store URLs, times, the spool form, the
-// entries a transfer makes, and which writes left a radio half-written.
+// The history's standard C++ side: store URLs and their spool folders, times,
+// the spool form (one file a uid), which entries in progress no program runs,
+// the entries a transfer makes, and which writes left a radio half-written.
 #include "history/entry_runner.h"
 #include "history/history_json.h"
 #include "history/history_spool.h"
