@@ -125,7 +125,7 @@ inline constexpr std::int64_t kAbandonedAfterSeconds = 15 * 60;
 /// by a program.
 struct RunnerCheck {
     std::string host;           ///< this PC's name
-    std::string boot;           ///< this PC's boot (runnerBoot); empty when unknown
+    std::string boot;           ///< this PC's boot (currentBoot); empty when unknown
     std::int64_t nowSeconds = 0;
     /// Whether the process `pid` whose runner mark was `start` still runs here.
     std::function<bool(std::int64_t pid, const std::string& start)> running;

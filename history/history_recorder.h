@@ -18,7 +18,7 @@ struct RecordOutcome {
         Spooled,  ///< the store could not take it: kept on this PC, added when the store is back
         Lost,     ///< neither the store nor the spool could take it
         Off,      ///< recording is off
-        Queued,   ///< kept where it outlives the program; the store takes it shortly (recordAhead, a worker)
+        Queued,   ///< handed on: the store takes it shortly (recordAhead: on the disk already; a worker tells later)
     };
     Kind kind = Kind::Stored;
     std::int64_t id = 0;
