@@ -4,16 +4,17 @@
 
 namespace zt {
 
-DesktopHistory::DesktopHistory(history::StoreUrl url, bool identify)
-    : m_store(history::openHistoryStore(url)),
+DesktopHistory::DesktopHistory(history::StoreUrl url, bool identify, const history::StoreOpening& opening)
+    : m_store(history::openHistoryStore(url, opening)),
       m_transfers(*this, {history::operatorName(), history::hostName(), std::string(history::programVersionText())}),
       m_identify(identify) {}
 
 std::unique_ptr<DesktopHistory> DesktopHistory::fromSettings(const IniStore& settings,
-                                                             std::optional<history::StoreUrl> given) {
-    if (!given) given = history::storeUrlFromSettings(settings);
-    return std::make_unique<DesktopHistory>(given.value_or(history::defaultStoreUrl()),
-                                            history::identifyFromSettings(settings));
+                                                             std::optional<history::StoreUrl> given, Language language) {
+    // The settings' store alone takes what earlier versions spooled without naming a store.
+    const history::StoreUrl ofSettings = history::settingsStoreUrl(settings);
+    return std::make_unique<DesktopHistory>(given.value_or(ofSettings), history::identifyFromSettings(settings),
+                                            history::StoreOpening{ofSettings, language});
 }
 
 void DesktopHistory::useStore(const history::StoreUrl& url) {

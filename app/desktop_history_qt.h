@@ -5,7 +5,7 @@
 // transfer". Setup > History may switch to another store while the program
 // runs: the recorder stays, the store behind it changes.
 #include "base/ini_store.h"
-#include "history/history_store_qt.h"
+#include "history/history_places_qt.h"
 #include "link/transfer_history.h"
 
 #include <memory>
@@ -16,11 +16,12 @@ namespace zt {
 
 class DesktopHistory final : public history::HistoryRecorder {
 public:
-    DesktopHistory(history::StoreUrl url, bool identify);
+    DesktopHistory(history::StoreUrl url, bool identify, const history::StoreOpening& opening = {});
     /// The store of `given` (this run's `--history`), else of the settings,
     /// else this user's own file; the identify setting of the settings.
     static std::unique_ptr<DesktopHistory> fromSettings(const IniStore& settings,
-                                                        std::optional<history::StoreUrl> given = std::nullopt);
+                                                        std::optional<history::StoreUrl> given = std::nullopt,
+                                                        Language language = Language::English);
 
     history::HistoryStoreQt& store() { return *m_store; }
     link::TransferHistory& transfers() { return m_transfers; }

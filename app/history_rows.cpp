@@ -28,10 +28,11 @@ constexpr std::array<Caption, 6> kOperations = {{
     {"Band Check", "频段检查"},
     {"Bench", "批量编程"},
 }};
-constexpr std::array<Caption, 3> kResults = {{
+constexpr std::array<Caption, 4> kResults = {{
     {"Completed", "完成"},
     {"Failed", "失败"},
     {"Cancelled", "已取消"},
+    {"In Progress", "进行中"},
 }};
 constexpr Caption kNotIdentified{"(not identified)", "（未识别）"};
 

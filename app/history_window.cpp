@@ -272,9 +272,7 @@ void HistoryWindow::fillEntries() {
             for (std::size_t i = 0; i < whole->size(); ++i) {
                 const auto& e = (*whole)[i];
                 // Radios that were not identified are many: each stopped write counts.
-                const bool stopped = e.operation == history::Operation::Write &&
-                                     e.result != history::Result::Completed && e.progress.value_or(0) > 0;
-                if (serial.empty() ? stopped : marks[i]) red.push_back(e.id);
+                if (serial.empty() ? history::leftHalfWritten(e) : marks[i]) red.push_back(e.id);
             }
         }
         const QSignalBlocker quiet(m_entries);

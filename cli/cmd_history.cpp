@@ -10,10 +10,12 @@
 #include "history/history_places_qt.h"
 #include "image/image_file.h"
 
+#include <set>
+
 namespace zt::cli {
 
-HistoryRun::HistoryRun(Context& ctx, history::StoreUrl url)
-    : store(history::openHistoryStore(url)),
+HistoryRun::HistoryRun(Context& ctx, history::StoreUrl url, history::StoreOpening opening)
+    : store(history::openHistoryStore(url, opening)),
       transfers(*store,
                 link::TransferHistory::Recorder{history::operatorName(), history::hostName(),
                                                 std::string(history::programVersionText())},
@@ -51,9 +53,8 @@ HistoryRun* historyOf(Context& ctx) {
         }
     }
     const QtIniStore ini(fromPath(ctx.session.paths.settingsIni()));
-    if (!url) url = history::storeUrlFromSettings(ini);
-    if (!url) url = history::defaultStoreUrl();
-    ctx.history = std::make_shared<HistoryRun>(ctx, *url);
+    const history::StoreUrl ofSettings = history::settingsStoreUrl(ini);
+    ctx.history = std::make_shared<HistoryRun>(ctx, url.value_or(ofSettings), history::StoreOpening{ofSettings, ctx.language()});
     ctx.history->identify = ctx.has("identify") || history::identifyFromSettings(ini);
     return ctx.history.get();
 }
@@ -82,13 +83,21 @@ int listEntries(Context& ctx, HistoryRun& run) {
     history::StoreProblem problem;
     const auto entries = run.store->entries(filter, problem);
     if (!entries) return storeFailed(ctx, problem);
+    // Which entries left their radio half-written: from all of its entries, whatever is asked.
+    const auto all = run.store->entries({}, problem);
+    if (!all) return storeFailed(ctx, problem);
+    const auto ids = history::halfWrittenIds(*all);
+    const std::set<std::int64_t> halfWritten(ids.begin(), ids.end());
     Json list = Json::array();
     for (const auto& e : *entries) {
-        list.push_back(history::entryJson(e));
-        ctx.printFormatted("%lld %s %s %s %s %s %s\n", static_cast<long long>(e.id), e.time.c_str(),
+        const bool half = halfWritten.contains(e.id);
+        Json j = history::entryJson(e);
+        j["halfWritten"] = half;
+        list.push_back(std::move(j));
+        ctx.printFormatted("%lld %s %s %s%s %s %s %s\n", static_cast<long long>(e.id), e.time.c_str(),
                            std::string(history::operationText(e.operation)).c_str(),
-                           std::string(history::resultText(e.result)).c_str(), orDash(e.serial).c_str(),
-                           orDash(e.port).c_str(), orDash(e.file).c_str());
+                           std::string(history::resultText(e.result)).c_str(), half ? " HALF-WRITTEN" : "",
+                           orDash(e.serial).c_str(), orDash(e.port).c_str(), orDash(e.file).c_str());
     }
     ctx.answer(Json{{"entries", std::move(list)}});
     return kExitOk;

@@ -1,9 +1,11 @@
 #pragma once
 // The history of this run of the command line: its store (--history, else
 // the settings file, else the user's own SQLite file) and what records the
-// transfers into it.
+// transfers into it. Opening it takes in what earlier versions spooled when
+// it is the settings file's store, and completes the writes of this PC whose
+// program ended during them.
 #include "cli/cli_context.h"
-#include "history/history_store_qt.h"
+#include "history/history_places_qt.h"
 #include "link/transfer_history.h"
 
 #include <memory>
@@ -11,7 +13,8 @@
 namespace zt::cli {
 
 struct HistoryRun {
-    HistoryRun(Context& ctx, history::StoreUrl url);
+    /// The store of `url`, opened as the programs open it (history_places_qt.h).
+    HistoryRun(Context& ctx, history::StoreUrl url, history::StoreOpening opening);
     std::unique_ptr<history::HistoryStoreQt> store;
     link::TransferHistory transfers;
     /// --identify or the settings file: an information read before read and write.

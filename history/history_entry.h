@@ -3,10 +3,12 @@
 // radio as far as it is known, the whole image and where it came from or went.
 // The desktop, the command line and the bench record these through a
 // HistoryRecorder (history_recorder.h); the store gives them back.
+#include "base/language.h"
 #include "image/radio_image.h"
 #include "settings/embedded_message.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,12 +18,14 @@
 namespace zt::history {
 
 enum class Operation { Read, Write, Verify, Info, Band, Bench };
-enum class Result { Completed, Failed, Cancelled };
+/// InProgress: recorded before a write's first block and replaced by the
+/// entry of how it ended; one that no program runs any more is abandoned.
+enum class Result { Completed, Failed, Cancelled, InProgress };
 
 /// "read", "write", "verify", "info", "band", "bench".
 std::string_view operationText(Operation op);
 std::optional<Operation> parseOperation(std::string_view text);
-/// "completed", "failed", "cancelled".
+/// "completed", "failed", "cancelled", "in-progress".
 std::string_view resultText(Result result);
 std::optional<Result> parseResult(std::string_view text);
 
@@ -58,6 +62,13 @@ struct HistoryEntry {
     std::string operatorName;      ///< the login name
     std::string host;
     std::string program;           ///< the program's version, "3.10.0"
+    /// Who runs an entry in progress: its process on `host`, the pid and a
+    /// mark that tells a reused pid apart (runnerMark). Set by the recorder.
+    std::int64_t runnerPid = 0;
+    std::string runnerStart;
+    /// No program runs this write any more: in progress while its program is
+    /// gone, or completed as failed for that reason since. Set by the store.
+    bool abandoned = false;
 };
 
 /// What the list of entries is narrowed to; empty members do not narrow.
@@ -93,10 +104,44 @@ struct RadioSummary {
 /// time the stored times compare with; nothing when it is neither.
 std::optional<std::string> parseSinceTime(std::string_view text);
 
+/// A write or a bench write that changed the radio without completing: it
+/// stopped part way, or its program ended during it (how far it got is not
+/// known, so the radio counts as changed).
+bool leftHalfWritten(const HistoryEntry& entry);
 /// Which of `entries` (one radio's, newest first, as the store lists them)
-/// are writes that stopped part way with no complete write after them: the
-/// radio holds part new data, part old.
+/// are writes that left the radio half-written with no complete write
+/// after them: the radio holds part new data, part old.
 std::vector<bool> halfWrittenMarks(const std::vector<HistoryEntry>& entries);
+/// The ids of the entries of a whole history (newest first) that are shown
+/// half-written: per identified radio its halfWrittenMarks; radios that were
+/// not identified are many, so each of their entries on its own.
+std::vector<std::int64_t> halfWrittenIds(const std::vector<HistoryEntry>& entries);
+
+/// How long an in-progress entry of another PC may be before it counts as
+/// abandoned: longer than any transfer takes.
+inline constexpr std::int64_t kAbandonedAfterSeconds = 15 * 60;
+
+/// What a reader knows to judge whether an in-progress entry is still run
+/// by a program.
+struct RunnerCheck {
+    std::string host;           ///< this PC's name
+    std::string boot;           ///< this PC's boot (currentBoot); empty when unknown
+    std::int64_t nowSeconds = 0;
+    /// Whether the process `pid` whose runner mark was `start` still runs here.
+    std::function<bool(std::int64_t pid, const std::string& start)> running;
+};
+/// An in-progress entry that no program runs any more: on this PC (same
+/// host, same boot) its process is gone; elsewhere it is older than
+/// kAbandonedAfterSeconds. False for every entry that is not in progress.
+bool isAbandoned(const HistoryEntry& entry, const RunnerCheck& check);
+
+/// A UTC time as the history writes it, in seconds since 1970; nothing
+/// when the text is none.
+std::optional<std::int64_t> utcSeconds(std::string_view time);
+
+/// The reason of a write completed as failed because its program ended
+/// during it (found at a later start on the same PC).
+std::string abandonedReason(Language language);
 
 /// The program's own version, "3.10.0".
 std::string_view programVersionText();

@@ -63,6 +63,13 @@ std::string spoolText(const HistoryEntry& e) {
     j["information"] = informationJson(e.information);
     j["image"] = e.image ? Json(hexText(std::string_view(reinterpret_cast<const char*>(e.image->data()), e.image->size())))
                          : Json(nullptr);
+    // Who runs an entry in progress, and a write its program left; absent
+    // otherwise, as in the files of earlier versions.
+    if (e.runnerPid > 0) {
+        j["runnerPid"] = e.runnerPid;
+        j["runnerStart"] = e.runnerStart;
+    }
+    if (e.abandoned) j["abandoned"] = true;
     return j.dump() + "\n";
 }
 
@@ -90,6 +97,9 @@ std::optional<HistoryEntry> entryFromSpoolText(std::string_view text) {
     e.host = textOf(j, "host");
     e.program = textOf(j, "program");
     if (const auto it = j.find("information"); it != j.end()) e.information = informationFromJson(*it);
+    if (const auto it = j.find("runnerPid"); it != j.end() && it->is_number_integer()) e.runnerPid = it->get<std::int64_t>();
+    e.runnerStart = textOf(j, "runnerStart");
+    if (const auto it = j.find("abandoned"); it != j.end() && it->is_boolean()) e.abandoned = it->get<bool>();
     if (const std::string hex = textOf(j, "image"); !hex.empty()) {
         const auto bytes = bytesFromHex(hex);
         if (!bytes || bytes->size() != image::kImageSize) return std::nullopt;

@@ -55,9 +55,15 @@ bool saveHistorySettings(const std::optional<StoreUrl>& url, bool identify, IniS
            ini.write(kHistorySection, kIdentifyKey, identify ? "1" : "0");
 }
 
-std::unique_ptr<HistoryStoreQt> openHistoryStore(const StoreUrl& url) {
+StoreUrl settingsStoreUrl(const IniStore& ini) { return storeUrlFromSettings(ini).value_or(defaultStoreUrl()); }
+
+std::unique_ptr<HistoryStoreQt> openHistoryStore(const StoreUrl& url, const StoreOpening& opening) {
     auto store = std::make_unique<HistoryStoreQt>(url, spoolFolder());
-    if (!url.off()) importOldBackups(*store, oldBackupsFolder());
+    if (url.off()) return store;
+    if (opening.settingsStore && storeIdentity(*opening.settingsStore) == storeIdentity(url))
+        store->spool().adopt(spoolFolder());
+    importOldBackups(*store, oldBackupsFolder());
+    store->closeAbandoned(abandonedReason(opening.language));
     return store;
 }
 

@@ -1,9 +1,15 @@
 #pragma once
-// Entries the store could not take wait here, one file each, until the store
-// is back: nothing recorded is dropped because a server was down or a disk
-// was full. Each file is the spool form of history_json.h; the uid of the
-// entry keeps a file added twice (a crash between adding and removing) from
-// counting twice.
+// Entries the store could not take yet wait here, one file each, until the
+// store is back: nothing recorded is dropped because a server was down or a
+// disk was full. Each store has a folder of its own under the spool folder
+// (storeSpoolName), so that an entry waits for the store it was meant for.
+//
+// A file is the spool form of history_json.h, named by the entry's time,
+// its uid and when it was kept:
+//   20261213T050000Z-3f9c0a...e1-000188a1b2c3d4e5.entry
+// Keeping an entry of a uid that waits already (the completion of an entry
+// in progress) replaces it. The uid also keeps a file added twice (a crash
+// between adding and removing) from counting twice.
 #include "base/file_io.h"
 #include "history/history_entry.h"
 
@@ -18,20 +24,27 @@ public:
     explicit HistorySpool(std::filesystem::path dir) : m_dir(std::move(dir)) {}
     const std::filesystem::path& dir() const { return m_dir; }
 
-    /// Keeps the entry (which must have its uid); the folder is made when missing.
+    /// Keeps the entry (which must have its uid), synced to the disk before
+    /// it returns, in place of any entry of the same uid that waits; the
+    /// folder is made when missing.
     FileStatus keep(const HistoryEntry& entry) const;
 
     struct Spooled {
         std::filesystem::path file;
         HistoryEntry entry;
     };
-    /// What waits, oldest first. A file that holds no entry is renamed to
-    /// *.damaged and left for a person to look at.
+    /// What waits, oldest first, one entry a uid (the files it replaced are
+    /// removed). A file that holds no entry is renamed to *.damaged and left
+    /// for a person to look at.
     std::vector<Spooled> waiting() const;
     /// How many entries wait (without reading them).
     std::size_t count() const;
-    /// The entry is in the store now.
+    /// The entry is in the store now. Removes this very file only (an entry
+    /// kept again meanwhile, its completion, stays), and the folder once empty.
     void remove(const Spooled& spooled) const;
+    /// Moves the entries that wait in `folder` (the spool folder of earlier
+    /// versions, which named no store) into this one.
+    void adopt(const std::filesystem::path& folder) const;
 
 private:
     std::filesystem::path m_dir;

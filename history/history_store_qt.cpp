@@ -1,10 +1,10 @@
 #include "history/history_store_qt.h"
 
+#include "history/entry_runner.h"
 #include "history/history_json.h"
+#include "history/history_places_qt.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <system_error>
 
 namespace zt::history {
 namespace {
@@ -19,18 +21,18 @@ namespace {
 /// The PostgreSQL advisory lock held while the tables are made or upgraded,
 /// so that two programs starting at once do not both make them.
 constexpr qint64 kSchemaLock = 0x5a54363430;
-/// How long a SQLite writer waits for another one.
-constexpr int kBusyTimeoutMs = 15000;
-constexpr int kConnectTimeoutSeconds = 5;
+constexpr auto kBusyTimeoutMs = std::chrono::duration_cast<std::chrono::milliseconds>(kSqliteBusyWait).count();
+constexpr auto kStatementTimeoutMs = std::chrono::duration_cast<std::chrono::milliseconds>(kStatementWait).count();
 
 /// Column list of an entry, without id, in insertion order.
 constexpr const char* kColumns =
     "uid, time, operation, result, reason, progress, serial, model, firmware, band, port, file, file_sha256, "
-    "image, image_sha256, information, operator, host, program";
+    "image, image_sha256, information, operator, host, program, runner_pid, runner_start, abandoned";
 /// What a list shows of an entry (no image, no information).
 constexpr const char* kListColumns =
     "id, uid, time, operation, result, reason, progress, serial, model, firmware, band, port, file, file_sha256, "
-    "image_sha256, operator, host, program";
+    "image_sha256, operator, host, program, runner_pid, runner_start, abandoned";
+constexpr int kListColumnCount = 21;
 
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 QVariant textOrNull(const std::string& s) { return s.empty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(qs(s)); }
@@ -69,7 +71,36 @@ HistoryEntry entryFromRow(const QSqlQuery& q) {
     e.operatorName = text(q.value(15));
     e.host = text(q.value(16));
     e.program = text(q.value(17));
+    e.runnerPid = q.value(18).isNull() ? 0 : q.value(18).toLongLong();
+    e.runnerStart = text(q.value(19));
+    e.abandoned = q.value(20).toInt() != 0;
     return e;
+}
+
+/// A SQLite file as SQLite opens it by a URI: Qt hands SQLite a name as
+/// UTF-8 and reads the system's names as UTF-8 too, so a name holding a
+/// byte that is no UTF-8 (a Latin-1 "é") would open another file. In the
+/// URI every byte but the plainest is percent-encoded and reaches the file
+/// system as it was given.
+QString sqliteUri(const std::filesystem::path& file) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    QString uri = QStringLiteral("file:");
+    for (const unsigned char c : file.native()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            uri += QLatin1Char(static_cast<char>(c));
+        } else {
+            uri += QLatin1Char('%');
+            uri += QLatin1Char(kDigits[c >> 4]);
+            uri += QLatin1Char(kDigits[c & 0x0F]);
+        }
+    }
+    return uri;
+}
+
+std::string fileProblemText(const FileStatus& status) {
+    return "the spool cannot keep it: " + std::generic_category().message(status.error ? status.error : EIO);
 }
 
 } // namespace
@@ -95,17 +126,18 @@ public:
             return;
         }
         if (m_sqlite) {
-            const QString path = QString::fromStdString(url.path);
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            m_db.setDatabaseName(path);
-            m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+            std::error_code ec;
+            const auto file = std::filesystem::absolute(std::filesystem::path(url.path), ec).lexically_normal();
+            std::filesystem::create_directories(file.parent_path(), ec);
+            m_db.setDatabaseName(sqliteUri(file));
+            m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(kBusyTimeoutMs));
         } else {
             m_db.setDatabaseName(qs(url.database));
             m_db.setUserName(qs(url.user));
             if (!url.password.empty()) m_db.setPassword(qs(url.password));
             if (!url.host.empty()) m_db.setHostName(qs(url.host));
             if (url.port) m_db.setPort(url.port);
-            m_db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds));
+            m_db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectWait.count()));
         }
         if (!m_db.open()) {
             m_problem = problemOf(m_db.lastError());
@@ -117,6 +149,12 @@ public:
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs));
             m_problem.reset();
+        } else {
+            // A statement that runs long or waits for a lock held elsewhere
+            // (LOCK TABLE, a long transaction) gives up instead of holding
+            // the transfer: the entry waits in the spool.
+            exec(QStringLiteral("SET statement_timeout = %1").arg(kStatementTimeoutMs)) &&
+                exec(QStringLiteral("SET lock_timeout = %1").arg(kStatementTimeoutMs));
         }
     }
     ~Connection() {
@@ -184,7 +222,11 @@ public:
             rollback();
             return m_problem;
         }
-        // Upgrades from one version to the next go here.
+        // Upgrades from one version to the next.
+        if (*version < 2 && !addRunners()) {
+            rollback();
+            return m_problem;
+        }
         if (*version < kSchemaVersion) {
             QSqlQuery q(m_db);
             q.prepare(QStringLiteral("INSERT INTO zt_history_schema (version) VALUES (?)"));
@@ -218,6 +260,15 @@ private:
                exec(QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_by_time ON transfers (time)")) &&
                exec(QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_by_serial ON transfers (serial, time)"));
     }
+    /// Version 2: who runs an entry in progress, and a write that its
+    /// program left (closeAbandoned).
+    bool addRunners() {
+        return exec(QStringLiteral("ALTER TABLE transfers ADD COLUMN runner_pid BIGINT")) &&
+               exec(QStringLiteral("ALTER TABLE transfers ADD COLUMN runner_start TEXT")) &&
+               exec(QStringLiteral("ALTER TABLE transfers ADD COLUMN abandoned INTEGER NOT NULL DEFAULT 0")) &&
+               exec(QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_in_progress ON transfers (host) "
+                                   "WHERE result = 'in-progress'"));
+    }
 
     QString m_name;
     bool m_sqlite = true;
@@ -227,18 +278,41 @@ private:
 
 // --- the store --------------------------------------------------------------------------
 
-HistoryStoreQt::HistoryStoreQt(StoreUrl url, std::filesystem::path spoolDir)
+HistoryStoreQt::HistoryStoreQt(StoreUrl url, const std::filesystem::path& spoolRoot)
     : m_url(std::move(url)),
-      m_spool(std::move(spoolDir)),
-      m_namePrefix(QStringLiteral("zt-history-%1-").arg(reinterpret_cast<quintptr>(this), 0, 16)) {}
+      m_spool(spoolRoot / storeSpoolName(m_url)),
+      m_namePrefix(QStringLiteral("zt-history-%1-").arg(reinterpret_cast<quintptr>(this), 0, 16)),
+      m_runnerCheck([] { return localRunnerCheck(hostName()); }) {}
 
 HistoryStoreQt::~HistoryStoreQt() = default;
 
-std::optional<StoreProblem> HistoryStoreQt::insert(Connection& c, const HistoryEntry& e, std::int64_t* id) const {
+HistoryEntry HistoryStoreQt::stamped(const HistoryEntry& given) const {
+    HistoryEntry entry = given;
+    if (entry.uid.empty()) entry.uid = newEntryUid();
+    if (entry.time.empty()) entry.time = utcNowText();
+    if (entry.result == Result::InProgress && entry.host.empty()) entry.host = hostName();
+    stampRunner(entry);
+    return entry;
+}
+
+std::optional<StoreProblem> HistoryStoreQt::insert(Connection& c, const HistoryEntry& e) const {
+    // An entry in progress gives way to the same uid again (how its write
+    // ended, or its program's end found later) and keeps its id; a finished
+    // one stays, so that a spool file added twice cannot bring an old state back.
+    static const QString kInsert = [] {
+        QString marks, update;
+        for (const QString& column : QString::fromLatin1(kColumns).split(QStringLiteral(", "))) {
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+            if (column == QLatin1String("uid")) continue;
+            if (!update.isEmpty()) update += QStringLiteral(", ");
+            update += column + QStringLiteral(" = excluded.") + column;
+        }
+        return QStringLiteral("INSERT INTO transfers (%1) VALUES (%2) ON CONFLICT (uid) DO UPDATE SET %3 "
+                              "WHERE transfers.result = 'in-progress'")
+            .arg(QLatin1String(kColumns), marks, update);
+    }();
     QSqlQuery q(c.db());
-    q.prepare(QStringLiteral("INSERT INTO transfers (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                             "ON CONFLICT (uid) DO NOTHING")
-                  .arg(QLatin1String(kColumns)));
+    q.prepare(kInsert);
     q.addBindValue(qs(e.uid));
     q.addBindValue(qs(e.time));
     q.addBindValue(qs(std::string(operationText(e.operation))));
@@ -265,54 +339,100 @@ std::optional<StoreProblem> HistoryStoreQt::insert(Connection& c, const HistoryE
     q.addBindValue(textOrNull(e.operatorName));
     q.addBindValue(textOrNull(e.host));
     q.addBindValue(textOrNull(e.program));
+    q.addBindValue(e.runnerPid > 0 ? QVariant(static_cast<qlonglong>(e.runnerPid)) : QVariant(QMetaType(QMetaType::LongLong)));
+    q.addBindValue(textOrNull(e.runnerStart));
+    q.addBindValue(e.abandoned ? 1 : 0);
     if (!q.exec()) return problemOf(q.lastError());
-    if (id) {
-        QSqlQuery find(c.db());
-        find.prepare(QStringLiteral("SELECT id FROM transfers WHERE uid = ?"));
-        find.addBindValue(qs(e.uid));
-        if (!find.exec()) return problemOf(find.lastError());
-        *id = find.next() ? find.value(0).toLongLong() : 0;
-    }
     return std::nullopt;
 }
 
-std::optional<StoreProblem> HistoryStoreQt::flushSpool(Connection& c) const {
+std::optional<std::int64_t> HistoryStoreQt::idOf(Connection& c, const std::string& uid) const {
+    QSqlQuery find(c.db());
+    find.prepare(QStringLiteral("SELECT id FROM transfers WHERE uid = ?"));
+    find.addBindValue(qs(uid));
+    if (!find.exec() || !find.next()) return std::nullopt;
+    return find.value(0).toLongLong();
+}
+
+std::optional<StoreProblem> HistoryStoreQt::flushSpool(Connection& c, const std::atomic<bool>* stop) const {
     for (const auto& waiting : m_spool.waiting()) {
-        if (auto problem = insert(c, waiting.entry, nullptr)) return problem;
+        if (stop && stop->load()) return std::nullopt;
+        if (auto problem = insert(c, waiting.entry)) return problem;
+        // Only now: the store has committed it.
         m_spool.remove(waiting);
     }
     return std::nullopt;
 }
 
 RecordOutcome HistoryStoreQt::record(const HistoryEntry& given) {
+    if (m_url.off()) return RecordOutcome{RecordOutcome::Kind::Off};
+    const HistoryEntry entry = stamped(given);
+    // On the disk first: a program that ends while the store is slow loses nothing.
+    const FileStatus kept = m_spool.keep(entry);
+    if (kept) return addSpooled(entry.uid);
+    // The spool cannot keep it (a full disk): straight into the store, or lost.
+    RecordOutcome out;
+    out.uid = entry.uid;
+    std::optional<StoreProblem> problem;
+    {
+        Connection c(*this);
+        problem = c.prepare(true);
+        if (!problem) problem = flushSpool(c, nullptr);
+        if (!problem) problem = insert(c, entry);
+        if (!problem) out.id = idOf(c, entry.uid).value_or(0);
+    }
+    if (!problem) return out;
+    out.kind = RecordOutcome::Kind::Lost;
+    out.problem = problem->text + "; " + fileProblemText(kept);
+    out.newerSchema = problem->newerSchema;
+    return out;
+}
+
+RecordOutcome HistoryStoreQt::addSpooled(const std::string& uid, const std::atomic<bool>* stop) {
+    RecordOutcome out;
+    out.uid = uid;
+    if (m_url.off()) {
+        out.kind = RecordOutcome::Kind::Off;
+        return out;
+    }
+    std::optional<StoreProblem> problem;
+    {
+        Connection c(*this);
+        problem = c.prepare(true);
+        if (!problem) problem = flushSpool(c, stop);
+        if (!problem) {
+            // Another program of this user may have added it meanwhile: the store tells.
+            if (const auto id = idOf(c, uid)) out.id = *id;
+            else problem = StoreProblem{false, c.problem() ? c.problem()->text : "the entry is not in the store yet"};
+        }
+    }
+    if (!problem) return out;
+    out.kind = RecordOutcome::Kind::Spooled;
+    out.problem = problem->text;
+    out.newerSchema = problem->newerSchema;
+    return out;
+}
+
+RecordOutcome HistoryStoreQt::recordAhead(const HistoryEntry& given) {
     RecordOutcome out;
     if (m_url.off()) {
         out.kind = RecordOutcome::Kind::Off;
         return out;
     }
-    HistoryEntry entry = given;
-    if (entry.uid.empty()) entry.uid = newEntryUid();
-    if (entry.time.empty()) entry.time = utcNowText();
-    std::optional<StoreProblem> problem;
-    {
-        Connection c(*this);
-        problem = c.prepare(true);
-        if (!problem) problem = flushSpool(c);
-        if (!problem) problem = insert(c, entry, &out.id);
-    }
-    if (!problem) return out;
-    out.problem = problem->text;
-    out.newerSchema = problem->newerSchema;
-    out.kind = m_spool.keep(entry) ? RecordOutcome::Kind::Spooled : RecordOutcome::Kind::Lost;
+    const HistoryEntry entry = stamped(given);
+    out.uid = entry.uid;
+    const FileStatus kept = m_spool.keep(entry);
+    out.kind = kept ? RecordOutcome::Kind::Queued : RecordOutcome::Kind::Lost;
+    if (!kept) out.problem = fileProblemText(kept);
     return out;
 }
 
-std::optional<StoreProblem> HistoryStoreQt::catchUp() {
+std::optional<StoreProblem> HistoryStoreQt::catchUp(const std::atomic<bool>* stop) {
     if (m_url.off()) return std::nullopt;
     if (m_spool.count() == 0) return std::nullopt;
     Connection c(*this);
     if (auto problem = c.prepare(true)) return problem;
-    return flushSpool(c);
+    return flushSpool(c, stop);
 }
 
 std::optional<StoreProblem> HistoryStoreQt::add(const std::vector<HistoryEntry>& entries) {
@@ -321,7 +441,7 @@ std::optional<StoreProblem> HistoryStoreQt::add(const std::vector<HistoryEntry>&
     if (auto problem = c.prepare(true)) return problem;
     if (!c.begin()) return c.problem();
     for (const auto& e : entries) {
-        if (auto problem = insert(c, e, nullptr)) {
+        if (auto problem = insert(c, e)) {
             c.rollback();
             return problem;
         }
@@ -331,6 +451,48 @@ std::optional<StoreProblem> HistoryStoreQt::add(const std::vector<HistoryEntry>&
         return c.problem();
     }
     return std::nullopt;
+}
+
+std::optional<StoreProblem> HistoryStoreQt::closeAbandoned(const std::string& reason, int* closed) {
+    int count = 0;
+    if (closed) *closed = 0;
+    if (m_url.off()) return std::nullopt;
+    const RunnerCheck check = m_runnerCheck();
+    auto close = [&](HistoryEntry& e) {
+        e.result = Result::Failed;
+        e.reason = reason;
+        e.abandoned = true;
+    };
+    // What waits in the spool first: there the store takes it as it is now.
+    for (auto& waiting : m_spool.waiting()) {
+        if (waiting.entry.host != check.host || !isAbandoned(waiting.entry, check)) continue;
+        close(waiting.entry);
+        if (m_spool.keep(waiting.entry)) ++count;
+    }
+    Connection c(*this);
+    std::optional<StoreProblem> problem = c.prepare(true);
+    if (!problem) {
+        QSqlQuery q(c.db());
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT %1 FROM transfers WHERE result = 'in-progress' AND host = ?")
+                      .arg(QLatin1String(kListColumns)));
+        q.addBindValue(qs(check.host));
+        std::vector<HistoryEntry> found;
+        if (!q.exec()) problem = problemOf(q.lastError());
+        while (!problem && q.next()) found.push_back(entryFromRow(q));
+        for (const auto& e : found) {
+            if (problem || !isAbandoned(e, check)) continue;
+            QSqlQuery update(c.db());
+            update.prepare(QStringLiteral("UPDATE transfers SET result = 'failed', reason = ?, abandoned = 1 "
+                                          "WHERE id = ? AND result = 'in-progress'"));
+            update.addBindValue(qs(reason));
+            update.addBindValue(static_cast<qlonglong>(e.id));
+            if (update.exec()) ++count;
+            else problem = problemOf(update.lastError());
+        }
+    }
+    if (closed) *closed = count;
+    return problem;
 }
 
 std::optional<std::vector<HistoryEntry>> HistoryStoreQt::entries(const HistoryFilter& f, StoreProblem& problem) const {
@@ -384,8 +546,12 @@ std::optional<std::vector<HistoryEntry>> HistoryStoreQt::entries(const HistoryFi
         problem = problemOf(q.lastError());
         return std::nullopt;
     }
+    const RunnerCheck check = m_runnerCheck();
     std::vector<HistoryEntry> out;
-    while (q.next()) out.push_back(entryFromRow(q));
+    while (q.next()) {
+        out.push_back(entryFromRow(q));
+        if (isAbandoned(out.back(), check)) out.back().abandoned = true;
+    }
     return out;
 }
 
@@ -406,14 +572,17 @@ std::optional<HistoryEntry> HistoryStoreQt::entry(std::int64_t id, StoreProblem&
     }
     if (!q.next()) return std::nullopt;
     HistoryEntry e = entryFromRow(q);
-    const QByteArray bytes = q.value(18).toByteArray();
-    if (!q.value(18).isNull() && static_cast<std::size_t>(bytes.size()) == image::kImageSize) {
-        image::RadioImage image;
-        std::copy(bytes.begin(), bytes.end(), image.begin());
-        e.image = image;
+    if (isAbandoned(e, m_runnerCheck())) e.abandoned = true;
+    const QVariant image = q.value(kListColumnCount);
+    const QVariant information = q.value(kListColumnCount + 1);
+    const QByteArray bytes = image.toByteArray();
+    if (!image.isNull() && static_cast<std::size_t>(bytes.size()) == image::kImageSize) {
+        image::RadioImage whole;
+        std::copy(bytes.begin(), bytes.end(), whole.begin());
+        e.image = whole;
     }
-    if (!q.value(19).isNull())
-        e.information = informationFromJson(Json::parse(q.value(19).toString().toStdString(), nullptr, false));
+    if (!information.isNull())
+        e.information = informationFromJson(Json::parse(information.toString().toStdString(), nullptr, false));
     return e;
 }
 
@@ -423,7 +592,6 @@ std::optional<std::vector<RadioSummary>> HistoryStoreQt::radios(StoreProblem& pr
     // Newest first: the first entry of a serial is its last one.
     std::map<std::string, std::size_t> index;
     std::vector<RadioSummary> out;
-    std::map<std::string, std::vector<HistoryEntry>> perRadio;
     for (const auto& e : *all) {
         auto [it, added] = index.emplace(e.serial, out.size());
         if (added) {
@@ -437,12 +605,11 @@ std::optional<std::vector<RadioSummary>> HistoryStoreQt::radios(StoreProblem& pr
         RadioSummary& r = out[it->second];
         ++r.entries;
         if (r.model.empty()) r.model = e.model;
-        perRadio[e.serial].push_back(e);
     }
-    for (auto& r : out) {
-        const auto marks = halfWrittenMarks(perRadio[r.serial]);
-        r.halfWritten = !r.serial.empty() && std::find(marks.begin(), marks.end(), true) != marks.end();
-    }
+    const auto ids = halfWrittenIds(*all);
+    const std::set<std::int64_t> halfWritten(ids.begin(), ids.end());
+    for (const auto& e : *all)
+        if (!e.serial.empty() && halfWritten.contains(e.id)) out[index[e.serial]].halfWritten = true;
     std::stable_partition(out.begin(), out.end(), [](const RadioSummary& r) { return !r.serial.empty(); });
     return out;
 }

@@ -30,7 +30,10 @@ std::string modificationTime(const std::filesystem::path& file) {
     std::error_code ec;
     const auto written = std::filesystem::last_write_time(file, ec);
     if (ec) return utcNowText();
-    const auto system = std::chrono::file_clock::to_sys(written);
+    // The file clock's distance from now, laid on the system clock (every
+    // library has both clocks' now(), not every one a conversion).
+    const auto age = std::filesystem::file_time_type::clock::now() - written;
+    const auto system = std::chrono::system_clock::now() - std::chrono::duration_cast<std::chrono::system_clock::duration>(age);
     return utcTimeText(std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count());
 }
 

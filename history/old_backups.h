@@ -4,7 +4,6 @@
 // once, as read entries of unknown radios; the folder is left as it was.
 #include "history/history_entry.h"
 
-#include <compare>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,7 +17,12 @@ namespace zt::history {
 struct BackupTime {
     std::string stamp;
     int sequence = 1;
-    auto operator<=>(const BackupTime&) const = default;
+    friend bool operator==(const BackupTime& a, const BackupTime& b) {
+        return a.stamp == b.stamp && a.sequence == b.sequence;
+    }
+    friend bool operator<(const BackupTime& a, const BackupTime& b) {
+        return a.stamp != b.stamp ? a.stamp < b.stamp : a.sequence < b.sequence;
+    }
 };
 /// The time of a backup's file name (YYYYMMDD-HHMMSS.img or
 /// YYYYMMDD-HHMMSS-N.img); nothing for any other name.

@@ -2,6 +2,9 @@
 
 #include "base/text_parsing.h"
 
+#include <cstdint>
+#include <filesystem>
+
 namespace zt::history {
 namespace {
 
@@ -125,6 +128,49 @@ std::string StoreUrl::shownText() const {
     out += "/" + percentEncoded(database);
     if (socket) out += "?host=" + host;
     return out;
+}
+
+std::string storeIdentity(const StoreUrl& url) {
+    switch (url.kind) {
+    case StoreUrl::Kind::Off: return {};
+    case StoreUrl::Kind::Sqlite: {
+        std::error_code ec;
+        auto path = std::filesystem::absolute(std::filesystem::path(url.path), ec);
+        if (ec) path = std::filesystem::path(url.path);
+        return "sqlite:" + path.lexically_normal().string();
+    }
+    case StoreUrl::Kind::Postgresql: break;
+    }
+    // Each part percent-encoded, so that no two databases read alike.
+    return "postgresql://" + percentEncoded(url.user) + "@" + percentEncoded(url.host) + ":" +
+           std::to_string(url.port) + "/" + percentEncoded(url.database);
+}
+
+std::string storeSpoolName(const StoreUrl& url) {
+    constexpr std::size_t kLongestSlug = 40;
+    const std::string identity = storeIdentity(url);
+    std::string readable;
+    if (url.kind == StoreUrl::Kind::Sqlite) {
+        readable = "sqlite-" + std::filesystem::path(url.path).filename().string();
+    } else {
+        readable = "pg-" + url.user + "-" + (url.host.starts_with('/') ? std::string("socket") : url.host) + "-" +
+                   (url.port ? std::to_string(url.port) : std::string("default")) + "-" + url.database;
+    }
+    std::string slug;
+    for (const unsigned char c : readable) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_';
+        const char shown = plain ? static_cast<char>(c) : '_';
+        if (shown == '_' && !slug.empty() && slug.back() == '_') continue;
+        slug += shown;
+    }
+    if (slug.size() > kLongestSlug) slug.resize(kLongestSlug);
+    std::uint64_t hash = 0xcbf29ce484222325ULL; // FNV-1a, the same on every system
+    for (const unsigned char c : identity) hash = (hash ^ c) * 0x100000001b3ULL;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<std::size_t>(i)] = kDigits[hash & 0x0F];
+    return slug + "-" + hex;
 }
 
 std::string StoreUrl::text() const {

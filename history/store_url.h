@@ -29,8 +29,18 @@ struct StoreUrl {
     std::string text() const;
 };
 
-/// Nothing when the text is no store URL this program knows.
+/// Nothing when the text is no store URL this program knows. A SQLite path
+/// is taken as the file system's bytes, whatever their encoding.
 std::optional<StoreUrl> parseStoreUrl(std::string_view text);
+
+/// What tells one store from another, however the user wrote it: a SQLite
+/// file by its absolute path, a PostgreSQL database by user, host, port and
+/// name (never the password). Empty for off.
+std::string storeIdentity(const StoreUrl& url);
+/// The name of the store's own folder in the spool: a short readable part
+/// and a hash of its identity, safe as a file name on every system:
+///   "sqlite-history.sqlite-9b1e0c2d4f6a8e31", "pg-shop-db.local-5432-radios-04c2..."
+std::string storeSpoolName(const StoreUrl& url);
 
 /// The key of the settings file that names the store, and the one that asks
 /// for an information read before every read and write.

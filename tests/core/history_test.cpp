@@ -1,5 +1,7 @@
-// The history's standard C++ side: store URLs, times, the spool form, the
-// entries a transfer makes, and which writes left a radio half-written.
+// The history's standard C++ side: store URLs and their spool folders, times,
+// the spool form (one file a uid), which entries in progress no program runs,
+// the entries a transfer makes, and which writes left a radio half-written.
+#include "history/entry_runner.h"
 #include "history/history_json.h"
 #include "history/history_spool.h"
 #include "history/old_backups.h"
@@ -9,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zt {
 namespace {
@@ -325,6 +332,244 @@ TEST(HalfWritten, AWriteThatStoppedIsMarkedUntilAWriteCompletes) {
         e(Operation::Write, Result::Completed, 100), e(Operation::Write, Result::Failed, 10),
     };
     EXPECT_EQ(halfWrittenMarks(entries), (std::vector<bool>{false, true, false, false, true, false, false}));
+}
+
+TEST(HistorySpool, AUidWaitsOnceAndHowItsWriteEndedReplacesItsEntryInProgress) {
+    test::TempDir dir;
+    const HistorySpool spool(dir / "spool");
+    HistoryEntry ahead = fullEntry();
+    ahead.result = Result::InProgress;
+    ahead.reason.clear();
+    ahead.progress = 0;
+    ahead.runnerPid = 4242;
+    ahead.runnerStart = "boot-1/1234";
+    ASSERT_TRUE(spool.keep(ahead));
+    ASSERT_TRUE(spool.keep(ahead)); // kept again: still one file
+    EXPECT_EQ(spool.count(), 1u);
+    auto waiting = spool.waiting();
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].entry.result, Result::InProgress);
+    EXPECT_EQ(waiting[0].entry.runnerPid, 4242);
+    EXPECT_EQ(waiting[0].entry.runnerStart, "boot-1/1234");
+    EXPECT_FALSE(waiting[0].entry.abandoned);
+
+    HistoryEntry done = fullEntry();
+    done.uid = ahead.uid;
+    done.time = "2026-12-13T05:00:31Z"; // a later name than the entry in progress
+    done.result = Result::Failed;
+    done.abandoned = true;
+    ASSERT_TRUE(spool.keep(done));
+    EXPECT_EQ(spool.count(), 1u);
+    waiting = spool.waiting();
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].entry.result, Result::Failed);
+    EXPECT_TRUE(waiting[0].entry.abandoned);
+    EXPECT_EQ(waiting[0].entry.runnerPid, 0);
+
+    // A program that stopped between keeping an entry and removing the one it
+    // replaced leaves two files of one uid: how the write ended stands,
+    // whichever was kept last; else the one kept last.
+    const auto stopped = [&](const std::string& name, const HistoryEntry& e) {
+        std::ofstream(dir / "spool" / name) << spoolText(e);
+    };
+    HistoryEntry other = fullEntry();
+    other.result = Result::InProgress;
+    HistoryEntry otherDone = other;
+    otherDone.result = Result::Completed;
+    stopped("20261213T050000Z-" + other.uid + "-0000000000000002.entry", other);
+    stopped("20261213T050000Z-" + other.uid + "-0000000000000001.entry", otherDone);
+    HistoryEntry third = fullEntry();
+    third.result = Result::InProgress;
+    HistoryEntry thirdLater = third;
+    thirdLater.progress = 50;
+    stopped("20261213T050000Z-" + third.uid + ".entry", third); // named as earlier versions did
+    stopped("20261213T050000Z-" + third.uid + "-0000000000000001.entry", thirdLater);
+    waiting = spool.waiting();
+    ASSERT_EQ(waiting.size(), 3u);
+    std::map<std::string, HistoryEntry> byUid;
+    for (const auto& w : waiting) byUid[w.entry.uid] = w.entry;
+    EXPECT_EQ(byUid[other.uid].result, Result::Completed);
+    EXPECT_EQ(byUid[third.uid].progress, 50);
+    EXPECT_EQ(spool.count(), 3u);
+}
+
+TEST(HistorySpool, EntriesOfOneSecondWaitInTheOrderTheyWereKept) {
+    test::TempDir dir;
+    const HistorySpool spool(dir / "spool");
+    // Uids that sort against the order kept.
+    const std::vector<std::string> uids = {"ff", "aa", "cc", "00"};
+    for (const auto& uid : uids) {
+        HistoryEntry e = fullEntry();
+        e.uid = uid;
+        ASSERT_TRUE(spool.keep(e));
+    }
+    std::vector<std::string> order;
+    for (const auto& w : spool.waiting()) order.push_back(w.entry.uid);
+    EXPECT_EQ(order, uids);
+}
+
+TEST(HistorySpool, EveryStoreHasAFolderOfItsOwnNamedSafely) {
+    const auto name = [](const std::string& url) { return storeSpoolName(*parseStoreUrl(url)); };
+    const std::string cwd = std::filesystem::current_path().string();
+    // Written otherwise, the same store.
+    const std::pair<std::string, std::string> same[] = {
+        {"sqlite:/home/a/h.sqlite", "sqlite:///home/a/h.sqlite"},
+        {"sqlite:/home/a/h.sqlite", "sqlite:/home/a/./x/../h.sqlite"},
+        {"sqlite:" + cwd + "/rel.sqlite", "sqlite:rel.sqlite"},
+        {"postgresql://shop@db.local:5432/radios", "postgres://shop:secret@db.local:5432/radios"},
+    };
+    for (const auto& [a, b] : same) EXPECT_EQ(name(a), name(b)) << a << " / " << b;
+    // Each another store; the password never shows.
+    const std::vector<std::string> stores = {
+        "sqlite:/home/a/h.sqlite",
+        "sqlite:/home/b/h.sqlite",
+        "sqlite:/tmp/n\xE9.sqlite",
+        "sqlite:/tmp/n\xEF\xBF\xBD.sqlite",
+        "postgresql://shop@db.local:5432/radios",
+        "postgresql://shop@db.local:5433/radios",
+        "postgresql://shop@db.local/radios",
+        "postgresql://other@db.local:5432/radios",
+        "postgresql://shop@db.local:5432/radios2",
+        "postgresql://shop@/radios?host=/run/postgresql",
+        "postgresql://shop@" + std::string(300, 'h') + "/radios",
+    };
+    std::set<std::string> names;
+    for (const auto& url : stores) {
+        const std::string n = name(url);
+        names.insert(n);
+        EXPECT_LE(n.size(), 60u) << url;
+        EXPECT_EQ(n.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-._"),
+                  std::string::npos)
+            << n;
+        EXPECT_EQ(n.find("secret"), std::string::npos);
+    }
+    EXPECT_EQ(names.size(), stores.size());
+    EXPECT_TRUE(name("sqlite:/home/a/history.sqlite").starts_with("sqlite-history.sqlite-"));
+    EXPECT_EQ(storeIdentity(*parseStoreUrl("postgresql://shop:secret@db.local:5432/radios")),
+              "postgresql://shop@db.local:5432/radios");
+}
+
+TEST(HalfWritten, ABenchWriteOrAWriteWhoseProgramEndedCountsLikeAStoppedWrite) {
+    auto e = [](Operation op, Result r, std::optional<int> progress, bool abandoned = false) {
+        HistoryEntry x;
+        x.operation = op;
+        x.result = r;
+        x.progress = progress;
+        x.abandoned = abandoned;
+        return x;
+    };
+    struct Case {
+        const char* name;
+        std::vector<HistoryEntry> newestFirst;
+        std::vector<bool> marks;
+    };
+    const Case cases[] = {
+        {"a bench write that stopped part way",
+         {e(Operation::Bench, Result::Failed, 40), e(Operation::Bench, Result::Completed, 100)},
+         {true, false}},
+        {"a complete bench write ends the marks",
+         {e(Operation::Bench, Result::Completed, 100), e(Operation::Write, Result::Cancelled, 30)},
+         {false, false}},
+        {"a write under way leaves no mark and ends none",
+         {e(Operation::Write, Result::InProgress, 0), e(Operation::Write, Result::Failed, 30)},
+         {false, true}},
+        {"a write whose program ended, how far unknown",
+         {e(Operation::Write, Result::InProgress, std::nullopt, true), e(Operation::Bench, Result::InProgress, 0, true)},
+         {true, true}},
+        {"completed as failed after its program ended",
+         {e(Operation::Write, Result::Failed, 0, true)},
+         {true}},
+        {"a read is no write", {e(Operation::Read, Result::InProgress, 0, true)}, {false}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(halfWrittenMarks(c.newestFirst), c.marks) << c.name;
+
+    // Over a whole history: per radio, and each stopped write of the radios
+    // that were not identified on its own.
+    std::vector<HistoryEntry> all = {
+        e(Operation::Bench, Result::Failed, 10), e(Operation::Write, Result::Completed, 100),
+        e(Operation::Bench, Result::Failed, 20), e(Operation::Bench, Result::Failed, 30),
+        e(Operation::Write, Result::InProgress, 0, true),
+    };
+    const char* serials[] = {"A", "A", "B", "", ""};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i].id = static_cast<std::int64_t>(i + 1);
+        all[i].serial = serials[i];
+    }
+    auto ids = halfWrittenIds(all);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 3, 4, 5}));
+}
+
+TEST(Abandoned, ThisPcAsksItsProcessesAnotherPcGoesByAge) {
+    const std::int64_t now = *utcSeconds("2026-12-13T05:00:00Z");
+    EXPECT_EQ(now, 1797138000);
+    EXPECT_EQ(utcSeconds("2026-12-13 05:00:00"), std::nullopt);
+    RunnerCheck check{"bench1", "boot-1", now, [](std::int64_t pid, const std::string& start) {
+                          return pid == 100 && start == "boot-1/555";
+                      }};
+    auto e = [](const char* host, std::int64_t pid, const char* start, const char* time, Result r = Result::InProgress) {
+        HistoryEntry x;
+        x.operation = Operation::Write;
+        x.result = r;
+        x.host = host;
+        x.runnerPid = pid;
+        x.runnerStart = start;
+        x.time = time;
+        return x;
+    };
+    struct Case {
+        const char* name;
+        HistoryEntry entry;
+        bool abandoned;
+    };
+    const Case cases[] = {
+        {"its process runs", e("bench1", 100, "boot-1/555", "2026-12-13T03:00:00Z"), false},
+        {"its process is gone", e("bench1", 101, "boot-1/556", "2026-12-13T04:59:59Z"), true},
+        {"its pid runs another process", e("bench1", 100, "boot-1/999", "2026-12-13T04:59:59Z"), true},
+        {"another PC, 15 minutes", e("bench2", 100, "boot-9/555", "2026-12-13T04:45:00Z"), false},
+        {"another PC, longer", e("bench2", 100, "boot-9/555", "2026-12-13T04:44:59Z"), true},
+        {"this PC before it restarted, recent", e("bench1", 100, "boot-0/555", "2026-12-13T04:50:00Z"), false},
+        {"this PC before it restarted, older", e("bench1", 100, "boot-0/555", "2026-12-13T04:00:00Z"), true},
+        {"no process named: by age", e("bench1", 0, "", "2026-12-13T04:50:00Z"), false},
+        {"not in progress", e("bench1", 101, "boot-1/556", "2026-12-13T04:00:00Z", Result::Failed), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isAbandoned(c.entry, check), c.abandoned) << c.name;
+}
+
+TEST(Abandoned, AProcessIsKnownByItsPidAndItsStart) {
+    const std::string mine = runnerMark(currentPid());
+    ASSERT_NE(mine, "") << "/proc tells no start time";
+    EXPECT_TRUE(mine.starts_with(currentBoot() + "/"));
+    EXPECT_TRUE(runnerRunning(currentPid(), mine));
+    EXPECT_FALSE(runnerRunning(currentPid(), currentBoot() + "/1")); // the pid reused
+    EXPECT_FALSE(runnerRunning(currentPid(), ""));
+
+    // A process that ended.
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char c;
+        close(gate[1]);
+        [[maybe_unused]] auto n = read(gate[0], &c, 1);
+        _exit(0);
+    }
+    close(gate[0]);
+    const std::string itsMark = runnerMark(child);
+    EXPECT_TRUE(runnerRunning(child, itsMark));
+    close(gate[1]);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    EXPECT_FALSE(runnerRunning(child, itsMark));
+
+    HistoryEntry ahead;
+    ahead.result = Result::InProgress;
+    stampRunner(ahead);
+    EXPECT_EQ(ahead.runnerPid, currentPid());
+    EXPECT_EQ(ahead.runnerStart, mine);
+    HistoryEntry done;
+    stampRunner(done);
+    EXPECT_EQ(done.runnerPid, 0); // only an entry in progress names its runner
 }
 
 TEST(HistoryMessages, ArgumentsTakeTheirPlaceInBothLanguages) {

@@ -1,21 +1,36 @@
 // The history store on SQLite and on a real PostgreSQL server: what goes in
-// comes out whole, the spool keeps what the store cannot take, tables of a
-// newer program are not written, writers at once lose nothing, and the old
-// backups come in once.
+// comes out whole, the spool keeps what the store cannot take (each store's
+// own, and a file leaves it only once the store committed its entry), a
+// locked store holds no caller longer than its wait, an entry in progress is
+// replaced by how its write ended and shown half-written once its program is
+// gone, tables of a newer program are not written, writers at once lose
+// nothing, the worker records off the caller's thread, and the old backups
+// come in once.
+#include "history/entry_runner.h"
+#include "history/history_json.h"
 #include "history/history_places_qt.h"
 #include "history/history_store_qt.h"
+#include "history/history_worker_qt.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/test_app.h"
 #include "tests/support/temp_dir.h"
 
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace zt::test {
 namespace {
@@ -67,20 +82,38 @@ public:
     bool sql(const QString& statement) const {
         bool ok = false;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(m_engine == Engine::Sqlite ? "QSQLITE" : "QPSQL", "direct");
-            const StoreUrl u = url();
-            if (m_engine == Engine::Sqlite) {
-                db.setDatabaseName(QString::fromStdString(u.path));
-            } else {
-                db.setDatabaseName(QString::fromStdString(u.database));
-                db.setUserName(QString::fromStdString(u.user));
-                db.setHostName(QString::fromStdString(u.host));
-            }
+            QSqlDatabase db = connect("direct");
             ok = db.open() && QSqlQuery(db).exec(statement);
             db.close();
         }
         QSqlDatabase::removeDatabase("direct");
         return ok;
+    }
+    /// A connection of another program to the store, not yet open.
+    QSqlDatabase connect(const QString& name) const {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_engine == Engine::Sqlite ? "QSQLITE" : "QPSQL", name);
+        const StoreUrl u = url();
+        if (m_engine == Engine::Sqlite) {
+            db.setDatabaseName(QString::fromStdString(u.path));
+        } else {
+            db.setDatabaseName(QString::fromStdString(u.database));
+            db.setUserName(QString::fromStdString(u.user));
+            db.setHostName(QString::fromStdString(u.host));
+        }
+        return db;
+    }
+    /// The statements that make a store refuse every new entry, and take it back.
+    QStringList refuseInserts() const {
+        if (m_engine == Engine::Sqlite)
+            return {"CREATE TRIGGER refuse BEFORE INSERT ON transfers BEGIN SELECT RAISE(ABORT, 'refused'); END"};
+        return {"CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql",
+                "CREATE TRIGGER refuse BEFORE INSERT ON transfers FOR EACH ROW EXECUTE FUNCTION refuse()"};
+    }
+    QString takeInsertsAgain() const { return "DROP TRIGGER refuse" + QString(m_engine == Engine::Sqlite ? "" : " ON transfers"); }
+    /// What another program runs to hold every writer of the table off.
+    QStringList lockTable() const {
+        if (m_engine == Engine::Sqlite) return {"BEGIN EXCLUSIVE"};
+        return {"BEGIN", "LOCK TABLE transfers IN ACCESS EXCLUSIVE MODE"};
     }
 
     TempDir dir;
@@ -108,6 +141,18 @@ HistoryEntry entry(Operation op, Result result, const std::string& time, const s
     e.host = "bench1";
     e.program = "3.10.0";
     return e;
+}
+
+/// Runs the event loop until `done` holds, for a minute at most; whether it did.
+bool runEventsUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 60'000) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
 }
 
 std::vector<std::int64_t> idsOf(const std::vector<HistoryEntry>& entries) {
@@ -265,6 +310,8 @@ TEST_P(HistoryStore, WhatTheStoreCannotTakeWaitsInTheSpoolAndIsAddedOnce) {
     HistoryEntry second = entry(Operation::Write, Result::Completed, "2026-12-02T09:00:00Z", "S-1");
     ASSERT_TRUE(away.record(second).stored());
     EXPECT_EQ(away.spool().count(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(spooled.parent_path())); // the store's folder goes with its last entry
+    std::filesystem::create_directories(spooled.parent_path());
     std::filesystem::copy_file(bench->dir / "copy", spooled);
     EXPECT_EQ(away.catchUp(), std::nullopt);
     EXPECT_EQ(away.spool().count(), 0u);
@@ -371,6 +418,431 @@ TEST_P(HistoryStore, TheOldBackupsComeInOnceAndStayWhereTheyWere) {
         EXPECT_EQ(e.imageSha256.size(), 64u);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 5);
+}
+
+TEST_P(HistoryStore, TheTablesOfTheFirstVersionAreUpgradedWithTheirEntries) {
+    // The tables as the first version made them, with one entry.
+    const bool sqlite = GetParam() == Engine::Sqlite;
+    const QString id = sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY";
+    const QStringList first = {
+        "CREATE TABLE zt_history_schema (version INTEGER NOT NULL)",
+        "INSERT INTO zt_history_schema (version) VALUES (1)",
+        "CREATE TABLE transfers (id " + id +
+            ", uid TEXT NOT NULL UNIQUE, time TEXT NOT NULL, operation TEXT NOT NULL, result TEXT NOT NULL, "
+            "reason TEXT NOT NULL DEFAULT '', progress INTEGER, serial TEXT, model TEXT, firmware TEXT, band INTEGER, "
+            "port TEXT, file TEXT, file_sha256 TEXT, image " + (sqlite ? "BLOB" : "BYTEA") +
+            ", image_sha256 TEXT, information TEXT, operator TEXT, host TEXT, program TEXT)",
+        "INSERT INTO transfers (uid, time, operation, result, progress, serial) "
+        "VALUES ('old-1', '2026-11-01T09:00:00Z', 'write', 'cancelled', 30, 'OLD-1')",
+    };
+    for (const QString& statement : first) ASSERT_TRUE(bench->sql(statement)) << statement.toStdString();
+
+    auto store = bench->store();
+    ASSERT_TRUE(store->record(entry(Operation::Write, Result::InProgress, utcNowText(), "NEW-1")).stored());
+    StoreProblem problem;
+    const auto all = store->entries({}, problem);
+    ASSERT_TRUE(all) << problem.text;
+    ASSERT_EQ(all->size(), 2u);
+    EXPECT_EQ((*all)[1].uid, "old-1");
+    EXPECT_EQ((*all)[1].result, Result::Cancelled);
+    EXPECT_FALSE((*all)[1].abandoned);
+    EXPECT_EQ((*all)[0].result, Result::InProgress);
+    EXPECT_EQ((*all)[0].runnerPid, currentPid());
+    const auto radios = store->radios(problem);
+    ASSERT_TRUE(radios) << problem.text;
+    ASSERT_EQ(radios->size(), 2u);
+    EXPECT_TRUE((*radios)[1].halfWritten);
+    {
+        QSqlDatabase db = bench->connect("version");
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT MAX(version) FROM zt_history_schema") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), kSchemaVersion);
+    }
+    QSqlDatabase::removeDatabase("version");
+}
+
+TEST_P(HistoryStore, EachStoreTakesOnlyTheEntriesMeantForIt) {
+    const StoreUrl awayUrl = bench->unreachable();
+    HistoryStoreQt away(awayUrl, bench->spoolDir());
+    const RecordOutcome spooled = away.record(entry(Operation::Read, Result::Completed, "2026-12-01T09:00:00Z", "FOR-AWAY"));
+    ASSERT_EQ(spooled.kind, RecordOutcome::Kind::Spooled);
+
+    // Another store of the same user, with the same spool folder: it records
+    // its own entry and leaves the other's waiting.
+    auto here = bench->store();
+    ASSERT_TRUE(here->record(entry(Operation::Read, Result::Completed, "2026-12-02T09:00:00Z", "FOR-HERE")).stored());
+    StoreProblem problem;
+    auto all = here->entries({}, problem);
+    ASSERT_TRUE(all) << problem.text;
+    ASSERT_EQ(all->size(), 1u);
+    EXPECT_EQ((*all)[0].serial, "FOR-HERE");
+    EXPECT_EQ(here->spool().count(), 0u);
+    EXPECT_EQ(away.spool().count(), 1u);
+    EXPECT_NE(away.spool().dir(), here->spool().dir());
+    EXPECT_EQ(away.spool().dir().parent_path(), bench->spoolDir());
+
+    // Its own store, once back, takes it.
+    bench->makeReachable();
+    EXPECT_EQ(away.catchUp(), std::nullopt);
+    all = away.entries({}, problem);
+    ASSERT_TRUE(all) << problem.text;
+    ASSERT_EQ(all->size(), 1u);
+    EXPECT_EQ((*all)[0].serial, "FOR-AWAY");
+    EXPECT_EQ((*all)[0].uid, spooled.uid);
+
+    // What earlier versions spooled, naming no store, belongs to the store of
+    // the settings file: another store leaves it, that one takes it.
+    HistoryEntry old = entry(Operation::Write, Result::Completed, "2026-11-30T09:00:00Z", "OLD");
+    old.uid = newEntryUid();
+    std::filesystem::create_directories(spoolFolder());
+    const auto oldFile = spoolFolder() / ("20261130T090000Z-" + old.uid + ".entry");
+    std::ofstream(oldFile) << spoolText(old);
+    const auto count = [&](HistoryStoreQt& store, const char* serial) {
+        HistoryFilter f;
+        f.serial = serial;
+        const auto found = store.entries(f, problem);
+        return found ? found->size() : 99u;
+    };
+    const auto otherOpened = openHistoryStore(away.url(), {bench->url(), Language::English});
+    otherOpened->catchUp();
+    EXPECT_EQ(count(*otherOpened, "OLD"), 0u);
+    EXPECT_TRUE(std::filesystem::exists(oldFile));
+    const auto settingsOpened = openHistoryStore(bench->url(), {bench->url(), Language::English});
+    settingsOpened->catchUp();
+    EXPECT_EQ(count(*settingsOpened, "OLD"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(oldFile));
+    EXPECT_EQ(settingsOpened->spool().count(), 0u);
+}
+
+TEST_P(HistoryStore, ASpoolFileLeavesOnlyOnceTheStoreCommittedItsEntry) {
+    auto store = bench->store();
+    ASSERT_TRUE(store->record(entry(Operation::Info, Result::Completed, "2026-12-01T09:00:00Z")).stored());
+    const RecordOutcome kept = store->recordAhead(entry(Operation::Read, Result::Completed, "2026-12-02T09:00:00Z", "S-1"));
+    ASSERT_EQ(kept.kind, RecordOutcome::Kind::Queued);
+    ASSERT_EQ(store->spool().count(), 1u);
+    for (const QString& statement : bench->refuseInserts()) ASSERT_TRUE(bench->sql(statement)) << statement.toStdString();
+
+    const auto refused = store->catchUp();
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->text.find("refused"), std::string::npos) << refused->text;
+    ASSERT_EQ(store->spool().count(), 1u);
+    EXPECT_EQ(store->spool().waiting().front().entry.uid, kept.uid);
+    const RecordOutcome another = store->record(entry(Operation::Band, Result::Completed, "2026-12-03T09:00:00Z"));
+    EXPECT_EQ(another.kind, RecordOutcome::Kind::Spooled);
+    EXPECT_EQ(store->spool().count(), 2u);
+
+    ASSERT_TRUE(bench->sql(bench->takeInsertsAgain()));
+    EXPECT_EQ(store->catchUp(), std::nullopt);
+    EXPECT_EQ(store->spool().count(), 0u);
+    StoreProblem problem;
+    const auto all = store->entries({}, problem);
+    ASSERT_TRUE(all) << problem.text;
+    EXPECT_EQ(all->size(), 3u);
+}
+
+TEST_P(HistoryStore, ALockedStoreHoldsNoCallerLongerThanItsWait) {
+    auto store = std::shared_ptr<HistoryStoreQt>(bench->store());
+    ASSERT_TRUE(store->record(entry(Operation::Info, Result::Completed, "2026-12-01T09:00:00Z")).stored());
+    // Another program takes the table and keeps it until this test lets go.
+    {
+        QSqlDatabase holder = bench->connect("holder");
+        ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
+        for (const QString& statement : bench->lockTable()) {
+            QSqlQuery q(holder);
+            ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
+        }
+
+        // Recording returns, with the entry spooled, while the lock is held.
+        auto recording = std::async(std::launch::async, [&] {
+            return store->record(entry(Operation::Write, Result::Completed, "2026-12-02T09:00:00Z", "LOCKED"));
+        });
+        ASSERT_EQ(recording.wait_for(std::chrono::seconds(120)), std::future_status::ready)
+            << "recording did not return while the table was locked";
+        const RecordOutcome outcome = recording.get();
+        EXPECT_EQ(outcome.kind, RecordOutcome::Kind::Spooled);
+        EXPECT_NE(outcome.problem, "");
+
+        // The worker hands over at once; ending it leaves what the store did not take in the spool.
+        {
+            HistoryWorkerQt worker(store);
+            for (int i = 0; i < 3; ++i) {
+                const RecordOutcome queued = worker.record(
+                    entry(Operation::Bench, Result::Completed, "2026-12-03T09:00:0" + std::to_string(i) + "Z", "LOCKED"));
+                EXPECT_EQ(queued.kind, RecordOutcome::Kind::Queued);
+            }
+            EXPECT_FALSE(worker.finish(std::chrono::milliseconds(100)));
+            EXPECT_EQ(worker.pending(), 0u);
+            EXPECT_EQ(worker.record(entry(Operation::Band, Result::Completed, "2026-12-04T09:00:00Z", "LOCKED")).kind,
+                      RecordOutcome::Kind::Spooled);
+        }
+        EXPECT_EQ(store->spool().count(), 5u);
+        QSqlQuery(holder).exec("ROLLBACK");
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase("holder");
+
+    // The lock gone, the next call adds them all.
+    ASSERT_TRUE(store->record(entry(Operation::Read, Result::Completed, "2026-12-05T09:00:00Z", "LOCKED")).stored());
+    EXPECT_EQ(store->spool().count(), 0u);
+    HistoryFilter locked;
+    locked.serial = "LOCKED";
+    StoreProblem problem;
+    const auto all = store->entries(locked, problem);
+    ASSERT_TRUE(all) << problem.text;
+    EXPECT_EQ(all->size(), 6u);
+}
+
+TEST_P(HistoryStore, AnEntryInProgressIsReplacedByHowItsWriteEndedKeepingItsId) {
+    auto store = bench->store();
+    HistoryEntry ahead = entry(Operation::Write, Result::InProgress, utcNowText(), "W-1");
+    ahead.uid = newEntryUid();
+    ahead.host = hostName();
+    ahead.progress = 0;
+    const RecordOutcome first = store->record(ahead);
+    ASSERT_TRUE(first.stored()) << first.problem;
+    StoreProblem problem;
+    auto stored = store->entry(first.id, problem);
+    ASSERT_TRUE(stored) << problem.text;
+    EXPECT_EQ(stored->result, Result::InProgress);
+    EXPECT_EQ(stored->runnerPid, currentPid());
+    EXPECT_EQ(stored->runnerStart, runnerMark(currentPid()));
+    EXPECT_FALSE(stored->abandoned);
+
+    HistoryEntry done = entry(Operation::Write, Result::Completed, ahead.time, "W-1");
+    done.uid = ahead.uid;
+    done.progress = 100;
+    done.image = imageOf(0x44);
+    const RecordOutcome second = store->record(done);
+    ASSERT_TRUE(second.stored()) << second.problem;
+    EXPECT_EQ(second.id, first.id);
+    // A copy of the entry in progress that comes in late changes nothing.
+    EXPECT_EQ(store->record(ahead).id, first.id);
+    auto all = store->entries({}, problem);
+    ASSERT_TRUE(all) << problem.text;
+    ASSERT_EQ(all->size(), 1u);
+    stored = store->entry(first.id, problem);
+    ASSERT_TRUE(stored && stored->image);
+    EXPECT_EQ(stored->result, Result::Completed);
+    EXPECT_EQ(stored->progress, 100);
+    EXPECT_EQ(stored->runnerPid, 0);
+
+    // While the store is away the spool holds one file for the uid, and
+    // the store gets how the write ended.
+    HistoryStoreQt away(bench->unreachable(), bench->spoolDir());
+    HistoryEntry aheadAway = entry(Operation::Write, Result::InProgress, "2026-12-02T09:00:00Z", "W-2");
+    const RecordOutcome kept = away.recordAhead(aheadAway);
+    ASSERT_EQ(kept.kind, RecordOutcome::Kind::Queued);
+    HistoryEntry doneAway = entry(Operation::Write, Result::Cancelled, "2026-12-02T09:00:00Z", "W-2");
+    doneAway.uid = kept.uid;
+    doneAway.progress = 26;
+    EXPECT_EQ(away.record(doneAway).kind, RecordOutcome::Kind::Spooled);
+    EXPECT_EQ(away.spool().count(), 1u);
+    bench->makeReachable();
+    EXPECT_EQ(away.catchUp(), std::nullopt);
+    all = away.entries({}, problem);
+    ASSERT_TRUE(all) << problem.text;
+    ASSERT_EQ(all->size(), 1u);
+    EXPECT_EQ((*all)[0].result, Result::Cancelled);
+    EXPECT_EQ((*all)[0].progress, 26);
+}
+
+/// A process that ran on this PC and has ended: its pid and its mark.
+std::pair<std::int64_t, std::string> endedProcess() {
+    int gate[2];
+    if (pipe(gate) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        char c;
+        close(gate[1]);
+        [[maybe_unused]] auto n = read(gate[0], &c, 1);
+        _exit(0);
+    }
+    close(gate[0]);
+    const std::string mark = runnerMark(child);
+    close(gate[1]);
+    waitpid(child, nullptr, 0);
+    return {child, mark};
+}
+
+TEST_P(HistoryStore, AWriteWhoseProgramEndedIsHalfWrittenAndCompletedAtTheNextStart) {
+    auto store = bench->store();
+    const std::string host = hostName();
+    const auto [endedPid, endedMark] = endedProcess();
+    ASSERT_NE(endedMark, "");
+    const std::string now = utcNowText();
+    const std::string old = utcTimeText(*utcSeconds(now) - 20 * 60);
+    const auto inProgress = [&](Operation op, const std::string& serial, const std::string& on, std::int64_t pid,
+                                const std::string& mark, const std::string& time) {
+        HistoryEntry e = entry(op, Result::InProgress, time, serial);
+        e.host = on;
+        e.runnerPid = pid;
+        e.runnerStart = mark;
+        e.progress = 0;
+        return e;
+    };
+    struct Case {
+        HistoryEntry entry;
+        bool abandoned;     ///< as every reader sees it
+        bool closedAtStart; ///< completed as failed when a program of this PC opens the store
+    };
+    const Case cases[] = {
+        {inProgress(Operation::Write, "ENDED", host, endedPid, endedMark, now), true, true},
+        {inProgress(Operation::Bench, "BENCH-ENDED", host, endedPid, endedMark, now), true, true},
+        {inProgress(Operation::Write, "RUNNING", host, currentPid(), runnerMark(currentPid()), now), false, false},
+        {inProgress(Operation::Write, "ELSEWHERE-OLD", "other-pc", 4242, "x/1", old), true, false},
+        {inProgress(Operation::Write, "ELSEWHERE-NOW", "other-pc", 4242, "x/1", now), false, false},
+    };
+    std::vector<std::int64_t> ids;
+    for (const Case& c : cases) {
+        const RecordOutcome outcome = store->record(c.entry);
+        ASSERT_TRUE(outcome.stored()) << outcome.problem;
+        ids.push_back(outcome.id);
+    }
+    // A bench write that stopped part way, and one in progress in the spool
+    // of a store that cannot be reached, its program gone too.
+    HistoryEntry benchStopped = entry(Operation::Bench, Result::Failed, now, "BENCH-STOPPED");
+    benchStopped.progress = 40;
+    ASSERT_TRUE(store->record(benchStopped).stored());
+    HistoryStoreQt away(bench->unreachable(), bench->spoolDir());
+    ASSERT_EQ(away.recordAhead(inProgress(Operation::Write, "SPOOLED", host, endedPid, endedMark, now)).kind,
+              RecordOutcome::Kind::Queued);
+
+    const auto check = [&](const char* when, bool afterStart) {
+        SCOPED_TRACE(when);
+        StoreProblem problem;
+        const auto all = store->entries({}, problem);
+        ASSERT_TRUE(all) << problem.text;
+        const auto radios = store->radios(problem);
+        ASSERT_TRUE(radios) << problem.text;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.entry.serial);
+            const auto e = std::find_if(all->begin(), all->end(), [&](const auto& x) { return x.id == ids[i]; });
+            ASSERT_NE(e, all->end());
+            EXPECT_EQ(e->abandoned, c.abandoned);
+            EXPECT_EQ(halfWrittenMarks({*e}).front(), c.abandoned);
+            const bool closed = afterStart && c.closedAtStart;
+            EXPECT_EQ(e->result, closed ? Result::Failed : Result::InProgress);
+            EXPECT_EQ(e->reason, closed ? abandonedReason(Language::Chinese) : "");
+            const auto r = std::find_if(radios->begin(), radios->end(), [&](const auto& x) { return x.serial == c.entry.serial; });
+            ASSERT_NE(r, radios->end());
+            EXPECT_EQ(r->halfWritten, c.abandoned);
+            EXPECT_EQ(r->lastResult, e->result);
+            EXPECT_EQ(store->entry(ids[i], problem)->abandoned, c.abandoned);
+        }
+        const auto r = std::find_if(radios->begin(), radios->end(), [](const auto& x) { return x.serial == "BENCH-STOPPED"; });
+        ASSERT_NE(r, radios->end());
+        EXPECT_TRUE(r->halfWritten);
+    };
+    check("as recorded", false);
+    // A program of this PC starts: it completes what its own PC left.
+    const auto opened = openHistoryStore(bench->url(), {std::nullopt, Language::Chinese});
+    check("after a start", true);
+    int closed = 0;
+    EXPECT_EQ(store->closeAbandoned(abandonedReason(Language::Chinese), &closed), std::nullopt);
+    EXPECT_EQ(closed, 0);
+
+    // In the spool too.
+    bench->makeReachable();
+    EXPECT_EQ(away.closeAbandoned(abandonedReason(Language::English), &closed), std::nullopt);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(away.catchUp(), std::nullopt);
+    StoreProblem problem;
+    const auto spooled = away.entries({}, problem);
+    ASSERT_TRUE(spooled && spooled->size() == 1u) << problem.text;
+    EXPECT_EQ((*spooled)[0].result, Result::Failed);
+    EXPECT_TRUE((*spooled)[0].abandoned);
+    EXPECT_EQ((*spooled)[0].reason, "The program ended during the write: the radio is half-written.");
+}
+
+TEST_P(HistoryStore, AProgramKilledDuringAWriteLeavesItsEntryHalfWritten) {
+    bench->store()->catchUp(); // the tables are made
+    // Another program records its write ahead, as before the first block, and is killed.
+    QProcess killed;
+    killed.start(ZT_HISTORY_WRITER, {QString::fromStdString(bench->urlText()), QString::fromStdString(spoolFolder().string()),
+                                     "ahead", "KILLED"});
+    ASSERT_TRUE(killed.waitForFinished(60'000)) << "waited for the writer to be killed";
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardError().toStdString();
+
+    const auto opened = openHistoryStore(bench->url(), {std::nullopt, Language::English});
+    EXPECT_EQ(opened->catchUp(), std::nullopt);
+    HistoryFilter f;
+    f.serial = "KILLED";
+    StoreProblem problem;
+    const auto found = opened->entries(f, problem);
+    ASSERT_TRUE(found) << problem.text;
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_EQ((*found)[0].operation, Operation::Write);
+    EXPECT_EQ((*found)[0].result, Result::Failed);
+    EXPECT_TRUE((*found)[0].abandoned);
+    EXPECT_EQ((*found)[0].reason, abandonedReason(Language::English));
+    const auto radios = opened->radios(problem);
+    ASSERT_TRUE(radios && !radios->empty()) << problem.text;
+    EXPECT_EQ(radios->front().serial, "KILLED");
+    EXPECT_TRUE(radios->front().halfWritten);
+}
+
+TEST_P(HistoryStore, TheWorkerRecordsOffTheCallersThreadAndKeepsEachTransfersOrder) {
+    auto store = std::shared_ptr<HistoryStoreQt>(bench->store());
+    HistoryWorkerQt worker(store);
+    std::vector<RecordOutcome> outcomes;
+    std::vector<QThread*> threads;
+    QObject::connect(&worker, &HistoryWorkerQt::recorded, [&](const RecordOutcome& o) {
+        outcomes.push_back(o);
+        threads.push_back(QThread::currentThread());
+    });
+
+    // Two ports at once: each an entry in progress, kept on the disk before
+    // the call returns, then how its write ended.
+    std::vector<std::string> uids;
+    for (const char* serial : {"P-1", "P-2"}) {
+        const RecordOutcome ahead = worker.recordAhead(entry(Operation::Bench, Result::InProgress, "", serial));
+        ASSERT_EQ(ahead.kind, RecordOutcome::Kind::Queued);
+        ASSERT_FALSE(ahead.uid.empty());
+        uids.push_back(ahead.uid);
+    }
+    for (std::size_t i = 0; i < uids.size(); ++i) {
+        HistoryEntry done = entry(Operation::Bench, Result::Completed, "", "P-" + std::to_string(i + 1));
+        done.uid = uids[i];
+        done.progress = 100;
+        EXPECT_EQ(worker.record(done).kind, RecordOutcome::Kind::Queued);
+    }
+    ASSERT_TRUE(runEventsUntil([&] { return outcomes.size() >= 4; })) << "waited for the four outcomes";
+    ASSERT_EQ(outcomes.size(), 4u);
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        EXPECT_EQ(outcomes[i].kind, RecordOutcome::Kind::Stored) << outcomes[i].problem;
+        EXPECT_EQ(threads[i], QThread::currentThread());
+    }
+    EXPECT_EQ(outcomes[0].uid, uids[0]);
+    EXPECT_EQ(outcomes[2].uid, uids[0]);
+    EXPECT_EQ(outcomes[2].id, outcomes[0].id);
+    EXPECT_TRUE(worker.finish());
+    StoreProblem problem;
+    const auto all = store->entries({}, problem);
+    ASSERT_TRUE(all) << problem.text;
+    ASSERT_EQ(all->size(), 2u);
+    for (const auto& e : *all) EXPECT_EQ(e.result, Result::Completed) << e.serial;
+    EXPECT_EQ(store->spool().count(), 0u);
+}
+
+TEST(HistoryStoreFiles, ASqlitePathIsTakenAsTheFileSystemsBytes) {
+    testApp();
+    TempDir dir;
+    // A Latin-1 name: the byte E9 is no UTF-8.
+    const std::string latin1 = (dir / "n\xE9.sqlite").string();
+    HistoryStoreQt store(*parseStoreUrl("sqlite:" + latin1), dir / "spool");
+    const RecordOutcome outcome = store.record(entry(Operation::Read, Result::Completed, "2026-12-01T09:00:00Z", "L-1"));
+    ASSERT_TRUE(outcome.stored()) << outcome.problem;
+    EXPECT_TRUE(std::filesystem::exists(latin1));
+    EXPECT_FALSE(std::filesystem::exists(dir / "n\xEF\xBF\xBD.sqlite"));
+    // Read back from that very file.
+    HistoryStoreQt again(*parseStoreUrl("sqlite:" + latin1), dir / "spool");
+    StoreProblem problem;
+    const auto all = again.entries({}, problem);
+    ASSERT_TRUE(all) << problem.text;
+    ASSERT_EQ(all->size(), 1u);
+    EXPECT_EQ((*all)[0].serial, "L-1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HistoryStore, ::testing::Values(Engine::Sqlite, Engine::Postgresql),
