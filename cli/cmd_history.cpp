@@ -40,19 +40,22 @@ constexpr Caption kWhatToDo{"history takes nothing, show ID or export ID -o FILE
 
 } // namespace
 
-HistoryRun* historyOf(Context& ctx) {
-    if (ctx.history) return ctx.history.get();
-    std::optional<history::StoreUrl> url;
+std::optional<history::StoreUrl> chosenStoreUrl(Context& ctx) {
     if (const auto given = ctx.text("history")) {
-        url = history::parseStoreUrl(*given);
-        if (!url) {
-            ctx.usage(kHistoryValue.pick(ctx.language()));
-            return nullptr;
-        }
+        auto url = history::parseStoreUrl(*given);
+        if (!url) ctx.usage(kHistoryValue.pick(ctx.language()));
+        return url;
     }
     const QtIniStore ini(fromPath(ctx.session.paths.settingsIni()));
-    if (!url) url = history::storeUrlFromSettings(ini);
-    if (!url) url = history::defaultStoreUrl();
+    if (auto url = history::storeUrlFromSettings(ini)) return url;
+    return history::defaultStoreUrl();
+}
+
+HistoryRun* historyOf(Context& ctx) {
+    if (ctx.history) return ctx.history.get();
+    const std::optional<history::StoreUrl> url = chosenStoreUrl(ctx);
+    if (!url) return nullptr;
+    const QtIniStore ini(fromPath(ctx.session.paths.settingsIni()));
     ctx.history = std::make_shared<HistoryRun>(ctx, *url);
     ctx.history->identify = ctx.has("identify") || history::identifyFromSettings(ini);
     return ctx.history.get();
@@ -170,7 +173,7 @@ constexpr OptionDef kHistoryOptions[] = {
     {"operation", "read|write|verify|info|band|bench", {"Entries of this operation.", "该操作的记录。"},
      OptionKind::Choice},
     {"o,output", "FILE", {"export: the image file, or a data file for a name ending .dat.",
-                          "export：映像文件；以 .dat 结尾时为数据文件。"}, OptionKind::Path},
+                          "export：映像文件；以 .dat 结尾时为数据文件。"}, OptionKind::Path, 0, 0, kOutput},
 };
 
 } // namespace
