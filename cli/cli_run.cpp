@@ -117,6 +117,14 @@ int runCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
                                   : std::vector<std::filesystem::path>{};
     if (const auto clash = findOverwrite(ctx.line, historyFiles, language))
         return ctx.finish(ctx.usage(*clash), out);
+    // The trace is written when the transfer is over: a file it cannot be
+    // written into is said now, before a radio is touched.
+    if (const auto trace = ctx.path("trace")) {
+        if (const FileStatus writable = checkWritable(*trace); !writable) {
+            ctx.error(MessageId::FileError, fileErrorArgs(FileAction::Write, *trace, writable));
+            return ctx.finish(kExitFileError, out);
+        }
+    }
     if (!versionTable) ctx.note(renderPrompt(versionTableUnreadable(ctx.session, versionTable), language));
     if (ctx.has("stop-bits")) ctx.session.port.stopBits = static_cast<std::int16_t>(ctx.number("stop-bits", 1));
     if (ctx.has("handshaking")) ctx.session.port.handshaking = static_cast<std::int16_t>(ctx.number("handshaking", 0));
