@@ -52,6 +52,19 @@ int createTemporary(const std::filesystem::path& target, std::filesystem::path& 
     return -1;
 }
 
+/// The file a write of `target` replaces (`file`, links followed) and, when it
+/// exists, its state; refused when it exists and is no regular file.
+FileStatus writableTarget(const std::filesystem::path& target, std::filesystem::path& file, struct stat& existing,
+                          bool& exists) {
+    int error = 0;
+    file = followLinks(target, error);
+    if (error) return FileStatus::fromErrno(error);
+    exists = ::stat(file.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) return FileStatus::fromErrno(errno);
+    if (exists && !S_ISREG(existing.st_mode)) return {FileProblem::NotRegularFile, 0};
+    return {};
+}
+
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -82,8 +95,8 @@ FileStatus FileStatus::fromErrno(int error) {
     case EDQUOT: return {FileProblem::DiskFull, error};
     case EACCES:
     case EPERM: return {FileProblem::NoPermission, error};
-    case ENOENT:
-    case ENOTDIR: return {FileProblem::NoSuchFolder, error};
+    case ENOENT: return {FileProblem::NoSuchFolder, error};
+    case ENOTDIR: return {FileProblem::NotAFolder, error};
     case EROFS: return {FileProblem::ReadOnly, error};
     case EISDIR: return {FileProblem::NotRegularFile, error};
     case EPIPE: return {FileProblem::Closed, error};
@@ -91,14 +104,24 @@ FileStatus FileStatus::fromErrno(int error) {
     }
 }
 
-FileStatus writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    int error = 0;
-    const std::filesystem::path file = followLinks(target, error);
-    if (error) return FileStatus::fromErrno(error);
+FileStatus checkWritable(const std::filesystem::path& target) {
+    std::filesystem::path file;
     struct stat existing {};
-    const bool exists = ::stat(file.c_str(), &existing) == 0;
-    if (!exists && errno != ENOENT) return FileStatus::fromErrno(errno);
-    if (exists && !S_ISREG(existing.st_mode)) return {FileProblem::NotRegularFile, 0};
+    bool exists = false;
+    if (const FileStatus s = writableTarget(target, file, existing, exists); !s) return s;
+    std::filesystem::path temp;
+    const int fd = createTemporary(file, temp);
+    if (fd < 0) return FileStatus::fromErrno(errno);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return {};
+}
+
+FileStatus writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+    std::filesystem::path file;
+    struct stat existing {};
+    bool exists = false;
+    if (const FileStatus s = writableTarget(target, file, existing, exists); !s) return s;
 
     std::filesystem::path temp;
     const int fd = createTemporary(file, temp);
@@ -112,7 +135,7 @@ FileStatus writeFileAtomically(const std::filesystem::path& target, std::string_
         }
     }
     written = written && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    error = written ? 0 : errno;
+    int error = written ? 0 : errno;
     if (::close(fd) != 0 && written) {
         written = false;
         error = errno;

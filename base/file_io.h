@@ -19,6 +19,7 @@ enum class FileProblem {
     ReadOnly,       ///< a read-only file system
     Closed,         ///< the reader went away (a closed pipe)
     Other,          ///< see the error number
+    NotAFolder,     ///< a name on the way to the file is no folder
 };
 
 struct FileStatus {
@@ -38,6 +39,11 @@ struct FileStatus {
 /// folder, a device, a FIFO) is refused. On every failure the temporary file
 /// is removed and the target is left as it was.
 FileStatus writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+/// Whether writeFileAtomically could write `target` now: what it would refuse
+/// (no regular file, a folder that is missing or closed to the user, a
+/// read-only disk) is found before the work whose result it will hold; a
+/// disk that fills up meanwhile is not. Nothing is left behind.
+FileStatus checkWritable(const std::filesystem::path& target);
 
 struct FileRead {
     FileStatus status;

@@ -147,7 +147,7 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
 }};
 
 /// Why a file could not be read or written, by FileProblem.
-constexpr std::array<Caption, 8> kFileProblems = {{
+constexpr std::array<Caption, 9> kFileProblems = {{
     {"", ""},
     {"it is not a regular file", "不是普通文件"},
     {"the disk is full", "磁盘已满"},
@@ -156,6 +156,7 @@ constexpr std::array<Caption, 8> kFileProblems = {{
     {"the disk is read-only", "磁盘为只读"},
     {"the output was closed", "输出已被关闭"},
     {"system error", "系统错误"},
+    {"not a folder", "不是文件夹"},
 }};
 
 /// Why a file's content is refused, by ContentProblem; %1, %2, ... are the values.

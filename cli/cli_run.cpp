@@ -4,7 +4,9 @@
 #include "base/text_qt.h"
 #include "base/versions.h"
 #include "cli/cli_context.h"
+#include "cli/cmd_history.h"
 #include "cli/commands.h"
+#include "cli/overwrite_check.h"
 #include "document/startup_qt.h"
 
 #include <QFile>
@@ -56,7 +58,7 @@ constexpr OptionDef kGlobalOptions[] = {
     {"identify", "", {"Before read and write, read the radio's information block for the history.",
                       "读取和写入前先读取对讲机信息块，供历史记录使用。"}},
     {"trace", "FILE", {"Record every byte and event of the serial line into FILE.", "将串口线路的每个字节和事件记录到 FILE。"},
-     OptionKind::Path},
+     OptionKind::Path, 0, 0, kOutput},
 };
 
 /// Every command, in the order the help lists them.
@@ -105,6 +107,23 @@ int runCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         ctx.print(text);
         ctx.answer(Json{{"help", text}});
         return ctx.finish(kExitOk, out);
+    }
+    // Before anything is read or written: where the history is kept, and no
+    // output over an input, another output or the history database.
+    const std::optional<history::StoreUrl> store = chosenStoreUrl(ctx);
+    if (!store) return ctx.finish(kExitUsage, out);
+    const auto historyFiles = store->kind == history::StoreUrl::Kind::Sqlite
+                                  ? sqliteFiles(store->path)
+                                  : std::vector<std::filesystem::path>{};
+    if (const auto clash = findOverwrite(ctx.line, historyFiles, language))
+        return ctx.finish(ctx.usage(*clash), out);
+    // The trace is written when the transfer is over: a file it cannot be
+    // written into is said now, before a radio is touched.
+    if (const auto trace = ctx.path("trace")) {
+        if (const FileStatus writable = checkWritable(*trace); !writable) {
+            ctx.error(MessageId::FileError, fileErrorArgs(FileAction::Write, *trace, writable));
+            return ctx.finish(kExitFileError, out);
+        }
     }
     if (!versionTable) ctx.note(renderPrompt(versionTableUnreadable(ctx.session, versionTable), language));
     if (ctx.has("stop-bits")) ctx.session.port.stopBits = static_cast<std::int16_t>(ctx.number("stop-bits", 1));

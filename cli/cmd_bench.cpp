@@ -154,7 +154,7 @@ constexpr OptionDef kBenchOptions[] = {
      OptionKind::Text, 0, 0, kRequired | kRepeatable},
     {"units", "CSV", {"Unit list: Serial,Line1,Line2 or Order,Line1,Line2.",
                       "单元列表：Serial,Line1,Line2 或 Order,Line1,Line2。"},
-     OptionKind::Path},
+     OptionKind::Path, 0, 0, kInput},
     {"count", "N", {"End when N radios have ended (done or failed).", "N 台对讲机结束（完成或失败）后停止。"},
      OptionKind::Number, 1, 1000000},
     {"no-backup", "", {"Do not read each radio before writing it.", "写入前不读取备份。"}},
@@ -165,6 +165,6 @@ constexpr OptionDef kBenchOptions[] = {
 constinit const CommandDef kBenchCommand{
     "bench", "FILE --port P [--port P]... [--units CSV] [--count N] [--no-backup]",
     {"The dealer's bench: programs and verifies every radio plugged in.", "经销商工作台：对插入的每台对讲机写入并校验。"},
-    kBenchOptions, 1, 1, cmdBench};
+    kBenchOptions, 1, 1, cmdBench, kInputFile};
 
 } // namespace zt::cli

@@ -152,15 +152,17 @@ int cmdImportCsv(Context& ctx) {
 
 constexpr OptionDef kCheckOptions[] = {
     {"fix", "", {"Repair the frequencies out of range and save.", "修复超出范围的频率并保存。"}},
-    {"o,output", "OUT", {"With --fix: save to OUT instead of FILE.", "与 --fix 一起：保存到 OUT 而不是 FILE。"}, OptionKind::Path},
+    {"o,output", "OUT", {"With --fix: save to OUT instead of FILE.", "与 --fix 一起：保存到 OUT 而不是 FILE。"}, OptionKind::Path,
+     0, 0, kOutput},
 };
 constexpr OptionDef kExportCsvOptions[] = {
-    {"o,output", "CSV", {"Write into CSV instead of standard output.", "写入 CSV 而不是标准输出。"}, OptionKind::Path},
+    {"o,output", "CSV", {"Write into CSV instead of standard output.", "写入 CSV 而不是标准输出。"}, OptionKind::Path,
+     0, 0, kOutput},
 };
 constexpr OptionDef kImportCsvOptions[] = {
     {"into", "FILE", {"The data file whose channels the list replaces.", "由列表替换其信道的数据文件。"},
-     OptionKind::Path, 0, 0, kRequired},
-    {"o,output", "OUT", {"Save to OUT instead of FILE.", "保存到 OUT 而不是 FILE。"}, OptionKind::Path},
+     OptionKind::Path, 0, 0, kRequired | kEdited},
+    {"o,output", "OUT", {"Save to OUT instead of FILE.", "保存到 OUT 而不是 FILE。"}, OptionKind::Path, 0, 0, kOutput},
     {"group", "A..F", {"The group of locations 1..60 (default A).", "位置 1..60 所属的组（默认 A）。"}, OptionKind::Text},
     {"list", "NAME", {"A ready-made list (see lists) instead of a CSV file.", "用现成信道表（见 lists）代替 CSV 文件。"},
      OptionKind::Text},
@@ -171,17 +173,17 @@ constexpr OptionDef kImportCsvOptions[] = {
 constinit const CommandDef kCheckCommand{
     "check", "FILE [--fix [-o OUT]]",
     {"The whole-document frequency check; with --fix the repair.", "全文档频率检查；带 --fix 时修复。"},
-    kCheckOptions, 1, 1, cmdCheck};
+    kCheckOptions, 1, 1, cmdCheck, kEditedFile};
 
 constinit const CommandDef kExportCsvCommand{
     "export-csv", "FILE [-o CSV]",
     {"The channels of all six groups as CSV.", "以 CSV 输出全部六个组的信道。"},
-    kExportCsvOptions, 1, 1, cmdExportCsv};
+    kExportCsvOptions, 1, 1, cmdExportCsv, kInputFile};
 
 constinit const CommandDef kImportCsvCommand{
     "import-csv", "CSV --into FILE [-o OUT] [--group A..F] | --list NAME --into FILE [-o OUT] [--group A..F]",
     {"Replaces the channels of the groups the CSV names, through the channel rules.",
      "按信道规则替换 CSV 中所列组的信道。"},
-    kImportCsvOptions, 0, 1, cmdImportCsv};
+    kImportCsvOptions, 0, 1, cmdImportCsv, kInputFile};
 
 } // namespace zt::cli

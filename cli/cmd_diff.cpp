@@ -14,8 +14,6 @@
 namespace zt::cli {
 namespace {
 
-constexpr std::string_view kRadioWord = "radio";
-
 /// One side of the comparison into `side`, which starts as the start-up
 /// session: an image becomes what image-unpack makes of it.
 int loadSide(Context& ctx, const std::string& what, Session& side) {
@@ -54,12 +52,14 @@ int cmdDiff(Context& ctx) {
     return differences.empty() ? kExitOk : kExitDifferent;
 }
 
+constexpr ArgumentRole kSides[] = {ArgumentRole::InputOrRadio};
+
 } // namespace
 
 constinit const CommandDef kDiffCommand{
     "diff", "A B",
     {"What differs between A and B, each a data file, an 8192-byte image or the word radio.",
      "比较 A 与 B 的差异，二者各为数据文件、8192 字节映像或 radio 一词。"},
-    {}, 2, 2, cmdDiff};
+    {}, 2, 2, cmdDiff, kSides};
 
 } // namespace zt::cli

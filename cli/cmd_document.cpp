@@ -90,10 +90,10 @@ int cmdDump(Context& ctx) {
 
 constexpr OptionDef kNewOptions[] = {
     {"band", "0|1", {"The band of the new document (default 0).", "新文档的频段（默认 0）。"}, OptionKind::Number, 0, 1},
-    {"o,output", "FILE", {"The data file to write.", "要写入的数据文件。"}, OptionKind::Path, 0, 0, kRequired},
+    {"o,output", "FILE", {"The data file to write.", "要写入的数据文件。"}, OptionKind::Path, 0, 0, kRequired | kOutput},
 };
 constexpr OptionDef kDumpOptions[] = {
-    {"o,output", "OUT", {"Write into OUT instead of standard output.", "写入 OUT 而不是标准输出。"}, OptionKind::Path},
+    {"o,output", "OUT", {"Write into OUT instead of standard output.", "写入 OUT 而不是标准输出。"}, OptionKind::Path, 0, 0, kOutput},
 };
 
 } // namespace
@@ -108,6 +108,6 @@ constinit const CommandDef kDumpCommand{
     "dump", "FILE [-o OUT]",
     {"Opens a data file with the checks of the desktop Open and prints it.",
      "以桌面程序打开文件时的检查打开数据文件并输出其内容。"},
-    kDumpOptions, 1, 1, cmdDump};
+    kDumpOptions, 1, 1, cmdDump, kInputFile};
 
 } // namespace zt::cli

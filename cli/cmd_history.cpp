@@ -42,19 +42,23 @@ constexpr Caption kWhatToDo{"history takes nothing, show ID or export ID -o FILE
 
 } // namespace
 
-HistoryRun* historyOf(Context& ctx) {
-    if (ctx.history) return ctx.history.get();
-    std::optional<history::StoreUrl> url;
+std::optional<history::StoreUrl> chosenStoreUrl(Context& ctx) {
     if (const auto given = ctx.text("history")) {
-        url = history::parseStoreUrl(*given);
-        if (!url) {
-            ctx.usage(kHistoryValue.pick(ctx.language()));
-            return nullptr;
-        }
+        auto url = history::parseStoreUrl(*given);
+        if (!url) ctx.usage(kHistoryValue.pick(ctx.language()));
+        return url;
     }
     const QtIniStore ini(fromPath(ctx.session.paths.settingsIni()));
-    const history::StoreUrl ofSettings = history::settingsStoreUrl(ini);
-    ctx.history = std::make_shared<HistoryRun>(ctx, url.value_or(ofSettings), history::StoreOpening{ofSettings, ctx.language()});
+    return history::settingsStoreUrl(ini);
+}
+
+HistoryRun* historyOf(Context& ctx) {
+    if (ctx.history) return ctx.history.get();
+    const std::optional<history::StoreUrl> url = chosenStoreUrl(ctx);
+    if (!url) return nullptr;
+    const QtIniStore ini(fromPath(ctx.session.paths.settingsIni()));
+    ctx.history = std::make_shared<HistoryRun>(ctx, *url,
+                                               history::StoreOpening{history::settingsStoreUrl(ini), ctx.language()});
     ctx.history->identify = ctx.has("identify") || history::identifyFromSettings(ini);
     return ctx.history.get();
 }
@@ -179,7 +183,7 @@ constexpr OptionDef kHistoryOptions[] = {
     {"operation", "read|write|verify|info|band|bench", {"Entries of this operation.", "该操作的记录。"},
      OptionKind::Choice},
     {"o,output", "FILE", {"export: the image file, or a data file for a name ending .dat.",
-                          "export：映像文件；以 .dat 结尾时为数据文件。"}, OptionKind::Path},
+                          "export：映像文件；以 .dat 结尾时为数据文件。"}, OptionKind::Path, 0, 0, kOutput},
 };
 
 } // namespace

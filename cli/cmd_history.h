@@ -9,6 +9,7 @@
 #include "link/transfer_history.h"
 
 #include <memory>
+#include <optional>
 
 namespace zt::cli {
 
@@ -22,6 +23,11 @@ struct HistoryRun {
     /// The user was told that the store did not take an entry.
     bool told = false;
 };
+
+/// Where this run records: --history, else the settings file, else the
+/// user's own SQLite file; nothing after the usage line when --history names
+/// no store.
+std::optional<history::StoreUrl> chosenStoreUrl(Context& ctx);
 
 /// Opens the history of this run on first use; null after the usage line
 /// when --history names no store.

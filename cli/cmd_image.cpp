@@ -49,10 +49,11 @@ int cmdImageUnpack(Context& ctx) {
 
 constexpr OptionDef kImagePackOptions[] = {
     {"o,output", "IMAGE", {"The 8192-byte image file to write.", "要写入的 8192 字节映像文件。"},
-     OptionKind::Path, 0, 0, kRequired},
+     OptionKind::Path, 0, 0, kRequired | kOutput},
 };
 constexpr OptionDef kImageUnpackOptions[] = {
-    {"o,output", "FILE", {"The data file to write.", "要写入的数据文件。"}, OptionKind::Path, 0, 0, kRequired},
+    {"o,output", "FILE", {"The data file to write.", "要写入的数据文件。"}, OptionKind::Path, 0, 0,
+     kRequired | kOutput},
 };
 
 } // namespace
@@ -61,11 +62,11 @@ constinit const CommandDef kImagePackCommand{
     "image-pack", "FILE -o IMAGE",
     {"Packs a data file's document into a blank radio image and writes its 8192 bytes.",
      "将数据文件的文档打包进空白对讲机映像并写出 8192 字节。"},
-    kImagePackOptions, 1, 1, cmdImagePack};
+    kImagePackOptions, 1, 1, cmdImagePack, kInputFile};
 
 constinit const CommandDef kImageUnpackCommand{
     "image-unpack", "IMAGE -o FILE",
     {"Saves the document a read of a radio holding the image would make.", "保存读取含该映像的对讲机所得的文档。"},
-    kImageUnpackOptions, 1, 1, cmdImageUnpack};
+    kImageUnpackOptions, 1, 1, cmdImageUnpack, kInputFile};
 
 } // namespace zt::cli

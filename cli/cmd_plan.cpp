@@ -81,11 +81,11 @@ int cmdLists(Context& ctx) {
 }
 
 constexpr OptionDef kSetOptions[] = {
-    {"o,output", "OUT", {"Save to OUT instead of FILE.", "保存到 OUT 而不是 FILE。"}, OptionKind::Path},
+    {"o,output", "OUT", {"Save to OUT instead of FILE.", "保存到 OUT 而不是 FILE。"}, OptionKind::Path, 0, 0, kOutput},
 };
 constexpr OptionDef kSortOptions[] = {
     {"compact", "", {"Then number the channels from 1 without gaps.", "然后从 1 起连续编号，不留空号。"}},
-    {"o,output", "OUT", {"Save to OUT instead of FILE.", "保存到 OUT 而不是 FILE。"}, OptionKind::Path},
+    {"o,output", "OUT", {"Save to OUT instead of FILE.", "保存到 OUT 而不是 FILE。"}, OptionKind::Path, 0, 0, kOutput},
 };
 
 } // namespace
@@ -110,13 +110,13 @@ constinit const CommandDef kSetCommand{
     "set", "FILE SELECTION FIELD=VALUE... [-o OUT]",
     {"Sets fields on the selected channels (A, A1-20, A1,A5,B3 or all): Busy .. Rb, Skip or Tx (rx, rx-0.1, MHz).",
      "设置所选信道（A、A1-20、A1,A5,B3 或 all）的字段：Busy .. Rb、Skip 或 Tx（rx、rx-0.1、MHz）。"},
-    kSetOptions, 3, -1, cmdSet};
+    kSetOptions, 3, -1, cmdSet, kEditedFile};
 
 constinit const CommandDef kSortCommand{
     "sort", "FILE [GROUP...] [--compact] [-o OUT]",
     {"Numbers the channels of the groups (all when none is named) by receive, then transmit frequency.",
      "按接收频率、再按发射频率为各组（未指定时为全部组）的信道编号。"},
-    kSortOptions, 1, -1, cmdSort};
+    kSortOptions, 1, -1, cmdSort, kEditedFile};
 
 constinit const CommandDef kListsCommand{
     "lists", "",

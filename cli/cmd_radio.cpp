@@ -261,7 +261,7 @@ constexpr OptionDef kPortsOptions[] = {
 
 constexpr OptionDef kReadOptions[] = {
     {"o,output", "FILE", {"The data file to save what was read into.", "保存读取结果的数据文件。"},
-     OptionKind::Path, 0, 0, kRequired},
+     OptionKind::Path, 0, 0, kRequired | kOutput},
 };
 
 } // namespace
@@ -277,7 +277,8 @@ constinit const CommandDef kReadCommand{
     "read", "-o FILE", {"Reads the whole radio and saves the document.", "读取整个对讲机并保存文档。"},
     kReadOptions, 0, 0, cmdRead};
 constinit const CommandDef kWriteCommand{
-    "write", "FILE", {"Writes a data file into the radio.", "将数据文件写入对讲机。"}, {}, 1, 1, cmdWrite};
+    "write", "FILE", {"Writes a data file into the radio.", "将数据文件写入对讲机。"}, {}, 1, 1, cmdWrite,
+    kInputFile};
 constinit const CommandDef kInfoCommand{
     "info", "", {"Reads the radio's information block.", "读取对讲机的信息块。"}, {}, 0, 0, cmdInfo};
 constinit const CommandDef kBandCommand{

@@ -18,6 +18,7 @@
 // Latin-1 or GBK reaches the file system as it was typed).
 #include "base/messages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -43,7 +44,29 @@ enum class OptionKind {
 enum OptionFlags : unsigned {
     kRequired = 1,   ///< the command cannot run without it
     kRepeatable = 2, ///< may be given more than once (values in order)
+    kOutput = 4,     ///< names a file the command writes (-o, --trace)
+    kInput = 8,      ///< names a file the command reads (--units)
+    /// names a file the command reads and saves its result back into unless
+    /// -o names another (import-csv --into): -o may name it too.
+    kEdited = 16,
 };
+
+/// What an argument of a command names, for the check that no output is
+/// written over an input.
+enum class ArgumentRole {
+    Other,        ///< no file (a selection, a group, an entry number)
+    Input,        ///< a file the command reads
+    Edited,       ///< a file read and saved back into unless -o names another
+    InputOrRadio, ///< a file to read, or the word "radio": the radio itself
+};
+
+/// The word that names the radio where a file could stand (diff).
+inline constexpr std::string_view kRadioWord = "radio";
+
+/// The roles of the usual arguments; in a command's table the last role
+/// stands for every argument after it.
+inline constexpr ArgumentRole kInputFile[] = {ArgumentRole::Input};
+inline constexpr ArgumentRole kEditedFile[] = {ArgumentRole::Edited, ArgumentRole::Other};
 
 struct OptionDef {
     /// The names, the one that names the option first: "o,output", "json".
@@ -69,6 +92,15 @@ struct CommandDef {
     int minArguments = 0;
     int maxArguments = 0; ///< -1: no limit
     Command run = nullptr;
+    /// What the arguments name, in order (kInputFile, kEditedFile); empty:
+    /// no argument names a file.
+    std::span<const ArgumentRole> argumentRoles = {};
+
+    /// The role of the argument at `index`.
+    ArgumentRole argumentRole(std::size_t index) const {
+        if (argumentRoles.empty()) return ArgumentRole::Other;
+        return argumentRoles[std::min(index, argumentRoles.size() - 1)];
+    }
 };
 
 /// An option as the user gave it: the name typed ("o" or "output") and its

@@ -192,6 +192,14 @@ TEST_F(Fixture, RefusedFilesChangeNothing) {
          "14548 bytes, not 14536"},
         {"short", with([](auto& b) { b.resize(100); }), MessageId::NoSuchVersion, OpenOutcome::WrongSize,
          "100 bytes, not 14536"},
+        // A file that breaks two rules is refused by the first of them: the
+        // version before the size.
+        {"X310, 14548 bytes", with([](auto& b) { b[0] = 'X'; b.resize(14548); }), MessageId::UnknownDataFileVersion,
+         OpenOutcome::UnknownVersion, "not a data file of this program"},
+        {"V300, 14548 bytes", with([](auto& b) { b[2] = '0'; b[3] = '0'; b.resize(14548); }),
+         MessageId::IncompatibleVersion, OpenOutcome::Incompatible},
+        {"V300, 100 bytes", with([](auto& b) { b[2] = '0'; b[3] = '0'; b.resize(100); }),
+         MessageId::IncompatibleVersion, OpenOutcome::Incompatible},
         {"group 9", with([](auto& b) { b[4] = 9; }), MessageId::FileError, OpenOutcome::FileError},
         {"count 61", with([](auto& b) { b[6] = 61; }), MessageId::FileError, OpenOutcome::FileError},
         {"channel 0", with([](auto& b) { b[18] = 0; }), MessageId::FileError, OpenOutcome::FileError},

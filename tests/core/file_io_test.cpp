@@ -85,13 +85,18 @@ TEST(AtomicWrite, RefusesWhatIsNoRegularFileAndLeavesNothingBehind) {
         {"/dev/null", FileProblem::NotRegularFile},
         {"/dev/full", FileProblem::NotRegularFile},
         {dir / "no-such-folder" / "a.dat", FileProblem::NoSuchFolder},
+        {dir / "fifo" / "a.dat", FileProblem::NotAFolder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target.string());
         const FileStatus s = writeFileAtomically(c.target, "data");
         EXPECT_FALSE(s);
         EXPECT_EQ(s.problem, c.problem);
+        // The same answer before any work is done.
+        EXPECT_EQ(checkWritable(c.target).problem, c.problem);
     }
+    EXPECT_TRUE(checkWritable(dir / "new.dat"));
+    EXPECT_TRUE(checkWritable(dir / "folder" / "new.dat"));
     EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"fifo", "folder", "to-fifo"}));
 }
@@ -117,6 +122,7 @@ TEST(AtomicWrite, AFailedWriteKeepsTheOldFile) {
         fs::create_directory(dir / "locked");
         ::chmod((dir / "locked").c_str(), 0500);
         EXPECT_EQ(writeFileAtomically(dir / "locked" / "a.dat", "x").problem, FileProblem::NoPermission);
+        EXPECT_EQ(checkWritable(dir / "locked" / "a.dat").problem, FileProblem::NoPermission);
         ::chmod((dir / "locked").c_str(), 0700);
     }
 }
@@ -146,6 +152,10 @@ TEST(FileErrorMessage, SecondLineNamesTheFileAndTheReason) {
     EXPECT_EQ(messageText(MessageId::FileError, Language::English, odd),
               "file error.\r\nCannot write x: Input/output error.");
     EXPECT_EQ(messageText(MessageId::FileError, Language::Chinese, odd), "文件错误。\r\n无法写入 x：输入/输出错误。");
+    const auto through = fileErrorArgs(FileAction::Write, "a.dat/b", FileStatus::fromErrno(ENOTDIR));
+    EXPECT_EQ(messageText(MessageId::FileError, Language::English, through),
+              "file error.\r\nCannot write a.dat/b: not a folder.");
+    EXPECT_EQ(messageText(MessageId::FileError, Language::Chinese, through), "文件错误。\r\n无法写入 a.dat/b：不是文件夹。");
     EXPECT_EQ(messageText(MessageId::FileError, Language::English), "file error.");
 }
 

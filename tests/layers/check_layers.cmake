@@ -5,7 +5,8 @@
 #   base  ->  document  ->  channels | settings  ->  image  ->  history  ->  link | compare  ->  app | cli | radio
 #
 # Folders on one line beside each other ("|") never include each other. Both
-# "folder/file.h" and <folder/file.h> count.
+# "folder/file.h" and <folder/file.h> count, and so does a path through ".."
+# ("../link/exchange.h", "document/../app/main_window.h").
 #   cmake -DSOURCE_DIR=<repository> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 set(allowed_base     base)
@@ -43,13 +44,31 @@ foreach(layer IN LISTS layers)
                 endif()
                 continue()
             endif()
-            string(REGEX REPLACE "/.*" "" folder "${header}")
-            if(NOT folder IN_LIST layers)
-                continue()
+            # The header is judged where it resolves, ".." and "." taken out:
+            # from the repository root, and for a quoted include also from the
+            # including file's own folder, where the compiler looks first.
+            cmake_path(SET rooted NORMALIZE "${header}")
+            set(places "${rooted}")
+            if(quoted)
+                get_filename_component(own_folder ${source} DIRECTORY)
+                cmake_path(SET beside NORMALIZE "${own_folder}/${header}")
+                list(APPEND places "${beside}")
             endif()
-            if(NOT folder IN_LIST allowed_${layer})
-                list(APPEND faults "${source}: ${layer}/ must not include ${header}")
-            endif()
+            foreach(place IN LISTS places)
+                if(place MATCHES "^\\.\\.(/|$)" OR NOT place MATCHES "/")
+                    continue() # outside the repository, or in no folder
+                endif()
+                string(REGEX REPLACE "/.*" "" folder "${place}")
+                if(NOT folder IN_LIST layers OR folder IN_LIST allowed_${layer})
+                    continue()
+                endif()
+                set(shown "${header}")
+                if(NOT place STREQUAL header)
+                    string(APPEND shown " (${place})")
+                endif()
+                list(APPEND faults "${source}: ${layer}/ must not include ${shown}")
+                break()
+            endforeach()
         endforeach()
     endforeach()
 endforeach()

@@ -1,0 +1,41 @@
+// The command line at its edges: files that cannot take a trace, devices
+// that are no serial ports, texts with every byte, signals at the start.
+#include "tests/e2e/radio_session.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace zt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+nlohmann::json jsonOf(const CliRun& r) { return nlohmann::json::parse(r.out, nullptr, false); }
+
+TEST(CliEdges, ATraceThatCannotBeWrittenIsRefusedBeforeTheRadioIsTouched) {
+    RadioBench bench;
+    ASSERT_EQ(bench.cli({"new", "-o", bench.path("club.dat")}, false).exitCode, 0);
+    ASSERT_EQ(::mkfifo(bench.file("fifo").c_str(), 0600), 0);
+    const struct {
+        QString trace;
+        const char* reason;
+    } cases[] = {
+        {bench.path("fifo"), "it is not a regular file"},
+        {"/dev/full", "it is not a regular file"},
+        {bench.path("no-such-folder/t.trace"), "no such file or folder"},
+        {bench.path("club.dat/t.trace"), "not a folder"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = bench.cli({"--json", "--quiet", "--trace", c.trace, "write", bench.path("club.dat")});
+        EXPECT_EQ(r.exitCode, 3) << c.reason << ": " << r.err;
+        const auto j = jsonOf(r);
+        EXPECT_EQ(j.value("/error/message"_json_pointer, ""), "file error.") << r.out;
+        EXPECT_NE(j.value("/error/detail"_json_pointer, "").find(c.reason), std::string::npos) << r.out;
+    }
+    EXPECT_TRUE(bench.loggedAddresses("57").empty()) << "a block was written";
+    EXPECT_EQ(fs::file_size(bench.file("frames.log")), 0u) << "the radio was asked";
+}
+
+} // namespace
+} // namespace zt::test

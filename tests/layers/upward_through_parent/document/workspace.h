@@ -1,0 +1,2 @@
+#pragma once
+#include "document/../app/main_window.h"
