@@ -23,9 +23,15 @@ void DesktopHistory::useStore(const history::StoreUrl& url) {
     m_store = std::move(store);
 }
 
-history::RecordOutcome DesktopHistory::record(const history::HistoryEntry& entry) {
+std::shared_ptr<history::HistoryStoreQt> DesktopHistory::current() {
     const std::lock_guard lock(m_mutex);
-    return m_store->record(entry);
+    return m_store;
+}
+
+history::RecordOutcome DesktopHistory::record(const history::HistoryEntry& entry) { return current()->record(entry); }
+
+history::RecordOutcome DesktopHistory::recordAhead(const history::HistoryEntry& entry) {
+    return current()->recordAhead(entry);
 }
 
 } // namespace zt

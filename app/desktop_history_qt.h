@@ -32,10 +32,16 @@ public:
 
     /// Records into the store in use.
     history::RecordOutcome record(const history::HistoryEntry& entry) override;
+    /// Keeps an entry in progress on this PC's disk for the store in use.
+    history::RecordOutcome recordAhead(const history::HistoryEntry& entry) override;
 
 private:
+    /// The store in use; a recording keeps its store even when Setup > History
+    /// changes it meanwhile, and never holds the lock while the store works.
+    std::shared_ptr<history::HistoryStoreQt> current();
+
     std::mutex m_mutex;
-    std::unique_ptr<history::HistoryStoreQt> m_store;
+    std::shared_ptr<history::HistoryStoreQt> m_store;
     link::TransferHistory m_transfers;
     bool m_identify = false;
 };

@@ -102,9 +102,13 @@ int cmdBench(Context& ctx) {
                          if (!ctx.streamLine(text)) outputLost = true;
                          if (bench.run().over()) bench.stop();
                      });
-    QObject::connect(&bench, &link::BenchRunnerQt::stationStopped, [&](int) {
-        if (bench.allStopped()) loop.quit();
-    });
+    // Over once every port stopped and every radio's line is out (a radio's
+    // line comes once the history took it).
+    const auto quitWhenOver = [&] {
+        if (bench.allStopped() && bench.allRecorded()) loop.quit();
+    };
+    QObject::connect(&bench, &link::BenchRunnerQt::stationStopped, quitWhenOver);
+    QObject::connect(&bench, &link::BenchRunnerQt::recordsDone, quitWhenOver);
     if (!ctx.quiet()) {
         QObject::connect(&bench, &link::BenchRunnerQt::stepChanged, [&](int i) {
             const auto& s = bench.station(i);
@@ -135,7 +139,8 @@ int cmdBench(Context& ctx) {
             ctx.note(fillCaption(kHalfWrittenNote, ctx.language(), {radio}));
         bench.stop();
     });
-    if (!bench.allStopped()) loop.exec();
+    if (!bench.allStopped() || !bench.allRecorded()) loop.exec();
+    bench.waitForRecords();
     if (outputLost) {
         ctx.error(MessageId::FileError, fileErrorArgs(FileAction::Write, {}, FileStatus{FileProblem::Other, 0}));
         return kExitFileError;

@@ -21,8 +21,7 @@ HistoryRun::HistoryRun(Context& ctx, history::StoreUrl url, history::StoreOpenin
                                                 std::string(history::programVersionText())},
                 [&ctx, this](const history::RecordOutcome& outcome) {
                     // Said once a run, on standard error; the transfer goes on.
-                    if (told) return;
-                    told = true;
+                    if (told.exchange(true)) return;
                     if (outcome.kind == history::RecordOutcome::Kind::Lost)
                         ctx.note(ctx.message(MessageId::HistoryEntryLost, {outcome.problem}));
                     else if (outcome.newerSchema)

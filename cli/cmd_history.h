@@ -8,6 +8,7 @@
 #include "history/history_places_qt.h"
 #include "link/transfer_history.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -20,8 +21,9 @@ struct HistoryRun {
     link::TransferHistory transfers;
     /// --identify or the settings file: an information read before read and write.
     bool identify = false;
-    /// The user was told that the store did not take an entry.
-    bool told = false;
+    /// The user was told that the store did not take an entry (the bench
+    /// records on a thread of its own).
+    std::atomic<bool> told = false;
 };
 
 /// Where this run records: --history, else the settings file, else the

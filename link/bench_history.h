@@ -15,7 +15,14 @@ struct BenchFile {
     std::string sha256;
 };
 
-/// The backup entry (when one started) and then the bench entry.
-std::vector<history::HistoryEntry> benchEntries(const BenchRadio& radio, const BenchFile& file, Language language);
+/// The backup entry (when one started, and `withBackup`: it was not recorded
+/// the moment it ended) and then the bench entry.
+std::vector<history::HistoryEntry> benchEntries(const BenchRadio& radio, const BenchFile& file, Language language,
+                                                bool withBackup = true);
+/// The backup read as it ended.
+history::HistoryEntry benchBackupEntry(const BenchRadio& radio, Language language);
+/// The bench entry of a radio whose write begins: in progress, with the image
+/// to be written (`radio.written`).
+history::HistoryEntry benchEntryInProgress(const BenchRadio& radio, const BenchFile& file);
 
 } // namespace zt::link

@@ -2,6 +2,7 @@
 
 #include "base/text_qt.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace zt::link {
@@ -24,17 +25,40 @@ struct BenchRunnerQt::Port : BenchListener {
         timer.setTimerType(Qt::PreciseTimer);
     }
 
+    /// The uid of the radio's write recorded in progress; empty: none.
+    std::string aheadUid;
+    /// The radio's backup was recorded the moment it ended.
+    bool backupRecorded = false;
+
     void stepChanged(BenchStep) override { emit owner.stepChanged(index); }
     void progress(int percent) override { emit owner.progressChanged(index, percent); }
+    void backupEnded(const BenchRadio& radio) override {
+        if (!owner.m_history) return;
+        // On this PC's disk at once; the store takes it with the radio's next record.
+        backupRecorded = true;
+        owner.m_history->recordAhead(benchBackupEntry(radio, owner.m_language));
+    }
+    void writeBeginning(const BenchRadio& radio) override {
+        // On this PC's disk before the first block goes out: milliseconds.
+        if (owner.m_history) aheadUid = owner.m_history->recordAhead(benchEntryInProgress(radio, owner.m_file));
+    }
     void radioEnded(const BenchRadio& radio) override {
-        qint64 id = 0;
-        if (owner.m_history) {
-            const auto outcomes = owner.m_history->recordEntries(benchEntries(radio, owner.m_file, owner.m_language));
-            if (!outcomes.empty() && outcomes.back().stored()) id = outcomes.back().id;
-        }
         BenchRadio copy = radio;
         copy.backup = copy.written = copy.readBack = nullptr;
-        emit owner.radioEnded(index, copy, id);
+        if (!owner.m_history) {
+            emit owner.radioEnded(index, copy, 0);
+            return;
+        }
+        auto entries = benchEntries(radio, owner.m_file, owner.m_language, !backupRecorded);
+        entries.back().uid = aheadUid;
+        aheadUid.clear();
+        backupRecorded = false;
+        BenchRunnerQt& o = owner;
+        const int i = index;
+        o.recordLater(std::move(entries), [&o, i, copy](const std::vector<history::RecordOutcome>& outcomes) {
+            const qint64 id = !outcomes.empty() && outcomes.back().stored() ? outcomes.back().id : 0;
+            emit o.radioEnded(i, copy, id);
+        });
     }
     void stopped() override { emit owner.stationStopped(index); }
 };
@@ -46,7 +70,9 @@ BenchRunnerQt::BenchRunnerQt(const Session& session, std::optional<UnitList> uni
       m_history(history),
       m_file(std::move(file)),
       m_language(session.language.current),
-      m_portList(std::make_unique<PortListQt>(fromPath(session.paths.settingsIni()))) {}
+      m_portList(std::make_unique<PortListQt>(fromPath(session.paths.settingsIni()))) {
+    m_recording.setMaxThreadCount(1);
+}
 
 BenchRunnerQt::~BenchRunnerQt() {
     // Nothing may reach a station while the ports go.
@@ -54,6 +80,31 @@ BenchRunnerQt::~BenchRunnerQt() {
         p->timer.stop();
         p->line.setReceiver({});
     }
+    // What waits to be recorded is recorded (each record is bounded by the
+    // store's own waits, and kept on the disk first).
+    m_recording.waitForDone();
+}
+
+void BenchRunnerQt::recordLater(std::vector<history::HistoryEntry> entries,
+                                std::function<void(const std::vector<history::RecordOutcome>&)> then) {
+    ++m_recordsPending;
+    TransferHistory* history = m_history;
+    m_recording.start([this, history, entries = std::move(entries), then = std::move(then)]() mutable {
+        auto outcomes = history->recordEntries(std::move(entries));
+        QMetaObject::invokeMethod(
+            this,
+            [this, outcomes = std::move(outcomes), then = std::move(then)] {
+                if (then) then(outcomes);
+                if (--m_recordsPending == 0) emit recordsDone();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void BenchRunnerQt::waitForRecords() {
+    m_recording.waitForDone();
+    // The outcomes are handed over on this thread.
+    while (m_recordsPending > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 bool BenchRunnerQt::addPort(const QString& device, std::int16_t number, PortFailure& why) {

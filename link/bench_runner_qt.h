@@ -1,12 +1,15 @@
 #pragma once
 // Runs the bench's stations on the Qt event loop: one serial port and one
 // timer per station, all on the one thread (each port's I/O is event-driven),
-// and every radio that ends recorded in the history.
+// and every radio recorded in the history on a thread of its own, so that a
+// slow store delays a record, never a reply: a radio's backup the moment it
+// is read, its write in progress right before its first block (kept on this
+// PC's disk first), how it ended when it ends.
 //
 //   BenchRunnerQt bench(session, units, backup, &history, file);
 //   bench.addPort("/dev/ttyUSB0", why);  bench.addPort("/dev/ttyUSB1", why);
 //   ... stepChanged(i), progressChanged(i, percent), radioEnded(i, radio, historyId) ...
-//   bench.stop();  ...  allStopped()
+//   bench.stop();  ...  allStopped() and allRecorded()
 #include "base/language.h"
 #include "link/bench_history.h"
 #include "link/bench_station.h"
@@ -15,7 +18,10 @@
 #include "link/transfer_history.h"
 
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <functional>
 
 #include <memory>
 #include <vector>
@@ -46,6 +52,11 @@ public:
     /// No station has a radio under way.
     bool idle() const;
     bool allStopped() const;
+    /// Every radio that ended is in the history (or its spool): nothing
+    /// waits to be recorded. radioEnded() has been heard for each.
+    bool allRecorded() const { return m_recordsPending == 0; }
+    /// Waits (bounded by the store's own waits) until allRecorded().
+    void waitForRecords();
     BenchRun& run() { return m_run; }
     /// How the radios' reasons are worded.
     void setLanguage(Language language) { m_language = language; }
@@ -53,12 +64,19 @@ public:
 signals:
     void stepChanged(int station);
     void progressChanged(int station, int percent);
-    /// A radio ended; `historyId` is its bench entry's number in the store (0: not stored).
+    /// A radio ended and was recorded; `historyId` is its bench entry's
+    /// number in the store (0: not stored). Comes once the history took it.
     void radioEnded(int station, const zt::link::BenchRadio& radio, qint64 historyId);
     void stationStopped(int station);
+    /// The last record waiting was done (see allRecorded()).
+    void recordsDone();
 
 private:
     struct Port;
+    /// Records `entries` on the recording thread; `then` runs on this thread
+    /// with their outcomes afterwards.
+    void recordLater(std::vector<history::HistoryEntry> entries,
+                     std::function<void(const std::vector<history::RecordOutcome>&)> then);
 
     BenchRun m_run;
     TransferHistory* m_history;
@@ -67,6 +85,9 @@ private:
     BenchClock m_clock;
     std::unique_ptr<PortListQt> m_portList;
     std::vector<std::unique_ptr<Port>> m_ports;
+    /// One thread, so that the records of a radio keep their order.
+    QThreadPool m_recording;
+    int m_recordsPending = 0;
 };
 
 } // namespace zt::link

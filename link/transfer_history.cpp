@@ -97,8 +97,40 @@ history::InformationFields TransferHistory::recentRadio(const std::string& port,
     return it->second.fields;
 }
 
+std::string TransferHistory::recordAhead(const TransferFacts& facts) {
+    HistoryEntry e;
+    e.operation = Operation::Write;
+    e.result = Result::InProgress;
+    e.time = history::utcTimeText(facts.startSeconds ? facts.startSeconds : facts.endSeconds);
+    e.progress = 0;
+    e.port = facts.port;
+    e.model = facts.model;
+    e.firmware = facts.firmware;
+    e.band = facts.band;
+    e.serial = facts.serial.value_or(std::string());
+    if (const auto named = recentRadio(facts.port, facts.startSeconds); !named.empty() && history::serialOf(named) == e.serial)
+        e.information = named;
+    if (facts.image) e.image = *facts.image;
+    e.file = facts.file;
+    e.fileSha256 = facts.fileSha256;
+    return recordAhead(std::move(e));
+}
+
+std::string TransferHistory::recordAhead(HistoryEntry e) {
+    e.operatorName = m_who.operatorName;
+    e.host = m_who.host;
+    e.program = m_who.program;
+    const history::RecordOutcome out = m_recorder.recordAhead(e);
+    if (out.kind == history::RecordOutcome::Kind::Lost && m_onProblem) m_onProblem(out);
+    return out.kind == history::RecordOutcome::Kind::Off ? std::string() : out.uid;
+}
+
 std::vector<history::RecordOutcome> TransferHistory::record(const TransferFacts& facts) {
     auto entries = transferEntries(facts);
+    // The write recorded ahead is completed, not recorded a second time.
+    if (!facts.aheadUid.empty())
+        for (auto& e : entries)
+            if (e.operation == Operation::Write) e.uid = facts.aheadUid;
     const std::int64_t at = facts.startSeconds ? facts.startSeconds : facts.endSeconds;
     if (facts.result.kind == TransferKind::ReadInformation && facts.result.ok() && !entries.empty()) {
         const std::lock_guard lock(m_mutex);

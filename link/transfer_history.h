@@ -2,7 +2,10 @@
 // What a radio transfer leaves in the history. Whoever runs a transfer (the
 // desktop, the command line, the bench) gathers its facts and hands them to
 // a TransferHistory, which makes the entries (a write with verify makes two:
-// the write and the read-back) and records them. An information read names
+// the write and the read-back) and records them. A write is recorded ahead,
+// in progress, right before its first block goes out (kept on this PC's disk
+// before that block goes), and its entry completed when it ends: a program
+// that ends during a write still leaves the radio named half-written. An information read names
 // the radio of the transfers that follow it on the same port for a minute,
 // so that a read or write needs no information read of its own.
 #include "history/history_recorder.h"
@@ -51,6 +54,10 @@ struct TransferFacts {
     /// What the program told the user of a transfer that did not complete,
     /// where it says it otherwise than failureReason (the command line).
     std::optional<std::string> reason;
+    /// The uid the write was recorded ahead with; its entry completes that one.
+    std::string aheadUid;
+    /// The serial number of the radio, where the transfer knows it before it ends.
+    std::optional<std::string> serial;
 };
 
 /// The message a failed or cancelled transfer showed the user.
@@ -75,6 +82,16 @@ public:
     /// Records the entries of one transfer; returns their outcomes. Safe to
     /// call for several transfers at once.
     std::vector<history::RecordOutcome> record(const TransferFacts& facts);
+    /// Records a write in progress, right before its first block: the
+    /// radio (`facts.serial`), the file and the image to be written. Returns
+    /// the uid that record() completes (facts.aheadUid); empty when nothing
+    /// could keep it.
+    std::string recordAhead(const TransferFacts& facts);
+    /// Keeps an entry made elsewhere on this PC's disk at once (milliseconds),
+    /// for the store to take with the next record: the bench's write in
+    /// progress before its first block, its backup the moment it is read.
+    /// Stamped with who recorded it; returns its uid.
+    std::string recordAhead(history::HistoryEntry entry);
     /// Records entries made elsewhere (the bench's), stamped with who recorded them.
     std::vector<history::RecordOutcome> recordEntries(std::vector<history::HistoryEntry> entries);
 

@@ -1,5 +1,7 @@
 #include "link/transfer_recorder_qt.h"
 
+#include "base/text_parsing.h"
+
 #include <QDateTime>
 
 namespace zt::link {
@@ -39,6 +41,7 @@ TransferRecorderQt::TransferRecorderQt(TransferRunnerQt& runner, const image::Ra
         m_verifying = true;
         m_verifyProgress = 0;
     });
+    connect(&runner, &TransferRunnerQt::firstBlockDue, this, [this] { writeBeginning(); }, Qt::DirectConnection);
     connect(&runner, &TransferRunnerQt::finished, this, [this] { finished(); });
 }
 
@@ -52,10 +55,34 @@ void TransferRecorderQt::started() {
     m_progress = 0;
 }
 
+void TransferRecorderQt::writeBeginning() {
+    TransferFacts f = facts();
+    f.result.kind = TransferKind::WriteAll;
+    f.band = m_runner.machine().radioBandCode();
+    m_aheadUid = m_history.recordAhead(f);
+}
+
+TransferFacts TransferRecorderQt::facts() const {
+    const TransferMachine& machine = m_runner.machine();
+    TransferFacts f;
+    f.language = m_language.current;
+    f.startSeconds = m_startSeconds;
+    f.endSeconds = nowSeconds();
+    f.port = transferPortName(m_runner).toStdString();
+    f.model = machine.lastModelCode();
+    f.firmware = machine.lastFirmwareVersion();
+    if (const auto& serial = machine.radioSerial()) f.serial = bytesAsUtf8(*serial);
+    f.image = &m_image;
+    f.file = m_file;
+    f.fileSha256 = m_fileSha256;
+    return f;
+}
+
 void TransferRecorderQt::finished() {
     const TransferMachine& machine = m_runner.machine();
     TransferFacts f;
     f.result = m_runner.lastResult();
+    f.aheadUid = m_aheadUid;
     f.language = m_language.current;
     f.startSeconds = m_startSeconds;
     f.endSeconds = nowSeconds();
@@ -81,6 +108,7 @@ void TransferRecorderQt::finished() {
     m_verifyProgress.reset();
     m_file.clear();
     m_fileSha256.clear();
+    m_aheadUid.clear();
     emit recorded();
 }
 

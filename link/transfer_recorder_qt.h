@@ -37,7 +37,11 @@ signals:
 
 private:
     void started();
+    /// The write's entry, in progress, kept before its first block.
+    void writeBeginning();
     void finished();
+    /// What the transfer under way is known to be so far.
+    TransferFacts facts() const;
 
     TransferRunnerQt& m_runner;
     const image::RadioImage& m_image;
@@ -50,6 +54,7 @@ private:
     std::optional<int> m_verifyProgress;
     std::string m_file;
     std::string m_fileSha256;
+    std::string m_aheadUid;
     std::vector<history::RecordOutcome> m_outcomes;
     std::function<std::string(const TransferResult&)> m_reason;
 };

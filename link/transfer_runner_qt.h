@@ -69,6 +69,9 @@ signals:
     /// A read-all or write-all is under way: show the progress window at 0%.
     void transferStarted(int kind);
     void progressChanged(int percent);
+    /// The first block of a write goes out as soon as the slots of this
+    /// signal return (connect directly): what must be kept first is kept here.
+    void firstBlockDue();
     /// The write went through; the radio is read back to compare (progress from 0).
     void verifyStarted();
     /// The port search runs (true: show its caption) or is over (false).
@@ -88,6 +91,7 @@ private:
     void progress(int percent) override { emit progressChanged(percent); }
     void searching(bool active) override { emit searchingChanged(active); }
     void verifying() override { emit verifyStarted(); }
+    void writeBeginning() override { emit firstBlockDue(); }
     void serialSettingsFound(const SerialSettings& s) override;
     void transferEnding(TransferKind kind) override { emit transferClosing(static_cast<int>(kind)); }
     void documentWillChange() override { emit documentAboutToChange(); }
