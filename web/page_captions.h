@@ -1,0 +1,44 @@
+#pragma once
+// The page's own captions in both languages: its menus and commands in the
+// desktop's words (with the desktop's mnemonic marks, which the page drops),
+// the answers of its questions, and the few texts only a browser needs.
+#include "base/messages.h"
+#include "base/prompter.h"
+#include "document/undo_history.h"
+
+#include <string>
+
+namespace zt::web {
+
+enum class PageCaption {
+    // the desktop's menus and commands
+    MenuFile, New, Open, Save, SaveAs,
+    MenuBand, CheckRadioBand,
+    MenuEdit, ChannelInformation, EmbeddedMessage, Undo, Redo,
+    MenuProgram, ReadFromRadio, WriteToRadio, VerifyAfterWrite,
+    MenuSetup, CommunicationPort, LanguageSetup,
+    FileNameLabel, Modified, ModifiedTip,
+    CableLabel, CableStandard, CableDtrOff, CableRtsOff, CableBothOff,
+    // the progress window
+    ReadProgress, WriteProgress, ProgressLabel,
+    // the answers of a question beside OK and Cancel
+    Yes, No, Retry, Close,
+    // only in a browser
+    StopBitsLabel, Group, NoWebSerial, ChoosePort, ForgetPort, PortChosen, NoPortChosen, FileRefused,
+    LeaveDuringWrite, Language, CellChannel, CellSeparator,
+    Count_
+};
+
+const Caption& pageCaption(PageCaption id);
+/// The caption in `language` without its mnemonic mark: "Save &As" -> "Save
+/// As", "保存(&S)" -> "保存".
+std::string pageText(PageCaption id, Language language);
+/// A command as the name of the undo step it makes: "New", "新建".
+ChangeName pageChangeName(PageCaption id);
+/// The caption of the button that gives `answer`.
+std::string answerCaption(Answer answer, Language language);
+
+/// A caption without its mnemonic mark ("&Save" -> "Save", "保存(&S)" -> "保存").
+std::string withoutMnemonic(const std::string& caption);
+
+} // namespace zt::web
