@@ -44,11 +44,12 @@ MemoryIniStore parseIni(const std::string& text) {
     return ini;
 }
 
-/// A name the user's file had, as a file of the picked folder: no folders.
+/// A name the user's file had, as a file of the picked folder (the current
+/// one, so that a message names the file as the user knows it): no folders.
 std::filesystem::path pickedPath(const std::string& name) {
     std::string base = fileNameOf(name);
     if (base.empty() || base == "." || base == "..") base = std::string(kUntitledName);
-    return kPickedFolder / base;
+    return base;
 }
 
 } // namespace
@@ -259,6 +260,7 @@ WebSession::WebSession(const std::string& root, Language language)
     // ports; the page holds the one port the user chose.
     m_machine.setSearchEnabled(false);
     std::filesystem::create_directories(kPickedFolder);
+    std::filesystem::current_path(kPickedFolder);
     m_session.ws.band = bandOfIndex(0);
     startNewDocument(m_session.ws, m_session.paths, todayAsSerial());
     m_session.history.reset(m_session.ws);
@@ -317,7 +319,7 @@ void WebSession::newDocument() {
 bool WebSession::open(const std::string& bytes, const std::string& name) {
     const std::filesystem::path path = pickedPath(name);
     if (const FileStatus written = writeFileAtomically(path, bytes); !written) {
-        m_prompter->tell(MessageId::FileError, Icon::None, fileErrorArgs(FileAction::Read, path.filename(), written));
+        m_prompter->tell(MessageId::FileError, Icon::None, fileErrorArgs(FileAction::Read, path, written));
         return false;
     }
     bool opened = false;
@@ -326,14 +328,11 @@ bool WebSession::open(const std::string& bytes, const std::string& name) {
         image::RadioImage raw{};
         std::copy(bytes.begin(), bytes.end(), raw.begin());
         image::takeImageAsRead(raw, m_session);
-        m_session.ws.snapshot = m_session.ws.doc;
         opened = true;
     } else {
         const OpenResult r =
             openDataFile(path, m_session.ws, m_session.versions, m_session.paths.programVersion, *m_prompter);
         opened = r.outcome == OpenOutcome::Opened;
-        // The file keeps the name the user knows it by, not where it was put here.
-        if (opened) m_session.ws.filePath = path.filename();
     }
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
@@ -347,7 +346,6 @@ std::string WebSession::save(const std::string& name) {
     const FileRead file = readRegularFile(path, kDocumentSize);
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
-    m_session.ws.filePath = path.filename();
     m_session.history.reset(m_session.ws);
     return file.bytes;
 }

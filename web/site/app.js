@@ -1,0 +1,206 @@
+// The page: loads the core, shows the document, wires the commands. The
+// work is the core's; the modules around do one thing each: port.js the
+// serial port, transfer.js a transfer's steps, prompt.js the dialogs,
+// grid.js the channels, files.js the files, windows.js the other windows.
+
+import { Language, Outcome, Transfer, openSession } from './bridge.js';
+import { DataFiles } from './files.js';
+import { ChannelGrid } from './grid.js';
+import { CablePort } from './port.js';
+import { setDialogTitle, tellAll } from './prompt.js';
+import { runTransfer } from './transfer.js';
+import { ProgressWindow, showEmbeddedMessage, showPortWindow } from './windows.js';
+
+const kStore = 'zt640hn.';
+
+function stored(key, fallback) {
+  try {
+    const value = localStorage.getItem(kStore + key);
+    return value === null ? fallback : JSON.parse(value);
+  } catch (e) {
+    return fallback;
+  }
+}
+
+function keep(key, value) {
+  try {
+    localStorage.setItem(kStore + key, JSON.stringify(value));
+  } catch (e) {
+    // Private windows may keep nothing; the choice holds for this visit.
+  }
+}
+
+/** ?lang=zh|en for this visit, else the choice kept, else the browser's language. */
+function startLanguage() {
+  const asked = new URLSearchParams(location.search).get('lang');
+  if (asked === 'zh') return Language.Chinese;
+  if (asked === 'en') return Language.English;
+  const kept = stored('language', null);
+  if (kept === Language.Chinese || kept === Language.English) return kept;
+  return (navigator.language || '').toLowerCase().startsWith('zh') ? Language.Chinese : Language.English;
+}
+
+async function main() {
+  const { core, session } = await openSession(startLanguage());
+  const cable = new CablePort(navigator.serial);
+  const files = new DataFiles(session);
+  let captions = core.captions(session.language());
+  let line = { cable: stored('cable', 0), stopBits: stored('stopBits', 1) };
+  let busy = false;
+
+  const verify = document.getElementById('verify');
+  verify.checked = stored('verifyAfterWrite', false);
+  verify.addEventListener('change', () => keep('verifyAfterWrite', verify.checked));
+
+  const grid = new ChannelGrid({
+    session,
+    onStore: async (n, code, value) => {
+      session.store(n, code, value);
+      grid.showRow(n);
+      showState();
+      await tellAll(session.takeNotices());
+      grid.showRow(n);
+    },
+  });
+  const progress = new ProgressWindow(() => captions);
+  progress.onDocumentChanged = () => showDocument();
+
+  async function showState() {
+    const title = session.title();
+    document.getElementById('title').textContent = title;
+    document.title = (session.modified() ? '*' : '') + title;
+    document.getElementById('status-file').textContent = `${captions.fileName}: ${session.fileName()}`;
+    const mark = document.getElementById('status-modified');
+    mark.textContent = session.modified() ? captions.modified : '';
+    mark.title = session.modified() ? captions.modifiedTip : '';
+    command('undo').disabled = busy || !session.canUndo();
+    command('redo').disabled = busy || !session.canRedo();
+    command('undo').title = session.undoText(false);
+    command('redo').title = session.undoText(true);
+    const known = cable.available() ? await cable.remembered() : null;
+    document.getElementById('status-port').textContent = known ? captions.portChosen : '';
+  }
+
+  function showDocument() {
+    grid.show();
+    showState();
+  }
+
+  function applyCaptions() {
+    captions = core.captions(session.language());
+    setDialogTitle(captions.title);
+    document.documentElement.lang = session.language() === Language.Chinese ? 'zh' : 'en';
+    for (const el of document.querySelectorAll('[data-caption]')) el.textContent = captions[el.dataset.caption];
+    document.getElementById('language').value = String(session.language());
+    grid.setCaptions(captions);
+    showState();
+  }
+
+  function command(name) { return document.querySelector(`[data-command="${name}"]`); }
+
+  function setBusy(running) {
+    busy = running;
+    for (const b of document.querySelectorAll('[data-command]')) b.disabled = running;
+    if (!running) showState();
+  }
+
+  async function transfer(kind) {
+    if (busy) return null;
+    setBusy(true);
+    try {
+      return await runTransfer({
+        core, session, cable, kind, line, verify: verify.checked, progress,
+      });
+    } finally {
+      setBusy(false);
+      showDocument();
+    }
+  }
+
+  const commands = {
+    async new() {
+      session.newDocument();
+      files.forget();
+      showDocument();
+    },
+    async open() {
+      const opened = await files.open();
+      await tellAll(session.takeNotices());
+      if (opened) showDocument();
+    },
+    async save() {
+      await files.save();
+      await tellAll(session.takeNotices());
+      showState();
+    },
+    async saveAs() {
+      await files.saveAs();
+      await tellAll(session.takeNotices());
+      showState();
+    },
+    async undo() { if (session.undo()) showDocument(); },
+    async redo() { if (session.redo()) showDocument(); },
+    async read() {
+      const result = await transfer(Transfer.ReadAll);
+      if (result && result.documentReplaced) files.forget();
+    },
+    async write() { await transfer(Transfer.WriteAll); },
+    async bandCheck() { await transfer(Transfer.BandCheck); },
+    async embeddedMessage() {
+      const result = await transfer(Transfer.ReadInformation);
+      if (result && result.outcome === Outcome.Completed) {
+        await showEmbeddedMessage({ captions, fields: session.information() });
+      }
+    },
+    async port() {
+      const chosen = await showPortWindow({
+        captions,
+        line,
+        chosen: !!(await cable.remembered()),
+        onChoose: async () => !!(await cable.choose({ ask: true })),
+        onForget: () => cable.forget(),
+      });
+      if (chosen) {
+        line = chosen;
+        keep('cable', line.cable);
+        keep('stopBits', line.stopBits);
+      }
+      showState();
+    },
+  };
+
+  for (const b of document.querySelectorAll('[data-command]')) {
+    b.addEventListener('click', () => commands[b.dataset.command]());
+  }
+  document.getElementById('language').addEventListener('change', (e) => {
+    const language = Number(e.target.value);
+    keep('language', language);
+    session.setLanguage(language);
+    applyCaptions();
+  });
+  if (!cable.available()) {
+    document.getElementById('no-serial').hidden = false;
+    for (const b of document.querySelectorAll('button.radio')) b.disabled = true;
+  }
+  // Leaving during a write would leave the radio half-written.
+  window.addEventListener('beforeunload', (e) => {
+    if (session.busy() && session.kind() === Transfer.WriteAll) {
+      e.preventDefault();
+      e.returnValue = captions.leaveDuringWrite;
+    }
+  });
+  document.addEventListener('keydown', (e) => {
+    if (!(e.ctrlKey || e.metaKey) || busy) return;
+    const key = e.key.toLowerCase();
+    const name = { n: 'new', o: 'open', s: 'save', z: e.shiftKey ? 'redo' : 'undo', y: 'redo' }[key];
+    if (!name || document.querySelector('.dialog')) return;
+    e.preventDefault();
+    commands[name]();
+  });
+
+  applyCaptions();
+  document.body.dataset.ready = 'true';
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+}
+
+main();
