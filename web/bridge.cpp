@@ -72,6 +72,10 @@ constexpr std::array<std::pair<PageCaption, const char*>, static_cast<std::size_
     {PageCaption::Language, "language"},
     {PageCaption::CellChannel, "cellChannel"},
     {PageCaption::CellSeparator, "cellSeparator"},
+    {PageCaption::ReadCancelled, "readCancelled"},
+    {PageCaption::WriteCancelled, "writeCancelled"},
+    {PageCaption::BandCheckCancelled, "bandCheckCancelled"},
+    {PageCaption::InformationCancelled, "informationCancelled"},
 }};
 
 Language languageOf(int language) { return language == 2 ? Language::Chinese : Language::English; }
@@ -184,6 +188,10 @@ public:
         o.set("verifyMismatchAddress", r.verifyMismatchAddress);
         return o;
     }
+    val stopHalfWritten() const { return promptOf(m_s.pagePrompt(PagePrompt::StopHalfWritten, 0)); }
+    val writeStoppedPartly(int percent) const {
+        return promptOf(m_s.pagePrompt(PagePrompt::WriteStoppedPartly, percent));
+    }
     val information() const {
         val list = val::array();
         for (const auto& [caption, value] : m_s.information()) {
@@ -273,6 +281,8 @@ EMSCRIPTEN_BINDINGS(zt640hn) {
         .function("takeActions", &Bridge::takeActions)
         .function("takeNotices", &Bridge::takeNotices)
         .function("result", &Bridge::result)
+        .function("stopHalfWritten", &Bridge::stopHalfWritten)
+        .function("writeStoppedPartly", &Bridge::writeStoppedPartly)
         .function("information", &Bridge::information);
     emscripten::function("captions", &zt::web::captions);
     emscripten::function("portOptions", &zt::web::portOptionsOf);

@@ -19,6 +19,8 @@ enum class PageCaption {
     MenuSetup, CommunicationPort, LanguageSetup,
     FileNameLabel, Modified, ModifiedTip,
     CableLabel, CableStandard, CableDtrOff, CableRtsOff, CableBothOff,
+    // the status bar after a radio command the user cancelled
+    ReadCancelled, WriteCancelled, BandCheckCancelled, InformationCancelled,
     // the progress window
     ReadProgress, WriteProgress, ProgressLabel,
     // the answers of a question beside OK and Cancel

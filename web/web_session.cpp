@@ -305,6 +305,15 @@ ShownPrompt WebSession::shown(const Prompt& prompt) const {
     return p;
 }
 
+ShownPrompt WebSession::pagePrompt(PagePrompt which, int percent) const {
+    switch (which) {
+    case PagePrompt::StopHalfWritten: return shown(Prompt{MessageId::StopHalfWritten, Icon::Warning, Buttons::YesNo});
+    case PagePrompt::WriteStoppedPartly:
+        return shown(Prompt{MessageId::WriteStoppedPartly, Icon::Warning, Buttons::YesNo, {std::to_string(percent)}});
+    }
+    return {};
+}
+
 // --- the document -------------------------------------------------------------------
 
 void WebSession::newDocument() {

@@ -78,6 +78,12 @@ struct PortOptions {
 };
 PortOptions portOptions(const LineChoice& choice);
 
+/// The page's own questions around a write, in the desktop's words.
+enum class PagePrompt {
+    StopHalfWritten,    ///< Cancel pressed after write blocks went out
+    WriteStoppedPartly, ///< a write that stopped after some blocks: write again?
+};
+
 /// Why the page could not open the port, as the page learnt it.
 enum class PortProblem { None = 0, InUse = 1, Missing = 2, Rejected = 3, Other = 4 };
 
@@ -151,6 +157,8 @@ public:
     /// Messages of the last document operation, to be shown one after another.
     std::vector<ShownPrompt> takeNotices();
     ShownPrompt shown(const Prompt& prompt) const;
+    /// `percent`: how far the write went.
+    ShownPrompt pagePrompt(PagePrompt which, int percent) const;
 
 private:
     void push(WebAction action);

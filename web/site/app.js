@@ -3,11 +3,11 @@
 // serial port, transfer.js a transfer's steps, prompt.js the dialogs,
 // grid.js the channels, files.js the files, windows.js the other windows.
 
-import { Language, Outcome, Transfer, openSession } from './bridge.js';
+import { Answer, Language, Outcome, Transfer, openSession } from './bridge.js';
 import { DataFiles } from './files.js';
 import { ChannelGrid } from './grid.js';
 import { CablePort } from './port.js';
-import { setDialogTitle, tellAll } from './prompt.js';
+import { ask, setDialogTitle, tellAll } from './prompt.js';
 import { runTransfer } from './transfer.js';
 import { ProgressWindow, showEmbeddedMessage, showPortWindow } from './windows.js';
 
@@ -101,21 +101,35 @@ async function main() {
   function setBusy(running) {
     busy = running;
     for (const b of document.querySelectorAll('[data-command]')) b.disabled = running;
+    if (!cable.available()) for (const b of document.querySelectorAll('button.radio')) b.disabled = true;
     if (!running) showState();
   }
+
+  const kCancelled = {
+    [Transfer.ReadAll]: 'readCancelled',
+    [Transfer.WriteAll]: 'writeCancelled',
+    [Transfer.BandCheck]: 'bandCheckCancelled',
+    [Transfer.ReadInformation]: 'informationCancelled',
+  };
 
   async function transfer(kind) {
     if (busy) return null;
     setBusy(true);
+    note('');
     try {
-      return await runTransfer({
+      const result = await runTransfer({
         core, session, cable, kind, line, verify: verify.checked, progress,
       });
+      if (result && (result.cancelled || result.outcome === Outcome.Declined)) note(captions[kCancelled[kind]]);
+      return result;
     } finally {
       setBusy(false);
       showDocument();
     }
   }
+
+  /** The status bar's note on the last command ("Write to radio cancelled."). */
+  function note(text) { document.getElementById('status-note').textContent = text; }
 
   const commands = {
     async new() {
@@ -144,7 +158,13 @@ async function main() {
       const result = await transfer(Transfer.ReadAll);
       if (result && result.documentReplaced) files.forget();
     },
-    async write() { await transfer(Transfer.WriteAll); },
+    async write() {
+      const result = await transfer(Transfer.WriteAll);
+      // A write that stopped after some of its blocks went out is offered again.
+      if (result && result.outcome !== Outcome.Completed && result.writeReached > 0) {
+        if ((await ask(session.writeStoppedPartly(result.writeReached))) === Answer.Yes) await commands.write();
+      }
+    },
     async bandCheck() { await transfer(Transfer.BandCheck); },
     async embeddedMessage() {
       const result = await transfer(Transfer.ReadInformation);
@@ -178,10 +198,8 @@ async function main() {
     session.setLanguage(language);
     applyCaptions();
   });
-  if (!cable.available()) {
-    document.getElementById('no-serial').hidden = false;
-    for (const b of document.querySelectorAll('button.radio')) b.disabled = true;
-  }
+  if (!cable.available()) document.getElementById('no-serial').hidden = false;
+  setBusy(false);
   // Leaving during a write would leave the radio half-written.
   window.addEventListener('beforeunload', (e) => {
     if (session.busy() && session.kind() === Transfer.WriteAll) {

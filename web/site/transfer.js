@@ -4,13 +4,14 @@
 // up, and no other timer or poll runs; a question waits for its dialog
 // without holding anything up.
 
-import { Outcome, PortProblem, Transfer } from './bridge.js';
+import { Answer, Outcome, PortProblem, Transfer } from './bridge.js';
 import { ask } from './prompt.js';
 
 /**
  * Runs a transfer of `kind` on the cable's port and resolves with the core's
- * result once it is over; null when no port was chosen.
- *   ui.progress: { show(kind), set(percent), verifying(), hide(), onCancel }
+ * result (and `writeReached`, the percent a write got to) once it is over;
+ * null when no port was chosen.
+ *   progress: { show(kind), set(percent), verifying(), hide(), documentChanged(), onCancel }
  */
 export async function runTransfer({ core, session, cable, kind, line, verify, progress }) {
   const port = await cable.choose();
@@ -21,6 +22,8 @@ export async function runTransfer({ core, session, cable, kind, line, verify, pr
   return new Promise((resolve) => {
     let timer = null;
     let finished = false;
+    let verifying = false;
+    let writeReached = 0;
 
     const stopTimer = () => {
       if (timer !== null) clearTimeout(timer);
@@ -55,9 +58,11 @@ export async function runTransfer({ core, session, cable, kind, line, verify, pr
           progress.show(action.number);
           break;
         case 'progress':
+          if (kind === Transfer.WriteAll && !verifying) writeReached = action.number;
           progress.set(action.number);
           break;
         case 'verifying':
+          verifying = true;
           progress.verifying();
           break;
         case 'ending':
@@ -76,7 +81,7 @@ export async function runTransfer({ core, session, cable, kind, line, verify, pr
           cable.onBytes = () => {};
           cable.onLost = () => {};
           progress.onCancel = null;
-          cable.close().then(() => resolve(session.result()));
+          cable.close().then(() => resolve({ ...session.result(), writeReached }));
           break;
         default:
           break;
@@ -93,7 +98,11 @@ export async function runTransfer({ core, session, cable, kind, line, verify, pr
       session.lineLost();
       pump();
     };
-    progress.onCancel = () => {
+    progress.onCancel = async () => {
+      // Write blocks have gone out: stopping now leaves the radio half-written.
+      if (kind === Transfer.WriteAll && !verifying && writeReached > 0) {
+        if ((await ask(session.stopHalfWritten())) !== Answer.Yes || finished) return;
+      }
       session.cancel();
       pump();
     };
