@@ -52,6 +52,19 @@ async function downloaded(folder, name) {
   throw new Error(`no download ${name} in ${folder} within ${kStepMs} ms`);
 }
 
+/** `promise`, or a failure naming `what` after kStepMs. */
+async function within(promise, what) {
+  let timer;
+  const limit = new Promise((_, fail) => {
+    timer = setTimeout(() => fail(new Error(`${what} did not come within ${kStepMs} ms`)), kStepMs);
+  });
+  try {
+    return await Promise.race([promise, limit]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 let browser;
 let work;
 const radios = [];
@@ -188,6 +201,44 @@ describe('the radio over Web Serial', () => {
   });
 });
 
+describe('leaving a write', () => {
+  test('Cancel after blocks went out asks first; a radio left half-written is offered a new write', async () => {
+    const r = await radio('--fault', 'delay:5');
+    const { page } = await openPage(browser, { radio: r, granted: true });
+    await press(page, 'Write to Radio');
+    await answer(page, 'Write data to radio.', 'OK');
+    await page.waitForFunction(() => (document.querySelector('[role="dialog"] progress') || {}).value > 0, { timeout: kStepMs });
+    await page.click('[role="dialog"] ::-p-aria([name="Cancel"][role="button"])');
+    await answer(page, 'Stopping now leaves the radio half-written', 'Yes', ['Yes', 'No']);
+    await answer(page, 'The write stopped at', 'No', ['Yes', 'No']);
+    await waitIdle(page, 'the cancelled write');
+    assert.equal(await page.$eval('#status-note', (e) => e.textContent), 'Write to radio cancelled.');
+  });
+
+  test('closing the tab during a write asks first, and not once it is over', async () => {
+    const r = await radio('--fault', 'silent');
+    const { page } = await openPage(browser, { radio: r, granted: true });
+    await press(page, 'Write to Radio');
+    await answer(page, 'Write data to radio.', 'OK');
+    const asked = new Promise((resolve) => {
+      page.once('dialog', async (d) => {
+        resolve(d.type());
+        await d.dismiss();
+      });
+    });
+    await page.close({ runBeforeUnload: true });
+    assert.equal(await within(asked, 'the question before leaving'), 'beforeunload');
+    assert.equal(page.isClosed(), false);
+
+    await answer(page, 'Check Connection. Retry or Cancel?', 'Cancel');
+    await waitIdle(page, 'the write given up');
+    const closed = new Promise((resolve) => page.once('close', resolve));
+    page.once('dialog', (d) => d.dismiss());
+    await page.close({ runBeforeUnload: true });
+    await within(closed, 'the tab closing without a question');
+  });
+});
+
 describe('files and languages', () => {
   test('a refused file says why and leaves the document as it was', async () => {
     const junk = join(work, 'junk.dat');
@@ -197,6 +248,15 @@ describe('files and languages', () => {
     const text = await answer(page, 'junk.dat', 'OK');
     assert.match(text, /not a data file of this program/);
     assert.match(await page.title(), /new\.dat/);
+  });
+
+  test('once loaded, the page comes back without the network', async () => {
+    const { page } = await openPage(browser);
+    await within(page.evaluate(() => navigator.serviceWorker.ready.then(() => true)), 'the offline copy of the site');
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForSelector('body[data-ready]', { timeout: kStepMs });
+    assert.equal(await cell(page, 'Channel A-1, RX Frequency'), '28.015000');
   });
 
   test('?lang=zh shows the Chinese captions, and the language chosen is kept for the next visit', async () => {
