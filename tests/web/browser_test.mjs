@@ -161,6 +161,22 @@ describe('the radio over Web Serial', () => {
     assert.match(await page.title(), /25\.615000 - 30\.105000 MHz/);
   });
 
+  test('the port is opened with the stop bits and control lines chosen in Communication Port, kept for the next visit', async () => {
+    const r = await radio();
+    const { page } = await openPage(browser, { radio: r, granted: true });
+    await press(page, 'Communication Port');
+    await page.select('[role="dialog"] ::-p-aria([name="Cable"])', '1');
+    await page.select('[role="dialog"] ::-p-aria([name="Stop bits"])', '2');
+    await page.click('[role="dialog"] ::-p-aria([name="OK"][role="button"])');
+    await page.reload();
+    await page.waitForSelector('body[data-ready]', { timeout: kStepMs });
+    await press(page, 'Check Radio Band');
+    await waitIdle(page, 'the band check');
+    const fake = await page.evaluate(() => ({ openings: fakeSerial.openings, signals: fakeSerial.signals }));
+    assert.equal(fake.openings[0].stopBits, 2);
+    assert.deepEqual(fake.signals[0], { dataTerminalReady: false, requestToSend: true });
+  });
+
   test('the embedded message shows what the radio keeps about itself', async () => {
     const r = await radio();
     const { page } = await openPage(browser, { radio: r, granted: true });
