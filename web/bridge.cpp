@@ -35,6 +35,7 @@ constexpr std::array<std::pair<PageCaption, const char*>, static_cast<std::size_
     {PageCaption::CheckRadioBand, "checkRadioBand"},
     {PageCaption::MenuEdit, "menuEdit"},
     {PageCaption::ChannelInformation, "channelInformation"},
+    {PageCaption::LocalInformation, "localInformation"},
     {PageCaption::EmbeddedMessage, "embeddedMessage"},
     {PageCaption::Undo, "undo"},
     {PageCaption::Redo, "redo"},
@@ -72,6 +73,9 @@ constexpr std::array<std::pair<PageCaption, const char*>, static_cast<std::size_
     {PageCaption::Language, "language"},
     {PageCaption::CellChannel, "cellChannel"},
     {PageCaption::CellSeparator, "cellSeparator"},
+    {PageCaption::LocalLine1, "localLine1"},
+    {PageCaption::LocalLine2, "localLine2"},
+    {PageCaption::LocalLineLimit, "localLineLimit"},
     {PageCaption::ReadCancelled, "readCancelled"},
     {PageCaption::WriteCancelled, "writeCancelled"},
     {PageCaption::BandCheckCancelled, "bandCheckCancelled"},
@@ -148,6 +152,9 @@ public:
     bool canUndo() const { return m_s.canUndo(); }
     bool canRedo() const { return m_s.canRedo(); }
     std::string undoText(bool redo) const { return m_s.undoText(redo); }
+
+    std::string localLine(int line) const { return m_s.localLine(line); }
+    bool setLocalLine(int line, const std::string& typed) { return m_s.setLocalLine(line, typed); }
 
     bool start(int kind, int stopBits, int handshaking, int cable, int portProblem, bool verify) {
         return m_s.start(kind, LineChoice{stopBits, handshaking, cable}, static_cast<PortProblem>(portProblem), verify);
@@ -270,6 +277,8 @@ EMSCRIPTEN_BINDINGS(zt640hn) {
         .function("canUndo", &Bridge::canUndo)
         .function("canRedo", &Bridge::canRedo)
         .function("undoText", &Bridge::undoText)
+        .function("localLine", &Bridge::localLine)
+        .function("setLocalLine", &Bridge::setLocalLine)
         .function("start", &Bridge::start)
         .function("received", &Bridge::received)
         .function("timedOut", &Bridge::timedOut)

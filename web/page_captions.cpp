@@ -17,6 +17,7 @@ constexpr std::array<Caption, static_cast<std::size_t>(PageCaption::Count_)> kPa
     {"Check Radio &Band", "检查机器频段(&B)"},
     {"&Edit", "编辑(&E)"},
     {"&Channel Information", "信道信息(&C)"},
+    {"Local &Information", "本机信息(&I)"},
     {"Embedded &Message", "嵌入信息(&M)"},
     {"&Undo", "撤销(&U)"},
     {"&Redo", "重做(&R)"},
@@ -61,6 +62,10 @@ constexpr std::array<Caption, static_cast<std::size_t>(PageCaption::Count_)> kPa
     // a grid cell as a screen reader names it: "Channel A-7, RX Frequency"
     {"Channel ", "信道 "},
     {", ", "，"},
+    // the local information's boxes, as the desktop's window names them
+    {"Local Information 1", "本机信息 1"},
+    {"Local Information 2", "本机信息 2"},
+    {"up to 32 characters", "最多 32 个字符"},
 }};
 
 } // namespace

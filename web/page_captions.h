@@ -14,7 +14,7 @@ enum class PageCaption {
     // the desktop's menus and commands
     MenuFile, New, Open, Save, SaveAs,
     MenuBand, CheckRadioBand,
-    MenuEdit, ChannelInformation, EmbeddedMessage, Undo, Redo,
+    MenuEdit, ChannelInformation, LocalInformation, EmbeddedMessage, Undo, Redo,
     MenuProgram, ReadFromRadio, WriteToRadio, VerifyAfterWrite,
     MenuSetup, CommunicationPort, LanguageSetup,
     FileNameLabel, Modified, ModifiedTip,
@@ -27,7 +27,7 @@ enum class PageCaption {
     Yes, No, Retry, Close,
     // only in a browser
     StopBitsLabel, Group, NoWebSerial, ChoosePort, ForgetPort, PortChosen, NoPortChosen, FileRefused,
-    LeaveDuringWrite, Language, CellChannel, CellSeparator,
+    LeaveDuringWrite, Language, CellChannel, CellSeparator, LocalLine1, LocalLine2, LocalLineLimit,
     Count_
 };
 

@@ -11,6 +11,8 @@
 #include "document/stored_frequency.h"
 #include "image/image_file.h"
 #include "image/radio_image.h"
+#include "base/text_parsing.h"
+#include "settings/local_information.h"
 #include "web/page_captions.h"
 
 #include <algorithm>
@@ -420,6 +422,38 @@ std::string WebSession::undoText(bool redo) const {
     const ChangeName* step = redo ? m_session.history.redoName() : m_session.history.undoName();
     const std::string item = pageText(redo ? PageCaption::Redo : PageCaption::Undo, language());
     return step ? item + " " + step->pick(language()) : item;
+}
+
+// --- local information -----------------------------------------------------------------
+
+std::string WebSession::localLine(int line) const {
+    const LocalInformation& info = m_session.ws.doc.LocalInformation;
+    return bytesAsUtf8(shownLocalLine(line == 2 ? info.Line2 : info.Line1));
+}
+
+bool WebSession::setLocalLine(int line, const std::string& typed) {
+    if (line != 1 && line != 2) return false;
+    // What the radio can show is kept; every other character (a whole UTF-8
+    // sequence) is named once.
+    std::string kept;
+    std::string refused;
+    for (std::size_t i = 0; i < typed.size();) {
+        const auto lead = static_cast<unsigned char>(typed[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        length = std::min(length, typed.size() - i);
+        if (length == 1 && isLocalLineChar(lead)) kept += typed[i];
+        else if (refused.find(typed.substr(i, length)) == std::string::npos) refused += typed.substr(i, length);
+        i += length;
+    }
+    if (!refused.empty()) m_prompter->tell(MessageId::LocalLineRefused, Icon::Warning, {refused});
+    LocalInformation& info = m_session.ws.doc.LocalInformation;
+    FixedText<kLocalLineLength>& stored = line == 2 ? info.Line2 : info.Line1;
+    // A line left as it was shown keeps its stored bytes.
+    if (kept == shownLocalLine(stored)) return false;
+    storeLocalLine(stored, kept);
+    const ChangeName name = pageChangeName(PageCaption::LocalInformation);
+    const std::string number = " " + std::to_string(line);
+    return m_session.history.record(m_session.ws, {name.en + number, name.zh + number});
 }
 
 // --- the radio --------------------------------------------------------------------------

@@ -133,6 +133,14 @@ public:
     /// Edit > Undo and Redo naming their step ("Undo Channel A-7 RX Frequency").
     std::string undoText(bool redo) const;
 
+    // --- local information ------------------------------------------------------
+    /// Line 1 or 2 as its box shows it (UTF-8).
+    std::string localLine(int line) const;
+    /// Stores what was typed into line 1 or 2: characters the radio cannot
+    /// show are left out and named among the notices. True when the
+    /// document changed (one undo step).
+    bool setLocalLine(int line, const std::string& typed);
+
     // --- the radio ------------------------------------------------------------
     /// Starts a transfer of kind 1 (read all), 2 (write all), 3 (the
     /// information read) or 6 (band check) on the port the page opened

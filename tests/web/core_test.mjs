@@ -99,6 +99,20 @@ describe('channels', () => {
   });
 });
 
+describe('local information', () => {
+  test('a line keeps what the radio can show, names what it left out, and is one step of undo', () => {
+    const s = session();
+    assert.ok(s.setLocalLine(1, 'CLUB 中文 7'));
+    assert.equal(s.localLine(1), 'CLUB  7');
+    const [notice] = s.takeNotices();
+    assert.match(notice.text, /ASCII[\s\S]*中文/);
+    assert.equal(s.undoText(false), 'Undo Local Information 1');
+    assert.equal(s.setLocalLine(1, 'CLUB  7'), false, 'the line as shown stores nothing');
+    assert.ok(s.undo());
+    assert.equal(s.localLine(1), '');
+  });
+});
+
 describe('the port settings of the cable choice', () => {
   // [stop bits, handshaking, cable] -> what the page opens and raises
   const rows = [

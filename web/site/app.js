@@ -9,7 +9,7 @@ import { ChannelGrid } from './grid.js';
 import { CablePort } from './port.js';
 import { ask, setDialogTitle, tellAll } from './prompt.js';
 import { runTransfer } from './transfer.js';
-import { ProgressWindow, showEmbeddedMessage, showPortWindow } from './windows.js';
+import { ProgressWindow, showEmbeddedMessage, showLocalInformation, showPortWindow } from './windows.js';
 
 const kStore = 'zt640hn.';
 
@@ -166,6 +166,18 @@ async function main() {
       }
     },
     async bandCheck() { await transfer(Transfer.BandCheck); },
+    async localInformation() {
+      await showLocalInformation({
+        captions,
+        lines: [session.localLine(1), session.localLine(2)],
+        store: async (line, text) => {
+          session.setLocalLine(line, text);
+          showState();
+          await tellAll(session.takeNotices());
+          return session.localLine(line);
+        },
+      });
+    },
     async embeddedMessage() {
       const result = await transfer(Transfer.ReadInformation);
       if (result && result.outcome === Outcome.Completed) {

@@ -119,3 +119,36 @@ export function showEmbeddedMessage({ captions, fields }) {
     });
   });
 }
+
+/**
+ * Edit > Local Information: the two text lines the radio shows. A line goes
+ * into the document when its box is left; `store(line, text)` stores it and
+ * shows what was refused.
+ */
+export function showLocalInformation({ captions, lines, store }) {
+  const c = captions;
+  return new Promise((resolve) => {
+    const frame = openFrame('dialog', c.localInformation, (box) => {
+      const heading = document.createElement('h2');
+      heading.textContent = c.localInformation;
+      box.append(heading);
+      [c.localLine1, c.localLine2].forEach((name, i) => {
+        const label = document.createElement('label');
+        label.textContent = name;
+        const input = document.createElement('input');
+        input.type = 'text';
+        input.maxLength = 32;
+        input.size = 34;
+        input.placeholder = c.localLineLimit;
+        input.value = lines[i];
+        input.addEventListener('change', async () => { input.value = await store(i + 1, input.value); });
+        label.append(input);
+        box.append(label);
+      });
+      const buttons = document.createElement('div');
+      buttons.className = 'buttons';
+      buttons.append(button(c.close, () => { frame.close(); resolve(); }, true));
+      box.append(buttons);
+    });
+  });
+}
