@@ -54,6 +54,11 @@ constexpr std::array<std::pair<PageCaption, const char*>, static_cast<std::size_
     {PageCaption::CableDtrOff, "cableDtrOff"},
     {PageCaption::CableRtsOff, "cableRtsOff"},
     {PageCaption::CableBothOff, "cableBothOff"},
+    {PageCaption::ImportChannels, "importChannels"},
+    {PageCaption::ExportChannels, "exportChannels"},
+    {PageCaption::NotAList, "notAList"},
+    {PageCaption::Imported, "imported"},
+    {PageCaption::GroupKept, "groupKept"},
     {PageCaption::ReadProgress, "readProgress"},
     {PageCaption::WriteProgress, "writeProgress"},
     {PageCaption::ProgressLabel, "progressLabel"},
@@ -153,6 +158,9 @@ public:
     bool canRedo() const { return m_s.canRedo(); }
     std::string undoText(bool redo) const { return m_s.undoText(redo); }
 
+    std::string exportCsv() { return m_s.exportCsv(); }
+    bool importCsv(const std::string& csv) { return m_s.importCsv(csv); }
+    std::string csvName() const { return m_s.csvName(); }
     std::string localLine(int line) const { return m_s.localLine(line); }
     bool setLocalLine(int line, const std::string& typed) { return m_s.setLocalLine(line, typed); }
 
@@ -277,6 +285,9 @@ EMSCRIPTEN_BINDINGS(zt640hn) {
         .function("canUndo", &Bridge::canUndo)
         .function("canRedo", &Bridge::canRedo)
         .function("undoText", &Bridge::undoText)
+        .function("exportCsv", &Bridge::exportCsv)
+        .function("importCsv", &Bridge::importCsv)
+        .function("csvName", &Bridge::csvName)
         .function("localLine", &Bridge::localLine)
         .function("setLocalLine", &Bridge::setLocalLine)
         .function("start", &Bridge::start)

@@ -21,6 +21,8 @@ enum class PageCaption {
     CableLabel, CableStandard, CableDtrOff, CableRtsOff, CableBothOff,
     // the status bar after a radio command the user cancelled
     ReadCancelled, WriteCancelled, BandCheckCancelled, InformationCancelled,
+    // File > Import Channels and Export Channels
+    ImportChannels, ExportChannels, NotAList, Imported, GroupKept,
     // the progress window
     ReadProgress, WriteProgress, ProgressLabel,
     // the answers of a question beside OK and Cancel

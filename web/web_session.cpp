@@ -3,6 +3,8 @@
 #include "base/file_io.h"
 #include "base/ini_store.h"
 #include "channels/channel_captions.h"
+#include "channels/channel_csv.h"
+#include "channels/csv_import_report.h"
 #include "channels/channel_changes.h"
 #include "channels/channel_store.h"
 #include "document/band_table.h"
@@ -422,6 +424,40 @@ std::string WebSession::undoText(bool redo) const {
     const ChangeName* step = redo ? m_session.history.redoName() : m_session.history.undoName();
     const std::string item = pageText(redo ? PageCaption::Redo : PageCaption::Undo, language());
     return step ? item + " " + step->pick(language()) : item;
+}
+
+// --- channel lists (CSV) -------------------------------------------------------------------
+
+std::string WebSession::exportCsv() { return exportChannelsCsv(m_session.ws.doc, m_session.ws.band, *m_prompter); }
+
+std::string WebSession::csvName() const {
+    std::string name = fileName();
+    if (const auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+    return name + ".csv";
+}
+
+bool WebSession::importCsv(const std::string& csv) {
+    const Language l = language();
+    auto tell = [&](const std::string& text, Icon icon) {
+        m_prompter->ask(Prompt{MessageId::Custom, icon, Buttons::Ok, {}, Caption{text.c_str(), text.c_str()}});
+    };
+    Workspace& ws = m_session.ws;
+    const CsvImportResult r = importChannelsCsv(csv, ws, l, ws.doc.CurrentGroup);
+    if (!r.usable) {
+        tell(pageText(PageCaption::NotAList, l) + "\r\n" + r.error, Icon::Warning);
+        return false;
+    }
+    // A list of one group shows that group.
+    if (r.groupsRebuilt.size() == 1) ws.doc.CurrentGroup = static_cast<std::int16_t>(r.groupsRebuilt.front());
+    const bool changed = m_session.history.record(ws, channelsImportedChange());
+    // One message: the notes on the whole list, then every row left out or changed.
+    std::string text = pageText(PageCaption::Imported, l);
+    for (const std::string& line : csvImportSummary(r, l)) text += "\r\n" + line;
+    for (const std::string& line : csvLineReports(r.rejected, r.adjusted, l)) text += "\r\n" + line;
+    for (int g : r.groupsKept)
+        text += "\r\n" + fillCaption(pageCaption(PageCaption::GroupKept), l, {std::string(1, static_cast<char>('A' + g))});
+    tell(text, r.rejected.empty() && r.groupsKept.empty() ? Icon::Information : Icon::Warning);
+    return changed;
 }
 
 // --- local information -----------------------------------------------------------------

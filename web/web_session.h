@@ -133,6 +133,16 @@ public:
     /// Edit > Undo and Redo naming their step ("Undo Channel A-7 RX Frequency").
     std::string undoText(bool redo) const;
 
+    // --- channel lists (CSV) ------------------------------------------------------
+    /// Every used channel of the six groups as the CSV of File > Export Channels.
+    std::string exportCsv();
+    /// File > Import Channels: the groups the list names are rebuilt from
+    /// it (one undo step); one notice says what was taken, left out or
+    /// changed. False when nothing was taken.
+    bool importCsv(const std::string& csv);
+    /// The name an export of the document is offered under: "club.csv".
+    std::string csvName() const;
+
     // --- local information ------------------------------------------------------
     /// Line 1 or 2 as its box shows it (UTF-8).
     std::string localLine(int line) const;

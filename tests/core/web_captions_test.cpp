@@ -45,6 +45,8 @@ constexpr Shared kShared[] = {
     {PageCaption::CableDtrOff, MainCaption::CableDtrOff},
     {PageCaption::CableRtsOff, MainCaption::CableRtsOff},
     {PageCaption::CableBothOff, MainCaption::CableBothOff},
+    {PageCaption::ImportChannels, MainCaption::ImportChannels},
+    {PageCaption::ExportChannels, MainCaption::ExportChannels},
     {PageCaption::ReadCancelled, MainCaption::ReadCancelled},
     {PageCaption::WriteCancelled, MainCaption::WriteCancelled},
     {PageCaption::BandCheckCancelled, MainCaption::BandCheckCancelled},

@@ -99,6 +99,30 @@ describe('channels', () => {
   });
 });
 
+describe('channel lists', () => {
+  test('an exported list imports into another document as the same channels, one step of undo', () => {
+    const s = session();
+    s.store(7, 1, '28.125');
+    s.store(7, 9, '0');
+    const csv = s.exportCsv();
+    assert.match(csv, /^Location,Name,Frequency,/);
+    assert.equal(s.csvName(), 'new.csv');
+    const t = session();
+    assert.ok(t.importCsv(new TextEncoder().encode(csv)));
+    assert.match(t.takeNotices()[0].text, /^Channels imported\./);
+    assert.deepEqual(t.row(7), s.row(7));
+    assert.equal(t.undoText(false).startsWith('Undo '), true);
+  });
+
+  test('a file that is no channel list is refused and changes nothing', () => {
+    const s = session();
+    assert.equal(s.importCsv(new TextEncoder().encode('hello,world\r\n1,2\r\n')), false);
+    assert.match(s.takeNotices()[0].text, /^The file holds no channel list:/);
+    assert.equal(s.modified(), false);
+    assert.equal(s.canUndo(), false);
+  });
+});
+
 describe('local information', () => {
   test('a line keeps what the radio can show, names what it left out, and is one step of undo', () => {
     const s = session();

@@ -152,6 +152,15 @@ async function main() {
       await tellAll(session.takeNotices());
       showState();
     },
+    async importChannels() {
+      await files.importChannels();
+      await tellAll(session.takeNotices());
+      showDocument();
+    },
+    async exportChannels() {
+      await files.exportChannels();
+      await tellAll(session.takeNotices());
+    },
     async undo() { if (session.undo()) showDocument(); },
     async redo() { if (session.redo()) showDocument(); },
     async read() {

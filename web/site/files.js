@@ -5,6 +5,7 @@
 // refuses files; this module only moves bytes.
 
 const kTypes = [{ description: 'ZT-640HN', accept: { 'application/octet-stream': ['.dat', '.img'] } }];
+const kCsvTypes = [{ description: 'CSV', accept: { 'text/csv': ['.csv'] } }];
 
 export class DataFiles {
   constructor(session) {
@@ -13,10 +14,10 @@ export class DataFiles {
   }
 
   /** A file the person picks; null when they picked none. */
-  async pick() {
+  async pick(types = kTypes) {
     if (typeof window.showOpenFilePicker === 'function') {
       try {
-        const [handle] = await window.showOpenFilePicker({ types: kTypes, multiple: false });
+        const [handle] = await window.showOpenFilePicker({ types, multiple: false });
         return { file: await handle.getFile(), handle };
       } catch (e) {
         if (e && e.name === 'AbortError') return null;
@@ -26,7 +27,7 @@ export class DataFiles {
     return new Promise((resolve) => {
       const input = document.createElement('input');
       input.type = 'file';
-      input.accept = '.dat,.img';
+      input.accept = Object.values(types[0].accept).flat().join(',');
       input.hidden = true;
       input.addEventListener('change', () => {
         input.remove();
@@ -54,6 +55,31 @@ export class DataFiles {
 
   forget() { this.handle = null; }
 
+  /** File > Import Channels: a CSV channel list into the groups it names. */
+  async importChannels() {
+    const picked = await this.pick(kCsvTypes);
+    if (!picked) return false;
+    return this.session.importCsv(new Uint8Array(await picked.file.arrayBuffer()));
+  }
+
+  /** File > Export Channels (CSV): every channel, named after the document. */
+  async exportChannels() {
+    const bytes = new TextEncoder().encode(this.session.exportCsv());
+    const name = this.session.csvName();
+    if (typeof window.showSaveFilePicker === 'function') {
+      let handle;
+      try {
+        handle = await window.showSaveFilePicker({ suggestedName: name, types: kCsvTypes });
+      } catch (e) {
+        if (e && e.name === 'AbortError') return false;
+        throw e;
+      }
+      return writeTo(handle, bytes);
+    }
+    download(bytes, name);
+    return true;
+  }
+
   /** Save: to the file the document belongs to, else as Save As. */
   async save() {
     if (this.session.untitled() || (!this.handle && typeof window.showSaveFilePicker === 'function')) {
@@ -80,22 +106,32 @@ export class DataFiles {
     const bytes = this.session.save(name);
     if (!bytes) return false;
     if (handle) {
-      const out = await handle.createWritable();
-      await out.write(bytes);
-      await out.close();
+      await writeTo(handle, bytes);
       this.handle = handle;
       return true;
     }
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    const a = document.createElement('a');
-    a.href = url;
-    a.download = name;
-    a.hidden = true;
-    document.body.append(a);
-    a.click();
-    a.remove();
-    // The download takes the bytes from the URL after this returns.
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    download(bytes, name);
     return true;
   }
+}
+
+async function writeTo(handle, bytes) {
+  const out = await handle.createWritable();
+  await out.write(bytes);
+  await out.close();
+  return true;
+}
+
+/** Hands `bytes` to the browser as a download named `name`. */
+function download(bytes, name) {
+  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = name;
+  a.hidden = true;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  // The download takes the bytes from the URL after this returns.
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
