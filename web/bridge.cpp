@@ -35,6 +35,7 @@ constexpr std::array<std::pair<PageCaption, const char*>, static_cast<std::size_
     {PageCaption::CheckRadioBand, "checkRadioBand"},
     {PageCaption::MenuEdit, "menuEdit"},
     {PageCaption::ChannelInformation, "channelInformation"},
+    {PageCaption::OptionFeatures, "optionFeatures"},
     {PageCaption::LocalInformation, "localInformation"},
     {PageCaption::EmbeddedMessage, "embeddedMessage"},
     {PageCaption::Undo, "undo"},
@@ -81,6 +82,7 @@ constexpr std::array<std::pair<PageCaption, const char*>, static_cast<std::size_
     {PageCaption::LocalLine1, "localLine1"},
     {PageCaption::LocalLine2, "localLine2"},
     {PageCaption::LocalLineLimit, "localLineLimit"},
+    {PageCaption::OptionFeaturesTitle, "optionFeaturesTitle"},
     {PageCaption::ReadCancelled, "readCancelled"},
     {PageCaption::WriteCancelled, "writeCancelled"},
     {PageCaption::BandCheckCancelled, "bandCheckCancelled"},
@@ -158,6 +160,20 @@ public:
     bool canRedo() const { return m_s.canRedo(); }
     std::string undoText(bool redo) const { return m_s.undoText(redo); }
 
+    val options() {
+        val list = val::array();
+        for (const WebSession::OptionControl& c : m_s.options()) {
+            val o = val::object();
+            o.set("check", c.check);
+            o.set("id", c.id);
+            o.set("caption", c.caption);
+            o.set("entries", listOf(c.entries));
+            o.set("shown", c.shown);
+            list.call<void>("push", o);
+        }
+        return list;
+    }
+    bool storeOption(bool check, int id, int value) { return m_s.storeOption(check, id, value); }
     std::string exportCsv() { return m_s.exportCsv(); }
     bool importCsv(const std::string& csv) { return m_s.importCsv(csv); }
     std::string csvName() const { return m_s.csvName(); }
@@ -285,6 +301,8 @@ EMSCRIPTEN_BINDINGS(zt640hn) {
         .function("canUndo", &Bridge::canUndo)
         .function("canRedo", &Bridge::canRedo)
         .function("undoText", &Bridge::undoText)
+        .function("options", &Bridge::options)
+        .function("storeOption", &Bridge::storeOption)
         .function("exportCsv", &Bridge::exportCsv)
         .function("importCsv", &Bridge::importCsv)
         .function("csvName", &Bridge::csvName)

@@ -17,6 +17,7 @@ constexpr std::array<Caption, static_cast<std::size_t>(PageCaption::Count_)> kPa
     {"Check Radio &Band", "检查机器频段(&B)"},
     {"&Edit", "编辑(&E)"},
     {"&Channel Information", "信道信息(&C)"},
+    {"&Option Features", "可选功能(&O)"},
     {"Local &Information", "本机信息(&I)"},
     {"Embedded &Message", "嵌入信息(&M)"},
     {"&Undo", "撤销(&U)"},
@@ -71,6 +72,8 @@ constexpr std::array<Caption, static_cast<std::size_t>(PageCaption::Count_)> kPa
     {"Local Information 1", "本机信息 1"},
     {"Local Information 2", "本机信息 2"},
     {"up to 32 characters", "最多 32 个字符"},
+    // the option features window's title
+    {"Optional Features", "可选功能"},
 }};
 
 } // namespace

@@ -14,7 +14,7 @@ enum class PageCaption {
     // the desktop's menus and commands
     MenuFile, New, Open, Save, SaveAs,
     MenuBand, CheckRadioBand,
-    MenuEdit, ChannelInformation, LocalInformation, EmbeddedMessage, Undo, Redo,
+    MenuEdit, ChannelInformation, OptionFeatures, LocalInformation, EmbeddedMessage, Undo, Redo,
     MenuProgram, ReadFromRadio, WriteToRadio, VerifyAfterWrite,
     MenuSetup, CommunicationPort, LanguageSetup,
     FileNameLabel, Modified, ModifiedTip,
@@ -30,6 +30,7 @@ enum class PageCaption {
     // only in a browser
     StopBitsLabel, Group, NoWebSerial, ChoosePort, ForgetPort, PortChosen, NoPortChosen, FileRefused,
     LeaveDuringWrite, Language, CellChannel, CellSeparator, LocalLine1, LocalLine2, LocalLineLimit,
+    OptionFeaturesTitle,
     Count_
 };
 

@@ -15,6 +15,7 @@
 #include "image/radio_image.h"
 #include "base/text_parsing.h"
 #include "settings/local_information.h"
+#include "settings/option_settings.h"
 #include "web/page_captions.h"
 
 #include <algorithm>
@@ -424,6 +425,34 @@ std::string WebSession::undoText(bool redo) const {
     const ChangeName* step = redo ? m_session.history.redoName() : m_session.history.undoName();
     const std::string item = pageText(redo ? PageCaption::Redo : PageCaption::Undo, language());
     return step ? item + " " + step->pick(language()) : item;
+}
+
+// --- option features -----------------------------------------------------------------------
+
+std::vector<WebSession::OptionControl> WebSession::options() {
+    const Language l = language();
+    RadioDocument& doc = m_session.ws.doc;
+    std::vector<OptionControl> controls;
+    for (int id : kOptionListDisplayOrder)
+        controls.push_back({false, id, optionListCaption(id, l), optionListEntries(id, l), shownIndex(id, doc)});
+    for (int id : kOptionCheckDisplayOrder)
+        controls.push_back({true, id, optionCheckCaption(id, l), {}, showCheck(id, doc) ? 1 : 0});
+    return controls;
+}
+
+bool WebSession::storeOption(bool check, int id, int value) {
+    RadioDocument& doc = m_session.ws.doc;
+    ChangeName name;
+    if (check) {
+        if (!isOptionCheck(id)) return false;
+        storeCheck(id, value != 0, doc);
+        name = {optionCheckCaption(id, Language::English), optionCheckCaption(id, Language::Chinese)};
+    } else {
+        if (!isOptionList(id)) return false;
+        storeList(id, value, doc);
+        name = {optionListCaption(id, Language::English), optionListCaption(id, Language::Chinese)};
+    }
+    return m_session.history.record(m_session.ws, name);
 }
 
 // --- channel lists (CSV) -------------------------------------------------------------------

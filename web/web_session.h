@@ -133,6 +133,22 @@ public:
     /// Edit > Undo and Redo naming their step ("Undo Channel A-7 RX Frequency").
     std::string undoText(bool redo) const;
 
+    // --- option features ------------------------------------------------------------
+    /// One control of the option features, in the window's order.
+    struct OptionControl {
+        bool check = false; ///< a check box; else a list
+        int id = 0;         ///< OptionListId or OptionCheckId
+        std::string caption;
+        std::vector<std::string> entries; ///< a list's entries
+        int shown = 0;      ///< a list's position, a box's 1 ticked / 0 not
+    };
+    /// The lists, then the check boxes, as the window shows them (showing a
+    /// box that comes up ticked stores 1 back, as the window does).
+    std::vector<OptionControl> options();
+    /// Stores a list's position or a box's state (0/1); true when the
+    /// document changed (one undo step named by the control's caption).
+    bool storeOption(bool check, int id, int value);
+
     // --- channel lists (CSV) ------------------------------------------------------
     /// Every used channel of the six groups as the CSV of File > Export Channels.
     std::string exportCsv();

@@ -26,6 +26,7 @@ constexpr Shared kShared[] = {
     {PageCaption::CheckRadioBand, MainCaption::CheckRadioBand},
     {PageCaption::MenuEdit, MainCaption::MenuEdit},
     {PageCaption::ChannelInformation, MainCaption::ChannelInformation},
+    {PageCaption::OptionFeatures, MainCaption::OptionFeatures},
     {PageCaption::LocalInformation, MainCaption::LocalInformation},
     {PageCaption::EmbeddedMessage, MainCaption::EmbeddedMessage},
     {PageCaption::Undo, MainCaption::Undo},

@@ -99,6 +99,24 @@ describe('channels', () => {
   });
 });
 
+describe('option features', () => {
+  test('a list choice is stored and named in undo; the last mode enabled cannot be cleared', () => {
+    const s = session();
+    const controls = s.options();
+    assert.equal(controls.filter((c) => !c.check).length, 23);
+    const list = controls.find((c) => !c.check);
+    const other = (list.shown + 1) % list.entries.length;
+    assert.ok(s.storeOption(false, list.id, other));
+    assert.equal(s.options().find((c) => !c.check && c.id === list.id).shown, other);
+    assert.equal(s.undoText(false), `Undo ${list.caption}`);
+
+    const modes = [0, 1, 2, 3, 4, 5]; // LSB, USB, FM, AM, PA, CW
+    for (const id of modes) s.storeOption(true, id, 0);
+    const ticked = s.options().filter((c) => c.check && modes.includes(c.id) && c.shown === 1);
+    assert.equal(ticked.length, 1);
+  });
+});
+
 describe('channel lists', () => {
   test('an exported list imports into another document as the same channels, one step of undo', () => {
     const s = session();

@@ -9,7 +9,9 @@ import { ChannelGrid } from './grid.js';
 import { CablePort } from './port.js';
 import { ask, setDialogTitle, tellAll } from './prompt.js';
 import { runTransfer } from './transfer.js';
-import { ProgressWindow, showEmbeddedMessage, showLocalInformation, showPortWindow } from './windows.js';
+import {
+  ProgressWindow, showEmbeddedMessage, showLocalInformation, showOptionFeatures, showPortWindow,
+} from './windows.js';
 
 const kStore = 'zt640hn.';
 
@@ -175,6 +177,20 @@ async function main() {
       }
     },
     async bandCheck() { await transfer(Transfer.BandCheck); },
+    async optionFeatures() {
+      await showOptionFeatures({
+        captions,
+        controls: session.options(),
+        store: async (control, value) => {
+          session.storeOption(control.check, control.id, value);
+          showState();
+          // A box shows what the document holds (the last mode stays enabled).
+          const now = session.options().find((o) => o.check === control.check && o.id === control.id);
+          return now.shown === 1;
+        },
+      });
+      showState();
+    },
     async localInformation() {
       await showLocalInformation({
         captions,

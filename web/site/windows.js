@@ -152,3 +152,45 @@ export function showLocalInformation({ captions, lines, store }) {
     });
   });
 }
+
+/**
+ * Edit > Option Features: the radio-wide lists and check boxes, each choice
+ * stored as it is made; `store(control, value)` stores it and returns
+ * whether a box must show ticked again (the last mode left enabled).
+ */
+export function showOptionFeatures({ captions, controls, store }) {
+  const c = captions;
+  return new Promise((resolve) => {
+    const frame = openFrame('dialog', c.optionFeaturesTitle, (box) => {
+      box.classList.add('options');
+      const heading = document.createElement('h2');
+      heading.textContent = c.optionFeaturesTitle;
+      const content = document.createElement('div');
+      content.className = 'scroll';
+      for (const control of controls) {
+        const label = document.createElement('label');
+        const name = document.createElement('span');
+        name.textContent = control.caption;
+        let input;
+        if (control.check) {
+          input = document.createElement('input');
+          input.type = 'checkbox';
+          input.checked = control.shown === 1;
+          input.addEventListener('change', async () => { input.checked = await store(control, input.checked ? 1 : 0); });
+          label.classList.add('check');
+          label.append(input, name);
+        } else {
+          input = document.createElement('select');
+          control.entries.forEach((text, i) => input.append(new Option(text, String(i), false, i === control.shown)));
+          input.addEventListener('change', () => store(control, Number(input.value)));
+          label.append(name, input);
+        }
+        content.append(label);
+      }
+      const buttons = document.createElement('div');
+      buttons.className = 'buttons';
+      buttons.append(button(c.close, () => { frame.close(); resolve(); }, true));
+      box.append(heading, content, buttons);
+    });
+  });
+}
