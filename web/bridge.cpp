@@ -31,6 +31,7 @@ constexpr std::array<std::pair<PageCaption, const char*>, static_cast<std::size_
     {PageCaption::Open, "open"},
     {PageCaption::Save, "save"},
     {PageCaption::SaveAs, "saveAs"},
+    {PageCaption::CompareWithFile, "compareWithFile"},
     {PageCaption::MenuBand, "menuBand"},
     {PageCaption::CheckRadioBand, "checkRadioBand"},
     {PageCaption::MenuEdit, "menuEdit"},
@@ -83,6 +84,7 @@ constexpr std::array<std::pair<PageCaption, const char*>, static_cast<std::size_
     {PageCaption::LocalLine2, "localLine2"},
     {PageCaption::LocalLineLimit, "localLineLimit"},
     {PageCaption::OptionFeaturesTitle, "optionFeaturesTitle"},
+    {PageCaption::CompareWithFileTitle, "compareWithFileTitle"},
     {PageCaption::ReadCancelled, "readCancelled"},
     {PageCaption::WriteCancelled, "writeCancelled"},
     {PageCaption::BandCheckCancelled, "bandCheckCancelled"},
@@ -160,6 +162,21 @@ public:
     bool canRedo() const { return m_s.canRedo(); }
     std::string undoText(bool redo) const { return m_s.undoText(redo); }
 
+    val compareWith(const std::string& bytes, const std::string& name) {
+        const WebSession::Comparison c = m_s.compareWith(bytes, name);
+        if (!c.made) return val::null();
+        val o = val::object();
+        o.set("counts", c.counts);
+        val sections = val::array();
+        for (const auto& [title, lines] : c.sections) {
+            val section = val::object();
+            section.set("title", title);
+            section.set("lines", listOf(lines));
+            sections.call<void>("push", section);
+        }
+        o.set("sections", sections);
+        return o;
+    }
     val options() {
         val list = val::array();
         for (const WebSession::OptionControl& c : m_s.options()) {
@@ -301,6 +318,7 @@ EMSCRIPTEN_BINDINGS(zt640hn) {
         .function("canUndo", &Bridge::canUndo)
         .function("canRedo", &Bridge::canRedo)
         .function("undoText", &Bridge::undoText)
+        .function("compareWith", &Bridge::compareWith)
         .function("options", &Bridge::options)
         .function("storeOption", &Bridge::storeOption)
         .function("exportCsv", &Bridge::exportCsv)

@@ -13,6 +13,7 @@ constexpr std::array<Caption, static_cast<std::size_t>(PageCaption::Count_)> kPa
     {"&Open", "打开(&O)"},
     {"&Save", "保存(&S)"},
     {"Save &As", "另存为(&A)"},
+    {"&Compare with File…", "与文件比较(&C)…"},
     {"&Band", "频段(&B)"},
     {"Check Radio &Band", "检查机器频段(&B)"},
     {"&Edit", "编辑(&E)"},
@@ -74,6 +75,8 @@ constexpr std::array<Caption, static_cast<std::size_t>(PageCaption::Count_)> kPa
     {"up to 32 characters", "最多 32 个字符"},
     // the option features window's title
     {"Optional Features", "可选功能"},
+    // the comparison's title
+    {"Compare with File", "与文件比较"},
 }};
 
 } // namespace

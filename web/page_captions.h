@@ -12,7 +12,7 @@ namespace zt::web {
 
 enum class PageCaption {
     // the desktop's menus and commands
-    MenuFile, New, Open, Save, SaveAs,
+    MenuFile, New, Open, Save, SaveAs, CompareWithFile,
     MenuBand, CheckRadioBand,
     MenuEdit, ChannelInformation, OptionFeatures, LocalInformation, EmbeddedMessage, Undo, Redo,
     MenuProgram, ReadFromRadio, WriteToRadio, VerifyAfterWrite,
@@ -30,7 +30,7 @@ enum class PageCaption {
     // only in a browser
     StopBitsLabel, Group, NoWebSerial, ChoosePort, ForgetPort, PortChosen, NoPortChosen, FileRefused,
     LeaveDuringWrite, Language, CellChannel, CellSeparator, LocalLine1, LocalLine2, LocalLineLimit,
-    OptionFeaturesTitle,
+    OptionFeaturesTitle, CompareWithFileTitle,
     Count_
 };
 

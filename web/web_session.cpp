@@ -7,6 +7,8 @@
 #include "channels/csv_import_report.h"
 #include "channels/channel_changes.h"
 #include "channels/channel_store.h"
+#include "compare/config_compare.h"
+#include "compare/difference_text.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
 #include "document/document_defaults.h"
@@ -425,6 +427,42 @@ std::string WebSession::undoText(bool redo) const {
     const ChangeName* step = redo ? m_session.history.redoName() : m_session.history.undoName();
     const std::string item = pageText(redo ? PageCaption::Redo : PageCaption::Undo, language());
     return step ? item + " " + step->pick(language()) : item;
+}
+
+// --- compare with a file --------------------------------------------------------------------
+
+WebSession::Comparison WebSession::compareWith(const std::string& bytes, const std::string& name) {
+    const Language l = language();
+    Comparison out;
+    // What the file holds, made in a scratch session: the document stays.
+    Session scratch = m_session;
+    if (bytes.size() == image::kImageSize) {
+        image::RadioImage raw{};
+        std::copy(bytes.begin(), bytes.end(), raw.begin());
+        image::takeImageAsRead(raw, scratch);
+    } else {
+        const std::filesystem::path path = pickedPath(name);
+        if (const FileStatus written = writeFileAtomically(path, bytes); !written) {
+            m_prompter->tell(MessageId::FileError, Icon::None, fileErrorArgs(FileAction::Read, path, written));
+            return out;
+        }
+        const OpenResult r =
+            openDataFile(path, scratch.ws, scratch.versions, scratch.paths.programVersion, *m_prompter);
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        if (r.outcome != OpenOutcome::Opened) return out;
+    }
+    RadioDocument mine = m_session.ws.doc;
+    packModelInfo(mine, m_session.ws.band);
+    const std::vector<Difference> differences = compareDocuments(mine, scratch.ws.doc, l);
+    out.made = true;
+    out.counts = differenceCounts(differences, l);
+    for (const Difference& d : differences) {
+        const std::string title = sectionTitle(d.section, l);
+        if (out.sections.empty() || out.sections.back().first != title) out.sections.push_back({title, {}});
+        out.sections.back().second.push_back(differenceLine(d, l));
+    }
+    return out;
 }
 
 // --- option features -----------------------------------------------------------------------

@@ -133,6 +133,18 @@ public:
     /// Edit > Undo and Redo naming their step ("Undo Channel A-7 RX Frequency").
     std::string undoText(bool redo) const;
 
+    // --- compare with a file -------------------------------------------------------
+    struct Comparison {
+        bool made = false; ///< false: the file was refused (the reason among the notices)
+        std::string counts; ///< "3 differences: ..." or "No differences."
+        /// Each window with differences: its title and one line per difference.
+        std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+    };
+    /// File > Compare with File: the document as a save would write it
+    /// against a data file or a raw image (as a read of a radio holding it).
+    /// The document is not changed.
+    Comparison compareWith(const std::string& bytes, const std::string& name);
+
     // --- option features ------------------------------------------------------------
     /// One control of the option features, in the window's order.
     struct OptionControl {

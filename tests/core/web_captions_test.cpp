@@ -22,6 +22,7 @@ constexpr Shared kShared[] = {
     {PageCaption::Open, MainCaption::Open},
     {PageCaption::Save, MainCaption::Save},
     {PageCaption::SaveAs, MainCaption::SaveAs},
+    {PageCaption::CompareWithFile, MainCaption::CompareWithFile},
     {PageCaption::MenuBand, MainCaption::MenuBand},
     {PageCaption::CheckRadioBand, MainCaption::CheckRadioBand},
     {PageCaption::MenuEdit, MainCaption::MenuEdit},

@@ -99,6 +99,28 @@ describe('channels', () => {
   });
 });
 
+describe('compare with a file', () => {
+  test('lists what differs from a saved file, grouped by window, and changes nothing', () => {
+    const s = session();
+    const saved = s.save('club.dat');
+    s.store(7, 1, '28.125');
+    s.setLocalLine(2, 'NET');
+    const c = s.compareWith(saved, 'club.dat');
+    assert.match(c.counts, /^2 differences/);
+    assert.deepEqual(c.sections.map((x) => x.title), ['Channel Information', 'Local Information']);
+    assert.match(c.sections[0].lines[0], /A-07/);
+    assert.equal(s.row(7)[0], '28.125000');
+    assert.equal(s.fileName(), 'club.dat');
+    assert.equal(s.compareWith(s.save('club.dat'), 'club.dat').counts, 'No differences.');
+  });
+
+  test('a refused file gives no comparison, only its reason', () => {
+    const s = session();
+    assert.equal(s.compareWith(new TextEncoder().encode('text\n'), 'notes.txt'), null);
+    assert.match(s.takeNotices()[0].text, /notes\.txt/);
+  });
+});
+
 describe('option features', () => {
   test('a list choice is stored and named in undo; the last mode enabled cannot be cleared', () => {
     const s = session();

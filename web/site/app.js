@@ -10,7 +10,7 @@ import { CablePort } from './port.js';
 import { ask, setDialogTitle, tellAll } from './prompt.js';
 import { runTransfer } from './transfer.js';
 import {
-  ProgressWindow, showEmbeddedMessage, showLocalInformation, showOptionFeatures, showPortWindow,
+  ProgressWindow, showComparison, showEmbeddedMessage, showLocalInformation, showOptionFeatures, showPortWindow,
 } from './windows.js';
 
 const kStore = 'zt640hn.';
@@ -153,6 +153,11 @@ async function main() {
       await files.saveAs();
       await tellAll(session.takeNotices());
       showState();
+    },
+    async compareWithFile() {
+      const comparison = await files.compare();
+      await tellAll(session.takeNotices());
+      if (comparison) await showComparison({ captions, comparison });
     },
     async importChannels() {
       await files.importChannels();

@@ -55,6 +55,13 @@ export class DataFiles {
 
   forget() { this.handle = null; }
 
+  /** File > Compare with File: what differs from a picked file; null when none was taken. */
+  async compare() {
+    const picked = await this.pick();
+    if (!picked) return null;
+    return this.session.compareWith(new Uint8Array(await picked.file.arrayBuffer()), picked.file.name);
+  }
+
   /** File > Import Channels: a CSV channel list into the groups it names. */
   async importChannels() {
     const picked = await this.pick(kCsvTypes);

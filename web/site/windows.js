@@ -194,3 +194,35 @@ export function showOptionFeatures({ captions, controls, store }) {
     });
   });
 }
+
+/** File > Compare with File: the counts, then the differences grouped by window. */
+export function showComparison({ captions, comparison }) {
+  const c = captions;
+  return new Promise((resolve) => {
+    const frame = openFrame('dialog', c.compareWithFileTitle, (box) => {
+      box.classList.add('options');
+      const heading = document.createElement('h2');
+      heading.textContent = c.compareWithFileTitle;
+      const counts = document.createElement('p');
+      counts.className = 'counts';
+      counts.textContent = comparison.counts;
+      const content = document.createElement('div');
+      content.className = 'scroll';
+      for (const section of comparison.sections) {
+        const title = document.createElement('h3');
+        title.textContent = section.title;
+        const list = document.createElement('ul');
+        for (const line of section.lines) {
+          const item = document.createElement('li');
+          item.textContent = line;
+          list.append(item);
+        }
+        content.append(title, list);
+      }
+      const buttons = document.createElement('div');
+      buttons.className = 'buttons';
+      buttons.append(button(c.close, () => { frame.close(); resolve(); }, true));
+      box.append(heading, counts, content, buttons);
+    });
+  });
+}
