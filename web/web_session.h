@@ -208,6 +208,8 @@ public:
 
 private:
     void push(WebAction action);
+    /// Takes what the core asks or tells on the spot (notices).
+    Prompter& prompter();
 
     class Line;
     class Timer;
