@@ -18,6 +18,7 @@ export class CablePort {
     this.writing = Promise.resolve();
     this.open = false;
     this.closing = false;
+    this.closed = null; // the close under way
     this.onBytes = () => {};
     this.onLost = () => {};
     if (serial) {
@@ -142,21 +143,27 @@ export class CablePort {
     this.onLost();
   }
 
-  /** Closes the port: the reader is cancelled first, then the port. */
-  async close() {
+  /** Closes the port: the reader is cancelled first, then the port. Once. */
+  close() {
     const port = this.port;
-    if (!port) return;
-    this.closing = true;
-    this.open = false;
-    try {
-      if (this.reader) await this.reader.cancel();
-      if (this.readLoop) await this.readLoop;
-      await this.writing;
-      await port.close();
-    } catch (e) {
-      // A port that went away is closed already.
+    if (!port) return Promise.resolve();
+    if (!this.closed) {
+      this.closing = true;
+      this.open = false;
+      this.closed = (async () => {
+        try {
+          if (this.reader) await this.reader.cancel();
+          if (this.readLoop) await this.readLoop;
+          await this.writing;
+          await port.close();
+        } catch (e) {
+          // A port that went away is closed already.
+        }
+        this.port = null;
+        this.readLoop = null;
+        this.closed = null;
+      })();
     }
-    this.port = null;
-    this.readLoop = null;
+    return this.closed;
   }
 }
