@@ -147,6 +147,7 @@ public:
         if (bytes.empty()) return val::null();
         return bytesOf(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
+    void saved() { m_s.saved(); }
     std::string fileName() const { return m_s.fileName(); }
     bool untitled() const { return m_s.untitled(); }
     bool modified() const { return m_s.modified(); }
@@ -305,6 +306,7 @@ EMSCRIPTEN_BINDINGS(zt640hn) {
         .function("newDocument", &Bridge::newDocument)
         .function("open", &Bridge::open)
         .function("save", &Bridge::save)
+        .function("saved", &Bridge::saved)
         .function("fileName", &Bridge::fileName)
         .function("untitled", &Bridge::untitled)
         .function("modified", &Bridge::modified)

@@ -350,13 +350,28 @@ bool WebSession::open(const std::string& bytes, const std::string& name) {
 }
 
 std::string WebSession::save(const std::string& name) {
+    // Saved into a copy: the document counts as saved only once the page
+    // has the bytes where the user wanted them (saved()).
+    Workspace copy = m_session.ws;
     const std::filesystem::path path = pickedPath(name);
-    if (!saveDataFile(path, m_session.ws, m_session.paths.programVersion, prompter())) return {};
+    if (!saveDataFile(path, copy, m_session.paths.programVersion, prompter())) return {};
     const FileRead file = readRegularFile(path, kDocumentSize);
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
-    m_session.history.reset(m_session.ws);
+    m_saving = std::move(copy);
     return file.bytes;
+}
+
+void WebSession::saved() {
+    if (!m_saving) return;
+    Workspace& ws = m_session.ws;
+    ws.doc = m_saving->doc;
+    ws.snapshot = m_saving->snapshot;
+    ws.filePath = m_saving->filePath;
+    ws.untitled = m_saving->untitled;
+    m_saving.reset();
+    // A save is no step of its own: undo goes on from the document as saved.
+    m_session.history.absorb(ws);
 }
 
 std::string WebSession::fileName() const { return fileNameOf(m_session.ws.filePath.string()); }

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,9 +106,12 @@ public:
     /// the user picked; `name` is the file's name. False, with the reason
     /// among the notices, when it is refused; the document stays as it was.
     bool open(const std::string& bytes, const std::string& name);
-    /// The data file's bytes as a save writes them; the document is saved
-    /// under `name` (named, not modified). Empty when it could not be made.
+    /// The data file's bytes as a save under `name` writes them; empty
+    /// (with the reason among the notices) when they could not be made.
     std::string save(const std::string& name);
+    /// The bytes of the last save() reached their file: the document is
+    /// named after it and no longer modified.
+    void saved();
     std::string fileName() const;
     bool untitled() const { return m_session.ws.untitled; }
     bool modified() const;
@@ -223,6 +227,8 @@ private:
     std::vector<WebAction> m_actions;
     std::vector<ShownPrompt> m_notices;
     link::TransferResult m_result;
+    /// The workspace as the save under way leaves it.
+    std::optional<Workspace> m_saving;
     std::unique_ptr<NoticePrompter> m_prompter;
     std::unique_ptr<Line> m_line;
     std::unique_ptr<Timer> m_timer;

@@ -22,6 +22,8 @@ namespace zt::web {
 void WebSession::setGroup(int group) {
     if (group < 0 || group >= kGroupCount) return;
     m_session.ws.doc.CurrentGroup = static_cast<std::int16_t>(group);
+    // The group shown is no step of undo.
+    m_session.history.absorb(m_session.ws);
 }
 
 std::vector<std::string> WebSession::row(int n) {

@@ -74,28 +74,46 @@ export async function press(page, name) {
   await control.click();
 }
 
+/** The question of a radio that did not answer in time. */
+const kNoAnswer = 'Check Connection. Retry or Cancel?';
+/**
+ * How many late answers a step that expects the radio to answer lets pass
+ * with Retry, as the command line does by default (--retries 2): on a busy
+ * machine a reply can miss its 300 ms, and the transfer then goes on.
+ */
+export const kLateAnswers = 2;
+
 /**
  * Waits for the question or message that holds `text`, checks it offers
- * `buttons` (when given) and presses `answer`. Returns the dialog's text.
+ * `buttons` (when given) and presses `answerName`. With `retries`, that many
+ * "Check Connection" questions met on the way are answered with their first
+ * button. Returns the dialog's text.
  */
-export async function answer(page, text, answerName, buttons = null) {
-  const found = await page.waitForFunction((t) => {
-    const box = document.querySelector('[role="alertdialog"]');
-    if (!box || !box.textContent.includes(t)) return null;
-    return { text: box.querySelector('.message').textContent, buttons: [...box.querySelectorAll('button')].map((b) => b.textContent) };
-  }, { timeout: kStepMs }, text).catch(() => null);
-  if (!found) {
-    const shown = await page.evaluate(() => [...document.querySelectorAll('[role="alertdialog"]')].map((b) => b.textContent));
-    throw new Error(`no question or message holding "${text}" within ${kStepMs} ms; shown: ${JSON.stringify(shown)}`);
-  }
-  const seen = await found.jsonValue();
-  if (buttons) {
-    if (JSON.stringify(seen.buttons) !== JSON.stringify(buttons)) {
+export async function answer(page, text, answerName, buttons = null, { retries = 0 } = {}) {
+  for (let late = 0; ; ++late) {
+    const found = await page.waitForFunction((t, noAnswer, allowLate) => {
+      const box = document.querySelector('[role="alertdialog"]');
+      if (!box) return null;
+      const message = box.querySelector('.message').textContent;
+      const late = allowLate && !t.includes(noAnswer) && message.includes(noAnswer);
+      if (!late && !box.textContent.includes(t)) return null;
+      return { late, text: message, buttons: [...box.querySelectorAll('button')].map((b) => b.textContent) };
+    }, { timeout: kStepMs }, text, kNoAnswer, late < retries).catch(() => null);
+    if (!found) {
+      const shown = await page.evaluate(() => [...document.querySelectorAll('[role="alertdialog"]')].map((b) => b.textContent));
+      throw new Error(`no question or message holding "${text}" within ${kStepMs} ms; shown: ${JSON.stringify(shown)}`);
+    }
+    const seen = await found.jsonValue();
+    if (seen.late) {
+      await page.click('[role="alertdialog"] button.default');
+      continue;
+    }
+    if (buttons && JSON.stringify(seen.buttons) !== JSON.stringify(buttons)) {
       throw new Error(`"${text}" offers ${JSON.stringify(seen.buttons)}, not ${JSON.stringify(buttons)}`);
     }
+    await page.click(`[role="alertdialog"] ::-p-aria([name="${answerName}"][role="button"])`);
+    return seen.text;
   }
-  await page.click(`[role="alertdialog"] ::-p-aria([name="${answerName}"][role="button"])`);
-  return seen.text;
 }
 
 /** The texts of the questions and messages open now. */
@@ -103,10 +121,41 @@ export function dialogsShown(page) {
   return page.evaluate(() => [...document.querySelectorAll('[role="alertdialog"] .message')].map((m) => m.textContent));
 }
 
-/** Waits until no transfer runs (the radio commands are enabled again). */
-export async function waitIdle(page, what) {
-  await page.waitForFunction(() => !document.querySelector('[data-command="read"]').disabled && !document.querySelector('.dialog'),
-    { timeout: kStepMs }).catch(() => { throw new Error(`the page did not come back after ${what} within ${kStepMs} ms`); });
+/**
+ * Waits until no transfer runs (the radio commands are enabled again), with
+ * `retries` late answers let pass as answer() does.
+ */
+export async function waitIdle(page, what, { retries = 0 } = {}) {
+  for (let late = 0; ; ++late) {
+    const state = await page.waitForFunction((noAnswer, allowLate) => {
+      const box = document.querySelector('.dialog');
+      if (allowLate && box && box.textContent.includes(noAnswer)) return 'late';
+      return !document.querySelector('[data-command="read"]').disabled && !box ? 'idle' : null;
+    }, { timeout: kStepMs }, kNoAnswer, late < retries).catch(() => null);
+    const seen = state && (await state.jsonValue());
+    if (seen === 'idle') return;
+    if (seen === 'late') {
+      await page.click('[role="alertdialog"] button.default');
+      continue;
+    }
+    const open = await page.evaluate(() => [...document.querySelectorAll('.dialog')].map((d) => d.textContent));
+    throw new Error(`the page did not come back after ${what} within ${kStepMs} ms; open: ${JSON.stringify(open)}`);
+  }
+}
+
+/** Waits for the element `selector` (a window the page opens), `retries` late answers let pass. */
+export async function waitForView(page, selector, { retries = 0 } = {}) {
+  for (let late = 0; ; ++late) {
+    const state = await page.waitForFunction((sel, noAnswer, allowLate) => {
+      if (document.querySelector(sel)) return 'shown';
+      const box = document.querySelector('[role="alertdialog"]');
+      return allowLate && box && box.textContent.includes(noAnswer) ? 'late' : null;
+    }, { timeout: kStepMs }, selector, kNoAnswer, late < retries).catch(() => null);
+    const seen = state && (await state.jsonValue());
+    if (seen === 'shown') return page.$(selector);
+    if (seen !== 'late') throw new Error(`no ${selector} within ${kStepMs} ms`);
+    await page.click('[role="alertdialog"] button.default');
+  }
 }
 
 /** The value shown in the grid cell named `name` ("Channel A-1, RX Frequency"). */

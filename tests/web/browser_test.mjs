@@ -13,7 +13,8 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 import {
-  answer, cell, dialogsShown, kStepMs, openFile, openPage, press, startBrowser, typeInto, waitIdle,
+  answer, cell, dialogsShown, kLateAnswers, kStepMs, openFile, openPage, press, startBrowser, typeInto, waitForView,
+  waitIdle,
 } from './browser_session.mjs';
 import { startRadio } from './radio_bridge.mjs';
 
@@ -99,8 +100,8 @@ describe('the radio over Web Serial', () => {
 
     await press(page, 'Read from Radio');
     await answer(page, 'Read data from radio.', 'OK', ['OK', 'Cancel']);
-    await answer(page, 'Read Data Completed.', 'OK');
-    await waitIdle(page, 'the read');
+    await answer(page, 'Read Data Completed.', 'OK', null, { retries: kLateAnswers });
+    await waitIdle(page, 'the read', { retries: kLateAnswers });
     const expected = await dump(fromCli);
     const a1 = expected.Channels[0].find((c) => c.ChannelNumber === 1);
     assert.equal((await cell(page, 'Channel A-1, RX Frequency')).replace('.', ''), a1.RxFrequency);
@@ -120,7 +121,7 @@ describe('the radio over Web Serial', () => {
 
     // The port granted is used again without the chooser.
     await press(page, 'Check Radio Band');
-    await waitIdle(page, 'the band check');
+    await waitIdle(page, 'the band check', { retries: kLateAnswers });
     assert.equal(await page.evaluate(() => fakeSerial.chooserShown), 1);
     assert.deepEqual(errors, []);
     assert.deepEqual(foreignRequests(), []);
@@ -141,9 +142,9 @@ describe('the radio over Web Serial', () => {
 
     await press(page, 'Write to Radio');
     await answer(page, 'Write data to radio.', 'OK', ['OK', 'Cancel']);
-    await answer(page, 'Write Data Completed.', 'OK');
-    await answer(page, 'Verify Data Completed.', 'OK');
-    await waitIdle(page, 'the write');
+    await answer(page, 'Write Data Completed.', 'OK', null, { retries: kLateAnswers });
+    await answer(page, 'Verify Data Completed.', 'OK', null, { retries: kLateAnswers });
+    await waitIdle(page, 'the write', { retries: kLateAnswers });
 
     const back = join(work, 'written-back.dat');
     await cli(r, 'read', '-o', back);
@@ -156,8 +157,8 @@ describe('the radio over Web Serial', () => {
     const r = await radio('--band', '1');
     const { page } = await openPage(browser, { radio: r, granted: true });
     await press(page, 'Check Radio Band');
-    await answer(page, 'band', 'Yes', ['Yes', 'No']);
-    await waitIdle(page, 'the band check');
+    await answer(page, 'Frequency band type is no same', 'Yes', ['Yes', 'No'], { retries: kLateAnswers });
+    await waitIdle(page, 'the band check', { retries: kLateAnswers });
     assert.match(await page.title(), /25\.615000 - 30\.105000 MHz/);
   });
 
@@ -171,7 +172,7 @@ describe('the radio over Web Serial', () => {
     await page.reload();
     await page.waitForSelector('body[data-ready]', { timeout: kStepMs });
     await press(page, 'Check Radio Band');
-    await waitIdle(page, 'the band check');
+    await waitIdle(page, 'the band check', { retries: kLateAnswers });
     const fake = await page.evaluate(() => ({ openings: fakeSerial.openings, signals: fakeSerial.signals }));
     assert.equal(fake.openings[0].stopBits, 2);
     assert.deepEqual(fake.signals[0], { dataTerminalReady: false, requestToSend: true });
@@ -181,7 +182,7 @@ describe('the radio over Web Serial', () => {
     const r = await radio();
     const { page } = await openPage(browser, { radio: r, granted: true });
     await press(page, 'Embedded Message');
-    const view = await page.waitForSelector('[role="dialog"] dl', { timeout: kStepMs });
+    const view = await waitForView(page, '[role="dialog"] dl', { retries: kLateAnswers });
     const fields = await view.evaluate((dl) => [...dl.querySelectorAll('dt')].map((dt) => [dt.textContent, dt.nextElementSibling.textContent]));
     const { stdout } = await cli(r, '--json', 'info');
     const info = JSON.parse(stdout);

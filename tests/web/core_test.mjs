@@ -35,7 +35,13 @@ describe('files', () => {
     assert.ok(s.store(5, 1, '29.6'));
     const saved = s.save('club.dat');
     assert.equal(saved.length, 14536);
+    // Until the bytes reached their file the document is what it was.
+    assert.equal(s.modified(), true);
+    assert.equal(s.fileName(), 'new.dat');
+    s.saved();
     assert.equal(s.modified(), false);
+    assert.equal(s.fileName(), 'club.dat');
+    assert.equal(s.undoText(false), 'Undo Channel A-5 RX Frequency', 'a save is no step, and the steps before it stay');
     const t = session();
     assert.ok(t.open(saved, 'club.dat'));
     assert.match(t.title(), /\[File Name:club\.dat\]$/);
@@ -61,6 +67,7 @@ describe('files', () => {
     test(`${name} is refused with its reason`, () => {
       const s = session();
       const before = s.save('mine.dat');
+      s.saved();
       assert.equal(s.open(bytes, name), false);
       const notices = s.takeNotices();
       assert.equal(notices.length, 1);
@@ -103,6 +110,7 @@ describe('compare with a file', () => {
   test('lists what differs from a saved file, grouped by window, and changes nothing', () => {
     const s = session();
     const saved = s.save('club.dat');
+    s.saved();
     s.store(7, 1, '28.125');
     s.setLocalLine(2, 'NET');
     const c = s.compareWith(saved, 'club.dat');

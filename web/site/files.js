@@ -115,9 +115,11 @@ export class DataFiles {
     if (handle) {
       await writeTo(handle, bytes);
       this.handle = handle;
-      return true;
+    } else {
+      download(bytes, name);
     }
-    download(bytes, name);
+    // Only a file written makes the document saved.
+    this.session.saved();
     return true;
   }
 }
