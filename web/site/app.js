@@ -103,6 +103,10 @@ async function main() {
   function setBusy(running) {
     busy = running;
     for (const b of document.querySelectorAll('[data-command]')) b.disabled = running;
+    // The document stays as it is while the radio is being talked to.
+    document.getElementById('channels').inert = running;
+    document.getElementById('language').disabled = running;
+    verify.disabled = running;
     if (!cable.available()) for (const b of document.querySelectorAll('button.radio')) b.disabled = true;
     if (!running) showState();
   }
