@@ -5,9 +5,7 @@
 #   base  ->  document  ->  channels | settings  ->  image  ->  history  ->  link | compare  ->  app | cli | radio | web
 #
 # Folders on one line beside each other ("|") never include each other. Both
-# "folder/file.h" and <folder/file.h> count. web/ runs in a browser: besides
-# Qt it includes no system header of Linux and none of the files its build
-# leaves out (the list marked in web/CMakeLists.txt).
+# "folder/file.h" and <folder/file.h> count.
 #   cmake -DSOURCE_DIR=<repository> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 set(allowed_base     base)
@@ -23,6 +21,9 @@ set(allowed_cli      base document channels settings image history link compare 
 # The virtual radio keeps its own frame code and exchange, so that it is no
 # copy of the programmer's side of the line: no header of link/ at all.
 set(allowed_radio    base document settings image history radio)
+# web/ runs in a browser: besides Qt it includes no system header of Linux
+# and none of the files its build leaves out (the list marked in
+# web/CMakeLists.txt).
 set(allowed_web      base document channels settings image history link compare web)
 set(layers base document channels settings image history link compare app cli radio web)
 
