@@ -14,7 +14,7 @@ export const kStepMs = 20000;
 export async function startBrowser(site) {
   const server = await serveSite(site, 0);
   const origin = `http://127.0.0.1:${server.address().port}`;
-  const args = ['--lang=en-US'];
+  const args = ['--lang=en-US', '--disable-dev-shm-usage'];
   // Chromium refuses to run as root inside a container without it.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
