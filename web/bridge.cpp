@@ -237,9 +237,9 @@ public:
         o.set("verifyMismatchAddress", r.verifyMismatchAddress);
         return o;
     }
-    val stopHalfWritten() const { return promptOf(m_s.pagePrompt(PagePrompt::StopHalfWritten, 0)); }
-    val writeStoppedPartly(int percent) const {
-        return promptOf(m_s.pagePrompt(PagePrompt::WriteStoppedPartly, percent));
+    /// One of the page's own questions (PagePrompt), with its value.
+    val question(int which, const std::string& value) const {
+        return promptOf(m_s.pagePrompt(static_cast<PagePrompt>(which), value));
     }
     val information() const {
         val list = val::array();
@@ -339,8 +339,7 @@ EMSCRIPTEN_BINDINGS(zt640hn) {
         .function("takeActions", &Bridge::takeActions)
         .function("takeNotices", &Bridge::takeNotices)
         .function("result", &Bridge::result)
-        .function("stopHalfWritten", &Bridge::stopHalfWritten)
-        .function("writeStoppedPartly", &Bridge::writeStoppedPartly)
+        .function("question", &Bridge::question)
         .function("information", &Bridge::information);
     emscripten::function("captions", &zt::web::captions);
     emscripten::function("portOptions", &zt::web::portOptionsOf);

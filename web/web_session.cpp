@@ -305,11 +305,15 @@ ShownPrompt WebSession::shown(const Prompt& prompt) const {
     return p;
 }
 
-ShownPrompt WebSession::pagePrompt(PagePrompt which, int percent) const {
+ShownPrompt WebSession::pagePrompt(PagePrompt which, const std::string& value) const {
     switch (which) {
     case PagePrompt::StopHalfWritten: return shown(Prompt{MessageId::StopHalfWritten, Icon::Warning, Buttons::YesNo});
     case PagePrompt::WriteStoppedPartly:
-        return shown(Prompt{MessageId::WriteStoppedPartly, Icon::Warning, Buttons::YesNo, {std::to_string(percent)}});
+        return shown(Prompt{MessageId::WriteStoppedPartly, Icon::Warning, Buttons::YesNo, {value}});
+    case PagePrompt::ClearAllData: return shown(Prompt{MessageId::ClearAllData, Icon::Warning, Buttons::OkCancel});
+    case PagePrompt::SavePrompt: return shown(Prompt{MessageId::SavePrompt, Icon::Warning, Buttons::YesNoCancel});
+    case PagePrompt::OverwriteFile:
+        return shown(Prompt{MessageId::OverwriteFile, Icon::Question, Buttons::OkCancel, {value}});
     }
     return {};
 }

@@ -79,10 +79,13 @@ struct PortOptions {
 };
 PortOptions portOptions(const LineChoice& choice);
 
-/// The page's own questions around a write, in the desktop's words.
+/// The questions the page asks around its commands, in the desktop's words.
 enum class PagePrompt {
-    StopHalfWritten,    ///< Cancel pressed after write blocks went out
-    WriteStoppedPartly, ///< a write that stopped after some blocks: write again?
+    StopHalfWritten = 0,    ///< Cancel pressed after write blocks went out
+    WriteStoppedPartly = 1, ///< a write that stopped after some blocks (the percent): write again?
+    ClearAllData = 2,       ///< New
+    SavePrompt = 3,         ///< the document is modified: save it first?
+    OverwriteFile = 4,      ///< Save over the file it was opened from (its name)
 };
 
 /// Why the page could not open the port, as the page learnt it.
@@ -207,8 +210,8 @@ public:
     /// Messages of the last document operation, to be shown one after another.
     std::vector<ShownPrompt> takeNotices();
     ShownPrompt shown(const Prompt& prompt) const;
-    /// `percent`: how far the write went.
-    ShownPrompt pagePrompt(PagePrompt which, int percent) const;
+    /// `value`: how far the write went, or the file's name.
+    ShownPrompt pagePrompt(PagePrompt which, const std::string& value) const;
 
 private:
     void push(WebAction action);

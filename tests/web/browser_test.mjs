@@ -267,6 +267,20 @@ describe('files and languages', () => {
     assert.match(await page.title(), /new\.dat/);
   });
 
+  test('a modified document is offered a save before Open, and New asks before it clears', async () => {
+    const { page } = await openPage(browser);
+    await typeInto(page, 'Channel A-7, RX Frequency', '28.125');
+    await press(page, 'Open');
+    await answer(page, 'File has been modify,save it now?', 'Cancel', ['Yes', 'No', 'Cancel']);
+    await waitIdle(page, 'Open cancelled');
+    assert.equal(await cell(page, 'Channel A-7, RX Frequency'), '28.125000');
+    await press(page, 'New');
+    await answer(page, 'All data will be cleared.', 'OK', ['OK', 'Cancel']);
+    await waitIdle(page, 'New');
+    assert.equal(await cell(page, 'Channel A-7, RX Frequency'), '');
+    assert.equal(await page.$eval('#status-modified', (e) => e.textContent), '');
+  });
+
   test('once loaded, the page comes back without the network', async () => {
     const { page } = await openPage(browser);
     await within(page.evaluate(() => navigator.serviceWorker.ready.then(() => true)), 'the offline copy of the site');

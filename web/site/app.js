@@ -3,7 +3,7 @@
 // serial port, transfer.js a transfer's steps, prompt.js the dialogs,
 // grid.js the channels, files.js the files, windows.js the other windows.
 
-import { Answer, Language, Outcome, Transfer, openSession } from './bridge.js';
+import { Answer, Language, Outcome, Question, Transfer, openSession } from './bridge.js';
 import { DataFiles } from './files.js';
 import { ChannelGrid } from './grid.js';
 import { CablePort } from './port.js';
@@ -137,13 +137,27 @@ async function main() {
   /** The status bar's note on the last command ("Write to radio cancelled."). */
   function note(text) { document.getElementById('status-note').textContent = text; }
 
+  /** A modified document is offered a save first; false when the person cancelled. */
+  async function offerSave() {
+    if (!session.modified()) return true;
+    const answer = await ask(session.question(Question.SavePrompt, ''));
+    if (answer === Answer.No) return true;
+    if (answer !== Answer.Yes) return false;
+    const saved = await files.save();
+    await tellAll(session.takeNotices());
+    showState();
+    return saved;
+  }
+
   const commands = {
     async new() {
+      if ((await ask(session.question(Question.ClearAllData, ''))) !== Answer.Ok) return;
       session.newDocument();
       files.forget();
       showDocument();
     },
     async open() {
+      if (!(await offerSave())) return;
       const opened = await files.open();
       await tellAll(session.takeNotices());
       if (opened) showDocument();
@@ -182,7 +196,8 @@ async function main() {
       const result = await transfer(Transfer.WriteAll);
       // A write that stopped after some of its blocks went out is offered again.
       if (result && result.outcome !== Outcome.Completed && result.writeReached > 0) {
-        if ((await ask(session.writeStoppedPartly(result.writeReached))) === Answer.Yes) await commands.write();
+        const again = session.question(Question.WriteStoppedPartly, String(result.writeReached));
+        if ((await ask(again)) === Answer.Yes) await commands.write();
       }
     },
     async bandCheck() { await transfer(Transfer.BandCheck); },

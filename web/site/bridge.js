@@ -21,6 +21,11 @@ export const Answer = Object.freeze({ Ok: 0, Cancel: 1, Yes: 2, No: 3, Retry: 4 
 /** How a transfer ended (TransferResult.outcome). */
 export const Outcome = Object.freeze({ Completed: 0, Failed: 1, Declined: 2, PortError: 3 });
 
+/** The page's own questions (session.question(which, value)), as the core numbers them. */
+export const Question = Object.freeze({
+  StopHalfWritten: 0, WriteStoppedPartly: 1, ClearAllData: 2, SavePrompt: 3, OverwriteFile: 4,
+});
+
 /** Why the port could not be opened, as the core takes it. */
 export const PortProblem = Object.freeze({ None: 0, InUse: 1, Missing: 2, Rejected: 3, Other: 4 });
 

@@ -4,6 +4,9 @@
 // and a download named after the document to save. The core reads and
 // refuses files; this module only moves bytes.
 
+import { Answer, Question } from './bridge.js';
+import { ask } from './prompt.js';
+
 const kTypes = [{ description: 'ZT-640HN', accept: { 'application/octet-stream': ['.dat', '.img'] } }];
 const kCsvTypes = [{ description: 'CSV', accept: { 'text/csv': ['.csv'] } }];
 
@@ -91,6 +94,12 @@ export class DataFiles {
   async save() {
     if (this.session.untitled() || (!this.handle && typeof window.showSaveFilePicker === 'function')) {
       return this.saveAs();
+    }
+    // Save writes over the file the document came from: asked first, as on
+    // the desktop. A download replaces nothing.
+    if (this.handle) {
+      const overwrite = this.session.question(Question.OverwriteFile, this.session.fileName());
+      if ((await ask(overwrite)) !== Answer.Ok) return false;
     }
     return this.write(this.handle, this.session.fileName());
   }

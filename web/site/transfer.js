@@ -4,7 +4,7 @@
 // up, and no other timer or poll runs; a question waits for its dialog
 // without holding anything up.
 
-import { Answer, Outcome, PortProblem, Transfer } from './bridge.js';
+import { Answer, Outcome, PortProblem, Question, Transfer } from './bridge.js';
 import { ask } from './prompt.js';
 
 /**
@@ -101,7 +101,7 @@ export async function runTransfer({ core, session, cable, kind, line, verify, pr
     progress.onCancel = async () => {
       // Write blocks have gone out: stopping now leaves the radio half-written.
       if (kind === Transfer.WriteAll && !verifying && writeReached > 0) {
-        if ((await ask(session.stopHalfWritten())) !== Answer.Yes || finished) return;
+        if ((await ask(session.question(Question.StopHalfWritten, ''))) !== Answer.Yes || finished) return;
       }
       session.cancel();
       pump();
