@@ -158,15 +158,21 @@ export async function waitForView(page, selector, { retries = 0 } = {}) {
   }
 }
 
-/** The value shown in the grid cell named `name` ("Channel A-1, RX Frequency"). */
+/** The control of the grid cell named `name` ("Channel A-7, RX Frequency"): its box or list. */
+async function cellControl(page, name) {
+  const named = await page.waitForSelector(`::-p-aria([name="${name}"][role="gridcell"])`, { timeout: kStepMs });
+  return (await named.evaluateHandle((td) => td.querySelector('input, select'))).asElement();
+}
+
+/** The value shown in the grid cell named `name`. */
 export async function cell(page, name) {
-  const control = await page.waitForSelector(`::-p-aria([name="${name}"])`, { timeout: kStepMs });
+  const control = await cellControl(page, name);
   return control.evaluate((el) => (el.tagName === 'SELECT' ? (el.selectedOptions[0] || {}).textContent || '' : el.value));
 }
 
 /** Types `text` into the frequency cell `name` and stores it with Enter. */
 export async function typeInto(page, name, text) {
-  const control = await page.waitForSelector(`::-p-aria([name="${name}"])`, { timeout: kStepMs });
+  const control = await cellControl(page, name);
   await control.click({ count: 3 });
   await control.type(text);
   await control.press('Enter');

@@ -123,7 +123,10 @@ export class ChannelGrid {
     const exists = texts[0] !== '';
     this.cells[n - 1].forEach((control, i) => {
       const code = i + 1;
-      control.setAttribute('aria-label', `${c.cellChannel}${letter}-${n}${c.cellSeparator}${c.fieldNames[i]}`);
+      // The cell and its control are named alike, whatever the cell holds.
+      const name = `${c.cellChannel}${letter}-${n}${c.cellSeparator}${c.fieldNames[i]}`;
+      control.setAttribute('aria-label', name);
+      control.parentElement.setAttribute('aria-label', name);
       if (code < kFirstSwitch) {
         control.value = texts[i];
         control.dataset.shown = texts[i];
