@@ -52,10 +52,15 @@ export async function startRadio(radioProgram, args = []) {
     url: `ws://127.0.0.1:${server.address().port}/`,
     async stop() {
       for (const line of links) line.kill();
+      for (const client of server.clients) client.terminate();
       await new Promise((done) => server.close(done));
-      if (radio.exitCode === null) {
+      if (radio.exitCode === null && radio.signalCode === null) {
+        const exited = once(radio, 'exit');
         radio.kill();
-        await once(radio, 'exit');
+        // A radio that does not end on SIGTERM within 5 s is killed.
+        const timer = setTimeout(() => radio.kill('SIGKILL'), 5000);
+        await exited;
+        clearTimeout(timer);
       }
     },
   };
