@@ -61,6 +61,31 @@ constexpr std::array<std::pair<PageCaption, const char*>, static_cast<std::size_
     {PageCaption::NotAList, "notAList"},
     {PageCaption::Imported, "imported"},
     {PageCaption::GroupKept, "groupKept"},
+    {PageCaption::History, "history"},
+    {PageCaption::HistoryTitle, "historyTitle"},
+    {PageCaption::NotIdentified, "notIdentified"},
+    {PageCaption::SerialColumn, "serialColumn"},
+    {PageCaption::TimeColumn, "timeColumn"},
+    {PageCaption::OperationColumn, "operationColumn"},
+    {PageCaption::ResultColumn, "resultColumn"},
+    {PageCaption::ProgressColumn, "progressColumn"},
+    {PageCaption::PortColumn, "portColumn"},
+    {PageCaption::FileColumn, "fileColumn"},
+    {PageCaption::MessageColumn, "messageColumn"},
+    {PageCaption::OpenAsDocument, "openAsDocument"},
+    {PageCaption::CompareWithDocument, "compareWithDocument"},
+    {PageCaption::WriteToRadioAction, "writeToRadioAction"},
+    {PageCaption::ExportImage, "exportImage"},
+    {PageCaption::ExportHistory, "exportHistory"},
+    {PageCaption::OperationRead, "operationRead"},
+    {PageCaption::OperationWrite, "operationWrite"},
+    {PageCaption::OperationVerify, "operationVerify"},
+    {PageCaption::OperationInfo, "operationInfo"},
+    {PageCaption::OperationBand, "operationBand"},
+    {PageCaption::OperationBench, "operationBench"},
+    {PageCaption::ResultCompleted, "resultCompleted"},
+    {PageCaption::ResultFailed, "resultFailed"},
+    {PageCaption::ResultCancelled, "resultCancelled"},
     {PageCaption::ReadProgress, "readProgress"},
     {PageCaption::WriteProgress, "writeProgress"},
     {PageCaption::ProgressLabel, "progressLabel"},
@@ -177,6 +202,13 @@ public:
         }
         o.set("sections", sections);
         return o;
+    }
+    val takeHistory() { return listOf(m_s.takeHistory()); }
+    val historyRow(const std::string& entry) const { return listOf(m_s.historyRow(entry)); }
+    val historyImage(const std::string& entry) const {
+        const std::string bytes = m_s.historyImage(entry);
+        if (bytes.empty()) return val::null();
+        return bytesOf(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
     val options() {
         val list = val::array();
@@ -321,6 +353,9 @@ EMSCRIPTEN_BINDINGS(zt640hn) {
         .function("canRedo", &Bridge::canRedo)
         .function("undoText", &Bridge::undoText)
         .function("compareWith", &Bridge::compareWith)
+        .function("takeHistory", &Bridge::takeHistory)
+        .function("historyRow", &Bridge::historyRow)
+        .function("historyImage", &Bridge::historyImage)
         .function("options", &Bridge::options)
         .function("storeOption", &Bridge::storeOption)
         .function("exportCsv", &Bridge::exportCsv)

@@ -47,6 +47,31 @@ constexpr std::array<Caption, static_cast<std::size_t>(PageCaption::Count_)> kPa
     {"The file holds no channel list:", "文件中没有信道列表："},
     {"Channels imported.", "信道已导入。"},
     {"Group %1: no row could be taken; its channels are kept.", "组 %1：没有可用的行，保留原有信道。"},
+    {"&History…", "历史记录(&H)…"},
+    {"History", "历史记录"},
+    {"(not identified)", "（未识别）"},
+    {"Serial Number", "序列号"},
+    {"Time (UTC)", "时间（UTC）"},
+    {"Operation", "操作"},
+    {"Result", "结果"},
+    {"Progress", "进度"},
+    {"Port", "端口"},
+    {"File", "文件"},
+    {"Message", "信息"},
+    {"&Open as Document", "作为文档打开(&O)"},
+    {"Compare with &Document", "与文档比较(&D)"},
+    {"&Write to Radio", "写入对讲机(&W)"},
+    {"&Export Image…", "导出映像(&E)…"},
+    {"Export &History…", "导出历史记录(&H)…"},
+    {"Read", "读取"},
+    {"Write", "写入"},
+    {"Verify", "校验"},
+    {"Information", "读取信息"},
+    {"Band Check", "频段检查"},
+    {"Bench", "批量编程"},
+    {"Completed", "完成"},
+    {"Failed", "失败"},
+    {"Cancelled", "已取消"},
     {"Read data from radio", "从对讲机读取数据"},
     {"Write data to radio", "向对讲机写入数据"},
     {"Completion percentage:", "完成进度:"},
@@ -111,6 +136,16 @@ std::string pageText(PageCaption id, Language language) {
 
 ChangeName pageChangeName(PageCaption id) {
     return {pageText(id, Language::English), pageText(id, Language::Chinese)};
+}
+
+std::string operationCaption(history::Operation op, Language language) {
+    const int first = static_cast<int>(PageCaption::OperationRead);
+    return pageText(static_cast<PageCaption>(first + static_cast<int>(op)), language);
+}
+
+std::string resultCaption(history::Result result, Language language) {
+    const int first = static_cast<int>(PageCaption::ResultCompleted);
+    return pageText(static_cast<PageCaption>(first + static_cast<int>(result)), language);
 }
 
 std::string answerCaption(Answer answer, Language language) {

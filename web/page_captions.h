@@ -5,6 +5,7 @@
 #include "base/messages.h"
 #include "base/prompter.h"
 #include "document/undo_history.h"
+#include "history/history_entry.h"
 
 #include <string>
 
@@ -23,6 +24,12 @@ enum class PageCaption {
     ReadCancelled, WriteCancelled, BandCheckCancelled, InformationCancelled,
     // File > Import Channels and Export Channels
     ImportChannels, ExportChannels, NotAList, Imported, GroupKept,
+    // Program > History… and its window (the serial first, then the desktop's entry columns)
+    History, HistoryTitle, NotIdentified, SerialColumn, TimeColumn, OperationColumn, ResultColumn, ProgressColumn,
+    PortColumn, FileColumn, MessageColumn, OpenAsDocument, CompareWithDocument, WriteToRadioAction, ExportImage,
+    ExportHistory,
+    OperationRead, OperationWrite, OperationVerify, OperationInfo, OperationBand, OperationBench,
+    ResultCompleted, ResultFailed, ResultCancelled,
     // the progress window
     ReadProgress, WriteProgress, ProgressLabel,
     // the answers of a question beside OK and Cancel
@@ -42,6 +49,10 @@ std::string pageText(PageCaption id, Language language);
 ChangeName pageChangeName(PageCaption id);
 /// The caption of the button that gives `answer`.
 std::string answerCaption(Answer answer, Language language);
+
+/// "Read", "Write", ... as the history names an operation; "Completed", ... a result.
+std::string operationCaption(history::Operation op, Language language);
+std::string resultCaption(history::Result result, Language language);
 
 /// A caption without its mnemonic mark ("&Save" -> "Save", "保存(&S)" -> "保存").
 std::string withoutMnemonic(const std::string& caption);

@@ -9,9 +9,13 @@
 #include "document/document_defaults.h"
 #include "image/image_file.h"
 #include "image/radio_image.h"
+#include "history/history_json.h"
+#include "history/history_spool.h"
+#include "link/transfer_history.h"
 #include "web/page_captions.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 namespace zt::web {
@@ -181,20 +185,26 @@ class WebSession::Host : public link::TransferHost {
 public:
     explicit Host(WebSession& s) : m_s(s) {}
     void transferRunning(link::TransferKind kind) override {
+        m_s.m_under.startSeconds = static_cast<std::int64_t>(std::time(nullptr));
         WebAction a{WebAction::Type::Running};
         a.number = static_cast<int>(kind);
         m_s.push(std::move(a));
     }
     void progress(int percent) override {
+        (m_s.m_under.verifyStarted ? m_s.m_under.verifyProgress : m_s.m_under.progress) = percent;
         WebAction a{WebAction::Type::Progress};
         a.number = percent;
         m_s.push(std::move(a));
     }
-    void verifying() override { m_s.push({WebAction::Type::Verifying}); }
+    void verifying() override {
+        m_s.m_under.verifyStarted = true;
+        m_s.push({WebAction::Type::Verifying});
+    }
     void transferEnding(link::TransferKind) override { m_s.push({WebAction::Type::Ending}); }
     void documentWillChange() override { m_changing = true; }
     void transferFinished(const link::TransferResult& result) override {
         m_s.m_result = result;
+        m_s.keepInHistory(result);
         // A read replaces the document as New does; a band taken over changes it.
         Session& session = m_s.m_session;
         if (result.documentReplaced)
@@ -423,10 +433,70 @@ WebSession::Comparison WebSession::compareWith(const std::string& bytes, const s
     return out;
 }
 
+// --- the history of transfers -----------------------------------------------------------
+
+/// Where the browser's transfers say they went: the port the browser gave.
+constexpr const char* kWebSerialPort = "Web Serial";
+
+void WebSession::keepInHistory(const link::TransferResult& result) {
+    link::TransferFacts facts;
+    facts.result = result;
+    facts.language = language();
+    facts.startSeconds = m_under.startSeconds;
+    facts.endSeconds = static_cast<std::int64_t>(std::time(nullptr));
+    facts.progress = m_under.progress;
+    facts.verifyStarted = m_under.verifyStarted;
+    facts.verifyProgress = m_under.verifyProgress;
+    facts.port = kWebSerialPort;
+    facts.model = m_machine.lastModelCode();
+    facts.firmware = m_machine.lastFirmwareVersion();
+    if (const auto band = m_machine.lastBandCode()) facts.band = *band;
+    facts.image = &m_image;
+    if (m_under.verifyStarted) facts.readBack = &m_machine.readBackImage();
+    if (result.kind == link::TransferKind::ReadInformation && result.ok()) facts.information = &m_information;
+    if (result.kind == link::TransferKind::WriteAll) facts.file = fileName();
+    for (history::HistoryEntry& e : link::transferEntries(facts)) {
+        e.uid = history::newEntryUid();
+        e.host = "browser";
+        e.program = ZT_PROJECT_VERSION;
+        m_history.push_back(history::spoolText(e));
+    }
+}
+
+std::vector<std::string> WebSession::takeHistory() {
+    std::vector<std::string> taken;
+    taken.swap(m_history);
+    return taken;
+}
+
+std::vector<std::string> WebSession::historyRow(const std::string& text) const {
+    const auto e = history::entryFromSpoolText(text);
+    if (!e) return {};
+    const Language l = language();
+    std::string time = e->time;
+    if (time.size() >= 19 && time[10] == 'T') time[10] = ' ';
+    if (!time.empty() && time.back() == 'Z') time.pop_back();
+    return {e->serial.empty() ? pageText(PageCaption::NotIdentified, l) : e->serial,
+            time,
+            operationCaption(e->operation, l),
+            resultCaption(e->result, l),
+            e->progress ? std::to_string(*e->progress) + " %" : std::string(),
+            e->port,
+            e->file,
+            e->reason};
+}
+
+std::string WebSession::historyImage(const std::string& text) const {
+    const auto e = history::entryFromSpoolText(text);
+    if (!e || !e->image) return {};
+    return std::string(e->image->begin(), e->image->end());
+}
+
 // --- the radio --------------------------------------------------------------------------
 
 bool WebSession::start(int kind, const LineChoice& line, PortProblem portProblem, bool verifyAfterWrite) {
     if (m_machine.busy()) return false;
+    m_under = Under{};
     const auto k = static_cast<link::TransferKind>(kind);
     if (k != link::TransferKind::ReadAll && k != link::TransferKind::WriteAll &&
         k != link::TransferKind::ReadInformation && k != link::TransferKind::BandCheck)

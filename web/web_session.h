@@ -206,6 +206,18 @@ public:
     /// message window shows them: caption and value.
     std::vector<std::pair<std::string, std::string>> information() const;
 
+    // --- the history of transfers --------------------------------------------------
+    /// Every transfer that ended since the last call, as the history keeps
+    /// it: one JSON object (the spool form: uid, time, operation, result,
+    /// the radio, the image in hex ...) each; a write with verify gives two.
+    std::vector<std::string> takeHistory();
+    /// An entry's row as the history window shows it: serial, time,
+    /// operation, result, progress, port, file, message. Empty when the
+    /// text is no entry.
+    std::vector<std::string> historyRow(const std::string& entry) const;
+    /// The entry's 8192-byte image; empty when it holds none.
+    std::string historyImage(const std::string& entry) const;
+
     // --- what the page shows beside ---------------------------------------------
     /// Messages of the last document operation, to be shown one after another.
     std::vector<ShownPrompt> takeNotices();
@@ -230,6 +242,15 @@ private:
     std::vector<WebAction> m_actions;
     std::vector<ShownPrompt> m_notices;
     link::TransferResult m_result;
+    /// What the transfer under way has shown so far, for its history entry.
+    struct Under {
+        std::int64_t startSeconds = 0;
+        std::optional<int> progress;
+        bool verifyStarted = false;
+        std::optional<int> verifyProgress;
+    } m_under;
+    std::vector<std::string> m_history;
+    void keepInHistory(const link::TransferResult& result);
     /// The workspace as the save under way leaves it.
     std::optional<Workspace> m_saving;
     std::unique_ptr<NoticePrompter> m_prompter;

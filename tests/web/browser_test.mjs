@@ -66,6 +66,16 @@ async function within(promise, what) {
   }
 }
 
+/** The names in `folder` once something is there. */
+async function readdirWhenThere(folder) {
+  for (let waited = 0; waited < kStepMs; waited += 100) {
+    const names = (await readdir(folder)).filter((n) => !n.endsWith('.crdownload'));
+    if (names.length) return names;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`nothing was downloaded into ${folder} within ${kStepMs} ms`);
+}
+
 let browser;
 let work;
 const radios = [];
@@ -125,6 +135,29 @@ describe('the radio over Web Serial', () => {
     assert.equal(await page.evaluate(() => fakeSerial.chooserShown), 1);
     assert.deepEqual(errors, []);
     assert.deepEqual(foreignRequests(), []);
+  });
+
+  test('a read is kept in the history, and its image exports as what the radio held', async () => {
+    const r = await radio();
+    const fromCli = join(work, 'cli-read-2.dat');
+    await cli(r, 'read', '-o', fromCli);
+    const downloads = await mkdtemp(join(work, 'downloads-'));
+    const { page } = await openPage(browser, { radio: r, granted: true, downloads });
+    await press(page, 'Read from Radio');
+    await answer(page, 'Read data from radio.', 'OK');
+    await answer(page, 'Read Data Completed.', 'OK', null, { retries: kLateAnswers });
+    await waitIdle(page, 'the read', { retries: kLateAnswers });
+
+    await press(page, 'History…');
+    const rows = await waitForView(page, '[role="dialog"] tbody tr');
+    assert.match(await rows.evaluate((tr) => tr.textContent), /Read.*Completed.*100 %.*Web Serial/);
+    await page.click('[role="dialog"] ::-p-aria([name="Export Image…"][role="button"])');
+    const name = (await readdirWhenThere(downloads)).find((n) => n.endsWith('.img'));
+    const image = join(downloads, name);
+    assert.equal((await downloaded(downloads, name)).length, 8192);
+    const unpacked = join(work, 'unpacked.dat');
+    await cli(null, 'image-unpack', image, '-o', unpacked);
+    assert.deepEqual(await readFile(unpacked), await readFile(fromCli), 'the image unpacks as the command line read the radio');
   });
 
   test('a data file opened, edited and written with verify is what the radio then holds', async () => {

@@ -275,6 +275,31 @@ describe('a transfer as the page drives it', () => {
   });
 });
 
+describe('the history of transfers', () => {
+  test('a transfer that ended is kept with how it ended; a read the person declined is not', () => {
+    const s = session(2);
+    s.start(Kind.ReadAll, 1, 0, 0, 0, false);
+    s.takeActions();
+    s.answer(Answer.Cancel);
+    s.takeActions();
+    assert.deepEqual(s.takeHistory(), []);
+
+    s.start(Kind.ReadAll, 1, 0, 0, 1, false);
+    s.takeActions();
+    s.answer(Answer.Ok);
+    s.takeActions();
+    const [text] = s.takeHistory();
+    const entry = JSON.parse(text);
+    assert.equal(entry.operation, 'read');
+    assert.equal(entry.result, 'failed');
+    assert.match(entry.uid, /^[0-9a-f]{32}$/);
+    const row = s.historyRow(text);
+    assert.deepEqual(row.slice(0, 1).concat(row.slice(2, 4), row.slice(5, 6)), ['（未识别）', '读取', '失败', 'Web Serial']);
+    assert.match(row[7], /无法打开通信端口/);
+    assert.equal(s.historyImage(text), null);
+  });
+});
+
 describe('captions', () => {
   test('every caption the page shows exists in both languages', () => {
     const en = core.captions(1);

@@ -4,8 +4,10 @@
 // grid.js the channels, files.js the files, windows.js the other windows.
 
 import { Answer, Language, Outcome, Question, Transfer, openSession } from './bridge.js';
-import { DataFiles } from './files.js';
+import { DataFiles, download } from './files.js';
 import { ChannelGrid } from './grid.js';
+import * as history from './history.js';
+import { showHistory } from './history_window.js';
 import { CablePort } from './port.js';
 import { ask, setDialogTitle, tellAll } from './prompt.js';
 import { runTransfer } from './transfer.js';
@@ -126,6 +128,9 @@ async function main() {
       const result = await runTransfer({
         core, session, cable, kind, line, verify: verify.checked, progress,
       });
+      // Every transfer is kept; a browser that keeps nothing (a private
+      // window without storage) loses only the history.
+      await history.keep(session.takeHistory()).catch(() => {});
       if (result && (result.cancelled || result.outcome === Outcome.Declined)) note(captions[kCancelled[kind]]);
       return result;
     } finally {
@@ -176,6 +181,44 @@ async function main() {
       const comparison = await files.compare();
       await tellAll(session.takeNotices());
       if (comparison) await showComparison({ captions, comparison });
+    },
+    async history() {
+      const kept = await history.entries().catch(() => []);
+      const imageOf = (entry) => session.historyImage(JSON.stringify(entry));
+      await showHistory({
+        captions,
+        entries: kept,
+        row: (entry) => session.historyRow(JSON.stringify(entry)),
+        actions: {
+          open: async (entry) => {
+            if (!(await offerSave())) return;
+            session.open(imageOf(entry), 'history.img');
+            files.forget();
+            await tellAll(session.takeNotices());
+            showDocument();
+          },
+          compare: async (entry) => {
+            const comparison = session.compareWith(imageOf(entry), 'history.img');
+            await tellAll(session.takeNotices());
+            if (comparison) await showComparison({ captions, comparison });
+          },
+          write: async (entry) => {
+            if (!(await offerSave())) return;
+            session.open(imageOf(entry), 'history.img');
+            files.forget();
+            showDocument();
+            await commands.write();
+          },
+          exportImage: (entry) => {
+            const name = `${entry.serial || 'radio'}-${entry.time.replace(/[:]/g, '')}.img`;
+            download(imageOf(entry), name);
+          },
+          exportAll: () => {
+            const text = `${JSON.stringify({ entries: kept }, null, 1)}\n`;
+            download(new TextEncoder().encode(text), 'zt640hn-history.json');
+          },
+        },
+      });
     },
     async importChannels() {
       await files.importChannels();

@@ -141,7 +141,7 @@ async function writeTo(handle, bytes) {
 }
 
 /** Hands `bytes` to the browser as a download named `name`. */
-function download(bytes, name) {
+export function download(bytes, name) {
   const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
   const a = document.createElement('a');
   a.href = url;
