@@ -321,6 +321,8 @@ ShownPrompt WebSession::pagePrompt(PagePrompt which, const std::string& value) c
     case PagePrompt::SavePrompt: return shown(Prompt{MessageId::SavePrompt, Icon::Warning, Buttons::YesNoCancel});
     case PagePrompt::OverwriteFile:
         return shown(Prompt{MessageId::OverwriteFile, Icon::Question, Buttons::OkCancel, {value}});
+    case PagePrompt::ProcedureError:
+        return shown(Prompt{MessageId::ProcedureError, Icon::Critical, Buttons::Ok, {value}});
     }
     return {};
 }

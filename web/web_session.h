@@ -86,6 +86,7 @@ enum class PagePrompt {
     ClearAllData = 2,       ///< New
     SavePrompt = 3,         ///< the document is modified: save it first?
     OverwriteFile = 4,      ///< Save over the file it was opened from (its name)
+    ProcedureError = 5,     ///< a command of the page failed unexpectedly (its name)
 };
 
 /// Why the page could not open the port, as the page learnt it.

@@ -293,8 +293,19 @@ async function main() {
     },
   };
 
+  /**
+   * Runs a command; an unexpected failure inside it (a file the browser
+   * could not write) is shown naming the command, and the page goes on.
+   */
+  function run(name) {
+    commands[name]().catch((e) => {
+      console.error(e);
+      ask(session.question(Question.ProcedureError, `page_${name}_Error`));
+    });
+  }
+
   for (const b of document.querySelectorAll('[data-command]')) {
-    b.addEventListener('click', () => commands[b.dataset.command]());
+    b.addEventListener('click', () => run(b.dataset.command));
   }
   document.getElementById('language').addEventListener('change', (e) => {
     const language = Number(e.target.value);
@@ -317,7 +328,7 @@ async function main() {
     const name = { n: 'new', o: 'open', s: 'save', z: e.shiftKey ? 'redo' : 'undo', y: 'redo' }[key];
     if (!name || document.querySelector('.dialog')) return;
     e.preventDefault();
-    commands[name]();
+    run(name);
   });
 
   applyCaptions();

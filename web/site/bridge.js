@@ -23,7 +23,7 @@ export const Outcome = Object.freeze({ Completed: 0, Failed: 1, Declined: 2, Por
 
 /** The page's own questions (session.question(which, value)), as the core numbers them. */
 export const Question = Object.freeze({
-  StopHalfWritten: 0, WriteStoppedPartly: 1, ClearAllData: 2, SavePrompt: 3, OverwriteFile: 4,
+  StopHalfWritten: 0, WriteStoppedPartly: 1, ClearAllData: 2, SavePrompt: 3, OverwriteFile: 4, ProcedureError: 5,
 });
 
 /** Why the port could not be opened, as the core takes it. */
