@@ -2,7 +2,7 @@
 # see, or sits in a build target its name does not tell. Folders are layers;
 # includes run only downwards:
 #
-#   base  ->  document  ->  channels | settings  ->  image  ->  history  ->  link | compare  ->  app | cli | radio
+#   base  ->  document  ->  channels | settings  ->  image  ->  history  ->  link | compare  ->  app | cli | radio | web
 #
 # Folders on one line beside each other ("|") never include each other. Both
 # "folder/file.h" and <folder/file.h> count, and so does a path through ".."
@@ -22,7 +22,11 @@ set(allowed_cli      base document channels settings image history link compare 
 # The virtual radio keeps its own frame code and exchange, so that it is no
 # copy of the programmer's side of the line: no header of link/ at all.
 set(allowed_radio    base document settings image history radio)
-set(layers base document channels settings image history link compare app cli radio)
+# web/ runs in a browser: besides Qt it includes no system header of Linux
+# and none of the files its build leaves out (the list marked in
+# web/CMakeLists.txt).
+set(allowed_web      base document channels settings image history link compare web)
+set(layers base document channels settings image history link compare app cli radio web)
 
 # What a file's name tells about its build target (see CONTRIBUTING.md).
 set(gui_suffixes _window _dialog _model _delegate _view _bar _ui)
@@ -70,6 +74,29 @@ foreach(layer IN LISTS layers)
                 break()
             endforeach()
         endforeach()
+    endforeach()
+endforeach()
+
+# --- web/: nothing that only Linux has ------------------------------------------------
+set(web_forbidden "")
+if(EXISTS ${SOURCE_DIR}/web/CMakeLists.txt)
+    file(READ ${SOURCE_DIR}/web/CMakeLists.txt web_lists)
+    string(REGEX MATCH "set\\(ZT_WEB_LEFT_OUT[^)]*\\)" left_out "${web_lists}")
+    string(REGEX MATCHALL "[a-z_]+/[A-Za-z0-9_]+\\.cpp" left_out "${left_out}")
+    foreach(file IN LISTS left_out)
+        string(REGEX REPLACE "\\.cpp$" ".h" header "${file}")
+        list(APPEND web_forbidden ${header})
+    endforeach()
+endif()
+file(GLOB_RECURSE web_sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/web/*.h ${SOURCE_DIR}/web/*.cpp)
+foreach(source IN LISTS web_sources)
+    file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" header "${line}")
+        if(header IN_LIST web_forbidden OR header MATCHES "_qt\\.h$" OR
+           header MATCHES "^(unistd|termios|poll|fcntl|dirent|pwd|grp)\\.h$" OR header MATCHES "^(sys|linux)/")
+            list(APPEND faults "${source}: web/ must not include ${header} (it runs in a browser)")
+        endif()
     endforeach()
 endforeach()
 
