@@ -6,7 +6,7 @@
 #include "base/text_qt.h"
 #include "document/data_file.h"
 #include "history/history_store_qt.h"
-#include "link/port_list_qt.h"
+#include "ports/port_list_qt.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -7,7 +7,7 @@
 // before breaking a write. Everything is reached from the keyboard.
 #include "base/prompter.h"
 #include "document/session.h"
-#include "link/bench_runner_qt.h"
+#include "station/bench_runner_qt.h"
 
 #include <QStringList>
 #include <QWidget>

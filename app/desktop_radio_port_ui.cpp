@@ -11,7 +11,7 @@
 #include "base/startup_settings.h"
 #include "base/text_qt.h"
 #include "document/band_table.h"
-#include "link/radio_probe_qt.h"
+#include "ports/radio_probe_qt.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -17,9 +17,9 @@
 #include "document/session.h"
 #include "app/progress_window.h"
 #include "image/radio_image.h"
-#include "link/port_doctor.h"
-#include "link/transfer_recorder_qt.h"
-#include "link/transfer_runner_qt.h"
+#include "ports/port_doctor.h"
+#include "ports/transfer_recorder_qt.h"
+#include "ports/transfer_runner_qt.h"
 
 #include <QObject>
 #include <QPointer>

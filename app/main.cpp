@@ -14,7 +14,7 @@
 #include "app/desktop_radio_ui.h"
 #include "base/ini_settings_qt.h"
 #include "base/text_qt.h"
-#include "link/port_list_qt.h"
+#include "ports/port_list_qt.h"
 #include "base/text_qt.h"
 #include "settings/local_information_window.h"
 

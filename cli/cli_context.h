@@ -12,7 +12,7 @@
 #include "cli/console_prompter.h"
 #include "cli/json_forms.h"
 #include "document/session.h"
-#include "link/port_list_qt.h"
+#include "ports/port_list_qt.h"
 #include "link/serial_trace.h"
 
 #include <cstdio>

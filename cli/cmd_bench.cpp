@@ -7,7 +7,7 @@
 #include "cli/commands.h"
 #include "document/data_file.h"
 #include "history/history_store_qt.h"
-#include "link/bench_runner_qt.h"
+#include "station/bench_runner_qt.h"
 
 #include <QEventLoop>
 #include <QFile>

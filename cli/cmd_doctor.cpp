@@ -4,9 +4,9 @@
 #include "cli/commands.h"
 #include "cli/json_forms.h"
 #include "document/band_table.h"
-#include "link/port_doctor.h"
-#include "link/port_list_qt.h"
-#include "link/radio_probe_qt.h"
+#include "ports/port_doctor.h"
+#include "ports/port_list_qt.h"
+#include "ports/radio_probe_qt.h"
 
 #include <QFile>
 

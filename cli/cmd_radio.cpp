@@ -11,8 +11,8 @@
 #include "document/data_file.h"
 #include "history/history_entry.h"
 #include "history/history_store_qt.h"
-#include "link/transfer_recorder_qt.h"
-#include "link/transfer_runner_qt.h"
+#include "ports/transfer_recorder_qt.h"
+#include "ports/transfer_runner_qt.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -2,7 +2,7 @@
 // the already-done rule, unit lists, failures, several stations at once, and
 // many radios without growth.
 #include "image/information_block.h"
-#include "link/bench_station.h"
+#include "station/bench_station.h"
 #include "settings/local_information.h"
 #include "tests/core/transfer_harness.h"
 

@@ -1,5 +1,5 @@
 // When the remembered cable is gone: which other cable, if any, is offered.
-#include "link/cable_offer.h"
+#include "ports/cable_offer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The port doctor's decisions, on facts made up for each case, and the
 // facts of this system where they can be made without root.
-#include "link/port_doctor.h"
+#include "ports/port_doctor.h"
 
 #include <gtest/gtest.h>
 

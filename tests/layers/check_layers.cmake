@@ -2,7 +2,12 @@
 # see, or sits in a build target its name does not tell. Folders are layers;
 # includes run only downwards:
 #
-#   base  ->  document  ->  channels | settings  ->  image  ->  history  ->  link | compare  ->  app | cli | radio | web
+#   base  ->  document  ->  channels | settings  ->  image  ->  history  ->  link | compare
+#         ->  ports  ->  station  ->  app | cli | radio | web
+#
+# link/ is the protocol and the transfers that run everywhere (the browser
+# too); ports/ what only a PC with serial ports of its own has (Qt's port,
+# the system's facts, the doctor); station/ the dealer's bench.
 #
 # Folders on one line beside each other ("|") never include each other. Both
 # "folder/file.h" and <folder/file.h> count, and so does a path through ".."
@@ -17,16 +22,17 @@ set(allowed_image    base document channels settings image)
 set(allowed_history  base document channels settings image history)
 set(allowed_link     base document channels settings image history link)
 set(allowed_compare  base document channels settings image history compare)
-set(allowed_app      base document channels settings image history link compare app)
-set(allowed_cli      base document channels settings image history link compare cli)
+set(allowed_ports    base document channels settings image history link ports)
+set(allowed_station  base document channels settings image history link ports station)
+set(allowed_app      base document channels settings image history link compare ports station app)
+set(allowed_cli      base document channels settings image history link compare ports station cli)
 # The virtual radio keeps its own frame code and exchange, so that it is no
 # copy of the programmer's side of the line: no header of link/ at all.
 set(allowed_radio    base document settings image history radio)
-# web/ runs in a browser: besides Qt it includes no system header of Linux
-# and none of the files its build leaves out (the list marked in
-# web/CMakeLists.txt).
+# web/ runs in a browser: nothing of ports/ or station/, and besides Qt no
+# system header of Linux.
 set(allowed_web      base document channels settings image history link compare web)
-set(layers base document channels settings image history link compare app cli radio web)
+set(layers base document channels settings image history link compare ports station app cli radio web)
 
 # What a file's name tells about its build target (see CONTRIBUTING.md).
 set(gui_suffixes _window _dialog _model _delegate _view _bar _ui)
@@ -78,22 +84,12 @@ foreach(layer IN LISTS layers)
 endforeach()
 
 # --- web/: nothing that only Linux has ------------------------------------------------
-set(web_forbidden "")
-if(EXISTS ${SOURCE_DIR}/web/CMakeLists.txt)
-    file(READ ${SOURCE_DIR}/web/CMakeLists.txt web_lists)
-    string(REGEX MATCH "set\\(ZT_WEB_LEFT_OUT[^)]*\\)" left_out "${web_lists}")
-    string(REGEX MATCHALL "[a-z_]+/[A-Za-z0-9_]+\\.cpp" left_out "${left_out}")
-    foreach(file IN LISTS left_out)
-        string(REGEX REPLACE "\\.cpp$" ".h" header "${file}")
-        list(APPEND web_forbidden ${header})
-    endforeach()
-endif()
 file(GLOB_RECURSE web_sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/web/*.h ${SOURCE_DIR}/web/*.cpp)
 foreach(source IN LISTS web_sources)
     file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS includes)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" header "${line}")
-        if(header IN_LIST web_forbidden OR header MATCHES "_qt\\.h$" OR
+        if(header MATCHES "_qt\\.h$" OR
            header MATCHES "^(unistd|termios|poll|fcntl|dirent|pwd|grp)\\.h$" OR header MATCHES "^(sys|linux)/")
             list(APPEND faults "${source}: web/ must not include ${header} (it runs in a browser)")
         endif()

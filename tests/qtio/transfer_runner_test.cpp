@@ -1,8 +1,8 @@
 // The serial adapter, the port numbering and the runner on a real
 // pseudo-terminal, with a scripted radio on the master side.
-#include "link/port_list_qt.h"
-#include "link/serial_port_qt.h"
-#include "link/transfer_runner_qt.h"
+#include "ports/port_list_qt.h"
+#include "ports/serial_port_qt.h"
+#include "ports/transfer_runner_qt.h"
 #include "tests/core/transfer_harness.h"
 #include "tests/support/test_app.h"
 #include "tests/support/scripted_prompter.h"

@@ -1,1 +1,1 @@
-#include "link/port_facts.h"
+#include "ports/port_facts.h"

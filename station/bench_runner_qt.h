@@ -11,10 +11,10 @@
 //   ... stepChanged(i), progressChanged(i, percent), radioEnded(i, radio, historyId) ...
 //   bench.stop();  ...  allStopped() and allRecorded()
 #include "base/language.h"
-#include "link/bench_history.h"
-#include "link/bench_station.h"
-#include "link/port_list_qt.h"
-#include "link/serial_port_qt.h"
+#include "station/bench_history.h"
+#include "station/bench_station.h"
+#include "ports/port_list_qt.h"
+#include "ports/serial_port_qt.h"
 #include "link/transfer_history.h"
 
 #include <QObject>

@@ -3,7 +3,7 @@
 // read, when one started) and the bench entry itself, with what was sent,
 // how far the write got and how the radio ended.
 #include "history/history_entry.h"
-#include "link/bench_station.h"
+#include "station/bench_station.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 // kept in the settings file (section "ports", keyed by the device's stable
 // name under /dev/serial/by-id when it has one, else its device name), so the
 // list order stays fixed however the adapters are plugged.
-#include "link/cable_offer.h"
+#include "ports/cable_offer.h"
 
 #include <QString>
 #include <QVector>

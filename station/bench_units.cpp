@@ -1,4 +1,4 @@
-#include "link/bench_units.h"
+#include "station/bench_units.h"
 
 #include "base/csv.h"
 #include "settings/local_information.h"

@@ -1,4 +1,4 @@
-#include "link/transfer_runner_qt.h"
+#include "ports/transfer_runner_qt.h"
 
 #include "base/ini_settings_qt.h"
 #include "base/text_qt.h"

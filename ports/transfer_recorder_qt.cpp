@@ -1,4 +1,4 @@
-#include "link/transfer_recorder_qt.h"
+#include "ports/transfer_recorder_qt.h"
 
 #include "base/text_parsing.h"
 

@@ -1,4 +1,4 @@
-#include "link/cable_offer.h"
+#include "ports/cable_offer.h"
 
 namespace zt::link {
 

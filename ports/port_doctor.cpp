@@ -1,4 +1,4 @@
-#include "link/port_doctor.h"
+#include "ports/port_doctor.h"
 
 #include "base/messages.h"
 #include "document/band_table.h"

@@ -1,4 +1,4 @@
-#include "link/bench_runner_qt.h"
+#include "station/bench_runner_qt.h"
 
 #include "base/text_qt.h"
 

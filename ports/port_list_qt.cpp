@@ -1,7 +1,7 @@
-#include "link/port_list_qt.h"
+#include "ports/port_list_qt.h"
 
 #include "base/text_qt.h"
-#include "link/port_facts.h"
+#include "ports/port_facts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "link/serial_port_qt.h"
+#include "ports/serial_port_qt.h"
 
 #include <QFileInfo>
 

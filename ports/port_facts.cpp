@@ -1,4 +1,4 @@
-#include "link/port_facts.h"
+#include "ports/port_facts.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "link/radio_probe_qt.h"
+#include "ports/radio_probe_qt.h"
 
-#include "link/transfer_runner_qt.h"
+#include "ports/transfer_runner_qt.h"
 
 #include <QEventLoop>
 

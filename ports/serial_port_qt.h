@@ -8,7 +8,7 @@
 // With a trace every byte that crosses the line is recorded once, in order:
 // what is written, what is handed over, and what the program throws away
 // (clearing its input, closing the port), which is read first for that.
-#include "link/port_list_qt.h"
+#include "ports/port_list_qt.h"
 #include "link/serial_trace.h"
 #include "link/transfer_types.h"
 

@@ -21,7 +21,7 @@
 // asked to leave programming where it may be in it, and the station waits for
 // it to be taken away. Nothing is asked: the operator decides. Like the transfer machine, a station does no I/O of
 // its own and never waits: it is driven by bytes received and timeouts.
-#include "link/bench_units.h"
+#include "station/bench_units.h"
 #include "link/exchange.h"
 #include "link/transfer_context.h"
 #include "link/transfer_job.h"

@@ -1,4 +1,4 @@
-#include "link/bench_history.h"
+#include "station/bench_history.h"
 
 #include "history/history_spool.h"
 

@@ -1,4 +1,4 @@
-#include "link/bench_station.h"
+#include "station/bench_station.h"
 
 #include "base/text_parsing.h"
 #include "document/workspace.h"

@@ -10,8 +10,8 @@
 //   finished()  ->  runner.lastResult()
 #include "base/prompter.h"
 #include "document/session.h"
-#include "link/port_list_qt.h"
-#include "link/serial_port_qt.h"
+#include "ports/port_list_qt.h"
+#include "ports/serial_port_qt.h"
 #include "link/transfer_document_ops.h"
 #include "link/transfer_machine.h"
 

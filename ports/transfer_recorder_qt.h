@@ -8,7 +8,7 @@
 //   runner.start(TransferKind::WriteAll);
 #include "base/language.h"
 #include "link/transfer_history.h"
-#include "link/transfer_runner_qt.h"
+#include "ports/transfer_runner_qt.h"
 
 #include <QObject>
 

@@ -4,7 +4,7 @@
 // the other settings the port search tries. No retries, no search, every
 // question answered No: the probe only listens to what the radio says.
 #include "document/session.h"
-#include "link/port_doctor.h"
+#include "ports/port_doctor.h"
 #include "link/serial_trace.h"
 
 #include <QString>

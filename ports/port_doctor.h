@@ -16,7 +16,7 @@
 // every case is a row of a table in the tests.
 #include "base/language.h"
 #include "base/port_settings.h"
-#include "link/port_facts.h"
+#include "ports/port_facts.h"
 
 #include <optional>
 #include <string>
