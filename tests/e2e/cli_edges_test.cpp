@@ -1,9 +1,11 @@
 // The command line at its edges: files that cannot take a trace, devices
 // that are no serial ports, texts with every byte, signals at the start.
+#include "tests/e2e/cli_support.h"
 #include "tests/e2e/radio_session.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sys/stat.h>
 
 namespace zt::test {
@@ -35,6 +37,22 @@ TEST(CliEdges, ATraceThatCannotBeWrittenIsRefusedBeforeTheRadioIsTouched) {
     }
     EXPECT_TRUE(bench.loggedAddresses("57").empty()) << "a block was written";
     EXPECT_EQ(fs::file_size(bench.file("frames.log")), 0u) << "the radio was asked";
+}
+
+TEST(CliEdges, TheDoctorSaysFirstWhatIsNoSerialDeviceAndAsksNoRadioThere) {
+    InstallCopy install;
+    std::ofstream(install.file("club.dat")) << "x";
+    for (const std::string device : {std::string("/dev/null"), install.file("club.dat").string()}) {
+        const RunResult r = install.cli({"--json", "--port", QString::fromStdString(device), "doctor"});
+        EXPECT_EQ(r.exitCode, 1) << device << ": " << r.err;
+        const auto j = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_TRUE(j.contains("findings")) << r.out;
+        ASSERT_EQ(j["findings"].size(), 2u) << r.out; // what it is, and that no radio was asked
+        EXPECT_EQ(j["findings"][0]["check"], "device");
+        EXPECT_NE(j["findings"][0]["text"].get<std::string>().find(device + " is not a serial device"),
+                  std::string::npos) << r.out;
+        EXPECT_EQ(j["radio"], nullptr);
+    }
 }
 
 } // namespace
