@@ -129,8 +129,9 @@ int Context::openDocument(const std::filesystem::path& file, Session& into) {
     switch (r.outcome) {
     case OpenOutcome::Opened: return kExitOk;
     case OpenOutcome::UnknownVersion:
-        // The second line names the file and why it is refused.
-        error(MessageId::UnknownDataFileVersion, r.errorArgs);
+        // Refused as every other file is: "file error.", then the file and
+        // why (no version, too short, no data file at all).
+        error(MessageId::FileError, r.errorArgs);
         break;
     case OpenOutcome::Incompatible:
         error(message(MessageId::IncompatibleVersion, {r.fileVersion, "1", into.paths.programVersion}) + "\r\n" +
