@@ -55,5 +55,19 @@ TEST(CliEdges, TheDoctorSaysFirstWhatIsNoSerialDeviceAndAsksNoRadioThere) {
     }
 }
 
+TEST(CliEdges, SetRefusesAPriorityChannelThisRadioCannotStore) {
+    InstallCopy install;
+    const QString club = qs(install.file("club.dat"));
+    ASSERT_EQ(install.cli({"new", "-o", club}).exitCode, 0);
+    const auto before = fileBytes(install.file("club.dat"));
+    for (const char* lang : {"en", "zh"}) {
+        const RunResult r = install.cli({"--lang", lang, "set", club, "A", "Skip=P"});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find("Skip=P"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(fileBytes(install.file("club.dat")), before);
+    EXPECT_EQ(install.cli({"set", club, "A", "Skip=S"}).exitCode, 0);
+}
+
 } // namespace
 } // namespace zt::test
