@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace zt::test {
@@ -67,6 +68,56 @@ TEST(CliEdges, SetRefusesAPriorityChannelThisRadioCannotStore) {
     }
     EXPECT_EQ(fileBytes(install.file("club.dat")), before);
     EXPECT_EQ(install.cli({"set", club, "A", "Skip=S"}).exitCode, 0);
+}
+
+/// Every string of `j` that holds a line break or a tab.
+void collectBroken(const nlohmann::json& j, std::vector<std::string>& broken) {
+    if (j.is_string()) {
+        if (j.get<std::string>().find_first_of("\r\n\t") != std::string::npos) broken.push_back(j.dump());
+    } else if (j.is_structured()) {
+        for (const auto& item : j) collectBroken(item, broken);
+    }
+}
+
+TEST(CliEdges, EveryMessageInAJsonAnswerIsOneLine) {
+    RadioBench bench;
+    const QString history = "sqlite:" + bench.path("h.sqlite");
+    const QString club = bench.path("club.dat");
+    ASSERT_EQ(bench.cli({"new", "-o", club}, false).exitCode, 0);
+    // A program holding the radio's line whose name holds a tab.
+    const fs::path holderProgram = bench.file("nap\ttime");
+    fs::copy_file("/bin/sleep", holderProgram);
+    QProcess holder;
+    holder.setStandardInputFile(bench.radio().device());
+    holder.start(QString::fromStdString(holderProgram.string()), {QStringLiteral("30")});
+    waitForStart(holder, "a program holding the radio's line");
+    const struct {
+        const char* what;
+        QStringList args;
+        bool withPort;
+    } cases[] = {
+        {"a value typed with a tab", {"set", club, "A", "Busy=1\t2"}, false},
+        {"a holder named with a tab", {"doctor"}, true},
+        {"a port that is not there", {"--no-search", "--port", "/dev/no-such-port", "info"}, false},
+        {"the entry of that failed transfer", {"history"}, false},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = bench.cli(QStringList{"--json", "--history", history} + c.args, c.withPort);
+        const auto j = jsonOf(r);
+        ASSERT_FALSE(j.is_discarded()) << c.what << ": " << r.out;
+        std::vector<std::string> broken;
+        collectBroken(j, broken);
+        EXPECT_TRUE(broken.empty()) << c.what << ": " << broken.front();
+    }
+    // The doctor's text: one finding a line.
+    const CliRun text = bench.cli({"doctor"});
+    std::istringstream lines(text.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.starts_with("ok: ") || line.starts_with("warning: ") || line.starts_with("problem: "))
+            << line;
+    EXPECT_NE(text.out.find("nap time (process"), std::string::npos) << text.out;
+    holder.kill();
+    waitForEnd(holder, "the program holding the radio's line");
 }
 
 } // namespace
