@@ -7,7 +7,13 @@
 
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace zt::test {
 namespace {
@@ -118,6 +124,84 @@ TEST(CliEdges, EveryMessageInAJsonAnswerIsOneLine) {
     EXPECT_NE(text.out.find("nap time (process"), std::string::npos) << text.out;
     holder.kill();
     waitForEnd(holder, "the program holding the radio's line");
+}
+
+/// The signal numbers of a "SigBlk:" or "SigCgt:" line of /proc/PID/status.
+bool statusHolds(pid_t pid, const std::string& key, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(key)) return (std::stoull(line.substr(key.size()), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+/// Runs the command line with a SIGINT that comes at once: while the program
+/// starts (`atOnce`, held back as a signal that came before any handler), or
+/// as soon as the program holds signals back or takes them.
+CliRun interruptedRead(RadioBench& bench, bool atOnce) {
+    std::vector<std::string> args{programPath("zt640hn-cli").toStdString(), "--root", bench.path("root").toStdString(),
+                                  "--port", bench.radio().device().toStdString(), "--history",
+                                  "sqlite:" + bench.file("h.sqlite").string(), "--json", "--quiet", "read", "-o",
+                                  bench.file("r.dat").string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int outPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t mask;
+    sigemptyset(&mask);
+    if (atOnce) sigaddset(&mask, SIGINT);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(outPipe[1]);
+    CliRun r;
+    if (spawned != 0) {
+        ::close(outPipe[0]);
+        return r;
+    }
+    if (!atOnce)
+        waitUntil([&] { return statusHolds(pid, "SigBlk:", SIGINT) || statusHolds(pid, "SigCgt:", SIGINT); },
+                  "the command line to hold back or take Ctrl+C");
+    ::kill(pid, SIGINT);
+    ::fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
+    waitUntil(
+        [&] {
+            char buf[4096];
+            ssize_t n;
+            while ((n = ::read(outPipe[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<std::size_t>(n));
+            return n == 0;
+        },
+        "the interrupted read's answer");
+    ::close(outPipe[0]);
+    int status = 0;
+    if (!waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, "the interrupted read to end")) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(CliEdges, CtrlCAtTheVeryStartEndsTheTransferAsCancelledWithItsJsonAnswer) {
+    RadioBench bench({"--baud", "9600"});
+    for (const bool atOnce : {true, false}) {
+        SCOPED_TRACE(atOnce ? "a signal that came before the program took any" : "a signal as soon as it is held back");
+        fs::remove(bench.file("r.dat"));
+        const CliRun r = interruptedRead(bench, atOnce);
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        const auto j = jsonOf(r);
+        EXPECT_EQ(j.value("/error/exitCode"_json_pointer, 0), 1) << r.out;
+        EXPECT_FALSE(fs::exists(bench.file("r.dat")));
+    }
 }
 
 } // namespace
