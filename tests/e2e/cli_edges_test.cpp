@@ -76,6 +76,22 @@ TEST(CliEdges, SetRefusesAPriorityChannelThisRadioCannotStore) {
     EXPECT_EQ(install.cli({"set", club, "A", "Skip=S"}).exitCode, 0);
 }
 
+TEST(CliEdges, AHistoryUrlThatNamesNoStoreIsAUsageErrorForEveryCommand) {
+    InstallCopy install;
+    const QString club = qs(install.file("club.dat"));
+    ASSERT_EQ(install.cli({"new", "-o", club}).exitCode, 0);
+    // None of these records a transfer; each is told all the same.
+    const QStringList commands[] = {{"lists"}, {"dump", club}, {"new", "-o", qs(install.file("other.dat"))}};
+    for (const QStringList& command : commands) {
+        const RunResult r = install.cli(QStringList{"--json", "--history", "sqlite"} + command);
+        EXPECT_EQ(r.exitCode, 2) << command.join(' ').toStdString() << ": " << r.err;
+        EXPECT_NE(nlohmann::json::parse(r.out, nullptr, false).value("/error/message"_json_pointer, "").find("--history"),
+                  std::string::npos)
+            << r.out;
+    }
+    EXPECT_FALSE(fs::exists(install.file("other.dat")));
+}
+
 /// Every string of `j` that holds a line break or a tab.
 void collectBroken(const nlohmann::json& j, std::vector<std::string>& broken) {
     if (j.is_string()) {
