@@ -318,7 +318,7 @@ std::string oneLine(std::string text) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
             out += ' ';
             ++i;
-        } else if (text[i] == '\n' || text[i] == '\r') {
+        } else if (text[i] == '\n' || text[i] == '\r' || text[i] == '\t') {
             out += ' ';
         } else {
             out += text[i];

@@ -33,7 +33,7 @@ struct Prompt {
 
 /// The message text of a prompt in the given language.
 std::string renderPrompt(const Prompt& prompt, Language language);
-/// The message text on one line (line breaks become spaces).
+/// The message text on one line (line breaks and tabs become spaces).
 std::string oneLine(std::string text);
 
 /// The icon a message box shows: the prompt's own, else the one of its

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace zt {
@@ -32,10 +33,18 @@ StopSignals::StopSignals(std::function<void()> onStop) : m_onStop(std::move(onSt
     ::sigaction(SIGINT, &sa, &m_oldInt);
     ::sigaction(SIGTERM, &sa, &m_oldTerm);
     ::sigaction(SIGHUP, &sa, &m_oldHup);
+    // A signal that waited while they were blocked comes now, to the pipe.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGHUP);
+    ::pthread_sigmask(SIG_UNBLOCK, &stops, &m_oldMask);
 }
 
 StopSignals::~StopSignals() {
     if (!m_notifier) return;
+    ::pthread_sigmask(SIG_SETMASK, &m_oldMask, nullptr);
     ::sigaction(SIGINT, &m_oldInt, nullptr);
     ::sigaction(SIGTERM, &m_oldTerm, nullptr);
     ::sigaction(SIGHUP, &m_oldHup, nullptr);

@@ -5,7 +5,9 @@
 // from the event loop, so that a transfer can ask the radio to leave
 // programming and end as cancelled, and the desktop program can end as
 // File > Exit does. Outside the lifetime of a StopSignals (one at a time) the
-// signals act as they did before it.
+// signals act as they did before it. A program that blocks them from its
+// first line on (the command line) loses none that comes before: a blocked
+// signal waits, and a StopSignals takes it as soon as it is made.
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -32,6 +34,7 @@ private:
     struct sigaction m_oldInt {};
     struct sigaction m_oldTerm {};
     struct sigaction m_oldHup {};
+    sigset_t m_oldMask {};
     bool m_received = false;
 };
 

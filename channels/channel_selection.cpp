@@ -16,7 +16,13 @@ constexpr Caption kNoSelection{"SELECTION \"%1\" is not A, A1-20, A1,A5,B3 or al
                                "选择 \"%1\" 不是 A、A1-20、A1,A5,B3 或 all"};
 constexpr Caption kNoAssignment{"\"%1\" is no FIELD=VALUE", "\"%1\" 不是 字段=值"};
 constexpr Caption kTxValue{"Tx takes rx, rx-MHZ, rx+MHZ or MHz, not \"%1\"", "Tx 的值应为 rx、rx-MHZ、rx+MHZ 或 MHz，而不是 \"%1\""};
-constexpr Caption kSkipValue{"Skip takes \"\", P or S, not \"%1\"", "Skip 的值应为 \"\"、P 或 S，而不是 \"%1\""};
+constexpr Caption kSkipValue{"Skip takes \"\" (scanned) or S (skipped), not \"%1\"",
+                             "Skip 的值应为 \"\"（扫描）或 S（跳过），而不是 \"%1\""};
+/// A CSV of another radio marks a priority channel with P; this radio has
+/// no priority scan per channel, so set refuses what it cannot store.
+constexpr Caption kNoPriority{"Skip=%1: this radio has no priority scan per channel; Skip takes \"\" (scanned) or S "
+                              "(skipped)",
+                              "Skip=%1：本机没有按信道的优先扫描；Skip 的值应为 \"\"（扫描）或 S（跳过）"};
 constexpr Caption kSwitchValue{"%1 takes 0 or 1, not \"%2\"", "%1 的值应为 0 或 1，而不是 \"%2\""};
 constexpr Caption kUnknownField{"unknown field \"%1\" (Busy, Echo, HiCut, Plus10kHz, NbAnl, Rb, Skip or Tx)",
                                 "未知字段 \"%1\"（Busy、Echo、HiCut、Plus10kHz、NbAnl、Rb、Skip 或 Tx）"};
@@ -124,7 +130,8 @@ std::string addSetting(std::string_view assignment, SelectionSettings& settings,
     }
     if (field == lower(csvColumnOfField(kFieldScan))) {
         const std::string v = lower(value);
-        if (v != "" && v != "p" && v != "s") return fillCaption(kSkipValue, language, {std::string(value)});
+        if (v == "p") return fillCaption(kNoPriority, language, {std::string(value)});
+        if (v != "" && v != "s") return fillCaption(kSkipValue, language, {std::string(value)});
         settings.switchOf(kFieldScan) = v == "s" ? 0 : 1;
         return {};
     }

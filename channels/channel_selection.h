@@ -7,7 +7,8 @@
 // A selection is "all", or items separated by commas, each a group letter
 // alone (the whole group), with a channel number ("A5") or with a range of
 // them ("A1-20"). A setting is a CSV column name of a switch (Busy, Echo,
-// HiCut, Plus10kHz, NbAnl, Rb: 0 or 1), Skip ("", P: scanned; S: skipped) or
+// HiCut, Plus10kHz, NbAnl, Rb: 0 or 1), Skip ("": scanned; S: skipped; no P,
+// this radio has no priority channels) or
 // Tx: "rx", "rx-0.1", "rx+0.1" (MHz from the receive frequency) or MHz.
 #include "channels/channel_planning.h"
 #include "document/radio_document.h"

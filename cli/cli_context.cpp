@@ -13,14 +13,15 @@
 namespace zt::cli {
 namespace {
 
-/// The first line of a message, and the lines after it joined by spaces.
+/// The first line of a message, and the lines after it joined by spaces;
+/// neither holds a line break or a tab.
 ReportedError splitMessage(const std::string& text) {
     const std::size_t end = text.find_first_of("\r\n");
-    if (end == std::string::npos) return {text, {}};
+    if (end == std::string::npos) return {oneLine(text), {}};
     std::size_t rest = end;
     while (rest < text.size() && (text[rest] == '\r' || text[rest] == '\n'))
         ++rest;
-    return {text.substr(0, end), oneLine(text.substr(rest))};
+    return {oneLine(text.substr(0, end)), oneLine(text.substr(rest))};
 }
 
 } // namespace
@@ -114,8 +115,9 @@ int Context::usage(const std::string& text) {
 }
 
 void Context::usageError(const UsageError& e) {
-    m_error = ReportedError{e.text, e.synopsis};
-    std::fprintf(err, "zt640hn-cli: %s\n", e.text.c_str());
+    // A value typed with a tab or a line break in it stays on the one line.
+    m_error = ReportedError{oneLine(e.text), e.synopsis};
+    std::fprintf(err, "zt640hn-cli: %s\n", m_error->message.c_str());
 }
 
 void Context::note(const std::string& text) const {
@@ -129,8 +131,9 @@ int Context::openDocument(const std::filesystem::path& file, Session& into) {
     switch (r.outcome) {
     case OpenOutcome::Opened: return kExitOk;
     case OpenOutcome::UnknownVersion:
-        // The second line names the file and why it is refused.
-        error(MessageId::UnknownDataFileVersion, r.errorArgs);
+        // Refused as every other file is: "file error.", then the file and
+        // why (no version, too short, no data file at all).
+        error(MessageId::FileError, r.errorArgs);
         break;
     case OpenOutcome::Incompatible:
         error(message(MessageId::IncompatibleVersion, {r.fileVersion, "1", into.paths.programVersion}) + "\r\n" +

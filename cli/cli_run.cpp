@@ -11,6 +11,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <csignal>
+#include <pthread.h>
+
 namespace zt::cli {
 namespace {
 
@@ -61,6 +65,23 @@ constexpr OptionDef kGlobalOptions[] = {
      OptionKind::Path, 0, 0, kOutput},
 };
 
+/// The commands whose transfers a stop signal ends as cancelled, the radio
+/// out of programming first: a signal that comes before their transfer
+/// starts waits for it (main blocks them). Any other command is ended by
+/// them as any program is.
+constexpr const CommandDef* kCancellable[] = {&kReadCommand, &kWriteCommand, &kInfoCommand,
+                                              &kBandCommand, &kDiffCommand,  &kBenchCommand};
+
+/// Lets Ctrl+C, SIGTERM and SIGHUP act again; one that waited acts now.
+void releaseStopSignals() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGHUP);
+    ::pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+}
+
 /// Every command, in the order the help lists them.
 constexpr const CommandDef* kCommands[] = {
     &kNewCommand, &kDumpCommand, &kCheckCommand, &kReadCommand, &kWriteCommand, &kInfoCommand, &kBandCommand,
@@ -84,6 +105,9 @@ int runCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     // its settings file gives the language of every message, usage errors
     // included, unless --lang says otherwise.
     CommandLine line = parseCommandLine(args, kCommandSet, Language::English);
+    if (!line.command || line.error || line.help || line.helpAll ||
+        std::find(std::begin(kCancellable), std::end(kCancellable), line.command) == std::end(kCancellable))
+        releaseStopSignals();
     Session session;
     QString root;
     if (const GivenOption* r = line.error ? nullptr : line.find("root"))

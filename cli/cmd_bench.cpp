@@ -87,7 +87,7 @@ int cmdBench(Context& ctx) {
     bool outputLost = false;
     QObject::connect(&bench, &link::BenchRunnerQt::radioEnded,
                      [&](int, const link::BenchRadio& r, qint64 historyId) {
-                         const std::string reason = link::benchReason(r, ctx.language());
+                         const std::string reason = oneLine(link::benchReason(r, ctx.language()));
                          if (r.result == link::BenchResult::Failed) anyFailed = true;
                          std::string text;
                          if (ctx.json()) {

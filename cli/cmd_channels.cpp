@@ -124,8 +124,9 @@ int cmdImportCsv(Context& ctx) {
     if (!r.usable) return ctx.refuse(csvPath, ContentProblem::Described, {r.error});
 
     Json notes = Json::array();
+    // Every note and refusal one line, whatever the CSV's cells held.
     auto note = [&](const std::string& text, bool quietToo) {
-        notes.push_back(text);
+        notes.push_back(oneLine(text));
         if (quietToo || !ctx.quiet()) ctx.note(text);
     };
     if (!r.unknownColumns.empty()) note(ignoredColumnsNote(r.unknownColumns, language), true);
@@ -133,8 +134,9 @@ int cmdImportCsv(Context& ctx) {
         note(line, true);
     Json rejected = Json::array();
     for (const auto& rej : r.rejected) {
-        ctx.printFormatted("line %d: %s\n", rej.line, rej.text.c_str());
-        rejected.push_back({{"line", rej.line}, {"reason", rej.text}});
+        const std::string reason = oneLine(rej.text);
+        ctx.printFormatted("line %d: %s\n", rej.line, reason.c_str());
+        rejected.push_back({{"line", rej.line}, {"reason", reason}});
     }
     for (int g : r.groupsKept) {
         const std::string text =

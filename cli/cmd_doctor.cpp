@@ -65,6 +65,8 @@ int cmdDoctor(Context& ctx) {
     probe.probed = link::worthProbing(facts);
     if (probe.probed) probe = link::probeRadio(ctx.session, port->device, ctx.trace());
     findings.push_back(link::radioFinding(probe, port->shown, std::string(kModelCode), ctx.language()));
+    // One line each, whatever a holder's name or the system's words held.
+    for (link::Finding& f : findings) f.text = oneLine(f.text);
 
     ctx.print(link::findingsText(findings));
     Json list_ = Json::array();

@@ -24,9 +24,11 @@ int saveAndAnswer(Context& ctx, const std::vector<RefusedValue>& refused) {
     if (!refused.empty()) {
         Json list = Json::array();
         for (const RefusedValue& r : refused) {
-            const std::string text = refusedValueText(r, ctx.language());
+            const std::string text = oneLine(refusedValueText(r, ctx.language()));
             ctx.print(text + "\n");
-            list.push_back({{"channel", channelPlace(r.place.group, r.place.channel)}, {"text", text}, {"reason", r.reason}});
+            list.push_back({{"channel", channelPlace(r.place.group, r.place.channel)},
+                            {"text", text},
+                            {"reason", oneLine(r.reason)}});
         }
         answer["rejected"] = std::move(list);
     }

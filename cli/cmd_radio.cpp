@@ -120,7 +120,7 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& sessio
         RadioRun ended;
         ended.result = result;
         ended.port = run.port;
-        return failureText(ctx, ended);
+        return oneLine(failureText(ctx, ended));
     });
     QEventLoop loop;
     QObject::connect(&runner, &link::TransferRunnerQt::finished, &loop, &QEventLoop::quit);

@@ -7,6 +7,15 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // Ctrl+C, SIGTERM and SIGHUP wait from the first moment on: a transfer
+    // takes them when it starts (and ends as cancelled, the radio out of
+    // programming), any other command lets them end it as they always do.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGHUP);
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
     // A reader that goes away (a closed pipe) is a failed write, not the end
     // of the program.
     std::signal(SIGPIPE, SIG_IGN);

@@ -4,6 +4,7 @@
 #include "base/text_parsing.h"
 
 #include <array>
+#include <cstdio>
 
 namespace zt {
 namespace {
@@ -24,6 +25,31 @@ constexpr std::array<Caption, 4> kSectionTitles{{
     {"Band", "频段"},
 }};
 constexpr std::array<const char*, 4> kSectionKeys{"Channels", "OptionSettings", "LocalInformation", "Band"};
+
+/// A value as a line shows it, so that the line reads back to the value: the
+/// backslash that starts every escape doubled, the C1 controls (U+0080 to
+/// U+009F, the bytes 0x80 to 0x9F of a Latin-1 text) as \xNN like the other
+/// controls, the rest as escapedText shows it.
+std::string lineValue(std::string_view text) {
+    std::string out;
+    std::size_t plain = 0; // the start of what escapedText takes as it is
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const bool c1 = b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (b != '\\' && !c1) continue;
+        out += escapedText(text.substr(plain, i - plain));
+        if (c1) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[++i]));
+            out += hex;
+        } else {
+            out += "\\\\";
+        }
+        plain = i + 1;
+    }
+    return out + escapedText(text.substr(plain));
+}
 
 } // namespace
 
@@ -49,7 +75,7 @@ std::string differenceItem(const Difference& d, Language language) {
 
 std::string differenceLine(const Difference& d, Language language) {
     std::string line = differenceItem(d, language);
-    if (d.kind == DiffKind::Changed) line += ": " + escapedText(d.a.value_or("")) + " -> " + escapedText(d.b.value_or(""));
+    if (d.kind == DiffKind::Changed) line += ": " + lineValue(d.a.value_or("")) + " -> " + lineValue(d.b.value_or(""));
     return line;
 }
 

@@ -20,6 +20,17 @@ constexpr Caption kDeviceMissing{"the device %1 does not exist; the serial ports
 constexpr Caption kNoPortAtAll{"the device %1 does not exist, and there is no serial port at all: plug the "
                                "programming cable in",
                                "设备 %1 不存在，系统中也没有任何串口：请插上写频线"};
+constexpr Caption kNotSerial{"%1 is not a serial device: %2", "%1 不是串口设备：%2"};
+/// What it is instead, by NodeKind.
+constexpr Caption kNodeKinds[] = {
+    {"", ""},
+    {"it is a folder", "它是一个文件夹"},
+    {"it is a file", "它是一个文件"},
+    {"it is a socket", "它是一个套接字"},
+    {"it is a named pipe", "它是一个命名管道"},
+    {"it is a disk or another block device", "它是磁盘或其他块设备"},
+    {"it is a device that is no terminal", "它是一个不是终端的设备"},
+};
 constexpr Caption kMayOpen{"you may open it (owner %1, group %2, mode %3)", "您可以打开它（所有者 %1，组 %2，权限 %3）"};
 constexpr Caption kJoinGroup{"you may not open it (owner %1, group %2, mode %3): add yourself to the group %2: "
                              "sudo usermod -aG %2 %4, then log out and in",
@@ -112,6 +123,8 @@ std::string joined(const std::vector<std::string>& items, const char* separator)
     return out;
 }
 
+bool isTerminal(const PortFacts& f) { return !f.node.known || f.node.kind == NodeKind::Terminal; }
+
 /// The USB ids of chips that sit in programming cables and that a braille
 /// display also uses (FTDI, Silicon Labs, WCH, Prolific).
 constexpr const char* kSerialChips[] = {"0403:6001", "0403:6010", "0403:6015", "10c4:ea60", "10c4:ea70",
@@ -138,21 +151,30 @@ PortFacts gatherPortFacts(const std::string& device, int self, const SystemPlace
     if (f.exists) {
         f.node = nodeFacts(device);
         f.mayOpen = ::access(device.c_str(), R_OK | W_OK) == 0;
-        f.holders = processesHolding(device, self, f.holdersComplete, places);
-        f.adapter = adapterFacts(device, places);
+        if (isTerminal(f)) {
+            f.holders = processesHolding(device, self, f.holdersComplete, places);
+            f.adapter = adapterFacts(device, places);
+        }
     }
     f.thieves = thiefFacts(places);
     return f;
 }
 
-bool worthProbing(const PortFacts& facts) { return facts.exists && facts.mayOpen; }
+bool worthProbing(const PortFacts& facts) { return facts.exists && isTerminal(facts) && facts.mayOpen; }
 
 std::vector<Finding> diagnosePort(const PortFacts& f, Language l) {
     std::vector<Finding> out;
     auto add = [&](FindingLevel level, const char* check, std::string text) {
         out.push_back({level, check, std::move(text)});
     };
-    // 1. the device
+    // 1. the device, and that it is a serial port at all: nothing else
+    // about something else (the programs holding /dev/null) helps
+    if (f.exists && !isTerminal(f)) {
+        const std::string name = f.shownPort == f.device ? f.device : f.shownPort + " (" + f.device + ")";
+        add(FindingLevel::Problem, "device",
+            fillCaption(kNotSerial, l, {name, kNodeKinds[static_cast<std::size_t>(f.node.kind)].pick(l)}));
+        return out;
+    }
     if (!f.exists) {
         if (f.ports.empty())
             add(FindingLevel::Problem, "device", fillCaption(kNoPortAtAll, l, {f.shownPort}));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <grp.h>
 #include <pwd.h>
@@ -169,10 +170,34 @@ std::vector<ProcessFacts> processesNamed(const std::string& name, const SystemPl
     return found;
 }
 
+namespace {
+
+/// A character device is a terminal when it says so once opened (without
+/// becoming this program's terminal, without waiting for a carrier).
+NodeKind characterDeviceKind(const fs::path& device) {
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return NodeKind::Terminal;
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    return terminal ? NodeKind::Terminal : NodeKind::OtherDevice;
+}
+
+NodeKind kindOf(const struct stat& st, const fs::path& device) {
+    if (S_ISDIR(st.st_mode)) return NodeKind::Folder;
+    if (S_ISREG(st.st_mode)) return NodeKind::RegularFile;
+    if (S_ISSOCK(st.st_mode)) return NodeKind::Socket;
+    if (S_ISFIFO(st.st_mode)) return NodeKind::Fifo;
+    if (S_ISBLK(st.st_mode)) return NodeKind::BlockDevice;
+    return characterDeviceKind(device);
+}
+
+} // namespace
+
 NodeFacts nodeFacts(const fs::path& device) {
     NodeFacts n;
     struct stat st {};
     if (::stat(device.c_str(), &st) != 0) return n;
+    n.kind = kindOf(st, device);
     n.known = true;
     n.uid = st.st_uid;
     n.gid = st.st_gid;

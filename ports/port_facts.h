@@ -53,12 +53,18 @@ std::vector<ProcessFacts> processesHolding(const std::filesystem::path& device, 
 /// The processes whose command name is `name`.
 std::vector<ProcessFacts> processesNamed(const std::string& name, const SystemPlaces& places = {});
 
+/// What a name under /dev (or anywhere) is: only a terminal is a serial port.
+enum class NodeKind { Terminal, Folder, RegularFile, Socket, Fifo, BlockDevice, OtherDevice };
+
 struct NodeFacts {
     bool known = false; ///< the node could be looked at
     unsigned uid = 0, gid = 0;
     unsigned mode = 0; ///< permission bits
     bool characterDevice = false;
     std::string owner, group; ///< names, or the numbers when the system has none
+    /// A device that cannot be opened to ask counts as a terminal: whether
+    /// it may be opened is the doctor's next question.
+    NodeKind kind = NodeKind::Terminal;
 };
 NodeFacts nodeFacts(const std::filesystem::path& device);
 

@@ -119,6 +119,8 @@ std::optional<int> parse(int argc, char** argv, Arguments& a) {
         } else if (opt == "--fault") {
             const auto fault = parseFault(value);
             if (!fault) return usage(std::string("unknown fault: ") + value);
+            if (fault->kind == Fault::Kind::Stuck && fault->value >= static_cast<int>(image::kImageSize))
+                return usage(std::string(value) + ": the memory has the addresses 0 to 0x1FFF");
             a.faults.push_back(*fault);
         } else {
             return usage("unknown option: " + opt);
@@ -126,6 +128,9 @@ std::optional<int> parse(int argc, char** argv, Arguments& a) {
     }
     if (a.pty == !a.device.empty()) return usage("give either --pty or --device PATH");
     if (a.radios > 0 && !a.memory.empty()) return usage("--memory is for one radio; a queue keeps --memory-dir");
+    // The serial names each radio's memory file: SERIAL.img in --memory-dir.
+    if (a.serial.empty() || a.serial.find('/') != std::string::npos || a.serial.find("..") != std::string::npos)
+        return usage("--serial names a file SERIAL.img: it takes a text without / or ..");
     return std::nullopt;
 }
 
@@ -195,6 +200,17 @@ int main(int argc, char** argv) {
         return kExitFile;
     }
 
+    if (args.radios > 0 && !args.memoryDir.empty()) {
+        // Each radio's memory is kept there: a folder that cannot take it is
+        // said now, not found out by a test that looks for the files.
+        const std::filesystem::path first = std::filesystem::path(args.memoryDir) / (args.serial + ".img");
+        if (const FileStatus writable = checkWritable(first); !writable) {
+            const std::string why = writable.error ? std::strerror(writable.error) : first.string() + " is no file";
+            std::fprintf(stderr, "zt640hn-radio: cannot keep the memories in %s: %s\n", args.memoryDir.c_str(),
+                         why.c_str());
+            return kExitFile;
+        }
+    }
     LineOptions line;
     line.baud = args.baud;
     line.memoryFile = args.memory;

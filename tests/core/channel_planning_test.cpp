@@ -241,10 +241,11 @@ TEST(ChannelSelectionTest, SettingsAreReadOrRefusedWithTheReason) {
         const char* text;
         const char* error; ///< "" when taken
     } cases[] = {
-        {"NbAnl=1", ""},       {"plus10khz=0", ""},   {"Skip=", ""},     {"Skip=p", ""},
+        {"NbAnl=1", ""},       {"plus10khz=0", ""},   {"Skip=", ""},     {"Skip=s", ""},
         {"Tx=rx", ""},         {"Tx=RX+0.6", ""},     {"Tx=29.6", ""},
         {"Busy=2", "Busy takes 0 or 1, not \"2\""},
-        {"Skip=1", "Skip takes \"\", P or S, not \"1\""},
+        {"Skip=1", "Skip takes \"\" (scanned) or S (skipped), not \"1\""},
+        {"Skip=p", "Skip=p: this radio has no priority scan per channel; Skip takes \"\" (scanned) or S (skipped)"},
         {"Scan=1", "unknown field \"Scan\" (Busy, Echo, HiCut, Plus10kHz, NbAnl, Rb, Skip or Tx)"},
         {"Tx=rx--0.1", "Tx takes rx, rx-MHZ, rx+MHZ or MHz, not \"rx--0.1\""},
         {"Tx=abc", "Tx takes rx, rx-MHZ, rx+MHZ or MHz, not \"abc\""},

@@ -227,5 +227,29 @@ TEST(DifferenceText, TextsKeepEveryByteAndADifferenceIsOneLine) {
     EXPECT_EQ(differenceLine(frequency[0], Language::English).find('\n'), std::string::npos);
 }
 
+TEST(DifferenceText, EveryLineReadsBackToItsValues) {
+    // The backslash of a text is no escape, and no control character reaches the line as it is.
+    const struct {
+        const char* stored; ///< Latin-1 bytes
+        const char* shown;
+    } cases[] = {
+        {"C:\\x41", "C:\\\\x41"},
+        {"A", "A"},
+        {"a\x85" "b", "a\\x85b"},        // NEL, a C1 control
+        {"\x80\x9F\xA0", "\\x80\\x9F\u00A0"}, // the C1 range, then a no-break space that is no control
+        {"\x7F\t", "\\x7F\\t"},
+    };
+    RadioDocument empty;
+    applyNewDocumentDefaults(empty, bandOfIndex(0), "20260101");
+    for (const auto& c : cases) {
+        RadioDocument a = empty;
+        a.LocalInformation.Line1.setNulPadded(c.stored);
+        const auto differences = compareDocuments(a, empty, Language::English);
+        ASSERT_EQ(differences.size(), 1u) << c.stored;
+        EXPECT_EQ(differenceLine(differences[0], Language::English),
+                  std::string("Local Information 1: \"") + c.shown + "\" -> \"\"");
+    }
+}
+
 } // namespace
 } // namespace zt

@@ -2,17 +2,25 @@
 // facts of this system where they can be made without root.
 #include "ports/port_doctor.h"
 
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace zt::link {
 namespace {
+
+using test::TempDir;
 
 /// A user-owned USB adapter the user may open, nobody in the way.
 PortFacts goodAdapter() {
@@ -68,6 +76,8 @@ TEST(PortDoctor, EachFaultOfThePortIsFoundWithWhatToDo) {
          "thieves", FindingLevel::Warning, "sudo systemctl disable --now ModemManager"},
         {"no stable name", [](PortFacts& f) { f.adapter.byIdName.clear(); },
          "adapter", FindingLevel::Warning, "without a stable name under /dev/serial/by-id"},
+        {"no terminal", [](PortFacts& f) { f.node.kind = NodeKind::OtherDevice; f.shownPort = "COM1"; },
+         "device", FindingLevel::Problem, "COM1 (/dev/ttyUSB0) is not a serial device: it is a device that is no terminal"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,6 +101,50 @@ TEST(PortDoctor, EachFaultOfThePortIsFoundWithWhatToDo) {
     locked.mayOpen = false;
     EXPECT_FALSE(worthProbing(locked));
     EXPECT_TRUE(worthProbing(goodAdapter()));
+}
+
+TEST(PortDoctor, WhatIsNoSerialDeviceIsSaidFirstAndNothingElseAboutIt) {
+    TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (dir / "socket").string();
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const struct {
+        std::string device;
+        const char* is;
+    } cases[] = {
+        {dir.path().string(), "it is a folder"},
+        {(dir / "file").string(), "it is a file"},
+        {socketPath, "it is a socket"},
+        {(dir / "fifo").string(), "it is a named pipe"},
+        // Held open by nearly every process: none of them is named.
+        {"/dev/null", "it is a device that is no terminal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        const PortFacts facts = gatherPortFacts(c.device, ::getpid());
+        const auto findings = diagnosePort(facts, Language::English);
+        ASSERT_EQ(findings.size(), 1u) << findingsText(findings);
+        EXPECT_EQ(findings[0].check, "device");
+        EXPECT_EQ(findings[0].level, FindingLevel::Problem);
+        EXPECT_EQ(findings[0].text, c.device + " is not a serial device: " + c.is);
+        EXPECT_EQ(diagnosePort(facts, Language::Chinese).size(), 1u);
+        EXPECT_FALSE(worthProbing(facts));
+    }
+    ::close(sock);
+    // A pseudo-terminal is a serial line.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const PortFacts pty = gatherPortFacts(::ptsname(master), ::getpid());
+    EXPECT_EQ(pty.node.kind, NodeKind::Terminal);
+    EXPECT_TRUE(worthProbing(pty));
+    ::close(master);
 }
 
 TEST(PortDoctor, TheRadioFindingSaysWhoAnsweredOnWhichSettings) {

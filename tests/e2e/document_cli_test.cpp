@@ -62,7 +62,9 @@ TEST(DocumentCli, RefusalsExit3WithTheMessageInBothLanguages) {
         const char* zh;
     };
     const Case cases[] = {
-        {write("x310.dat", spoiled([](auto& b) { b[0] = 'X'; })), "Unknown version Of DataFile!", "未能识别的数据版本!"},
+        {write("x310.dat", spoiled([](auto& b) { b[0] = 'X'; })), "x310.dat: unknown version \"X310\".",
+         "x310.dat：未知版本“X310”。"},
+        {write("text.dat", {'h', 'i', '\n'}), "text.dat: 3 bytes, not 14536.", "text.dat：3 字节，应为 14536 字节。"},
         {write("long.dat", spoiled([](auto& b) { b.resize(14548); })), "file error. ", "文件错误。 "},
         {write("v290.dat", spoiled([](auto& b) { b[1] = '2'; b[2] = '9'; b[3] = '0'; })), "DataFile version is V2.90",
          "数据文件版本为 V2.90"},
@@ -78,6 +80,9 @@ TEST(DocumentCli, RefusalsExit3WithTheMessageInBothLanguages) {
         EXPECT_EQ(zh.exitCode, 3) << c.zh;
         EXPECT_NE(zh.err.find(c.zh), std::string::npos) << zh.err;
     }
+    // A file without a version is refused as every other file is.
+    EXPECT_EQ(install.cli({"dump", qs(install.file("x310.dat"))}).err.substr(0, 12), "file error. ");
+    EXPECT_EQ(install.cli({"--lang", "zh", "dump", qs(install.file("text.dat"))}).err.substr(0, 16), "文件错误。 ");
     EXPECT_EQ(install.cli({"dump"}).exitCode, 2);
     EXPECT_EQ(install.cli({"frobnicate"}).exitCode, 2);
     EXPECT_EQ(install.cli({"new", "--band", "3", "-o", "y.dat"}).exitCode, 2);

@@ -89,7 +89,12 @@ int cliIntoClosedPipe(const InstallCopy& install, const std::vector<std::string>
     ::close(pipeEnds[1]);
     if (spawned != 0) return -1;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    if (!waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; },
+                   "zt640hn-cli writing into a closed pipe to end")) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0); // a killed process ends at once
+        return -1;
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -84,7 +84,8 @@ TEST_F(PlanCli, SetChangesTheSelectionAndReportsRefusedValues) {
     EXPECT_EQ(answer["written"], path("b.dat"));
     ASSERT_EQ(answer["rejected"].size(), 1u);
     EXPECT_EQ(answer["rejected"][0]["channel"], "C-3");
-    EXPECT_EQ(answer["rejected"][0]["reason"], "频率超出范围。\r\n频段为 28.000000 - 29.700000 MHz。");
+    // One line, as every message of a JSON answer.
+    EXPECT_EQ(answer["rejected"][0]["reason"], "频率超出范围。 频段为 28.000000 - 29.700000 MHz。");
 }
 
 TEST_F(PlanCli, SortOrdersAGroupByFrequencyAndCompactsIt) {

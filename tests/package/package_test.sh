@@ -87,7 +87,7 @@ completions=$(bash -c '
   complete_line "zt640hn-cli --lang" ""
   complete_line "zt640hn-cli diff a.dat" r
 ' _ "$scratch/pkg/usr/share/bash-completion/completions/zt640hn-cli")
-expected=$'dump diff\nimport-csv image-pack image-unpack\nen zh\nradio'
+expected=$'dump diff doctor\nimport-csv image-pack image-unpack\nen zh\nradio'
 [ "$completions" = "$expected" ] || fail "bash completion gave: $completions"
 
 # --- the Debian checks -------------------------------------------------------------
