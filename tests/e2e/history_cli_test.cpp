@@ -83,9 +83,10 @@ TEST_P(HistoryCli, EveryCommandThatTalksToARadioLeavesItsEntry) {
         const char* serial; ///< nullptr: unknown
     };
     // Newest first: the read named by the information read before it, the
-    // band check, the read-back, the write, the read, the information read.
+    // band check, the read-back and the write (a write reads the radio's
+    // serial number itself), the read, the information read.
     const Expected expected[] = {{"read", "ZT640HN-0012345"}, {"info", "ZT640HN-0012345"}, {"band", nullptr},
-                                 {"verify", nullptr},         {"write", nullptr},          {"read", nullptr},
+                                 {"verify", "ZT640HN-0012345"}, {"write", "ZT640HN-0012345"}, {"read", nullptr},
                                  {"info", "ZT640HN-0012345"}};
     for (std::size_t i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(all[i].dump());

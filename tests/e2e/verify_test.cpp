@@ -50,10 +50,11 @@ TEST(VerifyCli, WriteThenReadBackAgrees) {
     EXPECT_EQ(js, nlohmann::json::parse(R"({"written": true, "verified": true})"));
     bench.radio().stop();
 
-    // The band block before each write, then the whole radio after it.
+    // The serial number and the band block before each write, then the
+    // serial number again (the same radio) and the whole radio after it.
     std::vector<int> reads;
     for (int run = 0; run < 2; ++run) {
-        reads.push_back(0x1D80);
+        reads.insert(reads.end(), {0x1F10, 0x1D80, 0x1F10});
         for (int a = 0; a <= 0x1DC0; a += 0x40) reads.push_back(a);
     }
     EXPECT_EQ(bench.loggedAddresses("52"), reads);
