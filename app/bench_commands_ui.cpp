@@ -40,11 +40,34 @@ void BenchCommands::showBench() {
     };
     auto* window = new BenchWindow(m_host.session(), m_host.prompter(), services, m_devices);
     const QIcon icon = m_area.widget()->style()->standardIcon(QStyle::SP_DriveHDIcon);
-    m_frame = m_area.showWindow(window, icon, kBenchPlace);
+    m_frame = m_area.showWindow(window, icon, kBenchPlace, true);
 }
 
 BenchWindow* BenchCommands::window() const {
     return m_frame ? qobject_cast<BenchWindow*>(m_frame->widget()) : nullptr;
+}
+
+void BenchCommands::applyCaptions(Language language) {
+    if (BenchWindow* w = window()) w->applyCaptions(language);
+}
+
+bool BenchCommands::running() const {
+    const BenchWindow* w = window();
+    return w && w->running();
+}
+
+bool BenchCommands::stopIfWriting() {
+    BenchWindow* w = window();
+    return !w || w->stopIfWriting();
+}
+
+void BenchCommands::stopAndWait() {
+    if (BenchWindow* w = window()) w->stopAndWait();
+}
+
+bool BenchCommands::holdsPort(const QString& port) const {
+    const BenchWindow* w = window();
+    return w && w->holdsPort(port);
 }
 
 } // namespace zt

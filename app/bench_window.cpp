@@ -11,7 +11,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
@@ -32,7 +35,7 @@ namespace {
 
 enum class BC {
     Title, File, FileButton, OpenDocument, Units, UnitsButton, NoUnits, Ports, Backup, Start, Stop,
-    Time, Port, Serial, Result, Seconds, Reason, Counts, NoPort, UnitsProblem, Failed, Done, Skipped,
+    Time, Port, Serial, Result, Seconds, Reason, Counts, NoPort, UnitsProblem,
     ResultDone, ResultFailed, ResultSkipped, FileInfo, FileButtonInfo, UnitsInfo, UnitsButtonInfo, PortsInfo,
     BackupInfo, StartInfo, StopInfo, RunsName, RunsInfo, Count_
 };
@@ -58,9 +61,6 @@ constexpr std::array<Caption, static_cast<std::size_t>(BC::Count_)> kCaptions = 
     {"Done: %1   Failed: %2   Skipped: %3", "完成: %1   失败: %2   跳过: %3"},
     {"Tick at least one port.", "请至少勾选一个串口。"},
     {"The unit list cannot be used: ", "单元列表无法使用: "},
-    {"Failed: ", "失败: "},
-    {"Done — unplug", "完成 — 请拔下"},
-    {"Already done — unplug", "已完成过 — 请拔下"},
     {"done", "完成"},
     {"failed", "失败"},
     {"skipped", "跳过"},
@@ -86,6 +86,29 @@ constexpr int kTileSerialPoints = 16;
 const char* const kDoneStyle = "QFrame#benchTile { background: #1e7b34; } QLabel { color: white; }";
 const char* const kFailedStyle = "QFrame#benchTile { background: #b3261e; } QLabel { color: white; }";
 const char* const kBusyStyle = "QFrame#benchTile { border: 2px solid palette(mid); }";
+/// How long the program waits for the stations to end their radios when it
+/// stops them before going on: a radio is asked to leave programming, and
+/// one that says nothing is given up after the reply time.
+constexpr int kStopWaitMs = 5000;
+
+/// How far the step a radio failed in got.
+int reachedWhenFailed(const link::BenchRadio& r) {
+    switch (r.failedIn) {
+    case link::BenchStep::BackingUp: return r.backupProgress.value_or(0);
+    case link::BenchStep::Writing: return r.writeProgress.value_or(0);
+    case link::BenchStep::Verifying: return r.verifyProgress.value_or(0);
+    default: return 0;
+    }
+}
+
+/// One device, however it is named (a link in /dev/serial/by-id, the device itself).
+bool sameDevice(const QString& a, const QString& b) {
+    const auto canonical = [](const QString& path) {
+        const QString c = QFileInfo(path).canonicalFilePath();
+        return c.isEmpty() ? path : c;
+    };
+    return canonical(a) == canonical(b);
+}
 
 } // namespace
 
@@ -236,6 +259,7 @@ void BenchWindow::fillPorts() {
 }
 
 void BenchWindow::setRunning(bool on) {
+    m_running = on;
     m_start->setEnabled(!on);
     m_stop->setEnabled(on);
     m_file->setEnabled(!on);
@@ -247,7 +271,7 @@ void BenchWindow::setRunning(bool on) {
 }
 
 bool BenchWindow::start() {
-    if (m_bench) return false;
+    if (m_running) return false;
     const auto problem = [this](const QString& text) {
         m_counts->setText(text);
         return false;
@@ -286,6 +310,9 @@ bool BenchWindow::start() {
         if (!units) return problem(cap(BC::UnitsProblem, m_language) + QString::fromStdString(why));
     }
 
+    // The run works on its own copy of the file: the document may be
+    // closed, replaced or edited while the radios are written.
+    m_bench.reset();
     m_bench = std::make_unique<link::BenchRunnerQt>(source, std::move(units), m_backup->isChecked(),
                                                     m_services.history, file);
     m_bench->setLanguage(m_language);
@@ -348,21 +375,75 @@ bool BenchWindow::start() {
     return true;
 }
 
+bool BenchWindow::mayLeaveRadios() {
+    const QStringList radios = radiosBeingWritten();
+    if (radios.isEmpty()) return true;
+    const QString separator = m_language == Language::Chinese ? QStringLiteral("、") : QStringLiteral(", ");
+    Prompt p{MessageId::StopRadiosBeingWritten, Icon::Warning, Buttons::YesNo,
+             {std::to_string(radios.size()), radios.join(separator).toStdString()}};
+    p.byDefault = Answer::No;
+    return m_prompter.ask(p) == Answer::Yes;
+}
+
 bool BenchWindow::stop() {
-    if (!m_bench) return true;
-    const auto writing = m_bench->writing();
-    if (!writing.empty()) {
-        Prompt p{MessageId::StopHalfWritten, Icon::Warning, Buttons::YesNo};
-        if (m_prompter.ask(p) != Answer::Yes) return false;
-    }
+    if (!m_running) return true;
+    if (!mayLeaveRadios()) return false;
     m_bench->stop();
     return true;
 }
 
+bool BenchWindow::stopIfWriting() {
+    if (radiosBeingWritten().isEmpty()) return true;
+    if (!mayLeaveRadios()) return false;
+    m_bench->stop();
+    waitUntilStopped();
+    return true;
+}
+
+void BenchWindow::stopAndWait() {
+    if (!m_running) return;
+    m_bench->stop();
+    waitUntilStopped();
+}
+
+void BenchWindow::waitUntilStopped() {
+    if (!m_bench) return;
+    if (!m_bench->allStopped()) {
+        QEventLoop loop;
+        connect(m_bench.get(), &link::BenchRunnerQt::stationStopped, &loop, [this, &loop] {
+            if (m_bench->allStopped()) loop.quit();
+        });
+        QTimer::singleShot(kStopWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    benchStopped();
+}
+
 void BenchWindow::benchStopped() {
-    if (!m_bench || !m_bench->allStopped()) return;
-    m_bench.reset();
+    if (!m_running || !m_bench || !m_bench->allStopped()) return;
     setRunning(false);
+    if (m_closeWhenStopped) close();
+}
+
+bool BenchWindow::holdsPort(const QString& port) const {
+    if (!m_running) return false;
+    for (int i = 0; i < m_bench->stations(); ++i) {
+        const link::BenchStation& s = m_bench->station(i);
+        if (s.step() != link::BenchStep::Stopped && sameDevice(qs(s.port()), port)) return true;
+    }
+    return false;
+}
+
+QStringList BenchWindow::radiosBeingWritten() const {
+    QStringList out;
+    if (!m_running) return out;
+    for (int i = 0; i < m_bench->stations(); ++i) {
+        const link::BenchStation& s = m_bench->station(i);
+        if (!s.writing()) continue;
+        const QString radio = s.serial().empty() ? qs(s.port()) : qs(s.serial());
+        out << QStringLiteral("%1 (%2 %)").arg(radio).arg(s.percent());
+    }
+    return out;
 }
 
 QStringList BenchWindow::tileTexts() const {
@@ -371,26 +452,29 @@ QStringList BenchWindow::tileTexts() const {
     return out;
 }
 
+QWidget* BenchWindow::tile(int i) const { return m_tiles.at(static_cast<std::size_t>(i)).frame; }
+
+QProgressBar* BenchWindow::tileBar(int i) const { return m_tiles.at(static_cast<std::size_t>(i)).bar; }
+
 void BenchWindow::showStep(int i) {
     if (!m_bench || i >= static_cast<int>(m_tiles.size())) return;
     Tile& t = m_tiles[static_cast<std::size_t>(i)];
     const link::BenchStation& s = m_bench->station(i);
     const auto& last = s.lastRadio();
-    t.serial->setText(s.busy() || s.step() == link::BenchStep::Unplug ? qs(s.serial()) : QString());
-    if (s.step() == link::BenchStep::Unplug && last) {
-        if (last->result == link::BenchResult::Failed) {
-            t.step->setText(cap(BC::Failed, m_language) + QString::fromStdString(link::benchReason(*last, m_language)));
-            t.frame->setStyleSheet(QString::fromLatin1(kFailedStyle));
-        } else {
-            t.step->setText(cap(last->result == link::BenchResult::Done ? BC::Done : BC::Skipped, m_language));
-            t.frame->setStyleSheet(QString::fromLatin1(kDoneStyle));
-        }
-        t.bar->setValue(100);
+    // The radio that ended is still on the station (or the station stopped
+    // on a radio it left half-written): the tile says how it ended.
+    const bool ended =
+        last && (s.step() == link::BenchStep::Unplug || (s.step() == link::BenchStep::Stopped && last->halfWritten()));
+    t.step->setText(QString::fromStdString(s.stateText(m_language)));
+    t.serial->setText(s.busy() || ended ? qs(s.serial()) : QString());
+    if (!ended) {
+        t.frame->setStyleSheet(QString::fromLatin1(kBusyStyle));
+        t.bar->setValue(s.percent());
         return;
     }
-    t.step->setText(QString::fromUtf8(link::benchStepCaption(s.step()).pick(m_language)));
-    t.frame->setStyleSheet(QString::fromLatin1(kBusyStyle));
-    t.bar->setValue(s.percent());
+    const bool failed = last->result == link::BenchResult::Failed;
+    t.frame->setStyleSheet(QString::fromLatin1(failed ? kFailedStyle : kDoneStyle));
+    t.bar->setValue(failed ? reachedWhenFailed(*last) : 100);
 }
 
 void BenchWindow::radioEnded(int i, const link::BenchRadio& r) {
@@ -423,11 +507,18 @@ void BenchWindow::showCounts() {
 }
 
 void BenchWindow::closeEvent(QCloseEvent* event) {
-    if (!stop()) {
+    if (!m_running) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // Closed while it runs: the window stays until every station has ended
+    // its radio, and the history holds them (the backup read too).
+    if (m_closeWhenStopped || !stop()) {
         event->ignore();
         return;
     }
-    QWidget::closeEvent(event);
+    m_closeWhenStopped = true;
+    event->ignore();
 }
 
 } // namespace zt

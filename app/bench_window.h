@@ -54,9 +54,23 @@ public:
 
     /// Start: the bench runs on the ports ticked. False (after a message) when it cannot.
     bool start();
-    /// Stop, asking first when a radio is being written; false when the user kept it running.
+    /// Stop, asking first when radios are being written (naming them,
+    /// default No); false when the user kept it running. Every station then
+    /// ends its radio, which is recorded, and closes its port.
     bool stop();
-    bool running() const { return m_bench != nullptr; }
+    /// Before a command that would leave the radios being written: asks as
+    /// Stop does and, on Yes, stops and waits until every radio is recorded.
+    /// True when nothing is being written or the user said Yes; the bench
+    /// runs on when it writes nothing.
+    bool stopIfWriting();
+    /// The program ends: stops without a question and waits until every
+    /// radio under way is recorded.
+    void stopAndWait();
+    bool running() const { return m_running; }
+    /// A station of the bench has `port` open (a device path or a link to one).
+    bool holdsPort(const QString& port) const;
+    /// The radios being written now, as "SIM-A000002 (47 %)".
+    QStringList radiosBeingWritten() const;
 
     QLineEdit* fileBox() const { return m_file; }
     QLineEdit* unitsBox() const { return m_units; }
@@ -68,6 +82,10 @@ public:
     QLabel* countsLine() const { return m_counts; }
     /// The tiles' big lines, one per port of the run: the step or the result.
     QStringList tileTexts() const;
+    /// The tile of a port of the run (its colour says how its radio ended),
+    /// and its bar.
+    QWidget* tile(int station) const;
+    QProgressBar* tileBar(int station) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -87,6 +105,11 @@ private:
     void showCounts();
     void benchStopped();
     void setRunning(bool on);
+    /// Asks whether to leave the radios being written half-written; true
+    /// when none is being written or the user said Yes.
+    bool mayLeaveRadios();
+    /// Waits (a bounded time) until every station stopped.
+    void waitUntilStopped();
 
     Session& m_session;
     Prompter& m_prompter;
@@ -110,7 +133,12 @@ private:
     QTableWidget* m_runs = nullptr;
     QLabel* m_counts = nullptr;
 
+    /// The run last started; kept after it stopped, so that its tiles still
+    /// say how each radio ended.
     std::unique_ptr<link::BenchRunnerQt> m_bench;
+    bool m_running = false;
+    /// The window was closed while the bench ran: it goes once every radio is recorded.
+    bool m_closeWhenStopped = false;
     std::vector<Tile> m_tiles;
     int m_done = 0;
     int m_failed = 0;

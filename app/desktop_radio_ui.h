@@ -54,6 +54,7 @@ public:
     // RadioCommands
     void readFromRadio() override;
     void readForComparison(std::function<void(const image::RadioImage&)> done) override;
+    void identifyRadio(std::function<void(const std::string& serial)> done) override;
     void writeToRadio() override;
     void checkRadioBand() override;
     void readInformation() override;
@@ -156,6 +157,8 @@ private:
     PortSource m_portSource;
     /// Set while a read for a comparison runs: what gets the image.
     std::function<void(const image::RadioImage&)> m_comparisonDone;
+    /// Set while an information read runs for identifyRadio: what gets the serial.
+    std::function<void(const std::string&)> m_identified;
 };
 
 } // namespace zt

@@ -98,11 +98,20 @@ void EditorArea::closeEditor(EditorKind kind) {
 
 void EditorArea::closeAll() {
     m_editors.clear();
-    for (QMdiSubWindow* frame : m_mdi->subWindowList()) delete frame;
+    std::erase_if(m_lasting, [](const QPointer<QMdiSubWindow>& p) { return p.isNull(); });
+    for (QMdiSubWindow* frame : m_mdi->subWindowList())
+        if (std::find(m_lasting.begin(), m_lasting.end(), frame) == m_lasting.end()) delete frame;
 }
 
-QMdiSubWindow* EditorArea::showWindow(QWidget* window, const QIcon& icon, const QRect& place) {
+void EditorArea::closeEveryWindow() {
+    closeAll();
+    for (const QPointer<QMdiSubWindow>& frame : std::vector(m_lasting))
+        if (frame) frame->close();
+}
+
+QMdiSubWindow* EditorArea::showWindow(QWidget* window, const QIcon& icon, const QRect& place, bool outlivesDocument) {
     QMdiSubWindow* frame = m_mdi->addSubWindow(window);
+    if (outlivesDocument) m_lasting.emplace_back(frame);
     window->installEventFilter(this);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowIcon(icon);

@@ -71,7 +71,10 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
     m_history = std::make_unique<HistoryCommands>(
         *this, *m_area, *m_services.fileDialogs, *m_compare, *m_services.history, *m_services.settings,
         HistoryCommands::Actions{[this](const image::RadioImage& image) { return openImageAsDocument(image); },
-                                 [this] { writeToRadio(); }});
+                                 [this] { writeToRadio(); },
+                                 [this](std::function<void(const std::string&)> done) {
+                                     if (!transferRunning()) m_services.radio->identifyRadio(std::move(done));
+                                 }});
     m_bench = std::make_unique<BenchCommands>(*this, *m_area, *m_services.fileDialogs, m_services.history,
                                               m_services.benchDevices, [this] { m_history->refresh(); });
 
@@ -150,8 +153,11 @@ void MainWindow::buildToolbar() {
     // document without the menu item's question.
     auto* newAtOnce = new QAction(this);
     newAtOnce->setObjectName(QStringLiteral("tbrNew"));
-    connect(newAtOnce, &QAction::triggered, this,
-            [this] { guarded(QStringLiteral("Toolbar_新建"), [this] { loadNewDoc(); }); });
+    connect(newAtOnce, &QAction::triggered, this, [this] {
+        guarded(QStringLiteral("Toolbar_新建"), [this] {
+            if (m_bench->stopIfWriting()) loadNewDoc();
+        });
+    });
     m_toolbar = new MainToolBar([this](MainCaption id) { return action(id); }, newAtOnce, this);
     addToolBar(m_toolbar);
 }
@@ -190,6 +196,7 @@ void MainWindow::changeLanguage() {
     for (std::size_t i = 0; i < m_actions.size(); ++i)
         if (m_actions[i]) m_actions[i]->setText(qs(mainText(static_cast<MainCaption>(i), l)));
     m_toolbar->applyCaptions(l);
+    m_bench->applyCaptions(l);
     updateUndoItems();
     m_treePane->rebuild(l);
     applyTransferState();
@@ -356,7 +363,7 @@ void MainWindow::readRadioInformation() {
 }
 
 void MainWindow::readFromRadio() {
-    if (!transferRunning()) m_services.radio->readFromRadio();
+    if (!transferRunning() && m_bench->stopIfWriting()) m_services.radio->readFromRadio();
 }
 
 void MainWindow::writeToRadio() {
@@ -390,7 +397,7 @@ void MainWindow::setTransferUnderWay(bool running) {
 void MainWindow::showStatusNote(const QString& text) { statusBar()->showMessage(text); }
 
 bool MainWindow::openImageAsDocument(const image::RadioImage& radioImage) {
-    if (transferRunning() || !m_files->offerSave()) return false;
+    if (transferRunning() || !m_bench->stopIfWriting() || !m_files->offerSave()) return false;
     closeAllEditors();
     image::takeImageAsRead(radioImage, m_s);
     recordCommand(MainCaption::OpenHistoryEntry, ChangeScope::WholeDocument);
@@ -438,13 +445,16 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     if (m_services.radio->transferRunning()) m_services.radio->endTransfer();
     if (m_ending) {
         // Another program version took over: no question, no settings.
+        m_bench->stopAndWait();
         e->accept();
         return;
     }
-    if (!m_noQuestions && !m_files->offerSave()) {
+    if (!m_noQuestions && (!m_bench->stopIfWriting() || !m_files->offerSave())) {
         e->ignore();
         return;
     }
+    // The bench ends with the program, every radio under way recorded first.
+    m_bench->stopAndWait();
     if (!isMinimized()) m_services.placement->save(QRect(pos(), size()));
     e->accept();
 }
