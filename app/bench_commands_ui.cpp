@@ -22,9 +22,9 @@ constexpr Caption kUnitFilter{"Unit List (*.csv)", "单元列表 (*.csv)"};
 } // namespace
 
 BenchCommands::BenchCommands(EditorHost& host, EditorArea& area, FileDialogs& dialogs, DesktopHistory* history,
-                             QStringList devices, std::function<void()> recorded)
-    : m_host(host), m_area(area), m_dialogs(dialogs), m_history(history), m_devices(std::move(devices)),
-      m_recorded(std::move(recorded)) {}
+                             IniStore* settings, QStringList devices, std::function<void()> recorded)
+    : m_host(host), m_area(area), m_dialogs(dialogs), m_history(history), m_settings(settings),
+      m_devices(std::move(devices)), m_recorded(std::move(recorded)) {}
 
 void BenchCommands::showBench() {
     if (m_frame) {
@@ -34,6 +34,7 @@ void BenchCommands::showBench() {
     BenchWindow::Services services;
     services.history = m_history ? &m_history->transfers() : nullptr;
     services.recorded = m_recorded;
+    services.settings = m_settings;
     services.chooseFile = [this](bool unitList) {
         const Language l = m_host.session().language.current;
         return m_dialogs.openFile(unitList ? std::string(kUnitFilter.pick(l)) : dataFileFilter(l));
@@ -49,6 +50,10 @@ BenchWindow* BenchCommands::window() const {
 
 void BenchCommands::applyCaptions(Language language) {
     if (BenchWindow* w = window()) w->applyCaptions(language);
+}
+
+void BenchCommands::documentChanged() {
+    if (BenchWindow* w = window()) w->showSummary();
 }
 
 bool BenchCommands::running() const {

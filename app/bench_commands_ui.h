@@ -20,19 +20,23 @@ class DesktopHistory;
 class EditorArea;
 class EditorHost;
 class FileDialogs;
+class IniStore;
 
 class BenchCommands {
 public:
     /// `devices`: ports offered ticked beside the system's (the demo's radios);
     /// `recorded`: called after each radio the bench recorded in `history`.
+    /// `settings`: where the window keeps its choices between runs.
     BenchCommands(EditorHost& host, EditorArea& area, FileDialogs& dialogs, DesktopHistory* history,
-                  QStringList devices, std::function<void()> recorded);
+                  IniStore* settings, QStringList devices, std::function<void()> recorded);
 
     /// Program > Bench…
     void showBench();
     /// The bench window, or null.
     BenchWindow* window() const;
     void applyCaptions(Language language);
+    /// The document changed: the window's line on what Start writes follows.
+    void documentChanged();
 
     /// The bench runs (its window is open and started).
     bool running() const;
@@ -52,6 +56,7 @@ private:
     EditorArea& m_area;
     FileDialogs& m_dialogs;
     DesktopHistory* m_history;
+    IniStore* m_settings;
     QStringList m_devices;
     std::function<void()> m_recorded;
     QPointer<QMdiSubWindow> m_frame;

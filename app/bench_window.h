@@ -5,6 +5,7 @@
 // at the end, "Done — unplug" in green or "Failed: reason" in red. Below,
 // the radios of this run and the counts done / failed / skipped. Stop asks
 // before breaking a write. Everything is reached from the keyboard.
+#include "base/ini_store.h"
 #include "base/prompter.h"
 #include "document/session.h"
 #include "link/bench_runner_qt.h"
@@ -42,6 +43,9 @@ public:
         /// A radio ended and its entries are in the history (an open
         /// History window shows them).
         std::function<void()> recorded;
+        /// Where the window keeps its file, unit list, ports and backup
+        /// choice between runs; null: nowhere.
+        IniStore* settings = nullptr;
     };
 
     /// `session` is the open document's; `extraDevices` are ports beside the
@@ -51,6 +55,10 @@ public:
     ~BenchWindow() override;
 
     void applyCaptions(Language language);
+    /// The line that says what Start writes ("club.dat, 42 channels, lines
+    /// from units.csv") follows the choices and the open document; while the
+    /// bench runs it says what the run writes.
+    void showSummary();
 
     /// Start: the bench runs on the ports ticked. False (after a message) when it cannot.
     bool start();
@@ -80,6 +88,7 @@ public:
     QPushButton* stopButton() const { return m_stop; }
     QTableWidget* runList() const { return m_runs; }
     QLabel* countsLine() const { return m_counts; }
+    QLabel* summaryLine() const { return m_summary; }
     /// The tiles' big lines, one per port of the run: the step or the result.
     QStringList tileTexts() const;
     /// The tile of a port of the run (its colour says how its radio ended),
@@ -89,6 +98,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Tile {
@@ -99,15 +109,33 @@ private:
         QLabel* serial = nullptr;
     };
 
+    /// What a run writes: the file as the summary names it.
+    struct WrittenFile {
+        QString name;      ///< the file's name; empty: the open document, unsaved
+        int channels = -1; ///< -1: the file cannot be read
+        QString units;     ///< the unit list's name; empty: the file's own lines
+    };
+
     void fillPorts();
+    /// The choices of the last run, from the settings.
+    void restoreChoices();
+    void keepChoices();
+    WrittenFile fileChosen() const;
+    /// The columns but the reason as wide as their text, the port and serial
+    /// no wider than a share of the list: the reason takes the rest, in sight.
+    void fitRunColumns();
     void showStep(int station);
     void radioEnded(int station, const link::BenchRadio& radio);
     void showCounts();
     void benchStopped();
     void setRunning(bool on);
     /// Asks whether to leave the radios being written half-written; true
-    /// when none is being written or the user said Yes.
-    bool mayLeaveRadios();
+    /// when none is being written or the user said Yes. The bench goes on
+    /// while the question is open: `endedMeanwhile` gets the radios named
+    /// whose write ended before the answer.
+    bool mayLeaveRadios(QStringList* endedMeanwhile);
+    /// Says which radios named in the question were written (or failed) while it was open.
+    void tellEndedMeanwhile(const QStringList& radios);
     /// Waits (a bounded time) until every station stopped.
     void waitUntilStopped();
 
@@ -126,6 +154,10 @@ private:
     QLabel* m_portsLabel = nullptr;
     QListWidget* m_ports = nullptr;
     QCheckBox* m_backup = nullptr;
+    QWidget* m_choices = nullptr;
+    QLabel* m_summary = nullptr;
+    /// What the run writes, as it started; the summary says it while the bench runs.
+    WrittenFile m_written;
     QPushButton* m_start = nullptr;
     QPushButton* m_stop = nullptr;
     QWidget* m_tileArea = nullptr;

@@ -76,7 +76,8 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
                                      if (!transferRunning()) m_services.radio->identifyRadio(std::move(done));
                                  }});
     m_bench = std::make_unique<BenchCommands>(*this, *m_area, *m_services.fileDialogs, m_services.history,
-                                              m_services.benchDevices, [this] { m_history->refresh(); });
+                                              m_services.settings, m_services.benchDevices,
+                                              [this] { m_history->refresh(); });
 
     m_renewTimer.setSingleShot(true);
     m_renewTimer.setInterval(kRenewDelayMs);
@@ -221,6 +222,8 @@ void MainWindow::updateModified() {
     m_modifiedPanel->setText(qs(mainText(MainCaption::ModifiedPanel, l)));
     m_modifiedPanel->setToolTip(qs(mainText(MainCaption::ModifiedTip, l)));
     m_modifiedPanel->setVisible(modified);
+    // The bench says whether it would write an unsaved document.
+    if (m_bench) m_bench->documentChanged();
 }
 
 void MainWindow::showStatus(const QString& text) { m_panels[0]->setText(text); }

@@ -5,12 +5,15 @@
 #include "app/bench_commands_ui.h"
 #include "app/bench_window.h"
 #include "app/desktop_history_qt.h"
+#include "document/data_file.h"
 #include "document/document_defaults.h"
+#include "history/history_store_qt.h"
 #include "tests/gui/main_window_shell.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -100,6 +103,16 @@ struct BenchShell {
     }
 };
 
+/// Answers the stop question only once `until` holds (a bounded time), as
+/// an operator who takes a while: the bench goes on meanwhile.
+struct SlowToAnswer : ScriptedPrompter {
+    std::function<bool()> until;
+    Answer ask(const Prompt& prompt) override {
+        if (prompt.id == MessageId::StopRadiosBeingWritten && until) waitFor(until, 60);
+        return ScriptedPrompter::ask(prompt);
+    }
+};
+
 /// Every tile writing, some blocks in.
 bool allWriting(const BenchWindow* w) {
     for (int i = 0; i < w->tileTexts().size(); ++i)
@@ -114,6 +127,20 @@ Session benchSession(const test::TempDir& dir) {
     s.versions.pairs.push_back({"V310", "V310"});
     applyNewDocumentDefaults(s.ws.doc, s.ws.band, "20260101");
     return s;
+}
+
+/// A data file of the new document's channels, as a save writes it.
+std::filesystem::path dataFile(const test::TempDir& dir, const std::string& name) {
+    Session s = benchSession(dir);
+    const auto path = dir / name;
+    test::ScriptedPrompter quiet;
+    saveDataFile(path, s.ws, "V310", quiet);
+    return path;
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace
@@ -330,6 +357,152 @@ private slots:
             }
         }
         QVERIFY2(t.shell.prompter.problems().empty(), t.shell.prompter.problems().c_str());
+    }
+
+    void theBenchIsReadAtAGlanceInTheMainWindow() {
+        // A radio of another model fails at once, on a port with a long name;
+        // a line with no radio waits.
+        RadioQueue other({"--model", "9999"});
+        RadioQueue none({"--fault", "silent"});
+        test::TempDir links;
+        const auto longName = links / "usb-Club_Programming_Cable_With_A_Long_Name_0123456789ABCDEF-if00-port0";
+        std::filesystem::create_symlink(other.device().toStdString(), longName);
+        BenchShell t({QString::fromStdString(longName.string()), none.device()});
+        BenchWindow* bench = t.startBench();
+        QVERIFY(bench);
+        QVERIFY(waitFor([&] { return bench->runList()->rowCount() == 1; }));
+        QVERIFY(bench->tileTexts().value(0).startsWith(QStringLiteral("Failed: ")));
+        QCOMPARE(bench->tileTexts().value(1), QStringLiteral("Waiting for a radio"));
+        // As the main window first opens, and as a scale factor of 2 leaves
+        // it on a 1920 x 1080 screen (960 x 540, less the window's frame).
+        for (const QSize size : {QSize(966, 700), QSize(944, 492)}) {
+            t.shell.w->resize(size);
+            QCoreApplication::processEvents();
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            // The tiles keep one size, whatever their lines say: a long
+            // reason neither wraps nor widens its tile.
+            QCOMPARE(bench->tile(0)->size(), bench->tile(1)->size());
+            // Six rows of the radios in sight, the reason whole.
+            QTableWidget* runs = bench->runList();
+            const int rows = runs->viewport()->visibleRegion().boundingRect().height() /
+                             runs->verticalHeader()->defaultSectionSize();
+            QVERIFY2(rows >= 6, qPrintable(at + QStringLiteral(": %1 rows").arg(rows)));
+            QHeaderView* header = runs->horizontalHeader();
+            QVERIFY2(header->sectionViewportPosition(5) + header->sectionSize(5) <= runs->viewport()->width(),
+                     qPrintable(at));
+            QVERIFY2(header->sectionSize(5) >= runs->viewport()->width() / 3, qPrintable(at));
+            QCOMPARE(runs->item(0, 5)->toolTip(), runs->item(0, 5)->text());
+        }
+        bench->stopAndWait();
+    }
+
+    void remembersItsChoicesAndSaysWhatItWrites() {
+        test::TempDir dir;
+        const auto club = dataFile(dir, "club.dat");
+        { std::ofstream(dir / "units.csv") << "Serial,Line1,Line2\nSIM-X000001,CLUB,UNIT 1\n"; }
+        Session s = benchSession(dir);
+        ScriptedPrompter prompter;
+        MemoryIniStore ini;
+        BenchWindow::Services services;
+        services.settings = &ini;
+        services.ports = [] { return QVector<link::PortEntry>{{4, QStringLiteral("/dev/no-such-cable"), {}, {}, {}}}; };
+        {
+            BenchWindow w(s, prompter, services, {});
+            // The open document: new, so unsaved.
+            QCOMPARE(w.summaryLine()->text(), QStringLiteral("unsaved document, 6 channels, the file's own lines"));
+            w.fileBox()->setText(QString::fromStdString(club.string()));
+            w.unitsBox()->setText(QString::fromStdString((dir / "units.csv").string()));
+            w.showSummary();
+            QCOMPARE(w.summaryLine()->text(), QStringLiteral("club.dat, 6 channels, lines from units.csv"));
+            w.applyCaptions(Language::Chinese);
+            QCOMPARE(w.summaryLine()->text(), QString::fromUtf8("club.dat，6 个信道，本机信息取自 units.csv"));
+            w.portList()->item(0)->setCheckState(Qt::Checked);
+            w.backupBox()->setChecked(false);
+            // Start keeps the choices, whether or not the ports open.
+            prompter.expect(MessageId::PortErrorWithReason);
+            QVERIFY(!w.start());
+        }
+        BenchWindow again(s, prompter, services, {});
+        QCOMPARE(again.fileBox()->text(), QString::fromStdString(club.string()));
+        QCOMPARE(again.unitsBox()->text(), QString::fromStdString((dir / "units.csv").string()));
+        QCOMPARE(again.portList()->item(0)->checkState(), Qt::Checked);
+        QVERIFY(!again.backupBox()->isChecked());
+        // The open document named by its file until it is edited.
+        again.fileBox()->clear();
+        again.unitsBox()->clear();
+        s.ws.filePath = club.string();
+        s.ws.untitled = false;
+        s.ws.snapshot = s.ws.doc;
+        again.showSummary();
+        QCOMPARE(again.summaryLine()->text(), QStringLiteral("club.dat, 6 channels, the file's own lines"));
+        s.ws.doc.LocalInformation.Line1.setNulPadded("EDITED");
+        again.showSummary();
+        QVERIFY(again.summaryLine()->text().startsWith(QStringLiteral("unsaved document, ")));
+        QVERIFY2(prompter.problems().empty(), prompter.problems().c_str());
+    }
+
+    void theHistoryNamesExactlyWhatWasWritten() {
+        RadioQueue a({"--radios", "2", "--serial", "SIM-H000001"});
+        test::TempDir dir;
+        const auto club = dataFile(dir, "club.dat");
+        DesktopHistory history{*history::parseStoreUrl("sqlite:" + (dir / "history.sqlite").string()), false};
+        Session s = benchSession(dir);
+        ScriptedPrompter prompter;
+        BenchWindow::Services services;
+        services.history = &history.transfers();
+        BenchWindow w(s, prompter, services, {a.device()});
+        w.backupBox()->setChecked(false);
+        // A data file: read once, its own bytes named.
+        w.fileBox()->setText(QString::fromStdString(club.string()));
+        QVERIFY(w.start());
+        QVERIFY(waitFor([&] { return w.runList()->rowCount() == 1; }));
+        QVERIFY(w.stop());
+        QVERIFY(waitFor([&] { return !w.running(); }, 10));
+        auto entries = entriesOf(history, "SIM-H000001");
+        QCOMPARE(entries.size(), std::size_t(1));
+        QCOMPARE(entries[0].file, std::filesystem::absolute(club).string());
+        QCOMPARE(entries[0].fileSha256, history::sha256Hex(fileBytes(club)));
+        // The open document with an edit not saved: no file is named for it.
+        w.fileBox()->clear();
+        s.ws.filePath = club.string();
+        s.ws.untitled = false;
+        s.ws.doc.LocalInformation.Line1.setNulPadded("EDITED");
+        QVERIFY(w.start());
+        QVERIFY(waitFor([&] {
+            return w.runList()->rowCount() == 1 && w.runList()->item(0, 2)->text() == QStringLiteral("SIM-H000002");
+        }));
+        QVERIFY(w.stop());
+        QVERIFY(waitFor([&] { return !w.running(); }, 10));
+        entries = entriesOf(history, "SIM-H000002");
+        QCOMPARE(entries.size(), std::size_t(1));
+        QCOMPARE(entries[0].file, std::string("unsaved document"));
+        QVERIFY(entries[0].fileSha256 != history::sha256Hex(fileBytes(club)));
+        QCOMPARE(entries[0].fileSha256.size(), std::size_t(64));
+        QVERIFY2(prompter.problems().empty(), prompter.problems().c_str());
+    }
+
+    void stopSaysWhatEndedWhileItAsked() {
+        // Two radios written side by side; the second one's replies come late.
+        RadioQueue quick({"--radios", "1", "--serial", "SIM-G000001", "--baud", "9600"});
+        RadioQueue slow({"--radios", "1", "--serial", "SIM-G000002", "--baud", "9600", "--fault", "delay:40"});
+        test::TempDir dir;
+        Session s = benchSession(dir);
+        SlowToAnswer prompter;
+        BenchWindow w(s, prompter, {}, {quick.device(), slow.device()});
+        w.backupBox()->setChecked(false);
+        QVERIFY(w.start());
+        QVERIFY(waitFor([&] { return w.tileTexts() == QStringList(2, QStringLiteral("Writing")) && w.tileBar(0)->value() >= 50; }));
+        // The question stays open until the first write is through.
+        prompter.until = [&] { return w.tileTexts().value(0) != QStringLiteral("Writing"); };
+        prompter.expect(MessageId::StopRadiosBeingWritten, Answer::Yes);
+        prompter.expect(MessageId::Custom, Answer::Ok);
+        QVERIFY(w.stop());
+        QVERIFY(prompter.texts().at(0).starts_with("2 radios are being written: SIM-G000001 ("));
+        QCOMPARE(prompter.texts().back(),
+                 std::string("While the question was open, the write of SIM-G000001 ended: it was not stopped."));
+        QVERIFY(waitFor([&] { return !w.running(); }, 10));
+        QCOMPARE(w.tileTexts().value(1), QStringLiteral("Half-written: write it again"));
+        QVERIFY2(prompter.problems().empty(), prompter.problems().c_str());
     }
 
     void refusesWhatItCannotUse() {
