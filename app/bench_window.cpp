@@ -42,7 +42,7 @@ enum class BC {
     Time, Port, Serial, Result, Seconds, Reason, Counts, NoPort, UnitsProblem,
     ResultDone, ResultFailed, ResultSkipped, FileInfo, FileButtonInfo, UnitsInfo, UnitsButtonInfo, PortsInfo,
     BackupInfo, StartInfo, StopInfo, RunsName, RunsInfo, Summary, SummaryUnread, UnsavedDocument, LinesFrom,
-    OwnLines, EndedMeanwhile, Count_
+    OwnLines, EndedMeanwhile, Again, AgainInfo, Count_
 };
 
 constexpr std::array<Caption, static_cast<std::size_t>(BC::Count_)> kCaptions = {{
@@ -89,6 +89,9 @@ constexpr std::array<Caption, static_cast<std::size_t>(BC::Count_)> kCaptions = 
     {"the file's own lines", "文件自带的本机信息"},
     {"While the question was open, the write of %1 ended: it was not stopped.",
      "提问期间，%1 的写入已经结束，未被停止。"},
+    {"Start A&gain", "重新开始(&G)"},
+    {"Opens this port again (its cable was pulled out or its line lost) while the other ports run on.",
+     "重新打开此串口（数据线曾被拔出或线路中断），其他串口照常运行。"},
 }};
 
 QString cap(BC id, Language l) { return QString::fromUtf8(kCaptions[static_cast<std::size_t>(id)].pick(l)); }
@@ -526,10 +529,16 @@ bool BenchWindow::start() {
         QFont serialFont = t.serial->font();
         serialFont.setPointSize(kTileSerialPoints);
         t.serial->setFont(serialFont);
+        t.again = new QPushButton(t.frame);
+        t.again->hide();
+        connect(t.again, &QPushButton::clicked, this, [this, i] { restartPort(i); });
+        auto* bottom = new QHBoxLayout;
+        bottom->addWidget(t.serial, 1);
+        bottom->addWidget(t.again);
         box->addWidget(t.port);
         box->addWidget(t.step);
         box->addWidget(t.bar);
-        box->addWidget(t.serial);
+        box->addLayout(bottom);
         m_tileGrid->addWidget(t.frame, i / 2, i % 2);
         m_tiles.push_back(t);
     }
@@ -544,6 +553,7 @@ bool BenchWindow::start() {
         if (m_bench && m_bench->allStopped()) QMetaObject::invokeMethod(this, [this] { benchStopped(); }, Qt::QueuedConnection);
     });
     m_done = m_failed = m_skipped = 0;
+    m_stopping = false;
     m_runs->setRowCount(0);
     setRunning(true);
     for (int i = 0; i < m_bench->stations(); ++i) showStep(i);
@@ -580,11 +590,16 @@ void BenchWindow::tellEndedMeanwhile(const QStringList& radios) {
     m_prompter.ask(Prompt{MessageId::Custom, Icon::Information, Buttons::Ok, {}, Caption{en.c_str(), zh.c_str()}});
 }
 
+void BenchWindow::stopAll() {
+    m_stopping = true;
+    m_bench->stop();
+}
+
 bool BenchWindow::stop() {
     if (!m_running) return true;
     QStringList ended;
     if (!mayLeaveRadios(&ended)) return false;
-    m_bench->stop();
+    stopAll();
     tellEndedMeanwhile(ended);
     return true;
 }
@@ -593,7 +608,7 @@ bool BenchWindow::stopIfWriting() {
     if (radiosBeingWritten().isEmpty()) return true;
     QStringList ended;
     if (!mayLeaveRadios(&ended)) return false;
-    m_bench->stop();
+    stopAll();
     waitUntilStopped();
     tellEndedMeanwhile(ended);
     return true;
@@ -601,7 +616,7 @@ bool BenchWindow::stopIfWriting() {
 
 void BenchWindow::stopAndWait() {
     if (!m_running) return;
-    m_bench->stop();
+    stopAll();
     waitUntilStopped();
 }
 
@@ -621,6 +636,7 @@ void BenchWindow::waitUntilStopped() {
 void BenchWindow::benchStopped() {
     if (!m_running || !m_bench || !m_bench->allStopped()) return;
     setRunning(false);
+    for (int i = 0; i < static_cast<int>(m_tiles.size()); ++i) showStep(i);
     if (m_closeWhenStopped) close();
 }
 
@@ -655,6 +671,20 @@ QWidget* BenchWindow::tile(int i) const { return m_tiles.at(static_cast<std::siz
 
 QProgressBar* BenchWindow::tileBar(int i) const { return m_tiles.at(static_cast<std::size_t>(i)).bar; }
 
+QPushButton* BenchWindow::tileAgainButton(int i) const { return m_tiles.at(static_cast<std::size_t>(i)).again; }
+
+bool BenchWindow::restartPort(int i) {
+    if (!m_running) return false;
+    link::PortFailure why;
+    if (!m_bench->restartPort(i, why)) {
+        Prompt shown{MessageId::PortErrorWithReason, Icon::Critical, Buttons::Ok};
+        shown.lines = why;
+        m_prompter.ask(shown);
+        return false;
+    }
+    return true;
+}
+
 void BenchWindow::showStep(int i) {
     if (!m_bench || i >= static_cast<int>(m_tiles.size())) return;
     Tile& t = m_tiles[static_cast<std::size_t>(i)];
@@ -666,6 +696,11 @@ void BenchWindow::showStep(int i) {
         last && (s.step() == link::BenchStep::Unplug || (s.step() == link::BenchStep::Stopped && last->halfWritten()));
     setLine(t.step, QString::fromStdString(s.stateText(m_language)));
     setLine(t.serial, s.busy() || ended ? qs(s.serial()) : QString());
+    // A port lost while the others run can be started again on its own.
+    const bool lost = m_running && !m_stopping && s.step() == link::BenchStep::Stopped;
+    t.again->setText(cap(BC::Again, m_language));
+    describeControl(t.again, kCaptions[static_cast<std::size_t>(BC::AgainInfo)], m_language);
+    t.again->setVisible(lost);
     if (!ended) {
         t.frame->setStyleSheet(QString::fromLatin1(kBusyStyle));
         t.bar->setValue(s.percent());

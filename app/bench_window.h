@@ -95,6 +95,11 @@ public:
     /// and its bar.
     QWidget* tile(int station) const;
     QProgressBar* tileBar(int station) const;
+    /// A tile's Start Again, shown when its port was lost while the others run.
+    QPushButton* tileAgainButton(int station) const;
+    /// Starts a port again that was lost while the bench runs. False (after
+    /// a message) when it does not open.
+    bool restartPort(int station);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,6 +112,8 @@ private:
         QLabel* step = nullptr;
         QProgressBar* bar = nullptr;
         QLabel* serial = nullptr;
+        /// Starts the port again when it was lost while the others run.
+        QPushButton* again = nullptr;
     };
 
     /// What a run writes: the file as the summary names it.
@@ -136,6 +143,8 @@ private:
     bool mayLeaveRadios(QStringList* endedMeanwhile);
     /// Says which radios named in the question were written (or failed) while it was open.
     void tellEndedMeanwhile(const QStringList& radios);
+    /// Every station stops (Stop, a command, the end of the program).
+    void stopAll();
     /// Waits (a bounded time) until every station stopped.
     void waitUntilStopped();
 
@@ -169,6 +178,8 @@ private:
     /// say how each radio ended.
     std::unique_ptr<link::BenchRunnerQt> m_bench;
     bool m_running = false;
+    /// The user stopped the run: a station that stops now was not lost.
+    bool m_stopping = false;
     /// The window was closed while the bench ran: it goes once every radio is recorded.
     bool m_closeWhenStopped = false;
     std::vector<Tile> m_tiles;

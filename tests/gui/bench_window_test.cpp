@@ -505,6 +505,40 @@ private slots:
         QVERIFY2(prompter.problems().empty(), prompter.problems().c_str());
     }
 
+    void aLostPortStartsAgainOnItsOwn() {
+        // The cable's line goes at once; the other port waits for a radio.
+        RadioQueue lost({"--fault", "hangup:3"});
+        RadioQueue other({"--fault", "silent"});
+        test::TempDir links;
+        const auto cable = links / "cable";
+        std::filesystem::create_symlink(lost.device().toStdString(), cable);
+        test::TempDir dir;
+        Session s = benchSession(dir);
+        ScriptedPrompter prompter;
+        BenchWindow w(s, prompter, {}, {QString::fromStdString(cable.string()), other.device()});
+        w.backupBox()->setChecked(false);
+        QVERIFY(w.start());
+        QVERIFY(waitFor([&] { return !w.tileAgainButton(0)->isHidden(); }));
+        QVERIFY(w.running());
+        QVERIFY(w.tileAgainButton(1)->isHidden());
+        // Not back yet: said so, and the tile still offers it.
+        prompter.expect(MessageId::PortErrorWithReason);
+        w.tileAgainButton(0)->click();
+        QVERIFY(!w.tileAgainButton(0)->isHidden());
+        // Back, with a radio on it: this port alone starts again.
+        RadioQueue back({"--radios", "1", "--serial", "SIM-J000001"});
+        std::filesystem::remove(cable);
+        std::filesystem::create_symlink(back.device().toStdString(), cable);
+        w.tileAgainButton(0)->click();
+        QVERIFY(w.tileAgainButton(0)->isHidden());
+        QVERIFY(waitFor([&] { return w.tileTexts().value(0) == QStringLiteral("Done — unplug"); }));
+        QVERIFY(w.stop());
+        QVERIFY(waitFor([&] { return !w.running(); }, 10));
+        // Stopped by the user, no port offers to start again.
+        QVERIFY(w.tileAgainButton(0)->isHidden() && w.tileAgainButton(1)->isHidden());
+        QVERIFY2(prompter.problems().empty(), prompter.problems().c_str());
+    }
+
     void refusesWhatItCannotUse() {
         test::TempDir dir;
         {
