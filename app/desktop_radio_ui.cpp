@@ -163,8 +163,11 @@ void DesktopRadio::traceInto(const QString& file) {
     // Written as each transfer ends, so that a program that goes down
     // afterwards leaves the trace of what it did.
     connect(&m_runner, &link::TransferRunnerQt::finished, this, [this] {
-        if (m_trace && !writeFileAtomically(toPath(m_traceFile), m_trace->text()))
+        if (!m_trace) return;
+        if (const FileStatus written = writeFileAtomically(toPath(m_traceFile), m_trace->text()); !written) {
             std::fprintf(stderr, "zt640hn: cannot write the trace %s\n", qPrintable(m_traceFile));
+            tellTraceNotWritten(toPath(m_traceFile), written);
+        }
     });
 }
 
@@ -422,6 +425,16 @@ void DesktopRadio::onFinished() {
                 Qt::QueuedConnection);
     }
     emit transferDone();
+}
+
+void DesktopRadio::tellTraceNotWritten(const std::filesystem::path& file, const FileStatus& why) {
+    if (m_prompter->m_quiet || !m_window) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, told = Prompt{MessageId::FileError, Icon::Warning, Buttons::Ok, fileErrorArgs(FileAction::Write, file, why)}] {
+            m_prompter->ask(told);
+        },
+        Qt::QueuedConnection);
 }
 
 MainCaption DesktopRadio::cancelledStatus(TransferKind kind, bool comparing) {

@@ -14,6 +14,7 @@
 //   radio.attach(&window);
 #include "app/main_captions.h"
 #include "app/radio_commands.h"
+#include "base/file_io.h"
 #include "document/session.h"
 #include "app/progress_window.h"
 #include "image/radio_image.h"
@@ -117,6 +118,9 @@ private:
     /// The trace of the transfer just ended into traceFolder(), the oldest
     /// beyond 20 removed.
     void keepTrace();
+    /// A trace could not be written: said once the transfer's windows are
+    /// done, as any file the program cannot write.
+    void tellTraceNotWritten(const std::filesystem::path& file, const FileStatus& why);
     link::PortFacts portFacts();
     /// The doctor's findings on the port in use, the radio probed last
     /// (unless a transfer holds the port).
