@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTest>
 #include <QTableView>
 #include <QToolBar>
@@ -119,6 +120,7 @@ private slots:
     void modifiedPanelFollowsTheSavedState();
     void refusedOpenSaysWhyAndKeepsTheWindows();
     void bandChangeIsUndoneByName();
+    void qtsOwnDialogsSpeakTheWindowsLanguage();
 };
 
 void MainWindowTest::captionsInBothLanguages_data() {
@@ -872,4 +874,19 @@ void MainWindowTest::bandChangeIsUndoneByName() {
 }
 
 QTEST_MAIN(MainWindowTest)
+void MainWindowTest::qtsOwnDialogsSpeakTheWindowsLanguage() {
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")))
+        QSKIP("Qt's translations are not installed here");
+    // The file dialog's column captions, as Qt words them.
+    const auto captions = [] {
+        return QStringList{QCoreApplication::translate("QFileSystemModel", "Name"),
+                           QCoreApplication::translate("QFileSystemModel", "Date Modified")};
+    };
+    Shell shell(Language::Chinese);
+    QCOMPARE(captions(), (QStringList{QString::fromUtf8("名称"), QString::fromUtf8("修改日期")}));
+    shell.s.language.current = Language::English;
+    shell.w->changeLanguage();
+    QCOMPARE(captions(), (QStringList{"Name", "Date Modified"}));
+}
+
 #include "main_window_test.moc"
