@@ -1,5 +1,6 @@
 #include "app/prompt_dialog.h"
 
+#include "app/import_group_dialog.h"
 #include "app/main_captions.h"
 #include "base/text_qt.h"
 #include "channels/ready_list_dialog.h"
@@ -110,6 +111,14 @@ std::optional<ReadyListChoice> QtFileDialogs::chooseReadyList(const std::vector<
     ReadyListDialog dialog(lists, group, language, m_parent);
     if (dialog.exec() != QDialog::Accepted || dialog.chosenList() < 0) return std::nullopt;
     return ReadyListChoice{static_cast<std::size_t>(dialog.chosenList()), dialog.chosenGroup()};
+}
+
+std::optional<int> QtFileDialogs::chooseImportGroup(const std::string& fileName, int group,
+                                                    const std::function<std::string(int)>& replaces,
+                                                    Language language) {
+    ImportGroupDialog dialog(fileName, group, replaces, language, m_parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.chosenGroup();
 }
 
 } // namespace zt

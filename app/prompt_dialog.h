@@ -37,6 +37,9 @@ public:
                                                   const std::string& filter) override;
     std::optional<ReadyListChoice> chooseReadyList(const std::vector<ReadyList>& lists, int group,
                                                    Language language) override;
+    std::optional<int> chooseImportGroup(const std::string& fileName, int group,
+                                         const std::function<std::string(int group)>& replaces,
+                                         Language language) override;
 
 private:
     QWidget* m_parent;

@@ -121,6 +121,7 @@ private slots:
     void refusedOpenSaysWhyAndKeepsTheWindows();
     void bandChangeIsUndoneByName();
     void qtsOwnDialogsSpeakTheWindowsLanguage();
+    void aChannelListGoesIntoTheGroupChosen();
 };
 
 void MainWindowTest::captionsInBothLanguages_data() {
@@ -874,6 +875,46 @@ void MainWindowTest::bandChangeIsUndoneByName() {
 }
 
 QTEST_MAIN(MainWindowTest)
+void MainWindowTest::aChannelListGoesIntoTheGroupChosen() {
+    Shell shell;
+    const auto write = [&](const char* name, const char* text) {
+        QFile f(shell.path(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return shell.path(name).toStdString();
+    };
+    const std::string plain = write("plain.csv", "Location,Frequency\r\n1,28.3\r\n");
+    const std::string a1 = shell.rx(0, 1);
+    // Cancelled: nothing changes, nothing is said.
+    shell.dialogs.opens = {plain};
+    shell.dialogs.importGroups = {std::nullopt};
+    shell.item(MainCaption::ImportChannelsFile)->trigger();
+    QCOMPARE(shell.rx(0, 1), a1);
+    QVERIFY(shell.dialogs.replacesNotes.empty());
+    // Group C chosen (A proposed, the group shown): told what it replaces, and done.
+    shell.dialogs.opens = {plain};
+    shell.dialogs.importGroups = {2};
+    shell.prompter.expect(MessageId::Custom);
+    shell.item(MainCaption::ImportChannelsFile)->trigger();
+    QCOMPARE(shell.dialogs.replacesNotes.back(), std::string("The list replaces the channels of group C."));
+    QCOMPARE(shell.rx(2, 1), std::string("28300000"));
+    QCOMPARE(shell.rx(0, 1), a1);
+    // Rows that name their groups replace those, whatever group is chosen.
+    shell.dialogs.opens = {write("groups.csv", "Location,Frequency\r\n61,28.4\r\n182,28.5\r\n")};
+    shell.dialogs.importGroups = {5};
+    shell.prompter.expect(MessageId::Custom);
+    shell.item(MainCaption::ImportChannelsFile)->trigger();
+    QCOMPARE(shell.dialogs.replacesNotes.back(), std::string("The list replaces the channels of groups B, D."));
+    QCOMPARE(shell.rx(3, 2), std::string("28500000"));
+    // A file that is no channel list says so and asks nothing.
+    shell.dialogs.opens = {write("notes.csv", "just a note\r\n")};
+    shell.prompter.expect(MessageId::Custom);
+    shell.item(MainCaption::ImportChannelsFile)->trigger();
+    QCOMPARE(shell.dialogs.replacesNotes.size(), std::size_t(2));
+    QVERIFY(shell.prompter.texts().back().starts_with("The file holds no channel list:"));
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
 void MainWindowTest::qtsOwnDialogsSpeakTheWindowsLanguage() {
     if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")))
         QSKIP("Qt's translations are not installed here");
