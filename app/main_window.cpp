@@ -8,6 +8,7 @@
 #include "app/radio_commands.h"
 #include "app/main_tool_bar.h"
 #include "app/tree_pane_view.h"
+#include "app/wheel_focus_ui.h"
 #include "app/window_placement_qt.h"
 #include "base/file_io.h"
 #include "base/ini_store.h"
@@ -61,6 +62,9 @@ private:
 
 MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent)
     : QMainWindow(parent), m_s(session), m_services(std::move(services)) {
+    // Before any window of the program is made, so that every one is watched.
+    m_wheelGuard = new WheelFocusGuard(this);
+    qApp->installEventFilter(m_wheelGuard);
     m_owned = completeServices(m_services, *this);
     m_prompter = std::make_unique<QuietablePrompter>(*m_services.prompter);
     m_files = std::make_unique<FileCommands>(m_s, *m_prompter, *m_services.fileDialogs,
@@ -135,6 +139,7 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
 }
 
 MainWindow::~MainWindow() {
+    qApp->removeEventFilter(m_wheelGuard);
     m_s.history.setChangedCallback(nullptr);
     // The editors go first: they hold on to this window as their host.
     m_area.reset();

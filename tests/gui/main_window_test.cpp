@@ -11,6 +11,9 @@
 #include "tests/gui/main_window_shell.h"
 
 #include <QComboBox>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -122,6 +125,7 @@ private slots:
     void bandChangeIsUndoneByName();
     void qtsOwnDialogsSpeakTheWindowsLanguage();
     void aChannelListGoesIntoTheGroupChosen();
+    void theWheelChangesOnlyAControlWithTheFocus();
 };
 
 void MainWindowTest::captionsInBothLanguages_data() {
@@ -913,6 +917,44 @@ void MainWindowTest::aChannelListGoesIntoTheGroupChosen() {
     QCOMPARE(shell.dialogs.replacesNotes.size(), std::size_t(2));
     QVERIFY(shell.prompter.texts().back().starts_with("The file holds no channel list:"));
     QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::theWheelChangesOnlyAControlWithTheFocus() {
+    Shell shell;
+    shell.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell.w.get()));
+    // As a scale factor of 2 leaves the window: Option Features scrolls.
+    shell.w->resize(944, 492);
+    shell.w->showEditor(EditorKind::OptionFeatures);
+    QCoreApplication::processEvents();
+    auto* scroll = shell.w->mdiArea()->findChild<OptionFeaturesWindow*>()->findChild<QScrollArea*>();
+    QVERIFY(scroll && scroll->verticalScrollBar()->maximum() > 0);
+    const auto wheelDown = [](QWidget* w) {
+        QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    QComboBox* box = nullptr;
+    for (QComboBox* c : scroll->widget()->findChildren<QComboBox*>())
+        if (!box && c->isVisible() && c->count() > 1 && c->currentIndex() == 0) box = c;
+    QVERIFY(box);
+    QSpinBox* number = scroll->widget()->findChild<QSpinBox*>();
+    // Scrolling down the window over them changes neither.
+    QCOMPARE(box->focusPolicy(), Qt::StrongFocus);
+    const int scrolled = scroll->verticalScrollBar()->value();
+    wheelDown(box);
+    QCOMPARE(box->currentIndex(), 0);
+    QVERIFY(scroll->verticalScrollBar()->value() > scrolled);
+    if (number) {
+        const int value = number->value();
+        wheelDown(number);
+        QCOMPARE(number->value(), value);
+    }
+    // Clicked or tabbed into, the wheel is the control's.
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    wheelDown(box);
+    QCOMPARE(box->currentIndex(), 1);
 }
 
 void MainWindowTest::qtsOwnDialogsSpeakTheWindowsLanguage() {
