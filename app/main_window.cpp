@@ -115,7 +115,10 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
 
     // The stored placement, kept on the screen: a high scale factor or a
     // smaller screen than last time never leaves part of the window outside.
-    const QRect placement = m_services.placement->load();
+    // The placement kept for the scale factor the window opens at.
+    const QScreen* opening = QGuiApplication::primaryScreen();
+    const qreal scale = opening ? opening->devicePixelRatio() : 1.0;
+    const QRect placement = m_services.placement->load(scale);
     QRect shown(placement.topLeft(), placement.size().expandedTo(QSize(320, 240)));
     if (const QScreen* screen = QGuiApplication::screenAt(shown.center()) ? QGuiApplication::screenAt(shown.center())
                                                                            : QGuiApplication::primaryScreen()) {
@@ -463,7 +466,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     }
     // The bench ends with the program, every radio under way recorded first.
     m_bench->stopAndWait();
-    if (!isMinimized()) m_services.placement->save(QRect(pos(), size()));
+    if (!isMinimized()) m_services.placement->save(QRect(pos(), size()), devicePixelRatio());
     e->accept();
 }
 

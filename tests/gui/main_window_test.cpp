@@ -126,6 +126,7 @@ private slots:
     void qtsOwnDialogsSpeakTheWindowsLanguage();
     void aChannelListGoesIntoTheGroupChosen();
     void theWheelChangesOnlyAControlWithTheFocus();
+    void eachScaleFactorKeepsItsOwnPlacement();
 };
 
 void MainWindowTest::captionsInBothLanguages_data() {
@@ -955,6 +956,19 @@ void MainWindowTest::theWheelChangesOnlyAControlWithTheFocus() {
     QVERIFY(box->hasFocus());
     wheelDown(box);
     QCOMPARE(box->currentIndex(), 1);
+}
+
+void MainWindowTest::eachScaleFactorKeepsItsOwnPlacement() {
+    Shell shell;
+    shell.placement.save(QRect(10, 20, 800, 600), 1);
+    shell.placement.save(QRect(30, 40, 900, 500), 2);
+    QCOMPARE(shell.placement.load(1), QRect(10, 20, 800, 600));
+    QCOMPARE(shell.placement.load(2), QRect(30, 40, 900, 500));
+    QCOMPARE(shell.placement.load(1.5), QRect(6, 6, 966, 700)); // never kept at 1.5: the first placement
+    // Scale factor 1 keeps the keys the program always had.
+    QSettings stored(shell.path("placement.ini"), QSettings::IniFormat);
+    QCOMPARE(stored.value("Settings/MainWidth").toInt(), 800 * 15);
+    QCOMPARE(stored.value("Settings/MainWidth_x2").toInt(), 900 * 15);
 }
 
 void MainWindowTest::qtsOwnDialogsSpeakTheWindowsLanguage() {
