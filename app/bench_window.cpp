@@ -1,6 +1,7 @@
 #include "app/bench_window.h"
 
 #include "app/compare_sources.h"
+#include "app/palette_ui.h"
 
 #include "base/accessible_ui.h"
 #include "base/file_io.h"
@@ -732,7 +733,7 @@ void BenchWindow::radioEnded(int i, const link::BenchRadio& r) {
         auto* item = new QTableWidgetItem(cells[c]);
         // A cell cut short says the rest when pointed at.
         item->setToolTip(cells[c]);
-        if (r.result == link::BenchResult::Failed) item->setForeground(QColor(0xb3, 0x26, 0x1e));
+        if (r.result == link::BenchResult::Failed) item->setForeground(warningTextColour(m_runs->palette()));
         m_runs->setItem(0, c, item);
     }
     fitRunColumns();
