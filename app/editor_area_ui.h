@@ -87,6 +87,9 @@ private:
     std::map<EditorKind, QPointer<QMdiSubWindow>> m_editors;
     /// Frames of windows that outlive the document.
     std::vector<QPointer<QMdiSubWindow>> m_lasting;
+    /// Window > Tile put rows below the area's bottom: they are scrolled
+    /// to, not moved back in, until the windows are placed again.
+    bool m_tiledPastBottom = false;
     /// Frames closed, deleted once the current event is over.
     std::vector<QPointer<QMdiSubWindow>> m_closing;
 };

@@ -127,6 +127,7 @@ private slots:
     void aChannelListGoesIntoTheGroupChosen();
     void theWheelChangesOnlyAControlWithTheFocus();
     void eachScaleFactorKeepsItsOwnPlacement();
+    void fiveWindowsTiledKeepTheirSmallestUsefulSize();
 };
 
 void MainWindowTest::captionsInBothLanguages_data() {
@@ -969,6 +970,39 @@ void MainWindowTest::eachScaleFactorKeepsItsOwnPlacement() {
     QSettings stored(shell.path("placement.ini"), QSettings::IniFormat);
     QCOMPARE(stored.value("Settings/MainWidth").toInt(), 800 * 15);
     QCOMPARE(stored.value("Settings/MainWidth_x2").toInt(), 900 * 15);
+}
+
+void MainWindowTest::fiveWindowsTiledKeepTheirSmallestUsefulSize() {
+    Shell shell;
+    QCOMPARE(shell.w->size(), QSize(966, 700));
+    for (EditorKind kind : {EditorKind::ChannelEdit, EditorKind::OptionFeatures, EditorKind::LocalInformation})
+        shell.w->showEditor(kind);
+    shell.item(MainCaption::Bench)->trigger();
+    QMdiArea* area = shell.w->mdiArea();
+    QCOMPARE(area->subWindowList().size(), 5);
+    // At the window's first size all fit; in a small one the area scrolls.
+    for (const QSize size : {QSize(966, 700), QSize(966, 420)}) {
+        shell.w->resize(size);
+        QCoreApplication::processEvents();
+        shell.item(MainCaption::Tile)->trigger();
+        QCoreApplication::processEvents();
+        const QString at = QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height());
+        // None over another, none narrower or lower than it can be, none
+        // past the area's right edge; what does not fit below is scrolled to.
+        const auto subs = area->subWindowList();
+        int bottom = 0;
+        for (QMdiSubWindow* a : subs) {
+            QVERIFY2(a->width() >= a->minimumSizeHint().width() && a->height() >= a->minimumSizeHint().height(),
+                     qPrintable(at + a->windowTitle()));
+            QVERIFY2(a->x() >= 0 && a->geometry().right() < area->viewport()->width(), qPrintable(at + a->windowTitle()));
+            for (QMdiSubWindow* b : subs) QVERIFY2(a == b || !a->geometry().intersects(b->geometry()), qPrintable(at));
+            bottom = std::max(bottom, a->geometry().bottom());
+        }
+        if (size.height() == 700) QVERIFY2(bottom < area->viewport()->height(), qPrintable(at + "scrolls"));
+        if (bottom < area->viewport()->height()) continue;
+        QScrollBar* down = area->verticalScrollBar();
+        QVERIFY2(down->isVisible() && down->maximum() >= bottom - area->viewport()->height(), qPrintable(at));
+    }
 }
 
 void MainWindowTest::qtsOwnDialogsSpeakTheWindowsLanguage() {
