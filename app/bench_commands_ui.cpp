@@ -53,7 +53,7 @@ void BenchCommands::applyCaptions(Language language) {
 }
 
 void BenchCommands::documentChanged() {
-    if (BenchWindow* w = window()) w->showSummary();
+    if (BenchWindow* w = window()) w->documentChanged();
 }
 
 bool BenchCommands::running() const {

@@ -386,6 +386,10 @@ void BenchWindow::showSummary() {
                            : cap(BC::Summary, m_language).arg(name, QString::number(m_written.channels), lines));
 }
 
+void BenchWindow::documentChanged() {
+    if (!m_running && m_file->text().trimmed().isEmpty()) showSummary();
+}
+
 void BenchWindow::fitRunColumns() {
     QHeaderView* header = m_runs->horizontalHeader();
     const int room = m_runs->viewport()->width();

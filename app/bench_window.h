@@ -59,6 +59,8 @@ public:
     /// from units.csv") follows the choices and the open document; while the
     /// bench runs it says what the run writes.
     void showSummary();
+    /// The open document changed: the summary follows when it names it.
+    void documentChanged();
 
     /// Start: the bench runs on the ports ticked. False (after a message) when it cannot.
     bool start();

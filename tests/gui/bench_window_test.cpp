@@ -441,6 +441,23 @@ private slots:
         QVERIFY2(prompter.problems().empty(), prompter.problems().c_str());
     }
 
+    void theSummaryFollowsTheOpenDocument() {
+        test::TempDir dir;
+        const auto club = dataFile(dir, "club.dat");
+        BenchShell t({});
+        t.shell.item(MainCaption::Bench)->trigger();
+        BenchWindow* bench = t.shell.w->benchCommands().window();
+        QVERIFY(bench);
+        t.shell.dialogs.opens = {club.string()};
+        t.shell.item(MainCaption::Open)->trigger();
+        QCOMPARE(bench->summaryLine()->text(), QStringLiteral("club.dat, 6 channels, the file's own lines"));
+        // An edit, as the editors make them.
+        t.shell.s.ws.doc.LocalInformation.Line1.setNulPadded("EDITED");
+        t.shell.w->recordCommand(MainCaption::LocalInformation, ChangeScope::Content);
+        QCOMPARE(bench->summaryLine()->text(), QStringLiteral("unsaved document, 6 channels, the file's own lines"));
+        QVERIFY2(t.shell.prompter.problems().empty(), t.shell.prompter.problems().c_str());
+    }
+
     void theHistoryNamesExactlyWhatWasWritten() {
         RadioQueue a({"--radios", "2", "--serial", "SIM-H000001"});
         test::TempDir dir;
