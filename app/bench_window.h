@@ -2,9 +2,12 @@
 // Program > Bench…: the dealer's bench on the desktop. Choose the file (the
 // open document or a data file), a unit list, tick the ports, Start: one
 // large tile per port says from across the room what its radio is doing and,
-// at the end, "Done — unplug" in green or "Failed: reason" in red. Below,
-// the radios of this run and the counts done / failed / skipped. Stop asks
-// before breaking a write. Everything is reached from the keyboard.
+// at the end, "Done — unplug" in green, "Failed: reason" or "Half-written:
+// write it again" in red. Below, the radios of this run and the counts done
+// / failed / skipped. The run writes its own copy of the file, so the
+// document may change meanwhile. Stop (and closing the window) asks before
+// breaking a write, naming the radios; the window goes only once every radio
+// it stopped is recorded. Everything is reached from the keyboard.
 #include "base/ini_store.h"
 #include "base/prompter.h"
 #include "document/session.h"
