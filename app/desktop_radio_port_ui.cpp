@@ -83,7 +83,14 @@ QString DesktopRadio::traceFolder() {
 void DesktopRadio::keepTrace() {
     if (!m_trace || !m_traceFile.isEmpty() || m_trace->text().empty()) return;
     const QDir dir(traceFolder());
-    if (!dir.mkpath(QStringLiteral("."))) return;
+    std::error_code madeFolder;
+    std::filesystem::create_directories(toPath(traceFolder()), madeFolder);
+    if (madeFolder) {
+        tellTraceNotWritten(toPath(traceFolder()), FileStatus::fromErrno(madeFolder.value()));
+        m_trace.reset();
+        m_runner.setTrace(nullptr);
+        return;
+    }
     QLatin1String kind("transfer");
     switch (m_runner.lastResult().kind) {
     case TransferKind::ReadAll: kind = QLatin1String("read-all"); break;
@@ -94,7 +101,8 @@ void DesktopRadio::keepTrace() {
     }
     const QString name =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz-")) + kind + QStringLiteral(".trace");
-    writeFileAtomically(toPath(dir.filePath(name)), m_trace->text());
+    if (const FileStatus written = writeFileAtomically(toPath(dir.filePath(name)), m_trace->text()); !written)
+        tellTraceNotWritten(toPath(dir.filePath(name)), written);
     // The newest 20 stay (the names sort by time).
     QStringList traces = dir.entryList({QStringLiteral("*.trace")}, QDir::Files, QDir::Name);
     while (traces.size() > 20) QFile::remove(dir.filePath(traces.takeFirst()));

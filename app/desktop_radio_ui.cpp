@@ -8,6 +8,8 @@
 #include "app/main_captions.h"
 #include "app/main_window.h"
 #include "app/progress_window.h"
+#include "app/bench_commands_ui.h"
+#include "history/history_entry.h"
 #include "settings/settings_windows_ui.h"
 
 #include <QCoreApplication>
@@ -161,8 +163,11 @@ void DesktopRadio::traceInto(const QString& file) {
     // Written as each transfer ends, so that a program that goes down
     // afterwards leaves the trace of what it did.
     connect(&m_runner, &link::TransferRunnerQt::finished, this, [this] {
-        if (m_trace && !writeFileAtomically(toPath(m_traceFile), m_trace->text()))
+        if (!m_trace) return;
+        if (const FileStatus written = writeFileAtomically(toPath(m_traceFile), m_trace->text()); !written) {
             std::fprintf(stderr, "zt640hn: cannot write the trace %s\n", qPrintable(m_traceFile));
+            tellTraceNotWritten(toPath(m_traceFile), written);
+        }
     });
 }
 
@@ -172,6 +177,18 @@ void DesktopRadio::setVerifyAfterWrite(bool on) { m_runner.setVerifyAfterWrite(o
 
 void DesktopRadio::start(TransferKind kind, bool identifyFirst) {
     if (m_runner.busy()) return;
+    if (m_window && m_window->benchCommands().running()) {
+        // The bench's ports are its own: no transfer opens one, and the
+        // port search, which would try each, stays off while it runs.
+        const QString port = m_runner.portName();
+        if (m_window->benchCommands().holdsPort(port)) {
+            m_prompter->ask(Prompt{MessageId::PortHeldByBench, Icon::Warning, Buttons::Ok, {port.toStdString()}});
+            return;
+        }
+        m_runner.setSearchEnabled(false);
+    } else {
+        m_runner.setSearchEnabled(true);
+    }
     if (m_traceEvery && m_traceFile.isEmpty()) {
         // Setup > Serial Trace: a trace of this transfer alone.
         m_trace = std::make_unique<link::SerialTrace>(link::traceProgramLine("zt640hn", m_session.paths.programVersion));
@@ -225,6 +242,14 @@ void DesktopRadio::readForComparison(std::function<void(const image::RadioImage&
         m_comparisonDone = nullptr;
     }
 }
+void DesktopRadio::identifyRadio(std::function<void(const std::string&)> done) {
+    if (m_runner.busy()) return;
+    m_identified = std::move(done);
+    start(TransferKind::ReadInformation, false);
+    // Ended before it began (the port did not open): finished() came already.
+    if (!m_runner.busy()) m_identified = nullptr;
+}
+
 void DesktopRadio::writeToRadio() { start(TransferKind::WriteAll); }
 void DesktopRadio::checkRadioBand() { start(TransferKind::BandCheck); }
 void DesktopRadio::readInformation() { start(TransferKind::ReadInformation); }
@@ -329,6 +354,7 @@ void DesktopRadio::onFinished() {
     }
     auto comparisonDone = std::move(m_comparisonDone);
     m_comparisonDone = nullptr;
+    auto identified = std::exchange(m_identified, nullptr);
     m_runner.setReadKeepsDocument(false);
     // A write that stopped after some of its blocks went out.
     const bool halfWritten = result.kind == TransferKind::WriteAll && !result.ok() && m_writing && m_writePercent > 0;
@@ -357,7 +383,13 @@ void DesktopRadio::onFinished() {
     if (!quiet) {
         // Modal windows open once the serial callback that ended the transfer
         // has returned.
-        if (result.kind == TransferKind::ReadInformation && result.ok())
+        if (result.kind == TransferKind::ReadInformation && result.ok() && identified)
+            QMetaObject::invokeMethod(
+                this,
+                [serial = history::serialOf(history::informationFields(m_information)),
+                 done = std::move(identified)] { done(serial); },
+                Qt::QueuedConnection);
+        else if (result.kind == TransferKind::ReadInformation && result.ok())
             QMetaObject::invokeMethod(
                 this, [this] { m_messageView(m_information); }, Qt::QueuedConnection);
         if (comparisonDone && result.ok())
@@ -393,6 +425,16 @@ void DesktopRadio::onFinished() {
                 Qt::QueuedConnection);
     }
     emit transferDone();
+}
+
+void DesktopRadio::tellTraceNotWritten(const std::filesystem::path& file, const FileStatus& why) {
+    if (m_prompter->m_quiet || !m_window) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, told = Prompt{MessageId::FileError, Icon::Warning, Buttons::Ok, fileErrorArgs(FileAction::Write, file, why)}] {
+            m_prompter->ask(told);
+        },
+        Qt::QueuedConnection);
 }
 
 MainCaption DesktopRadio::cancelledStatus(TransferKind kind, bool comparing) {

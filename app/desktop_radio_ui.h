@@ -14,6 +14,7 @@
 //   radio.attach(&window);
 #include "app/main_captions.h"
 #include "app/radio_commands.h"
+#include "base/file_io.h"
 #include "document/session.h"
 #include "app/progress_window.h"
 #include "image/radio_image.h"
@@ -54,6 +55,7 @@ public:
     // RadioCommands
     void readFromRadio() override;
     void readForComparison(std::function<void(const image::RadioImage&)> done) override;
+    void identifyRadio(std::function<void(const std::string& serial)> done) override;
     void writeToRadio() override;
     void checkRadioBand() override;
     void readInformation() override;
@@ -116,6 +118,9 @@ private:
     /// The trace of the transfer just ended into traceFolder(), the oldest
     /// beyond 20 removed.
     void keepTrace();
+    /// A trace could not be written: said once the transfer's windows are
+    /// done, as any file the program cannot write.
+    void tellTraceNotWritten(const std::filesystem::path& file, const FileStatus& why);
     link::PortFacts portFacts();
     /// The doctor's findings on the port in use, the radio probed last
     /// (unless a transfer holds the port).
@@ -156,6 +161,8 @@ private:
     PortSource m_portSource;
     /// Set while a read for a comparison runs: what gets the image.
     std::function<void(const image::RadioImage&)> m_comparisonDone;
+    /// Set while an information read runs for identifyRadio: what gets the serial.
+    std::function<void(const std::string&)> m_identified;
 };
 
 } // namespace zt

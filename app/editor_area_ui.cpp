@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -98,11 +99,20 @@ void EditorArea::closeEditor(EditorKind kind) {
 
 void EditorArea::closeAll() {
     m_editors.clear();
-    for (QMdiSubWindow* frame : m_mdi->subWindowList()) delete frame;
+    std::erase_if(m_lasting, [](const QPointer<QMdiSubWindow>& p) { return p.isNull(); });
+    for (QMdiSubWindow* frame : m_mdi->subWindowList())
+        if (std::find(m_lasting.begin(), m_lasting.end(), frame) == m_lasting.end()) delete frame;
 }
 
-QMdiSubWindow* EditorArea::showWindow(QWidget* window, const QIcon& icon, const QRect& place) {
+void EditorArea::closeEveryWindow() {
+    closeAll();
+    for (const QPointer<QMdiSubWindow>& frame : std::vector(m_lasting))
+        if (frame) frame->close();
+}
+
+QMdiSubWindow* EditorArea::showWindow(QWidget* window, const QIcon& icon, const QRect& place, bool outlivesDocument) {
     QMdiSubWindow* frame = m_mdi->addSubWindow(window);
+    if (outlivesDocument) m_lasting.emplace_back(frame);
     window->installEventFilter(this);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowIcon(icon);
@@ -121,6 +131,7 @@ void EditorArea::discard(QMdiSubWindow* frame) {
 
 
 void EditorArea::cascade() {
+    m_tiledPastBottom = false;
     m_mdi->cascadeSubWindows();
     // Each window as large as it wants from where the cascade put it, as far
     // as the area has room, and never smaller than it can be.
@@ -158,7 +169,9 @@ void EditorArea::tile() {
         QSize least;  ///< its smallest useful size
         QSize wanted; ///< its own size, as far as the area and the window allow
     };
-    const QSize area = m_mdi->viewport()->size();
+    m_tiledPastBottom = false;
+    // The whole inside of the area, whatever scroll bars show now.
+    const QSize area = m_mdi->contentsRect().size();
     std::vector<Window> windows;
     for (QMdiSubWindow* frame : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
         if (!frame->isVisible() || frame->isMinimized() || retiring(frame)) continue;
@@ -168,17 +181,42 @@ void EditorArea::tile() {
     }
     if (windows.empty()) return;
     // Rows of windows side by side, in the order they were opened: a window
-    // goes beside the last one while the row has room for both at their own
-    // width, else it starts the next row.
-    std::vector<std::vector<const Window*>> rows;
-    int rowWidth = 0;
-    for (const Window& w : windows) {
-        if (rows.empty() || rowWidth + w.wanted.width() > area.width()) {
-            rows.emplace_back();
-            rowWidth = 0;
+    // goes beside the last one while the row has room for both at `width`
+    // (their own width, or their smallest), else it starts the next row.
+    using Rows = std::vector<std::vector<const Window*>>;
+    const auto rowsOf = [&windows](int room, bool smallest) {
+        Rows rows;
+        int rowWidth = 0;
+        for (const Window& w : windows) {
+            const int width = smallest ? w.least.width() : w.wanted.width();
+            if (rows.empty() || rowWidth + width > room) {
+                rows.emplace_back();
+                rowWidth = 0;
+            }
+            rows.back().push_back(&w);
+            rowWidth += width;
         }
-        rows.back().push_back(&w);
-        rowWidth += w.wanted.width();
+        return rows;
+    };
+    const auto leastHeight = [](const Rows& rows) {
+        int sum = 0;
+        for (const auto& row : rows) {
+            int least = 0;
+            for (const Window* w : row) least = std::max(least, w->least.height());
+            sum += least;
+        }
+        return sum;
+    };
+    // At their own widths if the rows then fit the height, else more to a
+    // row at their smallest widths; when even those do not fit, the area
+    // scrolls down to the last rows (its scroll bar takes a little width).
+    int width = area.width();
+    Rows rows = rowsOf(width, false);
+    if (leastHeight(rows) > area.height()) rows = rowsOf(width, true);
+    if (leastHeight(rows) > area.height()) {
+        width -= m_mdi->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_mdi);
+        rows = rowsOf(width, true);
+        m_tiledPastBottom = true;
     }
     // The height among the rows, each row's width among its windows.
     std::vector<int> leastHeights, wantedHeights;
@@ -192,6 +230,9 @@ void EditorArea::tile() {
         wantedHeights.push_back(wanted);
     }
     const std::vector<int> heights = share(area.height(), leastHeights, wantedHeights);
+    // Scrolled to the top, so that the first row starts at the top.
+    m_mdi->verticalScrollBar()->setValue(0);
+    m_mdi->horizontalScrollBar()->setValue(0);
     int y = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         std::vector<int> leastWidths, wantedWidths;
@@ -199,7 +240,7 @@ void EditorArea::tile() {
             leastWidths.push_back(w->least.width());
             wantedWidths.push_back(w->wanted.width());
         }
-        const std::vector<int> widths = share(area.width(), leastWidths, wantedWidths);
+        const std::vector<int> widths = share(width, leastWidths, wantedWidths);
         int x = 0;
         for (std::size_t i = 0; i < rows[r].size(); ++i) {
             QMdiSubWindow* frame = rows[r][i]->frame;
@@ -212,6 +253,9 @@ void EditorArea::tile() {
 }
 
 void EditorArea::keepInside() {
+    // Tiled rows that go past the bottom stay where they are: the area
+    // scrolls down to them.
+    if (m_tiledPastBottom) return;
     // A window cascaded past the area's right or bottom edge moves back in,
     // as far as its size allows.
     const QRect area = m_mdi->viewport()->rect();

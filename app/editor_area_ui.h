@@ -38,12 +38,18 @@ public:
     /// Closes the editor of `kind`, if open. It goes once the current event
     /// is over: an editor may close itself from one of its own buttons.
     void closeEditor(EditorKind kind);
-    /// Closes every window of the area at once, so that an entry an editor
-    /// stores on its way out reaches the document before a command replaces it.
+    /// Closes every window of the document at once, so that an entry an
+    /// editor stores on its way out reaches the document before a command
+    /// replaces it. A window that outlives the document stays.
     void closeAll();
+    /// Window > Close All Windows: closeAll, then the windows that outlive
+    /// the document are asked to close (one may ask or wait first).
+    void closeEveryWindow();
     /// Shows a window that is no editor at `place` (its size bounded by the
     /// area), in front. Its frame is returned; deleting it closes the window.
-    QMdiSubWindow* showWindow(QWidget* window, const QIcon& icon, const QRect& place);
+    /// `outlivesDocument`: no document's window (the bench), which a new
+    /// document leaves open.
+    QMdiSubWindow* showWindow(QWidget* window, const QIcon& icon, const QRect& place, bool outlivesDocument = false);
     /// Removes a window shown by showWindow at once.
     void discard(QMdiSubWindow* frame);
 
@@ -79,6 +85,11 @@ private:
     EditorHost& m_host;
     QMdiArea* m_mdi = nullptr;
     std::map<EditorKind, QPointer<QMdiSubWindow>> m_editors;
+    /// Frames of windows that outlive the document.
+    std::vector<QPointer<QMdiSubWindow>> m_lasting;
+    /// Window > Tile put rows below the area's bottom: they are scrolled
+    /// to, not moved back in, until the windows are placed again.
+    bool m_tiledPastBottom = false;
     /// Frames closed, deleted once the current event is over.
     std::vector<QPointer<QMdiSubWindow>> m_closing;
 };

@@ -18,6 +18,10 @@ constexpr Caption kCsvFilter{"Channel List (*.csv)", "信道列表 (*.csv)"};
 constexpr Caption kNotAList{"The file holds no channel list:", "文件中没有信道列表："};
 constexpr Caption kImported{"Channels imported.", "信道已导入。"};
 constexpr Caption kGroupKept{"Group %1: no row could be taken; its channels are kept.", "组 %1：没有可用的行，保留原有信道。"};
+constexpr Caption kReplacesGroup{"The list replaces the channels of group %1.", "该信道表将替换组 %1 的信道。"};
+constexpr Caption kReplacesGroups{"The list replaces the channels of groups %1.", "该信道表将替换组 %1 的信道。"};
+constexpr Caption kReplacesNothing{"No row of the list can be taken: nothing is replaced.",
+                                   "信道表中没有可用的行：不会替换任何信道。"};
 /// Far more than 360 channels take; a larger file is no channel list.
 constexpr std::size_t kLargestCsv = 16 * 1024 * 1024;
 
@@ -122,8 +126,27 @@ void FileCommands::initialSetting() {
 }
 
 void FileCommands::importChannels() {
-    const auto path = m_dialogs.openFile(kCsvFilter.pick(m_s.language.current));
-    if (path) importList(*path, m_s.ws.doc.CurrentGroup);
+    const Language l = m_s.language.current;
+    const auto path = m_dialogs.openFile(kCsvFilter.pick(l));
+    if (!path) return;
+    const auto csv = readList(*path);
+    if (!csv) return;
+    // What each group would lose, tried on a copy of the document.
+    const auto replaces = [&](int group) {
+        Workspace trial = m_s.ws;
+        const CsvImportResult r = importChannelsCsv(*csv, trial, l, group);
+        if (r.groupsRebuilt.empty()) return std::string(kReplacesNothing.pick(l));
+        std::string groups;
+        for (int g : r.groupsRebuilt) groups += (groups.empty() ? "" : l == Language::Chinese ? "、" : ", ") +
+                                                std::string(1, static_cast<char>('A' + g));
+        return fillCaption(r.groupsRebuilt.size() == 1 ? kReplacesGroup : kReplacesGroups, l, {groups});
+    };
+    // A file that is no channel list says so without asking for a group.
+    Workspace trial = m_s.ws;
+    if (!importChannelsCsv(*csv, trial, l, m_s.ws.doc.CurrentGroup).usable) return importText(*csv, m_s.ws.doc.CurrentGroup);
+    const auto group = m_dialogs.chooseImportGroup(fileNameOf(pathText(*path)), m_s.ws.doc.CurrentGroup, replaces, l);
+    if (!group || *group < 0 || *group >= kGroupCount) return;
+    importText(*csv, *group);
 }
 
 void FileCommands::importReadyList() {
@@ -140,14 +163,22 @@ void FileCommands::importReadyList() {
 }
 
 void FileCommands::importList(const std::filesystem::path& path, int group) {
-    const Language l = m_s.language.current;
-    const FileRead file = readRegularFile(path, kLargestCsv + 1);
+    if (const auto csv = readList(path)) importText(*csv, group);
+}
+
+std::optional<std::string> FileCommands::readList(const std::filesystem::path& path) {
+    FileRead file = readRegularFile(path, kLargestCsv + 1);
     if (!file.status || file.bytes.size() > kLargestCsv) {
         const FileStatus why = file.status ? FileStatus{FileProblem::Other, EFBIG} : file.status;
         m_prompter.tell(MessageId::FileError, Icon::None, fileErrorArgs(FileAction::Read, path, why));
-        return;
+        return std::nullopt;
     }
-    const CsvImportResult r = importChannelsCsv(file.bytes, m_s.ws, l, group);
+    return std::move(file.bytes);
+}
+
+void FileCommands::importText(const std::string& csv, int group) {
+    const Language l = m_s.language.current;
+    const CsvImportResult r = importChannelsCsv(csv, m_s.ws, l, group);
     if (!r.usable) {
         tellText(m_prompter, std::string(kNotAList.pick(l)) + "\r\n" + r.error, Icon::Warning);
         return;

@@ -7,6 +7,7 @@
 #include "document/session.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,15 @@ public:
                                                            Language language) {
         (void)lists, (void)group, (void)language;
         return std::nullopt;
+    }
+    /// Into which group the channel list `fileName` goes (`group` proposed);
+    /// `replaces(g)` says what importing into g replaces. Nothing when the
+    /// user cancels.
+    virtual std::optional<int> chooseImportGroup(const std::string& fileName, int group,
+                                                 const std::function<std::string(int group)>& replaces,
+                                                 Language language) {
+        (void)fileName, (void)replaces, (void)language;
+        return group;
     }
 };
 
@@ -65,8 +75,9 @@ public:
     bool saveAs();
     void initialSetting();
     /// File > Import Channels: a channel list (CSV) into the document, rows
-    /// without a group into the group shown; what was left out or changed is
-    /// said in one message. One step to undo.
+    /// without a group into the group chosen (the one shown proposed), after
+    /// saying what that replaces; what was left out or changed is said in one
+    /// message. One step to undo.
     void importChannels();
     /// File > Import Channels > Ready-made List: one of the lists shipped
     /// with the program into the group chosen, which is then shown; one
@@ -84,6 +95,10 @@ private:
     /// A channel list read from `path` into the document (its rows without a
     /// group into `group`), with the one message on what was left out.
     void importList(const std::filesystem::path& path, int group);
+    /// The text of a channel list, or nothing after saying why it cannot be read.
+    std::optional<std::string> readList(const std::filesystem::path& path);
+    /// The list's text into the document, with the one message.
+    void importText(const std::string& csv, int group);
     /// Save without the overwrite question, as the save prompt's Yes does.
     bool saveForPrompt();
     bool saveTo(const std::string& path);

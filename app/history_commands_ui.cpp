@@ -16,6 +16,10 @@ namespace {
 
 /// The history window's first place and size in the document area.
 constexpr QRect kHistoryPlace{12, 12, 760, 520};
+/// The radios of the other-radio questions when a serial is missing.
+constexpr Caption kEntryNotIdentified{"an unidentified radio (its entry has no serial number)",
+                                      "未识别的对讲机（该记录没有序列号）"};
+constexpr Caption kRadioGivesNoSerial{"unknown (it gives no serial number)", "未知（它没有提供序列号）"};
 
 } // namespace
 
@@ -79,14 +83,32 @@ void HistoryCommands::act(HistoryAction action, const history::HistoryEntry& ent
     case HistoryAction::CompareWithDocument:
         m_compare.compareImageWithDocument(*entry.image, "#" + std::to_string(entry.id) + " " + entry.time);
         break;
-    case HistoryAction::CompareWithRadio: m_compare.compareImageWithRadio(*entry.image); break;
+    case HistoryAction::CompareWithRadio:
     case HistoryAction::WriteToRadio:
-        // The restore is the usual write of what the entry holds, with its question.
-        if (m_actions.openImage(*entry.image)) m_actions.writeToRadio();
+        // The radio on the cable says who it is first.
+        m_actions.identifyRadio([this, action, entry](const std::string& onCable) {
+            runGuarded(m_host.prompter(), "frmHistory_Action_Error", [&] { actOnRadio(action, entry, onCable); });
+        });
         break;
     case HistoryAction::ExportImage:
     case HistoryAction::Count_: break;
     }
+}
+
+void HistoryCommands::actOnRadio(HistoryAction action, const history::HistoryEntry& entry, const std::string& onCable) {
+    const bool writing = action == HistoryAction::WriteToRadio;
+    if (entry.serial.empty() || onCable.empty() || entry.serial != onCable) {
+        const Language l = m_host.session().language.current;
+        Prompt other{writing ? MessageId::WriteImageOfOtherRadio : MessageId::CompareImageOfOtherRadio, Icon::Warning,
+                     Buttons::YesNo,
+                     {entry.serial.empty() ? std::string(kEntryNotIdentified.pick(l)) : entry.serial,
+                      onCable.empty() ? std::string(kRadioGivesNoSerial.pick(l)) : onCable}};
+        other.byDefault = Answer::No;
+        if (m_host.prompter().ask(other) != Answer::Yes) return;
+    }
+    if (!writing) m_compare.compareImageWithRadio(*entry.image);
+    // The restore is the usual write of what the entry holds, with its question.
+    else if (m_actions.openImage(*entry.image)) m_actions.writeToRadio();
 }
 
 } // namespace zt

@@ -3,6 +3,9 @@
 // document area (one at a time, brought to the front when open), what its
 // entries lead to (the document, the comparison, a write), and the settings
 // of the history. The window reads the store again after every transfer.
+// An entry's image goes into a radio, or is compared with one, after the
+// radio on the cable has said its serial: another radio than the entry's is
+// named in a question first.
 #include "app/history_window.h"
 
 #include <QPointer>
@@ -28,6 +31,9 @@ public:
         std::function<bool(const image::RadioImage&)> openImage;
         /// Program > Write to Radio, as the menu runs it.
         std::function<void()> writeToRadio;
+        /// An information read of the radio on the cable; `done` gets its
+        /// serial (empty: it gives none) once the read completed.
+        std::function<void(std::function<void(const std::string& serial)> done)> identifyRadio;
     };
     HistoryCommands(EditorHost& host, EditorArea& area, FileDialogs& dialogs, CompareCommands& compare,
                     DesktopHistory& history, IniStore& settings, Actions actions);
@@ -44,6 +50,9 @@ public:
 
 private:
     void act(HistoryAction action, const history::HistoryEntry& entry);
+    /// Write to Radio and Compare with Radio, once the radio on the cable
+    /// said its serial: a radio other than the entry's is asked about first.
+    void actOnRadio(HistoryAction action, const history::HistoryEntry& entry, const std::string& onCable);
 
     EditorHost& m_host;
     EditorArea& m_area;

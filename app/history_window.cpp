@@ -1,6 +1,7 @@
 #include "app/history_window.h"
 
 #include "app/history_rows.h"
+#include "app/palette_ui.h"
 #include "base/text_qt.h"
 #include "image/image_file.h"
 
@@ -42,7 +43,6 @@ constexpr Caption kImageFilter{"Radio Image (*.img)", "对讲机映像 (*.img)"}
 
 /// The row's radio in m_radioData; the entry's place in m_shown.
 constexpr int kIndexRole = Qt::UserRole;
-const QColor kHalfWritten(0xC0, 0x00, 0x00);
 
 QTableWidget* makeList(QWidget* parent, const char* name, int columns) {
     auto* list = new QTableWidget(0, columns, parent);
@@ -64,7 +64,7 @@ void setRow(QTableWidget* list, int row, const auto& cells, bool red, int index)
         auto* item = new QTableWidgetItem(qs(cells[c]));
         item->setData(kIndexRole, index);
         if (red) {
-            item->setForeground(kHalfWritten);
+            item->setForeground(warningTextColour(list->palette()));
             if (c == 0) item->setIcon(list->style()->standardIcon(QStyle::SP_MessageBoxWarning));
         }
         list->setItem(row, static_cast<int>(c), item);

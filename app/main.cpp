@@ -4,6 +4,8 @@
 // settings), the first band and the new-document defaults (startSession);
 // then the main window, which restores its placement, captions itself and
 // loads the band's new-document template.
+#include "app/bench_commands_ui.h"
+#include "app/bench_window.h"
 #include "app/demo_radio_qt.h"
 #include "app/main_window.h"
 #include "app/palette_ui.h"
@@ -99,7 +101,8 @@ public:
 };
 
 const QStringList kShowable{"about", "print", "language", "port", "read", "write", "band", "info", "compare", "history",
-                            "history-setup", "options", "local", "edit", "modified", "tile", "check-connection"};
+                            "history-setup", "options", "local", "edit", "modified", "tile", "check-connection",
+                            "bench"};
 
 } // namespace
 
@@ -306,6 +309,11 @@ int main(int argc, char** argv) {
             else if (show == QLatin1String("band")) window->action(C::CheckRadioBand)->trigger();
             else if (show == QLatin1String("compare")) window->action(C::CompareWithRadio)->trigger();
             else if (show == QLatin1String("history")) window->action(C::History)->trigger();
+            else if (show == QLatin1String("bench")) {
+                // Started on the ports it offers (with --demo, two lines of virtual radios).
+                window->action(C::Bench)->trigger();
+                if (zt::BenchWindow* bench = window->benchCommands().window()) bench->start();
+            }
             else if (show == QLatin1String("history-setup")) window->action(C::HistorySetup)->trigger();
             else if (show == QLatin1String("check-connection")) window->action(C::CheckConnection)->trigger();
             else if (show == QLatin1String("options")) window->showEditor(zt::EditorKind::OptionFeatures);

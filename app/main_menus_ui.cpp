@@ -63,9 +63,15 @@ void MainWindow::buildMenus() {
             (m_files.get()->*command)();
         };
     };
+    // A command that replaces the document asks first while the bench writes radios.
+    auto benchAsked = [this](void (FileCommands::*command)()) {
+        return [this, command] {
+            if (m_bench->stopIfWriting()) (m_files.get()->*command)();
+        };
+    };
     QMenu* file = menu(C::MenuFile);
-    addItem(file, C::New, [this] { m_files->newFromMenu(); })->setShortcut(QKeySequence::New);
-    addItem(file, C::Open, [this] { m_files->open(); })->setShortcut(QKeySequence::Open);
+    addItem(file, C::New, benchAsked(&FileCommands::newFromMenu))->setShortcut(QKeySequence::New);
+    addItem(file, C::Open, benchAsked(&FileCommands::open))->setShortcut(QKeySequence::Open);
     addItem(file, C::Save, committed(&FileCommands::save))->setShortcut(QKeySequence::Save);
     addItem(file, C::SaveAs, committed(&FileCommands::saveAs))->setShortcut(QKeySequence::SaveAs);
     file->addSeparator();
@@ -114,7 +120,7 @@ void MainWindow::buildMenus() {
     QMenu* setup = menu(C::MenuSetup);
     addItem(setup, C::CommunicationPort, [this] { communicationPort(); });
     addItem(setup, C::LanguageSetup, [this] { showLanguageSetup(); });
-    addItem(setup, C::InitialSetting, [this] { m_files->initialSetting(); });
+    addItem(setup, C::InitialSetting, benchAsked(&FileCommands::initialSetting));
     addItem(setup, C::HistorySetup, [this] { m_history->setup(); });
     setup->addSeparator();
     addSettingToggle(setup, C::SerialTrace, kSerialTraceKey, [this](bool on) { m_services.radio->setTraceEveryTransfer(on); });
@@ -136,7 +142,7 @@ void MainWindow::buildMenus() {
     m_windowMenu = menu(C::MenuWindow);
     addItem(m_windowMenu, C::Cascade, [this] { cascade(); });
     addItem(m_windowMenu, C::Tile, [this] { m_area->tile(); });
-    addItem(m_windowMenu, C::CloseAllWindows, [this] { closeAllEditors(); });
+    addItem(m_windowMenu, C::CloseAllWindows, [this] { m_area->closeEveryWindow(); });
     connect(m_windowMenu, &QMenu::aboutToShow, this, [this] { rebuildWindowMenu(); });
     rebuildWindowMenu();
 

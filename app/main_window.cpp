@@ -8,6 +8,7 @@
 #include "app/radio_commands.h"
 #include "app/main_tool_bar.h"
 #include "app/tree_pane_view.h"
+#include "app/wheel_focus_ui.h"
 #include "app/window_placement_qt.h"
 #include "base/file_io.h"
 #include "base/ini_store.h"
@@ -61,6 +62,9 @@ private:
 
 MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent)
     : QMainWindow(parent), m_s(session), m_services(std::move(services)) {
+    // Before any window of the program is made, so that every one is watched.
+    m_wheelGuard = new WheelFocusGuard(this);
+    qApp->installEventFilter(m_wheelGuard);
     m_owned = completeServices(m_services, *this);
     m_prompter = std::make_unique<QuietablePrompter>(*m_services.prompter);
     m_files = std::make_unique<FileCommands>(m_s, *m_prompter, *m_services.fileDialogs,
@@ -71,9 +75,13 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
     m_history = std::make_unique<HistoryCommands>(
         *this, *m_area, *m_services.fileDialogs, *m_compare, *m_services.history, *m_services.settings,
         HistoryCommands::Actions{[this](const image::RadioImage& image) { return openImageAsDocument(image); },
-                                 [this] { writeToRadio(); }});
+                                 [this] { writeToRadio(); },
+                                 [this](std::function<void(const std::string&)> done) {
+                                     if (!transferRunning()) m_services.radio->identifyRadio(std::move(done));
+                                 }});
     m_bench = std::make_unique<BenchCommands>(*this, *m_area, *m_services.fileDialogs, m_services.history,
-                                              m_services.benchDevices, [this] { m_history->refresh(); });
+                                              m_services.settings, m_services.benchDevices,
+                                              [this] { m_history->refresh(); });
 
     m_renewTimer.setSingleShot(true);
     m_renewTimer.setInterval(kRenewDelayMs);
@@ -107,7 +115,10 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
 
     // The stored placement, kept on the screen: a high scale factor or a
     // smaller screen than last time never leaves part of the window outside.
-    const QRect placement = m_services.placement->load();
+    // The placement kept for the scale factor the window opens at.
+    const QScreen* opening = QGuiApplication::primaryScreen();
+    const qreal scale = opening ? opening->devicePixelRatio() : 1.0;
+    const QRect placement = m_services.placement->load(scale);
     QRect shown(placement.topLeft(), placement.size().expandedTo(QSize(320, 240)));
     if (const QScreen* screen = QGuiApplication::screenAt(shown.center()) ? QGuiApplication::screenAt(shown.center())
                                                                            : QGuiApplication::primaryScreen()) {
@@ -131,6 +142,7 @@ MainWindow::MainWindow(Session& session, ShellServices services, QWidget* parent
 }
 
 MainWindow::~MainWindow() {
+    qApp->removeEventFilter(m_wheelGuard);
     m_s.history.setChangedCallback(nullptr);
     // The editors go first: they hold on to this window as their host.
     m_area.reset();
@@ -150,8 +162,11 @@ void MainWindow::buildToolbar() {
     // document without the menu item's question.
     auto* newAtOnce = new QAction(this);
     newAtOnce->setObjectName(QStringLiteral("tbrNew"));
-    connect(newAtOnce, &QAction::triggered, this,
-            [this] { guarded(QStringLiteral("Toolbar_新建"), [this] { loadNewDoc(); }); });
+    connect(newAtOnce, &QAction::triggered, this, [this] {
+        guarded(QStringLiteral("Toolbar_新建"), [this] {
+            if (m_bench->stopIfWriting()) loadNewDoc();
+        });
+    });
     m_toolbar = new MainToolBar([this](MainCaption id) { return action(id); }, newAtOnce, this);
     addToolBar(m_toolbar);
 }
@@ -190,6 +205,7 @@ void MainWindow::changeLanguage() {
     for (std::size_t i = 0; i < m_actions.size(); ++i)
         if (m_actions[i]) m_actions[i]->setText(qs(mainText(static_cast<MainCaption>(i), l)));
     m_toolbar->applyCaptions(l);
+    m_bench->applyCaptions(l);
     updateUndoItems();
     m_treePane->rebuild(l);
     applyTransferState();
@@ -214,6 +230,8 @@ void MainWindow::updateModified() {
     m_modifiedPanel->setText(qs(mainText(MainCaption::ModifiedPanel, l)));
     m_modifiedPanel->setToolTip(qs(mainText(MainCaption::ModifiedTip, l)));
     m_modifiedPanel->setVisible(modified);
+    // The bench says whether it would write an unsaved document.
+    if (m_bench) m_bench->documentChanged();
 }
 
 void MainWindow::showStatus(const QString& text) { m_panels[0]->setText(text); }
@@ -356,7 +374,7 @@ void MainWindow::readRadioInformation() {
 }
 
 void MainWindow::readFromRadio() {
-    if (!transferRunning()) m_services.radio->readFromRadio();
+    if (!transferRunning() && m_bench->stopIfWriting()) m_services.radio->readFromRadio();
 }
 
 void MainWindow::writeToRadio() {
@@ -390,7 +408,7 @@ void MainWindow::setTransferUnderWay(bool running) {
 void MainWindow::showStatusNote(const QString& text) { statusBar()->showMessage(text); }
 
 bool MainWindow::openImageAsDocument(const image::RadioImage& radioImage) {
-    if (transferRunning() || !m_files->offerSave()) return false;
+    if (transferRunning() || !m_bench->stopIfWriting() || !m_files->offerSave()) return false;
     closeAllEditors();
     image::takeImageAsRead(radioImage, m_s);
     recordCommand(MainCaption::OpenHistoryEntry, ChangeScope::WholeDocument);
@@ -438,14 +456,17 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     if (m_services.radio->transferRunning()) m_services.radio->endTransfer();
     if (m_ending) {
         // Another program version took over: no question, no settings.
+        m_bench->stopAndWait();
         e->accept();
         return;
     }
-    if (!m_noQuestions && !m_files->offerSave()) {
+    if (!m_noQuestions && (!m_bench->stopIfWriting() || !m_files->offerSave())) {
         e->ignore();
         return;
     }
-    if (!isMinimized()) m_services.placement->save(QRect(pos(), size()));
+    // The bench ends with the program, every radio under way recorded first.
+    m_bench->stopAndWait();
+    if (!isMinimized()) m_services.placement->save(QRect(pos(), size()), devicePixelRatio());
     e->accept();
 }
 

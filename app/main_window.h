@@ -32,6 +32,7 @@ class CompareWindow;
 class EditorArea;
 class MainToolBar;
 class TreePaneView;
+class WheelFocusGuard;
 class RadioCommands;
 struct Difference;
 
@@ -208,6 +209,8 @@ private:
     bool m_noQuestions = false;
     bool m_transferUnderWay = false;
     QString m_portLabel;
+    /// The wheel changes a drop-down or number box only when it has the focus.
+    WheelFocusGuard* m_wheelGuard = nullptr;
 };
 
 } // namespace zt

@@ -1,13 +1,47 @@
 #include "app/palette_ui.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <cmath>
 
 namespace zt {
+namespace {
+
+/// Fusion outlines a check box or a radio button a little darker than the
+/// window, which a dark window swallows: an unticked box, in a window, a
+/// list or a menu, would not show at all. The box gets an outline half way
+/// between the window and its text.
+class DarkFusionStyle final : public QProxyStyle {
+public:
+    DarkFusionStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton) return;
+        const QColor window = option->palette.color(QPalette::Window);
+        const QColor text = option->palette.color(QPalette::WindowText);
+        const QColor outline((window.red() + text.red()) / 2, (window.green() + text.green()) / 2,
+                             (window.blue() + text.blue()) / 2);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->translate(0.5, 0.5);
+        painter->setPen(outline);
+        painter->setBrush(Qt::NoBrush);
+        const QRect box = option->rect.adjusted(0, 0, -1, -1);
+        if (element == PE_IndicatorRadioButton) painter->drawEllipse(box);
+        else painter->drawRect(box);
+        painter->restore();
+    }
+};
+
+} // namespace
 
 std::optional<PaletteChoice> paletteChoiceFromText(const QString& text) {
     if (text == QLatin1String("desktop")) return PaletteChoice::Desktop;
@@ -52,7 +86,8 @@ QPalette darkPalette() {
 
 void applyPaletteChoice(QApplication& application, PaletteChoice choice) {
     if (choice == PaletteChoice::Desktop) return;
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (choice == PaletteChoice::Dark) QApplication::setStyle(new DarkFusionStyle);
+    else QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     application.setPalette(choice == PaletteChoice::Dark ? darkPalette() : QApplication::style()->standardPalette());
 }
 
@@ -64,6 +99,14 @@ double contrastRatio(const QColor& a, const QColor& b) {
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor warningTextColour(const QPalette& palette) {
+    const QColor deep(0xC0, 0x00, 0x00);
+    const QColor light(0xFF, 0x8A, 0x8A);
+    for (QPalette::ColorRole row : {QPalette::Base, QPalette::AlternateBase})
+        if (contrastRatio(deep, palette.color(row)) < 4.5) return light;
+    return deep;
 }
 
 } // namespace zt

@@ -22,5 +22,9 @@ void applyPaletteChoice(QApplication& application, PaletteChoice choice);
 QPalette darkPalette();
 /// How far apart two colours are for the eye (1 the same, 21 black on white).
 double contrastRatio(const QColor& a, const QColor& b);
+/// The red of rows that warn (a half-written radio, a failed one): deep red
+/// on a light list, a light red on a dark one, readable on both of the
+/// list's row colours.
+QColor warningTextColour(const QPalette& palette);
 
 } // namespace zt

@@ -1,5 +1,6 @@
 #include "app/prompt_dialog.h"
 
+#include "app/import_group_dialog.h"
 #include "app/main_captions.h"
 #include "base/text_qt.h"
 #include "channels/ready_list_dialog.h"
@@ -46,29 +47,39 @@ std::vector<ButtonChoice> buttonsOf(Buttons buttons) {
 
 } // namespace
 
-Answer PromptDialog::ask(const Prompt& prompt) {
-    QMessageBox box(m_parent);
-    box.setWindowTitle(QString::fromLatin1(kApplicationTitle));
-    box.setIcon(boxIcon(iconOf(prompt)));
-    box.setText(QString::fromStdString(renderPrompt(prompt, m_language)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+std::unique_ptr<QMessageBox> PromptDialog::box(const Prompt& prompt) const {
+    auto box = std::make_unique<QMessageBox>(m_parent);
+    box->setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    box->setIcon(boxIcon(iconOf(prompt)));
+    box->setText(QString::fromStdString(renderPrompt(prompt, m_language)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     const auto choices = buttonsOf(prompt.buttons);
     QMessageBox::StandardButtons set;
     for (const auto& s : choices) set |= s.button;
-    box.setStandardButtons(set);
-    for (const auto& s : choices) box.button(s.button)->setText(QString::fromUtf8(s.caption.pick(m_language)));
-    QPushButton* help = nullptr;
-    if (prompt.help) help = box.addButton(QString::fromUtf8(prompt.helpCaption.pick(m_language)), QMessageBox::HelpRole);
-    int pressed = box.exec();
-    // The help button answers nothing: the question comes back once it has helped.
-    while (help && box.clickedButton() == help) {
-        prompt.help();
-        pressed = box.exec();
+    box->setStandardButtons(set);
+    for (const auto& s : choices) {
+        box->button(s.button)->setText(QString::fromUtf8(s.caption.pick(m_language)));
+        if (prompt.byDefault == s.answer) box->setDefaultButton(s.button);
     }
-    for (const auto& s : choices)
+    if (prompt.help) box->addButton(QString::fromUtf8(prompt.helpCaption.pick(m_language)), QMessageBox::HelpRole);
+    return box;
+}
+
+Answer PromptDialog::ask(const Prompt& prompt) {
+    const std::unique_ptr<QMessageBox> shown = box(prompt);
+    QAbstractButton* help = nullptr;
+    for (QAbstractButton* b : shown->buttons())
+        if (shown->buttonRole(b) == QMessageBox::HelpRole) help = b;
+    int pressed = shown->exec();
+    // The help button answers nothing: the question comes back once it has helped.
+    while (help && shown->clickedButton() == help) {
+        prompt.help();
+        pressed = shown->exec();
+    }
+    for (const auto& s : buttonsOf(prompt.buttons))
         if (pressed == s.button) return s.answer;
     // Closed with Escape or the window's close box: the last button is the
     // way out (Cancel or No), except for a plain message.
-    return choices.back().answer;
+    return buttonsOf(prompt.buttons).back().answer;
 }
 
 void captionOkCancel(QAbstractButton* ok, QAbstractButton* cancel, Language language) {
@@ -100,6 +111,14 @@ std::optional<ReadyListChoice> QtFileDialogs::chooseReadyList(const std::vector<
     ReadyListDialog dialog(lists, group, language, m_parent);
     if (dialog.exec() != QDialog::Accepted || dialog.chosenList() < 0) return std::nullopt;
     return ReadyListChoice{static_cast<std::size_t>(dialog.chosenList()), dialog.chosenGroup()};
+}
+
+std::optional<int> QtFileDialogs::chooseImportGroup(const std::string& fileName, int group,
+                                                    const std::function<std::string(int)>& replaces,
+                                                    Language language) {
+    ImportGroupDialog dialog(fileName, group, replaces, language, m_parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.chosenGroup();
 }
 
 } // namespace zt

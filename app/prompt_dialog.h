@@ -4,7 +4,10 @@
 #include "app/file_commands.h"
 #include "base/prompter.h"
 
+#include <memory>
+
 class QAbstractButton;
+class QMessageBox;
 class QWidget;
 
 namespace zt {
@@ -14,6 +17,8 @@ public:
     /// `language` is read at every question, so a language change applies.
     PromptDialog(const Language& language, QWidget* parent) : m_language(language), m_parent(parent) {}
     Answer ask(const Prompt& prompt) override;
+    /// The message box that asks `prompt`, not yet shown.
+    std::unique_ptr<QMessageBox> box(const Prompt& prompt) const;
 
 private:
     const Language& m_language;
@@ -32,6 +37,9 @@ public:
                                                   const std::string& filter) override;
     std::optional<ReadyListChoice> chooseReadyList(const std::vector<ReadyList>& lists, int group,
                                                    Language language) override;
+    std::optional<int> chooseImportGroup(const std::string& fileName, int group,
+                                         const std::function<std::string(int group)>& replaces,
+                                         Language language) override;
 
 private:
     QWidget* m_parent;

@@ -20,6 +20,10 @@ public:
     /// only (the document stays as it is) and, once the read completed and
     /// its windows are gone, hands the image to `done`.
     virtual void readForComparison(std::function<void(const image::RadioImage&)> done) { (void)done; }
+    /// An information read that shows nothing: once it completed, `done`
+    /// gets the serial number of the radio on the cable (empty when it gives
+    /// none). A read that did not complete has said why, and `done` is not called.
+    virtual void identifyRadio(std::function<void(const std::string& serial)> done) { (void)done; }
     /// Program > Write to Radio, after the open editors committed their
     /// pending entries and the write timer fired.
     virtual void writeToRadio() {}

@@ -16,6 +16,12 @@ constexpr Key kTop{"MainTop", 100};
 constexpr Key kWidth{"MainWidth", 14500};
 constexpr Key kHeight{"MainHeight", 10500};
 
+/// The key of `key` at a scale factor: "MainLeft", "MainLeft_x2", "MainLeft_x1.5".
+QString keyAt(const Key& key, qreal scale) {
+    const QString name = QLatin1String(key.name);
+    return qFuzzyCompare(scale, 1.0) ? name : name + QStringLiteral("_x") + QString::number(scale);
+}
+
 } // namespace
 
 WindowPlacementStore::WindowPlacementStore()
@@ -27,11 +33,11 @@ WindowPlacementStore::WindowPlacementStore(const QString& iniPath)
 
 WindowPlacementStore::~WindowPlacementStore() = default;
 
-QRect WindowPlacementStore::load() const {
+QRect WindowPlacementStore::load(qreal scale) const {
     m_settings->beginGroup(QStringLiteral("Settings"));
-    auto pixels = [this](const Key& key) {
+    auto pixels = [this, scale](const Key& key) {
         bool ok = false;
-        const int twips = m_settings->value(QLatin1String(key.name), key.defaultTwips).toInt(&ok);
+        const int twips = m_settings->value(keyAt(key, scale), key.defaultTwips).toInt(&ok);
         return (ok ? twips : key.defaultTwips) / kTwipsPerPixel;
     };
     const QRect r(pixels(kLeft), pixels(kTop), pixels(kWidth), pixels(kHeight));
@@ -39,12 +45,12 @@ QRect WindowPlacementStore::load() const {
     return r;
 }
 
-void WindowPlacementStore::save(const QRect& pixels) {
+void WindowPlacementStore::save(const QRect& pixels, qreal scale) {
     m_settings->beginGroup(QStringLiteral("Settings"));
-    m_settings->setValue(QLatin1String(kLeft.name), pixels.x() * kTwipsPerPixel);
-    m_settings->setValue(QLatin1String(kTop.name), pixels.y() * kTwipsPerPixel);
-    m_settings->setValue(QLatin1String(kWidth.name), pixels.width() * kTwipsPerPixel);
-    m_settings->setValue(QLatin1String(kHeight.name), pixels.height() * kTwipsPerPixel);
+    m_settings->setValue(keyAt(kLeft, scale), pixels.x() * kTwipsPerPixel);
+    m_settings->setValue(keyAt(kTop, scale), pixels.y() * kTwipsPerPixel);
+    m_settings->setValue(keyAt(kWidth, scale), pixels.width() * kTwipsPerPixel);
+    m_settings->setValue(keyAt(kHeight, scale), pixels.height() * kTwipsPerPixel);
     m_settings->endGroup();
     m_settings->sync();
 }

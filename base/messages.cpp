@@ -123,6 +123,14 @@ constexpr std::array<Caption, static_cast<std::size_t>(MessageId::Count_)> kCata
     {"The write stopped at %1%: the radio now holds part new data, part old, and may not work as it should. Write "
      "again?",
      "写入在 %1% 处停止：对讲机现在部分为新数据、部分为旧数据，可能无法正常工作。是否重新写入？"},
+    {"%1 radios are being written: %2. Stop them and leave them half-written?",
+     "%1 台对讲机正在写入：%2。停止写入并让它们只写入一半吗？"},
+    {"The bench is using the port %1: stop the bench first, or choose another port.",
+     "工作台正在使用串口 %1：请先停止工作台，或选择其他串口。"},
+    {"This image is of %1; the radio on the cable is %2. Write it anyway?",
+     "此映像属于 %1；数据线上的对讲机是 %2。仍要写入吗？"},
+    {"This image is of %1; the radio on the cable is %2. Compare anyway?",
+     "此映像属于 %1；数据线上的对讲机是 %2。仍要比较吗？"},
     {"This is no history store. Write sqlite:PATH, postgresql://USER[:PASSWORD]@HOST[:PORT]/DB or off; leave it "
      "empty for this user's own history.",
      "这不是有效的历史记录存储。请填写 sqlite:路径、postgresql://用户[:密码]@主机[:端口]/数据库 或 off；留空则使用本用户自己的历史记录。"},
@@ -213,6 +221,9 @@ constexpr Caption kStandardOutput{"standard output", "标准输出"};
 constexpr Caption kNoAnswerOnceOnPort{"No answer from the radio on %1.", "对讲机在 %1 上无应答。"};
 /// The second line of "Frequency is out of range." when the band is known.
 constexpr Caption kBandRange{"The band is %1.", "频段为 %1。"};
+/// StopRadiosBeingWritten for a single radio.
+constexpr Caption kOneRadioBeingWritten{"1 radio is being written: %2. Stop it and leave it half-written?",
+                                        "1 台对讲机正在写入：%2。停止写入并让它只写入一半吗？"};
 constexpr Caption kVersionTable{"the version table", "版本表"};
 
 /// NoAnswer's second line: the port and what it was opened with.
@@ -281,6 +292,8 @@ std::string messageText(MessageId id, Language language, const std::vector<std::
         return arg(args, 0);
     case MessageId::NoAnswerOnPort:
         return filled(arg(args, 1) == "1" ? kNoAnswerOnceOnPort.pick(language) : fixed, args);
+    case MessageId::StopRadiosBeingWritten:
+        return filled(arg(args, 0) == "1" ? kOneRadioBeingWritten.pick(language) : fixed, args);
     case MessageId::OutOfRange:
         return args.empty() ? fixed : fixed + "\r\n" + filled(kBandRange.pick(language), args);
     case MessageId::VerifyMismatch:

@@ -138,6 +138,17 @@ enum class MessageId {
     StopHalfWritten,
     /// args: the percent reached. After a write that stopped, offering to write again.
     WriteStoppedPartly,
+    /// args: how many radios, and each as "SERIAL (47 %)" joined by ", ". Asked
+    /// before the bench is stopped while it writes radios (one radio: its own wording).
+    StopRadiosBeingWritten,
+    /// args: the port. A transfer would open a port a bench station holds.
+    PortHeldByBench,
+    /// args: the radio the image came from, the radio on the cable (serial
+    /// numbers, or words for a radio not known). A history entry's image is
+    /// to go into another radio.
+    WriteImageOfOtherRadio,
+    /// args: as WriteImageOfOtherRadio, before a comparison with the radio.
+    CompareImageOfOtherRadio,
     /// Setup > History: what was typed is no store URL.
     HistoryUrlInvalid,
     /// args: the cable the settings remember, the one plugged in instead.

@@ -5,6 +5,7 @@
 #include "base/messages.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct Prompt {
     /// and the question stays open. Empty: none.
     std::function<void()> help = {};
     Caption helpCaption = {};
+    /// The answer Enter gives (a question whose safe answer is No); unset:
+    /// the first button's.
+    std::optional<Answer> byDefault = {};
 };
 
 /// The message text of a prompt in the given language.

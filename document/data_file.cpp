@@ -63,7 +63,7 @@ std::optional<RadioDocument> readRecordFile(const std::filesystem::path& path) {
 }
 
 OpenResult openDataFile(const std::filesystem::path& path, Workspace& ws, const VersionTable& versions,
-                        std::string_view program, Prompter& prompter) {
+                        std::string_view program, Prompter& prompter, std::string* bytesRead) {
     OpenResult result;
     const FileRead file = readRegularFile(path, kDocumentSize + 1);
     if (!file.status) {
@@ -102,6 +102,7 @@ OpenResult openDataFile(const std::filesystem::path& path, Workspace& ws, const 
     adopt(ws, doc);
     ws.filePath = path;
     ws.untitled = false;
+    if (bytesRead) *bytesRead = file.bytes;
     result.outcome = OpenOutcome::Opened;
     return result;
 }

@@ -45,9 +45,11 @@ std::optional<RadioDocument> readRecordFile(const std::filesystem::path& path);
 /// version `program`) and shows their messages. Only a file that passes every
 /// check replaces the document and the snapshot; otherwise nothing changes.
 /// On success the band follows the file and the document is named (untitled
-/// false, filePath = path).
+/// false, filePath = path). `bytesRead`, when given, gets the file's bytes
+/// of an open that succeeded, so that a caller who names what was read (its
+/// SHA-256) does not read the file a second time.
 OpenResult openDataFile(const std::filesystem::path& path, Workspace& ws, const VersionTable& versions,
-                        std::string_view program, Prompter& prompter);
+                        std::string_view program, Prompter& prompter, std::string* bytesRead = nullptr);
 
 /// Saves the document: ModelInfo rewritten from the program's model code and
 /// the band, Version set to `program`, written to a temporary file and

@@ -49,6 +49,20 @@ OptionFeaturesWindow::OptionFeaturesWindow(EditorHost& host, QWidget* parent) : 
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(0, 0, 0, 0);
     window->addWidget(scroll);
+    // Close stays in sight below what scrolls.
+    m_close = new QPushButton(this);
+    m_close->setObjectName("closeButton");
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, kPanelMargin, kPanelMargin);
+    buttons->addStretch(1);
+    buttons->addWidget(m_close);
+    window->addLayout(buttons);
 
     // Opening: fill the lists, caption, then show the document's values.
     fillLists();
@@ -141,18 +155,6 @@ QWidget* OptionFeaturesWindow::buildRightColumn() {
         w->setEnabled(false);
 
     v->addStretch(1);
-    m_close = new QPushButton(column);
-    m_close->setObjectName("closeButton");
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_close);
-    v->addLayout(buttons);
     return column;
 }
 

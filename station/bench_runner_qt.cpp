@@ -129,6 +129,11 @@ bool BenchRunnerQt::addPort(const QString& device, std::int16_t number, PortFail
 
 const BenchStation& BenchRunnerQt::station(int i) const { return *m_ports.at(static_cast<std::size_t>(i))->station; }
 
+bool BenchRunnerQt::restartPort(int i, PortFailure& why) {
+    BenchStation& s = *m_ports.at(static_cast<std::size_t>(i))->station;
+    return s.step() == BenchStep::Stopped && s.start(why);
+}
+
 void BenchRunnerQt::stop() {
     for (auto& p : m_ports) p->station->stop();
 }

@@ -40,6 +40,10 @@ public:
     /// Opens a port (a device path, or a port number when `device` is empty)
     /// and starts its station. False, saying why, when it does not open.
     bool addPort(const QString& device, std::int16_t number, PortFailure& why);
+    /// Opens the port of a station that stopped on its own (its line was
+    /// lost) again and starts it, while the others run on. False, saying why,
+    /// when the port does not open.
+    bool restartPort(int station, PortFailure& why);
     /// Stops every station: a radio under way ends as stopped once asked to
     /// leave programming. Check writing() first: a radio being written is
     /// left half-written.

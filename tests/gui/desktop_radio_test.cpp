@@ -1,6 +1,8 @@
 // The main window with its radio commands against the virtual radio on a
 // pseudo-terminal: every question is answered by a script, the embedded
 // message view is caught before it opens.
+#include "app/bench_commands_ui.h"
+#include "app/bench_window.h"
 #include "app/compare_window.h"
 #include "app/main_window.h"
 #include "compare/difference_text.h"
@@ -15,6 +17,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,6 +31,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
+#include <cstring>
 #include <fstream>
 #include <optional>
 
@@ -115,6 +119,8 @@ struct Bench {
         services.placement = &placement;
         services.settings = &settings;
         services.history = history.get();
+        // The bench, when a test opens it, offers the radio's line.
+        services.benchDevices = {radio->device()};
         w = std::make_unique<MainWindow>(s, services);
         commands->attach(w.get());
         w->show();
@@ -160,6 +166,16 @@ struct Bench {
         return *history->store().entry(e.id, problem)->image;
     }
 };
+
+/// At most `seconds`, the event loop running.
+bool waitFor(const std::function<bool()>& done, int seconds = 30) {
+    QDeadlineTimer deadline(std::chrono::seconds{seconds});
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
 
 bool allAre(const QList<bool>& values, bool expected) {
     return !values.isEmpty() && std::all_of(values.begin(), values.end(), [&](bool v) { return v == expected; });
@@ -529,23 +545,27 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(b.w->compareWindow());
         QVERIFY(differsIn(b.w->compareWindow(), QStringLiteral("Local Information 1")));
-        // With the radio, which holds the change now.
+        // With the radio, which holds the change now. The read named no
+        // radio (the history identifies none): the radio is asked for its
+        // serial first, and the question says so.
+        b.prompter.expect(MessageId::CompareImageOfOtherRadio, Answer::Yes);
         b.prompter.expect(MessageId::ConfirmCompare, Answer::Ok);
         QSignalSpy compared(b.commands, &DesktopRadio::transferDone);
         window->button(HistoryAction::CompareWithRadio)->click();
-        waitUntil([&] { return !compared.isEmpty(); });
+        waitUntil([&] { return compared.size() == 2; });
         QCoreApplication::processEvents();
         QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
         QCOMPARE(b.w->compareWindow()->windowTitle(), QStringLiteral("Compare with Radio"));
         QVERIFY(differsIn(b.w->compareWindow(), QStringLiteral("Local Information 1")));
 
         // Restore: the entry becomes the document (after the save question) and is written.
+        b.prompter.expect(MessageId::WriteImageOfOtherRadio, Answer::Yes);
         b.prompter.expect(MessageId::SavePrompt, Answer::No);
         b.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
         b.prompter.expect(MessageId::WriteDone, Answer::Ok);
         QSignalSpy restored(b.commands, &DesktopRadio::transferDone);
         window->button(HistoryAction::WriteToRadio)->click();
-        waitUntil([&] { return !restored.isEmpty(); });
+        waitUntil([&] { return restored.size() == 2; });
         QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
         QCOMPARE(b.s.ws.doc.LocalInformation.Line1.text(), original);
         b.radio->stop();
@@ -553,9 +573,111 @@ private slots:
         // The radio holds the line it had before the change.
         QVERIFY(std::equal(read.begin() + 0x1DA0, read.begin() + 0x1DC0, memory.begin() + 0x1DA0));
         const auto entries = b.entries();
-        QCOMPARE(entries.size(), std::size_t(4));
+        QCOMPARE(entries.size(), std::size_t(6)); // and the two information reads
         QCOMPARE(entries[0].operation, history::Operation::Write);
         QCOMPARE(entries[0].result, history::Result::Completed);
+    }
+
+    void anEntryGoesIntoOrIsComparedWithAnotherRadioOnlyWhenTold() {
+        Bench b;
+        b.prompter.expect(MessageId::ConfirmRead, Answer::Ok);
+        b.prompter.expect(MessageId::ReadDone, Answer::Ok);
+        b.run(MainCaption::ReadFromRadio);
+        const auto radioBefore = bytesOf(b.memory());
+        // The radio's image as the entry of SIM-A000003 (other lines) and of
+        // this radio; the read itself names no radio.
+        const history::HistoryEntry read = b.entries().front();
+        QCOMPARE(read.serial, std::string());
+        const auto recordAs = [&](const std::string& serial, const char* line) {
+            history::HistoryEntry e = read;
+            e.id = 0;
+            e.uid.clear();
+            e.serial = serial;
+            e.image = b.imageOf(read);
+            std::copy(line, line + std::strlen(line), e.image->begin() + 0x1DA0);
+            b.history->store().record(e);
+        };
+        recordAs("SIM-A000003", "HARBOUR CLUB");
+        recordAs("ZT640HN-0012345", "SAME RADIO");
+        // A write replaces the document, which closes the history window:
+        // it opens again for each entry.
+        HistoryWindow* window = nullptr;
+        const auto choose = [&](const QString& radio) {
+            b.item(MainCaption::History)->trigger();
+            window = b.w->historyCommands().window();
+            for (int row = 0; row < window->radioList()->rowCount(); ++row)
+                if (window->radioList()->item(row, 0)->text() == radio) window->radioList()->selectRow(row);
+            window->entryList()->selectRow(0);
+        };
+        // Every action reads the radio's serial first; `transfers` of them end.
+        const auto act = [&](HistoryAction action, int transfers) {
+            QSignalSpy done(b.commands, &DesktopRadio::transferDone);
+            window->button(action)->click();
+            QVERIFY2(waitFor([&] { return done.size() >= transfers; }), qPrintable(QString::number(done.size())));
+            QCoreApplication::processEvents(); // what follows the last transfer
+        };
+        const auto asked = [&] { return b.prompter.asked().back(); };
+
+        choose(QStringLiteral("SIM-A000003"));
+        b.prompter.expect(MessageId::WriteImageOfOtherRadio, Answer::No);
+        act(HistoryAction::WriteToRadio, 1);
+        QCOMPARE(asked().args, (std::vector<std::string>{"SIM-A000003", "ZT640HN-0012345"}));
+        QCOMPARE(asked().byDefault, std::optional(Answer::No));
+        QCOMPARE(b.prompter.texts().back(),
+                 std::string("This image is of SIM-A000003; the radio on the cable is ZT640HN-0012345. Write it anyway?"));
+        choose(QStringLiteral("SIM-A000003"));
+        b.prompter.expect(MessageId::CompareImageOfOtherRadio, Answer::No);
+        act(HistoryAction::CompareWithRadio, 1);
+        QVERIFY(!b.w->compareWindow());
+        QVERIFY(bytesOf(b.memory()) == radioBefore); // written back as each transfer leaves programming
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+
+        // An entry of no known radio says so, and Yes compares.
+        choose(QStringLiteral("(not identified)"));
+        b.prompter.expect(MessageId::CompareImageOfOtherRadio, Answer::Yes);
+        b.prompter.expect(MessageId::ConfirmCompare, Answer::Ok);
+        act(HistoryAction::CompareWithRadio, 2);
+        QVERIFY(QString::fromStdString(b.prompter.texts().at(b.prompter.texts().size() - 2))
+                    .startsWith(QStringLiteral("This image is of an unidentified radio (its entry has no serial number);")));
+        QVERIFY(b.w->compareWindow());
+        // The radio's own entry goes on as it always did.
+        choose(QStringLiteral("ZT640HN-0012345"));
+        b.prompter.expect(MessageId::SavePrompt, Answer::No);
+        b.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
+        b.prompter.expect(MessageId::WriteDone, Answer::Ok);
+        act(HistoryAction::WriteToRadio, 2);
+        // And the other radio's, when told.
+        choose(QStringLiteral("SIM-A000003"));
+        b.prompter.expect(MessageId::WriteImageOfOtherRadio, Answer::Yes);
+        b.prompter.expect(MessageId::SavePrompt, Answer::No);
+        b.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
+        b.prompter.expect(MessageId::WriteDone, Answer::Ok);
+        act(HistoryAction::WriteToRadio, 2);
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        b.radio->stop();
+        const auto memory = bytesOf(b.memory());
+        QCOMPARE(std::string(memory.begin() + 0x1DA0, memory.begin() + 0x1DAC), std::string("HARBOUR CLUB"));
+    }
+
+    void aTransferLeavesThePortsOfTheBenchAlone() {
+        Bench b;
+        b.item(MainCaption::Bench)->trigger();
+        BenchWindow* bench = b.w->benchCommands().window();
+        QVERIFY(bench && bench->start());
+        // The bench holds the radio's line: no transfer opens it.
+        b.prompter.expect(MessageId::PortHeldByBench, Answer::Ok);
+        b.item(MainCaption::ReadFromRadio)->trigger();
+        QVERIFY(!b.commands->transferRunning());
+        QCOMPARE(b.prompter.asked().back().args, std::vector<std::string>{b.radio->device().toStdString()});
+        b.prompter.expect(MessageId::PortHeldByBench, Answer::Ok);
+        b.item(MainCaption::CheckRadioBand)->trigger();
+        QVERIFY(!b.commands->transferRunning());
+        // Stopped, it gives the line back.
+        b.w->benchCommands().stopAndWait();
+        QVERIFY(!bench->running());
+        b.run(MainCaption::CheckRadioBand);
+        QVERIFY(b.commands->runner().lastResult().ok());
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
     }
 
     void aHistoryThatCannotBeReachedIsSaidOnceAndTheReadGoesOn() {

@@ -135,6 +135,25 @@ private slots:
         QVERIFY2(b.prompter.problems().empty(), b.prompter.problems().c_str());
     }
 
+    void aTraceThatCannotBeWrittenIsSaid() {
+        Bench b;
+        // Setup > Serial Trace, where the user's data folder cannot be made.
+        std::ofstream(b.dir / "data") << "a file where the folder goes";
+        b.w->action(MainCaption::SerialTrace)->trigger();
+        b.prompter.expect(MessageId::FileError);
+        b.run(MainCaption::EmbeddedMessage);
+        QCoreApplication::processEvents(); // said once the transfer is over
+        QVERIFY2(b.prompter.problems().empty(), b.prompter.problems().c_str());
+        QVERIFY2(b.prompter.texts().back().find("Cannot write ") != std::string::npos, b.prompter.texts().back().c_str());
+        // A trace named for the run (--trace), in a folder that does not exist.
+        b.commands->traceInto(QString::fromStdString((b.dir / "no-such-folder" / "run.trace").string()));
+        b.prompter.expect(MessageId::FileError);
+        b.run(MainCaption::EmbeddedMessage);
+        QCoreApplication::processEvents();
+        QVERIFY2(b.prompter.problems().empty(), b.prompter.problems().c_str());
+        QVERIFY(b.prompter.texts().back().find("run.trace: no such file or folder.") != std::string::npos);
+    }
+
     void aRadioThatDoesNotAnswerOffersDiagnose() {
         DiagnosingPrompter user;
         Bench b(&user, {QStringLiteral("--fault"), QStringLiteral("silent")});

@@ -6,6 +6,7 @@
 #include "app/about_dialog.h"
 #include "app/bench_window.h"
 #include "app/compare_window.h"
+#include "app/import_group_dialog.h"
 #include "app/language_dialog.h"
 #include "app/main_window.h"
 #include "app/port_settings_dialog.h"
@@ -61,6 +62,10 @@ inline std::vector<std::unique_ptr<QWidget>> separateWindows(Session& s, Prompte
     bench.ports = [] { return QVector<link::PortEntry>{{1, QStringLiteral("/dev/ttyUSB0"), {}, {}, QStringLiteral("usb-cable")}};
     };
     out.push_back(std::make_unique<BenchWindow>(s, prompter, bench, QStringList{QStringLiteral("/dev/pts/9")}));
+    out.push_back(std::make_unique<ImportGroupDialog>("club.csv", 1, [l](int g) {
+        return std::string(l == Language::Chinese ? "该信道表将替换组 " : "The list replaces the channels of group ") +
+               static_cast<char>('A' + g);
+    }, l));
     return out;
 }
 

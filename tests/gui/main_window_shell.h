@@ -31,6 +31,8 @@ struct FakeRadio : RadioCommands {
     bool fail = false;
     image::RadioImage image{};
     int reads = 0;
+    /// The serial number the radio on the cable gives (empty: none).
+    std::string serial = "ZT640HN-0012345";
 
     void readFromRadio() override { calls << "read"; }
     void writeToRadio() override { calls << "write"; }
@@ -40,6 +42,10 @@ struct FakeRadio : RadioCommands {
         calls << "info";
     }
     void communicationPort() override { calls << "port"; }
+    void identifyRadio(std::function<void(const std::string&)> done) override {
+        calls << "identify";
+        done(serial);
+    }
     void readForComparison(std::function<void(const image::RadioImage&)> done) override {
         ++reads;
         done(image);
@@ -65,6 +71,10 @@ struct ShellOptions {
     std::optional<Language> shown;
     /// The date File > New gives a document (eight digits); empty: the system's.
     std::string today;
+    /// Where transfers and the bench's radios are recorded; null: nowhere.
+    DesktopHistory* history = nullptr;
+    /// The ports the bench offers ticked (virtual radios).
+    QStringList benchDevices;
 };
 
 struct MainWindowShell {
@@ -105,6 +115,8 @@ struct MainWindowShell {
         };
         services.endProgram = [this] { ++ended; };
         if (!options.today.empty()) services.today = [today = options.today] { return today; };
+        services.history = options.history;
+        services.benchDevices = options.benchDevices;
         w = std::make_unique<MainWindow>(s, services);
         w->show();
     }

@@ -11,6 +11,9 @@
 #include "tests/gui/main_window_shell.h"
 
 #include <QComboBox>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -21,6 +24,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTest>
 #include <QTableView>
 #include <QToolBar>
@@ -119,6 +123,11 @@ private slots:
     void modifiedPanelFollowsTheSavedState();
     void refusedOpenSaysWhyAndKeepsTheWindows();
     void bandChangeIsUndoneByName();
+    void qtsOwnDialogsSpeakTheWindowsLanguage();
+    void aChannelListGoesIntoTheGroupChosen();
+    void theWheelChangesOnlyAControlWithTheFocus();
+    void eachScaleFactorKeepsItsOwnPlacement();
+    void fiveWindowsTiledKeepTheirSmallestUsefulSize();
 };
 
 void MainWindowTest::captionsInBothLanguages_data() {
@@ -872,4 +881,143 @@ void MainWindowTest::bandChangeIsUndoneByName() {
 }
 
 QTEST_MAIN(MainWindowTest)
+void MainWindowTest::aChannelListGoesIntoTheGroupChosen() {
+    Shell shell;
+    const auto write = [&](const char* name, const char* text) {
+        QFile f(shell.path(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return shell.path(name).toStdString();
+    };
+    const std::string plain = write("plain.csv", "Location,Frequency\r\n1,28.3\r\n");
+    const std::string a1 = shell.rx(0, 1);
+    // Cancelled: nothing changes, nothing is said.
+    shell.dialogs.opens = {plain};
+    shell.dialogs.importGroups = {std::nullopt};
+    shell.item(MainCaption::ImportChannelsFile)->trigger();
+    QCOMPARE(shell.rx(0, 1), a1);
+    QVERIFY(shell.dialogs.replacesNotes.empty());
+    // Group C chosen (A proposed, the group shown): told what it replaces, and done.
+    shell.dialogs.opens = {plain};
+    shell.dialogs.importGroups = {2};
+    shell.prompter.expect(MessageId::Custom);
+    shell.item(MainCaption::ImportChannelsFile)->trigger();
+    QCOMPARE(shell.dialogs.replacesNotes.back(), std::string("The list replaces the channels of group C."));
+    QCOMPARE(shell.rx(2, 1), std::string("28300000"));
+    QCOMPARE(shell.rx(0, 1), a1);
+    // Rows that name their groups replace those, whatever group is chosen.
+    shell.dialogs.opens = {write("groups.csv", "Location,Frequency\r\n61,28.4\r\n182,28.5\r\n")};
+    shell.dialogs.importGroups = {5};
+    shell.prompter.expect(MessageId::Custom);
+    shell.item(MainCaption::ImportChannelsFile)->trigger();
+    QCOMPARE(shell.dialogs.replacesNotes.back(), std::string("The list replaces the channels of groups B, D."));
+    QCOMPARE(shell.rx(3, 2), std::string("28500000"));
+    // A file that is no channel list says so and asks nothing.
+    shell.dialogs.opens = {write("notes.csv", "just a note\r\n")};
+    shell.prompter.expect(MessageId::Custom);
+    shell.item(MainCaption::ImportChannelsFile)->trigger();
+    QCOMPARE(shell.dialogs.replacesNotes.size(), std::size_t(2));
+    QVERIFY(shell.prompter.texts().back().starts_with("The file holds no channel list:"));
+    QCOMPARE(QString::fromStdString(shell.prompter.problems()), QString());
+}
+
+void MainWindowTest::theWheelChangesOnlyAControlWithTheFocus() {
+    Shell shell;
+    shell.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell.w.get()));
+    // As a scale factor of 2 leaves the window: Option Features scrolls.
+    shell.w->resize(944, 492);
+    shell.w->showEditor(EditorKind::OptionFeatures);
+    QCoreApplication::processEvents();
+    auto* scroll = shell.w->mdiArea()->findChild<OptionFeaturesWindow*>()->findChild<QScrollArea*>();
+    QVERIFY(scroll && scroll->verticalScrollBar()->maximum() > 0);
+    const auto wheelDown = [](QWidget* w) {
+        QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    QComboBox* box = nullptr;
+    for (QComboBox* c : scroll->widget()->findChildren<QComboBox*>())
+        if (!box && c->isVisible() && c->count() > 1 && c->currentIndex() == 0) box = c;
+    QVERIFY(box);
+    QSpinBox* number = scroll->widget()->findChild<QSpinBox*>();
+    // Scrolling down the window over them changes neither.
+    QCOMPARE(box->focusPolicy(), Qt::StrongFocus);
+    const int scrolled = scroll->verticalScrollBar()->value();
+    wheelDown(box);
+    QCOMPARE(box->currentIndex(), 0);
+    QVERIFY(scroll->verticalScrollBar()->value() > scrolled);
+    if (number) {
+        const int value = number->value();
+        wheelDown(number);
+        QCOMPARE(number->value(), value);
+    }
+    // Clicked or tabbed into, the wheel is the control's.
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    wheelDown(box);
+    QCOMPARE(box->currentIndex(), 1);
+}
+
+void MainWindowTest::eachScaleFactorKeepsItsOwnPlacement() {
+    Shell shell;
+    shell.placement.save(QRect(10, 20, 800, 600), 1);
+    shell.placement.save(QRect(30, 40, 900, 500), 2);
+    QCOMPARE(shell.placement.load(1), QRect(10, 20, 800, 600));
+    QCOMPARE(shell.placement.load(2), QRect(30, 40, 900, 500));
+    QCOMPARE(shell.placement.load(1.5), QRect(6, 6, 966, 700)); // never kept at 1.5: the first placement
+    // Scale factor 1 keeps the keys the program always had.
+    QSettings stored(shell.path("placement.ini"), QSettings::IniFormat);
+    QCOMPARE(stored.value("Settings/MainWidth").toInt(), 800 * 15);
+    QCOMPARE(stored.value("Settings/MainWidth_x2").toInt(), 900 * 15);
+}
+
+void MainWindowTest::fiveWindowsTiledKeepTheirSmallestUsefulSize() {
+    Shell shell;
+    QCOMPARE(shell.w->size(), QSize(966, 700));
+    for (EditorKind kind : {EditorKind::ChannelEdit, EditorKind::OptionFeatures, EditorKind::LocalInformation})
+        shell.w->showEditor(kind);
+    shell.item(MainCaption::Bench)->trigger();
+    QMdiArea* area = shell.w->mdiArea();
+    QCOMPARE(area->subWindowList().size(), 5);
+    // At the window's first size all fit; in a small one the area scrolls.
+    for (const QSize size : {QSize(966, 700), QSize(966, 420)}) {
+        shell.w->resize(size);
+        QCoreApplication::processEvents();
+        shell.item(MainCaption::Tile)->trigger();
+        QCoreApplication::processEvents();
+        const QString at = QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height());
+        // None over another, none narrower or lower than it can be, none
+        // past the area's right edge; what does not fit below is scrolled to.
+        const auto subs = area->subWindowList();
+        int bottom = 0;
+        for (QMdiSubWindow* a : subs) {
+            QVERIFY2(a->width() >= a->minimumSizeHint().width() && a->height() >= a->minimumSizeHint().height(),
+                     qPrintable(at + a->windowTitle()));
+            QVERIFY2(a->x() >= 0 && a->geometry().right() < area->viewport()->width(), qPrintable(at + a->windowTitle()));
+            for (QMdiSubWindow* b : subs) QVERIFY2(a == b || !a->geometry().intersects(b->geometry()), qPrintable(at));
+            bottom = std::max(bottom, a->geometry().bottom());
+        }
+        if (size.height() == 700) QVERIFY2(bottom < area->viewport()->height(), qPrintable(at + "scrolls"));
+        if (bottom < area->viewport()->height()) continue;
+        QScrollBar* down = area->verticalScrollBar();
+        QVERIFY2(down->isVisible() && down->maximum() >= bottom - area->viewport()->height(), qPrintable(at));
+    }
+}
+
+void MainWindowTest::qtsOwnDialogsSpeakTheWindowsLanguage() {
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")))
+        QSKIP("Qt's translations are not installed here");
+    // The file dialog's column captions, as Qt words them.
+    const auto captions = [] {
+        return QStringList{QCoreApplication::translate("QFileSystemModel", "Name"),
+                           QCoreApplication::translate("QFileSystemModel", "Date Modified")};
+    };
+    Shell shell(Language::Chinese);
+    QCOMPARE(captions(), (QStringList{QString::fromUtf8("名称"), QString::fromUtf8("修改日期")}));
+    shell.s.language.current = Language::English;
+    shell.w->changeLanguage();
+    QCOMPARE(captions(), (QStringList{"Name", "Date Modified"}));
+}
+
 #include "main_window_test.moc"

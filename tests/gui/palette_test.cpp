@@ -1,15 +1,21 @@
 // The program in a dark palette (--palette dark, the Fusion style): every
 // text of every window on a background it can be read on, and the toolbar's
 // own pictures drawn so that they show on a dark toolbar.
+#include "app/history_window.h"
 #include "app/palette_ui.h"
 #include "app/toolbar_icons_ui.h"
+#include "history/history_places_qt.h"
 #include "tests/gui/every_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
 #include <QLabel>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace zt;
@@ -36,6 +42,15 @@ QStringList illegible(QWidget* top) {
                                text.name(), back.name());
     }
     return faults;
+}
+
+/// The strongest contrast with `back` among the pixels of `image` inside `area`.
+double strongestContrast(const QImage& image, const QRect& area, const QColor& back) {
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.rect().contains(x, y)) best = std::max(best, contrastRatio(image.pixelColor(x, y), back));
+    return best;
 }
 
 } // namespace
@@ -90,6 +105,61 @@ private slots:
         }
         for (const QString& fault : faults) qWarning("%s", qPrintable(fault));
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
+    }
+
+    void anUntickedBoxShowsInAWindowAListAndAMenu() {
+        // A box is a control's edge: 3 to 1 against what is around it.
+        constexpr double kEdge = 3.0;
+        QWidget window;
+        auto* box = new QCheckBox(QStringLiteral("Back up"), &window);
+        box->adjustSize();
+        window.resize(200, 40);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QVERIFY2(strongestContrast(box->grab().toImage(), indicator, window.palette().color(QPalette::Window)) >= kEdge,
+                 "check box");
+        // The bench's ports: ticks in a list.
+        QListWidget list;
+        auto* item = new QListWidgetItem(QStringLiteral("COM1  /dev/ttyS0"), &list);
+        item->setCheckState(Qt::Unchecked);
+        list.resize(200, 60);
+        const QRect row = list.visualItemRect(item);
+        QVERIFY2(strongestContrast(list.viewport()->grab().toImage(), QRect(row.left(), row.top(), row.height(), row.height()),
+                                   list.palette().color(QPalette::Base)) >= kEdge,
+                 "list");
+        // View > Status Bar, switched off.
+        QMenu menu;
+        QAction* bar = menu.addAction(QStringLiteral("Status Bar"));
+        bar->setCheckable(true);
+        menu.adjustSize();
+        const QRect entry = menu.actionGeometry(bar);
+        QVERIFY2(strongestContrast(menu.grab().toImage(), QRect(entry.left(), entry.top(), entry.height(), entry.height()),
+                                   menu.palette().color(QPalette::Window)) >= kEdge,
+                 "menu");
+    }
+
+    void warningRowsAreReadableInTheDark() {
+        test::TempDir dir;
+        history::HistoryStoreQt store{*history::parseStoreUrl("sqlite:" + (dir / "h.sqlite").string()), dir / "spool"};
+        for (const std::string serial : {"A-1", "B-2"}) {
+            history::HistoryEntry e;
+            e.operation = history::Operation::Write;
+            e.result = history::Result::Cancelled;
+            e.time = "2026-12-02T09:00:00Z";
+            e.serial = serial;
+            e.progress = 26;
+            store.record(e);
+        }
+        test::ScriptedPrompter prompter;
+        test::FakeFileDialogs dialogs;
+        HistoryWindow window(store, Language::English, dialogs, prompter, {});
+        for (QTableWidget* list : {window.radioList(), window.entryList()})
+            for (int row = 0; row < list->rowCount(); ++row)
+                for (QPalette::ColorRole back : {QPalette::Base, QPalette::AlternateBase})
+                    QVERIFY2(contrastRatio(list->item(row, 0)->foreground().color(), list->palette().color(back)) >= 4.5,
+                             qPrintable(list->item(row, 0)->foreground().color().name()));
+        QCOMPARE(warningTextColour(QApplication::style()->standardPalette()), QColor(0xC0, 0x00, 0x00));
     }
 
     void toolbarPicturesShowOnADarkToolbar() {

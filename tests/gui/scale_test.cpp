@@ -7,7 +7,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -77,6 +79,23 @@ private slots:
                 faults << frame->windowTitle() + " at " + rectText(frame->geometry()) + " outside " + rectText(inside);
             if (frame->width() < frame->minimumSizeHint().width() || frame->height() < frame->minimumSizeHint().height())
                 faults << frame->windowTitle() + " smaller than it can be";
+        }
+        // Each window's buttons in sight as it opens, without scrolling the
+        // area or the window (buttons stay outside what scrolls).
+        for (QMdiSubWindow* frame : area->subWindowList()) {
+            frame->showNormal();
+            area->setActiveSubWindow(frame);
+            shell.w->cascade();
+            QCoreApplication::processEvents();
+            for (QAbstractButton* button : frame->widget()->findChildren<QAbstractButton*>()) {
+                if (!button->isVisibleTo(frame) || button->inherits("QToolButton") || qobject_cast<QCheckBox*>(button) ||
+                    qobject_cast<QRadioButton*>(button))
+                    continue;
+                const QRect seen = button->visibleRegion().boundingRect();
+                const QRect inArea(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+                if (seen.size() != button->size() || !area->viewport()->rect().contains(inArea))
+                    faults << frame->windowTitle() + ": button \"" + button->text() + "\" out of sight at " + rectText(inArea);
+            }
         }
         // Tiled, every window keeps its smallest useful size.
         shell.item(MainCaption::Tile)->trigger();

@@ -3,6 +3,7 @@
 #include "app/about_dialog.h"
 #include "app/language_dialog.h"
 #include "app/print_dialog.h"
+#include "app/prompt_dialog.h"
 #include "document/document_defaults.h"
 #include "tests/support/scripted_prompter.h"
 #include "tests/support/temp_dir.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -38,6 +40,7 @@ private slots:
     void printWindowPrintsTheChosenParts();
     void reportOfANewDocumentAsPdf();
     void aboutWindows();
+    void aQuestionWhoseSafeAnswerIsNoDefaultsToIt();
 };
 
 void ShellDialogsTest::languageWindowOffersBothLanguages_data() {
@@ -215,6 +218,26 @@ void ShellDialogsTest::aboutWindows() {
     QCOMPARE(QString::fromStdString(prompter.problems()), QString());
     QCOMPARE(QString::fromStdString(renderPrompt(prompter.asked().at(0), Language::Chinese)),
              QStringLiteral("此时系统信息不可用"));
+}
+
+void ShellDialogsTest::aQuestionWhoseSafeAnswerIsNoDefaultsToIt() {
+    Language language = Language::English;
+    PromptDialog prompts(language, nullptr);
+    Prompt stop{MessageId::StopRadiosBeingWritten, Icon::Warning, Buttons::YesNo,
+                {"2", "SIM-A000002 (47 %), SIM-B000002 (45 %)"}};
+    stop.byDefault = Answer::No;
+    auto box = prompts.box(stop);
+    QCOMPARE(box->text(), QStringLiteral("2 radios are being written: SIM-A000002 (47 %), SIM-B000002 (45 %). Stop "
+                                         "them and leave them half-written?"));
+    QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+    language = Language::Chinese;
+    stop.args = {"1", "SIM-A000002 (47 %)"};
+    box = prompts.box(stop);
+    QCOMPARE(box->text(), QString::fromUtf8("1 台对讲机正在写入：SIM-A000002 (47 %)。停止写入并让它只写入一半吗？"));
+    QCOMPARE(box->defaultButton()->text(), QString::fromUtf8("否(&N)"));
+    // Unset, the message box picks its first button when it shows.
+    stop.byDefault.reset();
+    QCOMPARE(prompts.box(stop)->defaultButton(), nullptr);
 }
 
 QTEST_MAIN(ShellDialogsTest)
