@@ -635,6 +635,8 @@ void BenchWindow::waitUntilStopped() {
         QTimer::singleShot(kStopWaitMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    // Every radio that ended is in the history before what asked goes on.
+    m_bench->waitForRecords();
     benchStopped();
 }
 

@@ -533,8 +533,15 @@ private slots:
         b.item(MainCaption::History)->trigger();
         HistoryWindow* window = b.w->historyCommands().window();
         QVERIFY(window);
-        QCOMPARE(window->entryList()->rowCount(), 2);
-        window->entryList()->selectRow(1); // the read, before the change
+        // The write read the radio's serial number itself and is that radio's;
+        // the read before it named no radio.
+        QCOMPARE(window->radioList()->rowCount(), 2);
+        QCOMPARE(window->radioList()->item(0, 0)->text(), QStringLiteral("ZT640HN-0012345"));
+        QCOMPARE(window->entryList()->rowCount(), 1);
+        window->radioList()->selectRow(1);
+        QCOMPARE(window->radioList()->item(1, 0)->text(), QStringLiteral("(not identified)"));
+        QCOMPARE(window->entryList()->rowCount(), 1);
+        window->entryList()->selectRow(0); // the read, before the change
         const auto differsIn = [&](CompareWindow* compare, const QString& what) {
             for (const auto& d : compare->differences())
                 if (QString::fromStdString(differenceLine(d, Language::English)).contains(what)) return true;
