@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
 
     // Every transfer is recorded; the old backups folder is taken over once.
     const zt::QtIniStore settings(zt::fromPath(session.paths.settingsIni()));
-    const auto history = zt::DesktopHistory::fromSettings(settings, historyUrl);
+    const auto history = zt::DesktopHistory::fromSettings(settings, historyUrl, session.language.current);
     auto* radio = new zt::DesktopRadio(session);
     radio->setHistory(history.get());
     radio->useDevice(device, deviceLabel);

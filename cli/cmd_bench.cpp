@@ -30,6 +30,8 @@ constexpr std::size_t kUnitsLimitBytes = 1 << 20;
 
 std::string orDash(const std::string& s) { return s.empty() ? "-" : escapedText(s); }
 
+constexpr Caption kBlocksWritten{"%1 blocks written", "写入 %1 个数据块"};
+
 Json radioJson(const link::BenchRadio& r, const std::string& reason, qint64 historyId) {
     const auto line = [&r](bool first) -> Json {
         if (!r.lines) return nullptr;
@@ -42,6 +44,7 @@ Json radioJson(const link::BenchRadio& r, const std::string& reason, qint64 hist
                 {"seconds", static_cast<double>(static_cast<long long>(r.seconds * 10 + 0.5)) / 10},
                 {"line1", line(true)},
                 {"line2", line(false)},
+                {"blocksWritten", r.writeStarted ? Json(r.blocksWritten) : Json(nullptr)},
                 {"historyId", historyId ? Json(historyId) : Json(nullptr)}};
 }
 
@@ -81,6 +84,7 @@ int cmdBench(Context& ctx) {
     link::BenchRunnerQt bench(ctx.session, units, !ctx.has("no-backup"), &history->transfers, benchFile);
     bench.setLanguage(ctx.language());
     bench.run().setRadioLimit(ctx.number("count", 0));
+    bench.run().setVerifyWrittenOnly(ctx.has("verify-written"));
 
     QEventLoop loop;
     bool anyFailed = false;
@@ -98,6 +102,8 @@ int cmdBench(Context& ctx) {
                              text = escapedText(r.port) + " " + orDash(r.serial) + " " +
                                     link::benchResultText(r.result) + " " + seconds;
                              if (!reason.empty()) text += " " + reason;
+                             if (r.writeStarted)
+                                 text += " (" + fillCaption(kBlocksWritten, ctx.language(), {std::to_string(r.blocksWritten)}) + ")";
                          }
                          if (!ctx.streamLine(text)) outputLost = true;
                          if (bench.run().over()) bench.stop();
@@ -162,13 +168,16 @@ constexpr OptionDef kBenchOptions[] = {
      OptionKind::Path, 0, 0, kInput},
     {"count", "N", {"End when N radios have ended (done or failed).", "N 台对讲机结束（完成或失败）后停止。"},
      OptionKind::Number, 1, 1000000},
-    {"no-backup", "", {"Do not read each radio before writing it.", "写入前不读取备份。"}},
+    {"no-backup", "", {"Do not read each radio before writing it (then each radio is written whole).",
+                       "写入前不读取备份（此时整台对讲机全部写入）。"}},
+    {"verify-written", "", {"Read back only the blocks written; the backup read stands for the rest.",
+                            "只读回写入的数据块；其余以备份读取为准。"}},
 };
 
 } // namespace
 
 constinit const CommandDef kBenchCommand{
-    "bench", "FILE --port P [--port P]... [--units CSV] [--count N] [--no-backup]",
+    "bench", "FILE --port P [--port P]... [--units CSV] [--count N] [--no-backup] [--verify-written]",
     {"The dealer's bench: programs and verifies every radio plugged in.", "经销商工作台：对插入的每台对讲机写入并校验。"},
     kBenchOptions, 1, 1, cmdBench, kInputFile};
 

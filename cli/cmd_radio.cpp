@@ -30,6 +30,7 @@ using link::TransferKind;
 using link::TransferOutcome;
 using link::TransferResult;
 
+constexpr Caption kBlocksWritten{"%1 blocks written.", "写入了 %1 个数据块。"};
 constexpr Caption kPortValue{"--port takes a device path, COMn or a port number",
                              "--port 的值应为设备路径、COMn 或端口编号"};
 
@@ -43,6 +44,8 @@ struct RadioRun {
     /// The data file a write sends or a read saves to, as the history names it.
     std::string file;
     std::string fileSha256;
+    /// A write reads the radio first and sends only the blocks that differ.
+    bool changedOnly = false;
 };
 
 std::string failureText(Context& ctx, const RadioRun& run);
@@ -135,6 +138,23 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& sessio
             return true;
         }
     }
+    image::RadioImage held{};
+    if (run.changedOnly && kind == TransferKind::WriteAll) {
+        // What the radio holds, read first (and kept in the history as the
+        // backup it is), with its serial number: the write that follows goes
+        // only to this radio, with only what differs.
+        runner.setReadKeepsDocument(true);
+        runner.setReadSerial(true);
+        if (runner.start(TransferKind::ReadAll) && runner.busy()) loop.exec();
+        runner.setReadKeepsDocument(false);
+        runner.setReadSerial(false);
+        if (!runner.lastResult().ok() || !runner.machine().radioSerial()) {
+            run.result = runner.lastResult();
+            return true;
+        }
+        held = run.image;
+        runner.writeOnlyChanges(held, *runner.machine().radioSerial());
+    }
     recorder.setFile(run.file, run.fileSha256);
     if (runner.start(kind) && runner.busy()) loop.exec();
     run.result = runner.lastResult();
@@ -193,13 +213,19 @@ int cmdRead(Context& ctx) {
 int cmdWrite(Context& ctx) {
     if (const int rc = ctx.openDocument(ctx.argPath(0))) return rc;
     RadioRun run;
+    run.changedOnly = ctx.has("changed-only");
     run.file = pathText(std::filesystem::absolute(ctx.argPath(0)));
     if (const auto bytes = ctx.readInput(ctx.argPath(0), kDocumentSize + 1)) run.fileSha256 = history::sha256Hex(*bytes);
     if (!runTransfer(ctx, TransferKind::WriteAll, run)) return kExitUsage;
     if (!run.result.ok()) return reportFailure(ctx, run);
     ctx.print(ctx.message(MessageId::WriteDone) + "\n");
     if (run.result.verified) ctx.print(ctx.message(MessageId::VerifyDone) + "\n");
-    ctx.answer(Json{{"written", true}, {"verified", run.result.verified}});
+    Json answer{{"written", true}, {"verified", run.result.verified}};
+    if (run.changedOnly) {
+        ctx.print(fillCaption(kBlocksWritten, ctx.language(), {std::to_string(run.result.blocksWritten)}) + "\n");
+        answer["blocksWritten"] = run.result.blocksWritten;
+    }
+    ctx.answer(std::move(answer));
     return kExitOk;
 }
 
@@ -259,6 +285,11 @@ constexpr OptionDef kPortsOptions[] = {
     {"probe", "", {"Ask each port whether a radio answers on it.", "询问每个端口是否有对讲机应答。"}},
 };
 
+constexpr OptionDef kWriteOptions[] = {
+    {"changed-only", "", {"Read the radio first and write only the blocks that differ from it.",
+                          "先读取对讲机，只写入与其不同的数据块。"}},
+};
+
 constexpr OptionDef kReadOptions[] = {
     {"o,output", "FILE", {"The data file to save what was read into.", "保存读取结果的数据文件。"},
      OptionKind::Path, 0, 0, kRequired | kOutput},
@@ -277,7 +308,7 @@ constinit const CommandDef kReadCommand{
     "read", "-o FILE", {"Reads the whole radio and saves the document.", "读取整个对讲机并保存文档。"},
     kReadOptions, 0, 0, cmdRead};
 constinit const CommandDef kWriteCommand{
-    "write", "FILE", {"Writes a data file into the radio.", "将数据文件写入对讲机。"}, {}, 1, 1, cmdWrite,
+    "write", "FILE [--changed-only]", {"Writes a data file into the radio.", "将数据文件写入对讲机。"}, kWriteOptions, 1, 1, cmdWrite,
     kInputFile};
 constinit const CommandDef kInfoCommand{
     "info", "", {"Reads the radio's information block.", "读取对讲机的信息块。"}, {}, 0, 0, cmdInfo};

@@ -66,6 +66,9 @@ public:
     /// serialNumberText gives it): after the identification it reads the
     /// serial number and ends with OtherRadio when another one answers.
     void expectRadio(std::string serial) { m_expected = std::move(serial); }
+    /// The job reads the radio's serial number after the identification
+    /// (a read whose radio is written next).
+    void readSerialToo() { m_learnSerial = true; }
     const std::optional<std::string>& expectedRadio() const { return m_expected; }
     /// A block of this job went into the radio: the radio has changed.
     bool wroteBlocks() const { return m_wroteBlocks; }
@@ -108,7 +111,7 @@ protected:
     virtual bool keepsIdentification() const { return true; }
     /// Whether the job reads the radio's serial number after the
     /// identification: a write always does, every job that expects a radio.
-    virtual bool readsSerial() const { return m_expected.has_value(); }
+    virtual bool readsSerial() const { return m_expected.has_value() || m_learnSerial; }
 
     /// The block region: first block, block length, end (exclusive).
     void setRegion(int first, int blockLength, int end);
@@ -154,6 +157,7 @@ private:
     int m_identRetries = 0;
     int m_lastPercent = 0;
     std::optional<std::string> m_expected;
+    bool m_learnSerial = false;
     bool m_wroteBlocks = false;
     std::optional<std::vector<std::uint16_t>> m_chosen;
     std::size_t m_chosenAt = 0;

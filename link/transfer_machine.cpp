@@ -97,6 +97,7 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     m_ctx.radioSerial.reset();
     m_ctx.otherSerial.reset();
     m_blocksWritten = 0;
+    if (m_readSerial && kind == TransferKind::ReadAll) m_job->readSerialToo();
     if (m_held && kind == TransferKind::WriteAll) {
         m_job->writeOnlyChangesFrom(m_held->image);
         m_job->expectRadio(m_held->serial);
@@ -238,6 +239,12 @@ void TransferMachine::answer(Answer a) {
         }
         m_d.ops.blank(m_d.image);
         if (m_kind == TransferKind::WriteAll) m_d.ops.pack(m_d.image, m_d.session, m_ctx.radioBandCode);
+        if (m_kind == TransferKind::WriteAll && m_held) {
+            // What is never written stays as the radio holds it: the image is
+            // then what the radio holds after the write.
+            std::copy_n(m_held->image.begin(), kWrittenFirst, m_d.image.begin());
+            std::copy(m_held->image.begin() + kWrittenEnd, m_held->image.end(), m_d.image.begin() + kWrittenEnd);
+        }
         m_d.host.transferRunning(m_kind);
         act(m_job->start());
         return;

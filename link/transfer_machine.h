@@ -99,6 +99,9 @@ public:
     /// The read-back after a write of what differs reads only the blocks
     /// written; what was read before the write stands for the rest.
     void setVerifyWrittenOnly(bool enabled) { m_verifyWrittenOnly = enabled; }
+    /// A read-all also reads the radio's serial number (radioSerial()), so
+    /// that a write of what differs can follow it on the same radio.
+    void setReadSerial(bool enabled) { m_readSerial = enabled; }
     /// The radio's serial number as the last transfer read it (raw bytes);
     /// nothing when it did not read it.
     const std::optional<std::string>& radioSerial() const { return m_ctx.radioSerial; }
@@ -187,6 +190,7 @@ private:
     bool m_readKeepsDocument = false;
     bool m_verifying = false;
     bool m_verifyWrittenOnly = false;
+    bool m_readSerial = false;
     image::RadioImage m_readBack{};
     /// What the radio holds, for a write of what differs only.
     struct Held {

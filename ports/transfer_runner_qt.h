@@ -41,6 +41,13 @@ public:
     bool verifyAfterWrite() const { return m_machine.verifyAfterWrite(); }
     /// A read-all fills the image only and leaves the document as it is.
     void setReadKeepsDocument(bool enabled) { m_machine.setReadKeepsDocument(enabled); }
+    /// A read-all also reads the radio's serial number (machine().radioSerial()).
+    void setReadSerial(bool enabled) { m_machine.setReadSerial(enabled); }
+    /// The next write-all sends only what differs from `held`, what the radio
+    /// with serial `serial` holds (TransferMachine::writeOnlyChanges).
+    void writeOnlyChanges(const image::RadioImage& held, std::string serial) {
+        m_machine.writeOnlyChanges(held, std::move(serial));
+    }
     /// Records the line of every transfer into `trace` (its header comes
     /// with the first transfer that starts); null: no trace.
     void setTrace(SerialTrace* trace) { m_line.setTrace(trace); }

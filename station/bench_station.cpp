@@ -294,9 +294,13 @@ void BenchStation::beginRadio() {
 }
 
 void BenchStation::startJob(TransferKind kind, image::RadioImage& target) {
+    startJob(makeJob(kind, m_ctx, m_x, target));
+}
+
+void BenchStation::startJob(std::unique_ptr<TransferJob> job) {
     m_ctx.queued.clear();
     m_x.forgetTrouble();
-    m_job = makeJob(kind, m_ctx, m_x, target);
+    m_job = std::move(job);
     m_retriesLeft = kDefaultRetries;
     if (m_step == BenchStep::Verifying) m_job->setProgramTries(kProgramTriesAfterWrite);
     // Every step after the identification is for the radio identified.
@@ -381,12 +385,20 @@ void BenchStation::jobDone() {
             m_d.listener.backupEnded(radio);
         }
         return startWrite();
-    case BenchStep::Writing:
+    case BenchStep::Writing: {
         m_radio.writeProgress = 100;
         m_radio.verifyStarted = true;
-        m_readBack.fill(0xFF);
+        m_radio.blocksWritten = m_job->blocksWritten();
+        const auto written = m_job->chosenBlocks();
         setStep(BenchStep::Verifying);
+        if (m_d.run.verifyWrittenOnly() && m_radio.backupCompleted && written) {
+            // The blocks written are read back; the backup stands for the rest.
+            m_readBack = m_backup;
+            return startJob(makeWrittenBlocksRead(m_ctx, m_x, m_readBack, *written));
+        }
+        m_readBack.fill(0xFF);
         return startJob(TransferKind::ReadAll, m_readBack);
+    }
     case BenchStep::Verifying: {
         m_radio.verifyProgress = 100;
         const int at = firstDifference(m_written, m_readBack);
@@ -444,7 +456,10 @@ void BenchStation::startWrite() {
     m_d.run.pack(m_written, m_radio.lines);
     m_radio.writeStarted = true;
     setStep(BenchStep::Writing);
-    startJob(TransferKind::WriteAll, m_written);
+    auto job = makeJob(TransferKind::WriteAll, m_ctx, m_x, m_written);
+    // After a backup of this same radio, only what differs from it is written.
+    if (m_radio.backupCompleted) job->writeOnlyChangesFrom(m_backup);
+    startJob(std::move(job));
 }
 
 void BenchStation::fail(BenchFailure failure) {
@@ -462,6 +477,7 @@ void BenchStation::fail(BenchFailure failure) {
 }
 
 void BenchStation::endRadio(BenchResult result) {
+    if (m_step == BenchStep::Writing && m_job) m_radio.blocksWritten = m_job->blocksWritten();
     m_job.reset();
     m_radio.result = result;
     if (m_step == BenchStep::Writing || m_step == BenchStep::Verifying) m_radio.band = m_ctx.radioBandCode;

@@ -7,8 +7,10 @@
 //   waiting for a radio   a quiet probe every second: "PROGRAM", 02, 'E'
 //   identifying           the information read (the serial number)
 //   backing up            a read-all (unless switched off)
-//   writing               the write-all of the file, with the unit's lines
-//   verifying             a read-all compared over 0x0010-0x1DDF
+//   writing               the file, with the unit's lines: after a backup, only
+//                         the blocks that differ from it; else the whole write
+//   verifying             a read-all compared over 0x0010-0x1DDF (or the
+//                         blocks written only, the backup standing for the rest)
 //   done, unplug          an information read every second, until the radio
 //                         stops answering or another serial number answers
 //
@@ -87,6 +89,7 @@ struct BenchRadio {
     // The write and its read-back.
     bool writeStarted = false;
     bool firstBlockSent = false; ///< the radio holds blocks of this write
+    int blocksWritten = 0;       ///< how many blocks of 16 bytes went in (none: it held the file)
     std::optional<int> writeProgress;
     bool verifyStarted = false;
     std::optional<int> verifyProgress;
@@ -117,6 +120,10 @@ public:
 
     Session& session() { return m_session; }
     bool backup() const { return m_backup; }
+    /// The read-back after a write reads the blocks written only (after a
+    /// backup: it stands for the rest); else the whole area.
+    void setVerifyWrittenOnly(bool enabled) { m_verifyWrittenOnly = enabled; }
+    bool verifyWrittenOnly() const { return m_verifyWrittenOnly; }
     const std::optional<UnitList>& units() const { return m_units; }
 
     /// The image a write sends: the file's document with `lines` when given.
@@ -152,6 +159,7 @@ private:
     Session m_session;
     std::optional<UnitList> m_units;
     bool m_backup = true;
+    bool m_verifyWrittenOnly = false;
     std::uint64_t m_ticks = 0;
     std::map<std::string, std::uint64_t> m_done;
     std::size_t m_handedOut = 0;
@@ -245,6 +253,7 @@ private:
     void probeSilent();
     void beginRadio();
     void startJob(TransferKind kind, image::RadioImage& target);
+    void startJob(std::unique_ptr<TransferJob> job);
     void act(JobOutcome outcome);
     /// No reply: the step starts again with the same radio while tries are left.
     bool tryAgain(JobOutcome outcome);

@@ -397,6 +397,45 @@ TEST(BenchWords, HowARadioEndedIsSaidAsItEnded) {
     }
 }
 
+TEST_F(BenchTest, AfterItsBackupARadioGetsOnlyWhatDiffers) {
+    // The first run writes a factory radio whole; a second run (another
+    // file name, the same content but one line) on the same radio writes one
+    // block, and a third on a radio that holds the file writes none.
+    const auto runOn = [&](ScriptedRadio& radio, bool verifyWritten, const char* line) {
+        Session s = session;
+        storeLocalLine(s.ws.doc.LocalInformation.Line2, line);
+        link::BenchRun run(s, std::nullopt, true);
+        run.setVerifyWrittenOnly(verifyWritten);
+        Rig rig(run, clock, "P");
+        rig.plug(&radio);
+        rig.start();
+        drive(clock, {&rig}, [&] { return !rig.ended.empty(); });
+        EXPECT_EQ(rig.ended.at(0).result, BenchResult::Done) << link::benchReason(rig.ended.at(0), Language::English);
+        expectProgrammed(run, radio, std::nullopt);
+        std::vector<int> writes, reads16;
+        for (const Bytes& f : rig.line.sent) {
+            if (f.size() == 21 && f[0] == 'W') writes.push_back(f[1] << 8 | f[2]);
+            if (f.size() == 4 && f[0] == 'R' && f[3] == 0x10) reads16.push_back(f[1] << 8 | f[2]);
+        }
+        return std::tuple{rig.ended.at(0), writes, reads16};
+    };
+    ScriptedRadio radio = radioWithSerial("SER-0077");
+    const auto [first, firstWrites, firstReads] = runOn(radio, false, "");
+    EXPECT_GT(first.blocksWritten, 400);
+    EXPECT_EQ(static_cast<int>(firstWrites.size()), first.blocksWritten);
+
+    const auto [second, secondWrites, secondReads] = runOn(radio, true, "CALL B");
+    EXPECT_EQ(second.blocksWritten, 1);
+    EXPECT_EQ(secondWrites, std::vector<int>{0x1DC0}); // the second local line
+    // The read-back asked for the written block alone (after the serial and band reads).
+    EXPECT_EQ(std::count(secondReads.begin(), secondReads.end(), 0x1DC0), 1);
+
+    const auto [third, thirdWrites, thirdReads] = runOn(radio, false, "CALL B");
+    EXPECT_EQ(third.blocksWritten, 0);
+    EXPECT_TRUE(thirdWrites.empty());
+    EXPECT_FALSE(third.halfWritten());
+}
+
 TEST_F(BenchTest, UnitListsGiveEachRadioItsLines) {
     std::string problem;
     const auto bySerial = link::UnitList::parse("Serial,Line1,Line2\nSER-0002,UNIT 2,CALL B\nSER-0001,UNIT 1,\n", problem);

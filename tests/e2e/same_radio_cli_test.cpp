@@ -102,5 +102,31 @@ TEST_F(SameRadioCli, APortNameMovedToAnotherDeviceBetweenTriesIsNotFollowed) {
     EXPECT_FALSE(holdsClub(dir / "n" / "SIM-B000001.img"));
 }
 
+TEST_F(SameRadioCli, AWriteOfWhatChangedSendsOnlyTheBlocksThatDiffer) {
+    ASSERT_EQ(cli({"new", "-o", path("club.dat")}).exitCode, 0);
+    ASSERT_EQ(cli({"image-pack", path("club.dat"), "-o", path("club.img")}).exitCode, 0);
+    RadioProcess radio({});
+    const auto write = [&] {
+        return cli({"--json", "--quiet", "--verify", "--port", radio.device(), "write", "--changed-only", path("club.dat")});
+    };
+    const CliRun first = write();
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const json answer = json::parse(first.out, nullptr, false);
+    EXPECT_EQ(answer["verified"], true);
+    const int sent = answer["blocksWritten"].get<int>();
+    EXPECT_GT(sent, 0);
+    EXPECT_LT(sent, 477);
+    // Written again: the radio holds the file already.
+    const CliRun again = write();
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(json::parse(again.out, nullptr, false)["blocksWritten"], 0);
+    // Each write was read first, and the history keeps that read beside the write.
+    const json reads = json::parse(cli({"--json", "history", "--operation", "read"}).out, nullptr, false);
+    EXPECT_EQ(reads["entries"].size(), 2u);
+    // The radio holds the file.
+    const CliRun diff = cli({"--port", radio.device(), "diff", path("club.dat"), "radio"});
+    EXPECT_EQ(diff.exitCode, 0) << diff.out << diff.err;
+}
+
 } // namespace
 } // namespace zt::test
