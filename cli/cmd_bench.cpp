@@ -85,6 +85,7 @@ int cmdBench(Context& ctx) {
     bench.setLanguage(ctx.language());
     bench.run().setRadioLimit(ctx.number("count", 0));
     bench.run().setVerifyWrittenOnly(ctx.has("verify-written"));
+    bench.run().setWriteWhole(ctx.has("write-whole"));
 
     QEventLoop loop;
     bool anyFailed = false;
@@ -172,12 +173,14 @@ constexpr OptionDef kBenchOptions[] = {
                        "写入前不读取备份（此时整台对讲机全部写入）。"}},
     {"verify-written", "", {"Read back only the blocks written; the backup read stands for the rest.",
                             "只读回写入的数据块；其余以备份读取为准。"}},
+    {"write-whole", "", {"Write every block, also those the backup shows the radio holds already.",
+                         "写入所有数据块，包括备份显示对讲机已有的数据块。"}},
 };
 
 } // namespace
 
 constinit const CommandDef kBenchCommand{
-    "bench", "FILE --port P [--port P]... [--units CSV] [--count N] [--no-backup] [--verify-written]",
+    "bench", "FILE --port P [--port P]... [--units CSV] [--count N] [--no-backup] [--verify-written] [--write-whole]",
     {"The dealer's bench: programs and verifies every radio plugged in.", "经销商工作台：对插入的每台对讲机写入并校验。"},
     kBenchOptions, 1, 1, cmdBench, kInputFile};
 

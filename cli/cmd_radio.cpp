@@ -154,6 +154,8 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& sessio
         }
         held = run.image;
         runner.writeOnlyChanges(held, *runner.machine().radioSerial());
+        // The read just made stands for what was not written.
+        runner.setVerifyWrittenOnly(true);
     }
     recorder.setFile(run.file, run.fileSha256);
     if (runner.start(kind) && runner.busy()) loop.exec();

@@ -418,6 +418,12 @@ void TransferMachine::searchExhausted() {
 
 void TransferMachine::leaveDone() {
     if (m_verifying) return finishVerify();
+    if (m_kind == TransferKind::WriteAll && m_held && m_job->blocksWritten() == 0) {
+        // Nothing differed: the read of this same radio just before is what a
+        // read-back would read again.
+        m_result.verified = m_verifyAfterWrite;
+        return endTransfer(true);
+    }
     // An acknowledge carries no block number: after trouble on the line only
     // reading the radio back tells a written radio from a line that answered.
     if (m_kind == TransferKind::WriteAll && (m_verifyAfterWrite || m_exchange.troubleSeen())) return startVerify();

@@ -391,6 +391,12 @@ void BenchStation::jobDone() {
         m_radio.blocksWritten = m_job->blocksWritten();
         const auto written = m_job->chosenBlocks();
         setStep(BenchStep::Verifying);
+        if (m_radio.blocksWritten == 0 && m_radio.backupCompleted) {
+            // Nothing differed: the backup just read is the read-back.
+            m_readBack = m_backup;
+            m_job.reset();
+            return jobDone();
+        }
         if (m_d.run.verifyWrittenOnly() && m_radio.backupCompleted && written) {
             // The blocks written are read back; the backup stands for the rest.
             m_readBack = m_backup;
@@ -458,7 +464,7 @@ void BenchStation::startWrite() {
     setStep(BenchStep::Writing);
     auto job = makeJob(TransferKind::WriteAll, m_ctx, m_x, m_written);
     // After a backup of this same radio, only what differs from it is written.
-    if (m_radio.backupCompleted) job->writeOnlyChangesFrom(m_backup);
+    if (m_radio.backupCompleted && !m_d.run.writeWhole()) job->writeOnlyChangesFrom(m_backup);
     startJob(std::move(job));
 }
 

@@ -124,6 +124,9 @@ public:
     /// backup: it stands for the rest); else the whole area.
     void setVerifyWrittenOnly(bool enabled) { m_verifyWrittenOnly = enabled; }
     bool verifyWrittenOnly() const { return m_verifyWrittenOnly; }
+    /// Every block is written, also after a backup.
+    void setWriteWhole(bool enabled) { m_writeWhole = enabled; }
+    bool writeWhole() const { return m_writeWhole; }
     const std::optional<UnitList>& units() const { return m_units; }
 
     /// The image a write sends: the file's document with `lines` when given.
@@ -160,6 +163,7 @@ private:
     std::optional<UnitList> m_units;
     bool m_backup = true;
     bool m_verifyWrittenOnly = false;
+    bool m_writeWhole = false;
     std::uint64_t m_ticks = 0;
     std::map<std::string, std::uint64_t> m_done;
     std::size_t m_handedOut = 0;
