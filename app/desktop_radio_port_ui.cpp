@@ -22,9 +22,27 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <algorithm>
+
 namespace zt {
 
 using link::TransferKind;
+
+namespace {
+
+// "Diagnose…": what matters first, then the port's checks, then what to try.
+constexpr Caption kNoAnswerOn{"no answer from a radio on %1 at 9600 baud", "在 %1 上（9600 波特）没有对讲机应答"};
+constexpr Caption kWhatToTry{"What to try:", "可以尝试："};
+constexpr Caption kTrySwitchedOn{"- switch the radio on;", "- 打开对讲机电源；"};
+constexpr Caption kTryDataSocket{"- plug the programming cable firmly into the radio's data socket;",
+                                 "- 将写频线插牢在对讲机的数据插口上；"};
+constexpr Caption kTryOtherCable{"- press %1, choose the other Cable in %2 (now: %3) and try again.",
+                                 "- 按“%1”，在“%2”中换用另一种写频线设置（当前：%3），然后重试。"};
+// Help > Save Diagnostic Report...: the radio is asked with the port's own settings.
+constexpr Caption kReportProbe{"(the radio asked with the port's own settings only; %1 tries the other settings too)",
+                               "（只用端口自己的设置询问对讲机；“%1”也会尝试其他设置）"};
+
+} // namespace
 
 QVector<link::PortEntry> DesktopRadio::portsPresent() const {
     return m_portSource ? m_portSource() : m_runner.ports().ports();
@@ -119,7 +137,7 @@ link::PortFacts DesktopRadio::portFacts() {
     return facts;
 }
 
-std::vector<link::Finding> DesktopRadio::doctorFindings(Language language) {
+std::vector<link::Finding> DesktopRadio::doctorFindings(Language language, bool everySetting) {
     const link::PortFacts facts = portFacts();
     std::vector<link::Finding> findings = link::diagnosePort(facts, language);
     // A transfer under way holds the port and is itself asking the radio
@@ -132,7 +150,7 @@ std::vector<link::Finding> DesktopRadio::doctorFindings(Language language) {
         // The menus wait while the radio is asked, as they do for a transfer.
         if (m_window) m_window->setTransferUnderWay(true);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        probe = link::probeRadio(m_session, m_runner.portName(), nullptr);
+        probe = link::probeRadio(m_session, m_runner.portName(), nullptr, everySetting);
         QGuiApplication::restoreOverrideCursor();
         if (m_window) m_window->setTransferUnderWay(false);
     }
@@ -146,6 +164,34 @@ void DesktopRadio::checkConnection() {
     const std::string text = link::findingsText(doctorFindings(l));
     Prompt shown{MessageId::Custom, Icon::Information, Buttons::Ok, {}, Caption{text.c_str(), text.c_str()}};
     m_window->prompter().ask(shown);
+}
+
+QString DesktopRadio::deviceInUse() const {
+    const link::SerialSettings& s = m_runner.machine().settings();
+    if (!s.device.empty()) return qs(s.device);
+    if (const auto device = m_runner.ports().deviceFor(s.portNumber)) return *device;
+    return qs(statusPortText(s.portNumber, m_session.language.current));
+}
+
+std::string DesktopRadio::noAnswerDiagnosis(Language l) {
+    const auto plain = [l](MainCaption c) { return withoutAccelerator(mainText(c, l)); };
+    std::string text = "problem: " + fillCaption(kNoAnswerOn, l, {QFile::encodeName(deviceInUse()).toStdString()}) + "\n";
+    // The transfer holds the port and asks the radio itself: the system's checks are all there is.
+    text += link::findingsText(link::diagnosePort(portFacts(), l));
+    const int cable = std::clamp<int>(m_session.port.cable, 0, kCableChoices - 1);
+    const std::string portWindow = plain(MainCaption::MenuSetup) + " > " + plain(MainCaption::CommunicationPort);
+    text += std::string("\n") + kWhatToTry.pick(l) + "\n" + kTrySwitchedOn.pick(l) + "\n" + kTryDataSocket.pick(l) +
+            "\n" +
+            fillCaption(kTryOtherCable, l,
+                        {withoutAccelerator(buttonCaption(ButtonCaption::Cancel).pick(l)), portWindow,
+                         mainText(static_cast<MainCaption>(static_cast<int>(MainCaption::CableStandard) + cable), l)});
+    return text;
+}
+
+void DesktopRadio::diagnoseNoAnswer() {
+    if (!m_window) return;
+    const std::string text = noAnswerDiagnosis(m_session.language.current);
+    m_window->prompter().ask(Prompt{MessageId::Custom, Icon::Information, Buttons::Ok, {}, Caption{text.c_str(), text.c_str()}});
 }
 
 std::string DesktopRadio::diagnosticReport(Language language) {
@@ -163,7 +209,13 @@ std::string DesktopRadio::diagnosticReport(Language language) {
         r += "  COM" + std::to_string(e.number) + " " + e.device.toStdString() + " " + orDash(e.byIdPath()) + " " +
              orDash(e.driver) + " " + orDash(e.usbIds) + "\n";
     }
-    r += "\nchecks:\n" + link::findingsText(doctorFindings(language));
+    // Asked once, with the port's own settings: the report is there within a second.
+    r += "\nchecks:\n" + link::findingsText(doctorFindings(language, false));
+    if (!m_runner.busy())
+        r += fillCaption(kReportProbe, language,
+                         {withoutAccelerator(mainText(MainCaption::MenuSetup, language)) + " > " +
+                          withoutAccelerator(mainText(MainCaption::CheckConnection, language))}) +
+             "\n";
     r += "\nlast transfers:\n";
     if (m_recent.isEmpty()) r += "  none in this run\n";
     for (const QString& line : m_recent) r += "  " + line.toStdString() + "\n";

@@ -50,8 +50,9 @@ public:
             // The buttons say what the words ask; the second line names the port.
             shown.buttons = Buttons::RetryCancel;
             shown.args = m_radio.portLine();
-            // "Diagnose…" beside them: what the system says about the port, while the question waits.
-            shown.help = [this] { m_radio.checkConnection(); };
+            // "Diagnose…" beside them: what went wrong, what the system says
+            // about the port and what to try, while the question waits.
+            shown.help = [this] { m_radio.diagnoseNoAnswer(); };
             shown.helpCaption = mainCaption(MainCaption::Diagnose);
         }
         const Answer a = m_radio.m_window->prompter().ask(shown);
@@ -336,7 +337,7 @@ void DesktopRadio::onFinished() {
         QString line = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') +
                        qs(withoutAccelerator(mainText(command, Language::English))) + QStringLiteral(": ");
         if (result.ok()) line += QStringLiteral("completed");
-        else if (result.cancelled) line += QStringLiteral("cancelled");
+        else if (endedCancelled(result)) line += QStringLiteral("cancelled");
         else line += QStringLiteral("failed");
         for (MessageId id : result.messages) line += QStringLiteral(" / ") + qs(messageText(id, Language::English));
         for (MessageId id : result.portError) line += QStringLiteral(" / ") + qs(messageText(id, Language::English));
@@ -362,9 +363,7 @@ void DesktopRadio::onFinished() {
     m_writing = false;
     if (m_window) {
         m_window->setTransferUnderWay(false);
-        const bool cancelled = result.outcome == link::TransferOutcome::Cancelled || result.cancelled ||
-                               (m_prompter->m_cancelled && !result.ok());
-        if (cancelled) m_window->showStatus(qs(mainText(cancelledStatus(result.kind, bool(comparisonDone)),
+        if (endedCancelled(result)) m_window->showStatus(qs(mainText(cancelledStatus(result.kind, bool(comparisonDone)),
                                                         m_session.language.current)));
         // What a read or a band taken over replaced comes back with Edit > Undo.
         if (result.kind == TransferKind::ReadAll && result.documentReplaced)
@@ -435,6 +434,11 @@ void DesktopRadio::tellTraceNotWritten(const std::filesystem::path& file, const 
             m_prompter->ask(told);
         },
         Qt::QueuedConnection);
+}
+
+bool DesktopRadio::endedCancelled(const link::TransferResult& result) const {
+    return !result.ok() && (result.outcome == link::TransferOutcome::Cancelled || result.cancelled ||
+                            m_prompter->m_cancelled);
 }
 
 MainCaption DesktopRadio::cancelledStatus(TransferKind kind, bool comparing) {

@@ -123,8 +123,20 @@ private:
     void tellTraceNotWritten(const std::filesystem::path& file, const FileStatus& why);
     link::PortFacts portFacts();
     /// The doctor's findings on the port in use, the radio probed last
-    /// (unless a transfer holds the port).
-    std::vector<link::Finding> doctorFindings(Language language);
+    /// (unless a transfer holds the port): with the other settings of the
+    /// port search too, or (`everySetting` false) with the port's own only,
+    /// which takes under a second when nothing answers.
+    std::vector<link::Finding> doctorFindings(Language language, bool everySetting = true);
+    /// "Diagnose…" beside "Check Connection. Retry or Cancel?": that no
+    /// radio answered on the port, the system's checks of it, what to try.
+    void diagnoseNoAnswer();
+    std::string noAnswerDiagnosis(Language language);
+    /// The device the transfer under way (or the last one) opened, as a
+    /// message names it.
+    QString deviceInUse() const;
+    /// The user stopped the transfer: Cancel in the progress window, at its
+    /// confirmation or at a retry question.
+    bool endedCancelled(const link::TransferResult& result) const;
     /// What the status bar says after a transfer the user cancelled.
     static MainCaption cancelledStatus(link::TransferKind kind, bool comparing);
     /// The arguments of the "Check Connection" question's second line.

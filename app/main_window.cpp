@@ -37,6 +37,10 @@ constexpr int kWriteDelayMs = 20;
 constexpr int kTreePaneStartWidth = 176;
 /// What a window manager's title bar and borders take around a window.
 constexpr QSize kWindowFrame{16, 48};
+// Help > Save Diagnostic Report...: where the report went.
+constexpr Caption kReportSaved{"The diagnostic report is saved in %1. Send this file with your description of the "
+                               "problem.",
+                               "诊断报告已保存到 %1。描述问题时请附上此文件。"};
 
 } // namespace
 
@@ -389,7 +393,12 @@ void MainWindow::saveDiagnosticReport() {
     const auto file = m_services.fileDialogs->saveFile("zt640hn-diagnostic-report.txt", mainText(MainCaption::TextFileFilter, l));
     if (!file) return;
     const FileStatus written = writeFileAtomically(*file, m_services.radio->diagnosticReport(l));
-    if (!written) m_prompter->ask(Prompt{MessageId::FileError, Icon::Critical, Buttons::Ok, fileErrorArgs(FileAction::Write, *file, written)});
+    if (!written) {
+        m_prompter->ask(Prompt{MessageId::FileError, Icon::Critical, Buttons::Ok, fileErrorArgs(FileAction::Write, *file, written)});
+        return;
+    }
+    const std::string saved = fillCaption(kReportSaved, l, {pathText(std::filesystem::absolute(*file))});
+    m_prompter->ask(Prompt{MessageId::Custom, Icon::Information, Buttons::Ok, {}, Caption{saved.c_str(), saved.c_str()}});
 }
 
 void MainWindow::communicationPort() {

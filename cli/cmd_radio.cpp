@@ -33,6 +33,13 @@ using link::TransferResult;
 constexpr Caption kBlocksWritten{"%1 blocks written.", "写入了 %1 个数据块。"};
 constexpr Caption kPortValue{"--port takes a device path, COMn or a port number",
                              "--port 的值应为设备路径、COMn 或端口编号"};
+// A write that stopped after its first block went out: what the radio holds now.
+constexpr Caption kHalfWrittenRadio{
+    "The write stopped at %1%: the radio %2 on %3 is half-written, part new data and part old; write it again.",
+    "写入在 %1% 处停止：%3 上的对讲机 %2 只写入了一半，部分为新数据、部分为旧数据；请重新写入。"};
+constexpr Caption kHalfWrittenPort{
+    "The write stopped at %1%: the radio on %2 is half-written, part new data and part old; write it again.",
+    "写入在 %1% 处停止：%2 上的对讲机只写入了一半，部分为新数据、部分为旧数据；请重新写入。"};
 
 struct RadioRun {
     image::RadioImage image{};
@@ -46,6 +53,16 @@ struct RadioRun {
     std::string fileSha256;
     /// A write reads the radio first and sends only the blocks that differ.
     bool changedOnly = false;
+    /// A write: its first block went out, how far the write got, and
+    /// whether it went through to the read-back of a verify.
+    bool firstBlockSent = false;
+    int writePercent = 0;
+    bool verifyStarted = false;
+    /// Blocks went out but the write did not go through: the radio holds
+    /// part new data, part old (as the bench and the history say).
+    bool halfWritten() const {
+        return result.kind == TransferKind::WriteAll && !result.ok() && firstBlockSent && !verifyStarted;
+    }
 };
 
 std::string failureText(Context& ctx, const RadioRun& run);
@@ -109,6 +126,12 @@ bool runTransfer(Context& ctx, TransferKind kind, RadioRun& run, Session& sessio
     runner.setTrace(ctx.trace());
     runner.setSearchEnabled(!ctx.has("no-search"));
     runner.setVerifyAfterWrite(ctx.has("verify"));
+    QObject::connect(&runner, &link::TransferRunnerQt::firstBlockDue, [&run] { run.firstBlockSent = true; });
+    QObject::connect(&runner, &link::TransferRunnerQt::verifyStarted, [&run] { run.verifyStarted = true; });
+    QObject::connect(&runner, &link::TransferRunnerQt::progressChanged, [&run](int percent) {
+        // A write started again shows 0 % again; the radio keeps how far it got.
+        if (run.firstBlockSent && !run.verifyStarted) run.writePercent = std::max(run.writePercent, percent);
+    });
     if (!ctx.quiet()) {
         QObject::connect(&runner, &link::TransferRunnerQt::progressChanged, [&ctx](int percent) {
             std::fprintf(ctx.err, "%d%%\n", percent);
@@ -191,9 +214,19 @@ std::string failureText(Context& ctx, const RadioRun& run) {
     return ctx.message(MessageId::NoAnswerOnPort, {run.port, std::to_string(std::max<long>(tries, 1))});
 }
 
-/// The one error line of a transfer that did not complete.
+/// The one error line of a transfer that did not complete; a write that
+/// stopped part way (Ctrl+C, no answer, the line lost, another radio) says
+/// too which radio it left half-written (in a JSON answer, the "detail").
 int reportFailure(Context& ctx, const RadioRun& run) {
-    ctx.error(failureText(ctx, run));
+    std::string text = failureText(ctx, run);
+    if (run.halfWritten()) {
+        const std::string percent = std::to_string(run.writePercent);
+        const std::string serial = run.result.radioSerial.value_or("");
+        text += "\r\n" + (serial.empty() ? fillCaption(kHalfWrittenPort, ctx.language(), {percent, run.port})
+                                          : fillCaption(kHalfWrittenRadio, ctx.language(),
+                                                        {percent, shownValue(serial, 40), run.port}));
+    }
+    ctx.error(text);
     return kExitTransferFailed;
 }
 

@@ -62,10 +62,10 @@ ProbeOutcome askRadio(Session& session, const QString& device, const PortSetting
 
 } // namespace
 
-ProbeOutcome probeRadio(Session& session, const QString& device, SerialTrace* trace) {
+ProbeOutcome probeRadio(Session& session, const QString& device, SerialTrace* trace, bool otherSettings) {
     const PortSettings given = session.port;
     ProbeOutcome first = askRadio(session, device, given, trace);
-    if (first.answer || !first.openFailure.empty()) return first;
+    if (first.answer || !first.openFailure.empty() || !otherSettings) return first;
     // The other line settings of the port search: stop bits 1 and 2, with
     // and without RTS/CTS.
     for (std::int16_t stopBits : {1, 2}) {

@@ -13,7 +13,9 @@ namespace zt::link {
 
 /// Probes the radio on `device` (a path). `session`'s port settings are
 /// the ones tried first; they are as they were when the probe returns.
-/// Runs a local event loop until the radio answered or every setting was tried.
-ProbeOutcome probeRadio(Session& session, const QString& device, SerialTrace* trace = nullptr);
+/// Runs a local event loop until the radio answered or every setting was
+/// tried; `otherSettings` false tries the port's own settings only.
+ProbeOutcome probeRadio(Session& session, const QString& device, SerialTrace* trace = nullptr,
+                        bool otherSettings = true);
 
 } // namespace zt::link

@@ -1,7 +1,8 @@
 // The manual pages and the bash completion follow each program's --help:
 // every option, command, fault and window a program names there is in its
 // page, and the completion offers exactly the command line's options and
-// commands.
+// commands. The README's examples call only what the programs know, and its
+// quick start runs as written.
 #include "tests/e2e/cli_support.h"
 #include "tests/e2e/radio_session.h"
 
@@ -139,6 +140,97 @@ TEST(Manuals, TheDesktopProgramsPageFollowsItsHelp) {
     // The windows in the paragraph of --show.
     const std::string showParagraph = section(page, ".BI --show", ".TP");
     EXPECT_EQ(listed(missingFromText(showParagraph, windows)), "") << "windows of --show the page does not name";
+}
+
+/// The README's examples: the lines of its indented blocks and its `code`
+/// spans that call `program` ("zt640hn-cli --port X read -o F").
+std::vector<std::string> readmeCalls(const std::string& readme, const std::string& program) {
+    std::vector<std::string> calls;
+    const std::regex call("(^|[\\s`;(])(" + program + "( [^`#\\n]*)?)");
+    const std::regex span("`([^`]+)`");
+    std::istringstream in(readme);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> pieces;
+        if (line.starts_with("    ")) pieces.push_back(line.substr(4));
+        for (std::sregex_iterator it(line.begin(), line.end(), span), end; it != end; ++it)
+            pieces.push_back((*it)[1]);
+        for (const std::string& piece : pieces) {
+            std::smatch m;
+            if (std::regex_search(piece, m, call)) calls.push_back(m[2]);
+        }
+    }
+    return calls;
+}
+
+TEST(Manuals, TheReadmesExamplesCallOnlyWhatTheProgramsKnow) {
+    const std::string readme = sourceFile("README.md");
+    const std::string cliHelp = helpOf("zt640hn-cli", "--help-all");
+    const Words commands = matches(section(cliHelp, "Commands:", ""), std::regex(R"(\n  ([a-z][a-z0-9-]*))"));
+    struct Program {
+        const char* name;
+        Words options;
+    };
+    const Program programs[] = {
+        {"zt640hn-cli", longOptions(cliHelp)},
+        {"zt640hn-radio", longOptions(helpOf("zt640hn-radio", "--help"))},
+        {"zt640hn", longOptions(helpOf("zt640hn", "--help", {"QT_QPA_PLATFORM=offscreen"}))},
+    };
+    std::size_t examples = 0;
+    for (const Program& p : programs) {
+        for (const std::string& call : readmeCalls(readme, p.name)) {
+            ++examples;
+            // Every option it gives is one the program takes.
+            Words unknown;
+            for (const std::string& o : longOptions(call))
+                if (!p.options.contains(o)) unknown.insert(o);
+            EXPECT_EQ(listed(unknown), "") << "in the README: " << call;
+            // A command line example in a block names one of its commands.
+            if (std::string(p.name) != "zt640hn-cli" || call == p.name || call.find("COMMAND") != std::string::npos)
+                continue;
+            std::istringstream words(call);
+            std::string word;
+            bool named = false;
+            while (words >> word && !named) named = commands.contains(word);
+            const bool helpOnly = call.find("--help") != std::string::npos;
+            EXPECT_TRUE(named || helpOnly) << "no command in the README's " << call;
+        }
+    }
+    EXPECT_GT(examples, 40u) << "the README's examples were not found";
+}
+
+TEST(Manuals, TheReadmesQuickStartRunsAsWritten) {
+    // The block after "The command line without a radio", run by bash as a
+    // newcomer would paste it, in a folder of its own, on a copy of the
+    // installation; every line must succeed.
+    const std::string readme = sourceFile("README.md");
+    const std::size_t at = readme.find("**The command line without a radio.**");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream in(readme.substr(at));
+    std::string block, line;
+    while (std::getline(in, line) && !line.starts_with("    ")) {}
+    do {
+        if (!line.starts_with("    ")) break;
+        block += line.substr(4) + "\n";
+    } while (std::getline(in, line));
+    ASSERT_NE(block.find("zt640hn-radio --pty"), std::string::npos) << block;
+
+    TempDir dir;
+    copyInstallation(dir / "root");
+    std::filesystem::copy(ZT_PROGRAM_DIR "/Lists", dir / "root" / "V310" / "Lists", std::filesystem::copy_options::recursive);
+    const std::string script = "set -e\n"
+                               "cd '" + dir.path().string() + "'\n"
+                               "export PATH='" ZT_PROGRAM_DIR "':\"$PATH\" XDG_DATA_HOME=\"$PWD/data\" XDG_CONFIG_HOME=\"$PWD/config\"\n"
+                               // The virtual radio ends with the script, however it ends.
+                               "trap 'kill $(jobs -p) 2>/dev/null' EXIT\n"
+                               "zt640hn-cli() { command zt640hn-cli --root '" + (dir / "root").string() + "' \"$@\"; }\n" +
+                               block;
+    std::ofstream(dir / "quick-start.sh") << script;
+    const RunResult r = runBytes("/bin/bash", {(dir / "quick-start.sh").string()}, {}, 120);
+    EXPECT_EQ(r.exitCode, 0) << block << "\n---\n" << r.err;
+    for (const char* said : {"Read Data Completed.", "Verify Data Completed.", "No differences.", " write completed ",
+                             " verify completed "})
+        EXPECT_NE(r.out.find(said), std::string::npos) << said << "\n---\n" << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "club.dat"));
 }
 
 } // namespace

@@ -23,10 +23,24 @@ namespace fs = std::filesystem;
 namespace {
 
 struct ReportDialogs : FileDialogs {
-    fs::path answer;
+    fs::path answer; ///< empty: the user cancels the dialog
+    int asked = 0;
     std::optional<fs::path> openFile(const std::string&) override { return std::nullopt; }
-    std::optional<fs::path> saveFile(const fs::path&, const std::string&) override { return answer; }
+    std::optional<fs::path> saveFile(const fs::path&, const std::string&) override {
+        ++asked;
+        if (answer.empty()) return std::nullopt;
+        return answer;
+    }
 };
+
+/// How many times the radio was asked to enter programming mode, by its frame log.
+int programFrames(const fs::path& log) {
+    std::ifstream in(log);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" RX 50 52 4F 47 52 41 4D") != std::string::npos) ++n;
+    return n;
+}
 
 std::string textOf(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -43,6 +57,7 @@ struct Bench {
     MemoryIniStore settings;
     WindowPlacementStore placement{QString::fromStdString((dir / "placement.ini").string())};
     QProcess radio;
+    QString device; ///< the radio's
     DesktopRadio* commands = nullptr;
     std::unique_ptr<MainWindow> w;
 
@@ -53,10 +68,13 @@ struct Bench {
         s.versions.pairs = {{"V310", "V310"}};
         s.language.current = s.language.shown = Language::English;
         startNewDocument(s.ws, s.paths, "20261212");
-        radio.start(QStringLiteral(ZT_PROGRAM_DIR "/zt640hn-radio"), QStringList{QStringLiteral("--pty")} + radioOptions);
+        // Every frame the radio receives and sends, in frames.log.
+        radio.start(QStringLiteral(ZT_PROGRAM_DIR "/zt640hn-radio"),
+                    QStringList{QStringLiteral("--pty"), QStringLiteral("--log"), QString::fromStdString((dir / "frames.log").string())} +
+                        radioOptions);
         radio.waitForStarted();
         for (int i = 0; i < 300 && !radio.canReadLine(); ++i) radio.waitForReadyRead(100);
-        const QString device = QString::fromLocal8Bit(radio.readLine()).trimmed();
+        device = QString::fromLocal8Bit(radio.readLine()).trimmed();
         commands = new DesktopRadio(s);
         commands->useDevice(device, QStringLiteral("pty"));
         commands->setMessageView([](const RmgRecord&) {});
@@ -155,16 +173,41 @@ private slots:
     }
 
     void aRadioThatDoesNotAnswerOffersDiagnose() {
-        DiagnosingPrompter user;
-        Bench b(&user, {QStringLiteral("--fault"), QStringLiteral("silent")});
-        b.run(MainCaption::CheckRadioBand);
-        QCOMPARE(user.helpCaptions, (std::vector<std::string>{"&Diagnose…"}));
-        // The findings came while the question waited, right after it.
-        const auto asked = std::find_if(user.shown.begin(), user.shown.end(), [](const std::string& t) {
-            return t.find("Check Connection") != std::string::npos;
-        });
-        QVERIFY(asked != user.shown.end() && asked + 1 != user.shown.end());
-        QVERIFY2((asked + 1)->find("ok: the device /dev/pts/") == 0, (asked + 1)->c_str());
+        struct Case {
+            Language language;
+            std::string first;  ///< what matters, first: the port, at the line's speed
+            std::string device; ///< then the port's checks
+            std::vector<std::string> toTry;
+        };
+        const Case cases[] = {
+            {Language::English, "problem: no answer from a radio on %1 at 9600 baud\n", "\nok: the device %1 exists\n",
+             {"\nWhat to try:\n", "switch the radio on", "firmly into the radio's data socket",
+              "press Cancel, choose the other Cable in Setup > Communication Port (now: Standard (DTR and RTS on))"}},
+            {Language::Chinese, "problem: 在 %1 上（9600 波特）没有对讲机应答\n", "\nok: 设备 %1 ",
+             {"\n可以尝试：\n", "打开对讲机电源", "对讲机的数据插口", "按“取消”，在“设置 > 通讯端口”中换用另一种写频线设置（当前：标准（DTR 和 RTS 开））"}},
+        };
+        for (const Case& c : cases) {
+            DiagnosingPrompter user;
+            Bench b(&user, {QStringLiteral("--fault"), QStringLiteral("silent")});
+            b.s.language.current = c.language;
+            b.run(MainCaption::CheckRadioBand);
+            QCOMPARE(user.helpCaptions.size(), std::size_t(1));
+            // The findings came while the question waited, right after it.
+            const auto asked = std::find_if(user.shown.begin(), user.shown.end(), [](const std::string& t) {
+                return t.find("Check Connection") != std::string::npos || t.find("检测连接") != std::string::npos;
+            });
+            QVERIFY(asked != user.shown.end() && asked + 1 != user.shown.end());
+            const std::string& said = *(asked + 1);
+            const std::string device = b.device.toStdString();
+            QVERIFY2(said.find(fillText(c.first, {device})) == 0, said.c_str());
+            std::size_t at = said.find(fillText(c.device, {device}));
+            QVERIFY2(at != std::string::npos, said.c_str());
+            for (const std::string& step : c.toTry) {
+                const std::size_t next = said.find(step, at);
+                QVERIFY2(next != std::string::npos, (step + "\n---\n" + said).c_str());
+                at = next;
+            }
+        }
     }
 
     void checkConnectionAndTheReportSayWhatTheSystemSays() {
@@ -185,13 +228,50 @@ private slots:
             QVERIFY(b.w->action(MainCaption::ReadFromRadio)->isEnabled()); // the menus are back
 
             b.dialogs.answer = b.dir / "report.txt";
+            b.prompter.expect(MessageId::Custom); // where it went
+            const std::size_t before = b.prompter.texts().size();
             b.w->action(MainCaption::SaveDiagnosticReport)->trigger();
+            QCOMPARE(b.prompter.texts().size(), before + 1);
+            const std::string saved = language == Language::English ? "The diagnostic report is saved in " : "诊断报告已保存到 ";
+            QVERIFY2(b.prompter.texts().back() == saved + (b.dir / "report.txt").string() +
+                                                      (language == Language::English
+                                                           ? ". Send this file with your description of the problem."
+                                                           : "。描述问题时请附上此文件。"),
+                     b.prompter.texts().back().c_str());
             const std::string report = textOf(b.dialogs.answer);
             for (const std::string& part : {std::string("program: zt640hn 3.10.0 (V310)"), std::string("\nports:\n"),
                                             std::string("\nchecks:\n") + device, radio, std::string("Check Radio Band: completed"),
                                             std::string("! band check ends: completed")})
                 QVERIFY2(report.find(part) != std::string::npos, (part + "\n---\n" + report).c_str());
         }
+    }
+
+    void theReportAsksTheRadioOnceAndKeepsACancelledTransferCancelled() {
+        Bench b(nullptr, {QStringLiteral("--fault"), QStringLiteral("silent")});
+        const fs::path log = b.dir / "frames.log";
+
+        // The band check the user gives up at "Check Connection. Retry or Cancel?".
+        b.prompter.expect(MessageId::NoAnswer, Answer::Cancel);
+        b.run(MainCaption::CheckRadioBand);
+        QVERIFY2(b.prompter.problems().empty(), b.prompter.problems().c_str());
+        const int asked = programFrames(log);
+        QVERIFY(asked > 0);
+
+        // A report the user does not save asks nothing of the radio.
+        b.w->action(MainCaption::SaveDiagnosticReport)->trigger();
+        QCOMPARE(b.dialogs.asked, 1);
+        QCOMPARE(programFrames(log), asked);
+
+        b.dialogs.answer = b.dir / "report.txt";
+        b.prompter.expect(MessageId::Custom);
+        b.w->action(MainCaption::SaveDiagnosticReport)->trigger();
+        QVERIFY2(b.prompter.problems().empty(), b.prompter.problems().c_str());
+        const std::string report = textOf(b.dialogs.answer);
+        for (const std::string& part : {std::string("Check Radio Band: cancelled"), std::string("\nproblem: no radio answered on "),
+                                        std::string("with the port's own settings only; Setup > Check Connection… tries")})
+            QVERIFY2(report.find(part) != std::string::npos, (part + "\n---\n" + report).c_str());
+        // One question, with the port's own settings: the report is there at once.
+        QCOMPARE(programFrames(log), asked + 1);
     }
 };
 
