@@ -251,7 +251,19 @@ void DesktopRadio::identifyRadio(std::function<void(const std::string&)> done) {
     if (!m_runner.busy()) m_identified = nullptr;
 }
 
-void DesktopRadio::writeToRadio() { start(TransferKind::WriteAll); }
+void DesktopRadio::writeToRadio() {
+    if (!m_writeChangedOnly) return start(TransferKind::WriteAll);
+    if (m_runner.busy()) return;
+    // Asked once, before the radio is read: the write follows the read
+    // without another question.
+    if (m_prompter->ask(Prompt{MessageId::ConfirmWrite, Icon::Question, Buttons::OkCancel}) != Answer::Ok) return;
+    m_readBeforeWrite = true;
+    m_runner.setReadKeepsDocument(true);
+    m_runner.setReadSerial(true);
+    m_runner.skipConfirmation();
+    start(TransferKind::ReadAll);
+    if (!m_runner.busy()) m_readBeforeWrite = false;
+}
 void DesktopRadio::checkRadioBand() { start(TransferKind::BandCheck); }
 void DesktopRadio::readInformation() { start(TransferKind::ReadInformation); }
 
@@ -353,6 +365,22 @@ void DesktopRadio::onFinished() {
             return;
         }
     }
+    if (std::exchange(m_readBeforeWrite, false)) {
+        m_runner.setReadKeepsDocument(false);
+        m_runner.setReadSerial(false);
+        if (result.ok() && !quiet && m_runner.machine().radioSerial()) {
+            // What the radio holds is known: the write of what differs follows,
+            // only to this radio, its written blocks read back.
+            m_held = m_image;
+            m_runner.writeOnlyChanges(m_held, *m_runner.machine().radioSerial());
+            m_runner.setVerifyWrittenOnly(true);
+            m_runner.skipConfirmation();
+            QMetaObject::invokeMethod(
+                this, [this] { start(TransferKind::WriteAll, false); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+    m_runner.setVerifyWrittenOnly(false);
     auto comparisonDone = std::move(m_comparisonDone);
     m_comparisonDone = nullptr;
     auto identified = std::exchange(m_identified, nullptr);

@@ -64,6 +64,7 @@ public:
     const RmgRecord* embeddedMessage() const override { return m_information.valid ? &m_information : nullptr; }
     void endTransfer() override;
     void setVerifyAfterWrite(bool on) override;
+    void setWriteChangedOnly(bool on) override { m_writeChangedOnly = on; }
     void setTraceEveryTransfer(bool on) override { m_traceEvery = on; }
     void checkConnection() override;
     std::string diagnosticReport(Language language) override;
@@ -162,6 +163,10 @@ private:
     std::unique_ptr<link::TransferRecorderQt> m_recorder;
     /// The read or write that waits for the information read identifying the radio.
     link::TransferKind m_afterIdentify = link::TransferKind::Idle;
+    bool m_writeChangedOnly = false;
+    /// The read under way is the first half of a write of what differs.
+    bool m_readBeforeWrite = false;
+    image::RadioImage m_held{};
     /// Write blocks are going out (not the read-back of a verify), and how far they got.
     bool m_writing = false;
     int m_writePercent = 0;

@@ -93,6 +93,7 @@ constexpr std::array<Caption, static_cast<std::size_t>(MainCaption::Count_)> kMa
     {"&Next", "下一步(&N)"},
     {"No new port appeared: plug the cable in, wait a moment, then press Next", "没有出现新端口：请插上写频线，稍候再按“下一步”"},
     {"&Diagnose…", "诊断(&D)…"},
+    {"Write &Only What Changed", "只写入改动部分(&O)"},
 }};
 
 constexpr std::array<Caption, static_cast<std::size_t>(ReportCaption::Count_)> kReport = {{

@@ -57,6 +57,8 @@ enum class MainCaption {
     FindCable, FindUnplug, FindPlugIn, FindNext, FindNothingNew,
     // beside Retry and Cancel when the radio does not answer
     Diagnose,
+    // Program > Write Only What Changed
+    WriteChangedOnly,
     Count_
 };
 

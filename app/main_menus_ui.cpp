@@ -21,6 +21,7 @@ namespace zt {
 namespace {
 
 constexpr const char* kVerifyKey = "VerifyAfterWrite";
+constexpr const char* kChangedOnlyKey = "WriteChangedOnly";
 constexpr const char* kSerialTraceKey = "SerialTrace";
 
 } // namespace
@@ -116,6 +117,8 @@ void MainWindow::buildMenus() {
     addItem(program, C::Bench, [this] { m_bench->showBench(); });
     program->addSeparator();
     addSettingToggle(program, C::VerifyAfterWrite, kVerifyKey, [this](bool on) { m_services.radio->setVerifyAfterWrite(on); });
+    addSettingToggle(program, C::WriteChangedOnly, kChangedOnlyKey,
+                     [this](bool on) { m_services.radio->setWriteChangedOnly(on); });
 
     QMenu* setup = menu(C::MenuSetup);
     addItem(setup, C::CommunicationPort, [this] { communicationPort(); });

@@ -42,6 +42,9 @@ public:
     virtual void endTransfer() {}
     /// Program > Verify after Write: a write-all reads the radio back and compares.
     virtual void setVerifyAfterWrite(bool) {}
+    /// Program > Write Only What Changed: a write reads the radio first and
+    /// sends only the blocks that differ.
+    virtual void setWriteChangedOnly(bool) {}
     /// Setup > Serial Trace: every transfer recorded into a file of its own.
     virtual void setTraceEveryTransfer(bool) {}
     /// Setup > Check Connection...: what the system says about the port.

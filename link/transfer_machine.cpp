@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace zt::link {
 namespace {
@@ -126,9 +127,11 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
     }
     switch (kind) {
     case TransferKind::ReadAll:
+        if (std::exchange(m_confirmed, false)) return goAhead(), true;
         ask(Question::Confirm, Prompt{MessageId::ConfirmRead, Icon::Question, Buttons::OkCancel});
         break;
     case TransferKind::WriteAll:
+        if (std::exchange(m_confirmed, false)) return goAhead(), true;
         ask(Question::Confirm, Prompt{MessageId::ConfirmWrite, Icon::Question, Buttons::OkCancel});
         break;
     case TransferKind::ReadInformation:
@@ -140,6 +143,19 @@ bool TransferMachine::start(TransferKind kind, const SerialSettings& settings) {
         break;
     }
     return true;
+}
+
+void TransferMachine::goAhead() {
+    m_d.ops.blank(m_d.image);
+    if (m_kind == TransferKind::WriteAll) m_d.ops.pack(m_d.image, m_d.session, m_ctx.radioBandCode);
+    if (m_kind == TransferKind::WriteAll && m_held) {
+        // What is never written stays as the radio holds it: the image is
+        // then what the radio holds after the write.
+        std::copy_n(m_held->image.begin(), kWrittenFirst, m_d.image.begin());
+        std::copy(m_held->image.begin() + kWrittenEnd, m_held->image.end(), m_d.image.begin() + kWrittenEnd);
+    }
+    m_d.host.transferRunning(m_kind);
+    act(m_job->start());
 }
 
 void TransferMachine::writeOnlyChanges(const image::RadioImage& held, std::string serial) {
@@ -237,16 +253,7 @@ void TransferMachine::answer(Answer a) {
             finish();
             return;
         }
-        m_d.ops.blank(m_d.image);
-        if (m_kind == TransferKind::WriteAll) m_d.ops.pack(m_d.image, m_d.session, m_ctx.radioBandCode);
-        if (m_kind == TransferKind::WriteAll && m_held) {
-            // What is never written stays as the radio holds it: the image is
-            // then what the radio holds after the write.
-            std::copy_n(m_held->image.begin(), kWrittenFirst, m_d.image.begin());
-            std::copy(m_held->image.begin() + kWrittenEnd, m_held->image.end(), m_d.image.begin() + kWrittenEnd);
-        }
-        m_d.host.transferRunning(m_kind);
-        act(m_job->start());
+        goAhead();
         return;
     case Question::RestartAfterNoAnswer:
         if (yes) restartAfterNoAnswer();
@@ -543,6 +550,8 @@ bool TransferMachine::showOutcome() {
             m_result.documentReplaced = true;
         }
         m_ctx.radioBandCode = image::readBandCode(m_d.image);
+        // The read before a write says nothing: the write says how it went.
+        if (m_readSerial && m_readKeepsDocument) return false;
         ask(Question::Closing, Prompt{MessageId::ReadDone, Icon::Information, Buttons::Ok});
         return true;
     case TransferKind::WriteAll:

@@ -100,8 +100,14 @@ public:
     /// written; what was read before the write stands for the rest.
     void setVerifyWrittenOnly(bool enabled) { m_verifyWrittenOnly = enabled; }
     /// A read-all also reads the radio's serial number (radioSerial()), so
-    /// that a write of what differs can follow it on the same radio.
+    /// that a write of what differs can follow it on the same radio. Such a
+    /// read that keeps the document says nothing when it completes: the write
+    /// after it does.
     void setReadSerial(bool enabled) { m_readSerial = enabled; }
+    /// The next read-all or write-all goes ahead without its confirmation:
+    /// the user confirmed already (a write of what differs, asked once before
+    /// its read).
+    void skipConfirmation() { m_confirmed = true; }
     /// The radio's serial number as the last transfer read it (raw bytes);
     /// nothing when it did not read it.
     const std::optional<std::string>& radioSerial() const { return m_ctx.radioSerial; }
@@ -153,6 +159,8 @@ private:
     void abandon();
     void ask(Question q, Prompt prompt);
     void restartAfterNoAnswer();
+    /// The confirmation was given: blank (and pack) the image, first frame out.
+    void goAhead();
     /// Another radio answered when the transfer started again.
     void otherRadio();
     /// The line went away after it was open: the transfer ends with the
@@ -191,6 +199,7 @@ private:
     bool m_verifying = false;
     bool m_verifyWrittenOnly = false;
     bool m_readSerial = false;
+    bool m_confirmed = false;
     image::RadioImage m_readBack{};
     /// What the radio holds, for a write of what differs only.
     struct Held {

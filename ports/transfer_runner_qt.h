@@ -41,6 +41,8 @@ public:
     bool verifyAfterWrite() const { return m_machine.verifyAfterWrite(); }
     /// A read-all fills the image only and leaves the document as it is.
     void setReadKeepsDocument(bool enabled) { m_machine.setReadKeepsDocument(enabled); }
+    /// The next read-all or write-all does not ask for its confirmation.
+    void skipConfirmation() { m_machine.skipConfirmation(); }
     /// The read-back after a write of what differs reads the written blocks only.
     void setVerifyWrittenOnly(bool enabled) { m_machine.setVerifyWrittenOnly(enabled); }
     /// A read-all also reads the radio's serial number (machine().radioSerial()).

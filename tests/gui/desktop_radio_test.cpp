@@ -314,6 +314,38 @@ private slots:
         }
     }
 
+    void writeOnlyWhatChangedReadsFirstAndAsksOnce() {
+        Bench b;
+        QAction* changedOnly = b.item(MainCaption::WriteChangedOnly);
+        QVERIFY(changedOnly && changedOnly->isCheckable() && !changedOnly->isChecked());
+        changedOnly->setChecked(true);
+        QCOMPARE(b.settings.read("language", "WriteChangedOnly").value_or("0"), "1");
+        b.w->verifyItem()->setChecked(true);
+        b.s.ws.doc.LocalInformation.Line1.setPadded("BENCH 8");
+        // One question before the radio is read, none between the read and the write.
+        b.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
+        b.prompter.expect(MessageId::WriteDone, Answer::Ok);
+        b.prompter.expect(MessageId::VerifyDone, Answer::Ok);
+        b.run(MainCaption::WriteToRadio);
+        QVERIFY2(b.problems().isEmpty(), qPrintable(b.problems()));
+        const link::TransferResult& r = b.commands->runner().lastResult();
+        QVERIFY(r.ok() && r.verified);
+        QVERIFY(r.blocksWritten > 0 && r.blocksWritten < 477);
+        // The read is in the history as the backup it is, beside the write and its read-back.
+        const auto entries = b.entries();
+        QCOMPARE(entries.size(), std::size_t(3));
+        QCOMPARE(entries[0].operation, history::Operation::Verify);
+        QCOMPARE(entries[1].operation, history::Operation::Write);
+        QCOMPARE(entries[2].operation, history::Operation::Read);
+        b.radio->stop();
+        const auto memory = bytesOf(b.memory());
+        image::RadioImage image{};
+        std::copy(memory.begin(), memory.end(), image.begin());
+        RadioDocument inRadio;
+        image::unpackDocument(image, inRadio);
+        QCOMPARE(QString::fromStdString(inRadio.LocalInformation.Line1.text()).trimmed(), QStringLiteral("BENCH 8"));
+    }
+
     void verifyReportsTheFirstCellThatKeptItsOldByte() {
         // The channel bitmaps are written as 00 or a few bits, never 5A.
         Bench b({"--fault", "stuck:0x1D10"}, 0x5A);

@@ -175,7 +175,7 @@ void MainWindowTest::menusToolbarAndTreeFollowTheLayout() {
     QCOMPARE(layoutOf(menuOf(MainCaption::ImportChannels)), (QStringList{"From a &CSV File…", "&Ready-made List…"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuProgram)),
              (QStringList{"&Read from Radio", "&Write to Radio", "&Compare with Radio", "-", "&History…", "&Bench…",
-                          "-", "&Verify after Write"}));
+                          "-", "&Verify after Write", "Write &Only What Changed"}));
     QCOMPARE(layoutOf(menuOf(MainCaption::MenuEdit)),
              (QStringList{"&Undo", "&Redo", "-", "&Channel Information", "-", "&Option Features", "-", "-",
                           "Local &Information", "Embedded &Message"}));
