@@ -197,9 +197,11 @@ int Context::saveTrace() {
 int Context::finish(int exitCode, std::FILE* out) {
     // diff with differences and check with channels out of range answer
     // as a success does; every other failure answers with its error.
+    // A command that answers in lines answers its failure in one line too.
+    const bool inLines = line.command && line.command->answersInLines;
     const bool answered = exitCode == kExitOk || exitCode == kExitOutOfRange || exitCode == kExitDifferent ||
                           m_answerStands;
-    if (m_streamed && (exitCode == kExitOk || exitCode == kExitTransferFailed)) {
+    if (m_streamed && (exitCode == kExitOk || exitCode == kExitTransferFailed) && !(inLines && m_error)) {
         // Every line is out already.
     } else if (json()) {
         Json j;
@@ -209,7 +211,8 @@ int Context::finish(int exitCode, std::FILE* out) {
             const ReportedError e = m_error.value_or(ReportedError{});
             j = Json{{"error", {{"exitCode", exitCode}, {"message", e.message}, {"detail", e.detail}}}};
         }
-        const std::string text = jsonText(j) + "\n";
+        const std::string text =
+            (inLines ? j.dump(-1, ' ', false, Json::error_handler_t::replace) : jsonText(j)) + "\n";
         std::fwrite(text.data(), 1, text.size(), out);
     } else {
         std::fwrite(m_text.data(), 1, m_text.size(), out);

@@ -100,6 +100,7 @@ struct Context {
     /// finish() adds nothing for a run that went its course (exit 0 or 1).
     /// False when the line did not reach it.
     bool streamLine(const std::string& line);
+
     /// Standard output, for streamLine (what tests give instead).
     std::FILE* out = stdout;
     /// The JSON answer, printed even when the command fails (doctor: the

@@ -13,6 +13,8 @@
 #include <QFile>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
 
 namespace zt::cli {
 namespace {
@@ -26,7 +28,30 @@ constexpr Caption kHalfWrittenNote{"Stopped during the write: %1 is half-written
 constexpr Caption kEveryPortStopped{"Every port of the bench stopped before the run was over: the line to the radios was lost.",
                                     "运行结束前工作台的所有串口都已停止：与对讲机的连接已断开。"};
 
+constexpr Caption kSamePort{"--port %1 and --port %2 are the same port", "--port %1 与 --port %2 是同一个端口"};
+
 constexpr std::size_t kUnitsLimitBytes = 1 << 20;
+
+/// The device a port of the bench names, as the system knows it: links
+/// (such as /dev/serial/by-id) followed; a number by its device.
+std::string portIdentity(const QString& device, std::int16_t number, const link::PortListQt& ports) {
+    QString named = device;
+    if (named.isEmpty()) named = ports.deviceFor(number).value_or(QStringLiteral("COM%1").arg(number));
+    const std::filesystem::path path(QFile::encodeName(named).toStdString());
+    std::error_code ec;
+    const auto real = std::filesystem::canonical(path, ec);
+    return ec ? path.lexically_normal().string() : real.string();
+}
+
+/// Where the trace of a port goes: FILE with the port's device in its name
+/// ("bench.trace" and /dev/ttyUSB0: "bench-ttyUSB0.trace").
+std::filesystem::path portTracePath(const std::filesystem::path& file, const std::string& port) {
+    std::string name = port;
+    if (name.starts_with("/dev/")) name.erase(0, 5);
+    for (char& c : name)
+        if (c == '/' || c == '\\' || c == ' ') c = '-';
+    return file.parent_path() / (file.stem().string() + "-" + name + file.extension().string());
+}
 
 std::string orDash(const std::string& s) { return s.empty() ? "-" : escapedText(s); }
 
@@ -77,6 +102,18 @@ int cmdBench(Context& ctx) {
         if (!port) return ctx.usage(kPortValue.pick(ctx.language()));
         ports.push_back({port->device, port->number});
     }
+    // Two stations on one port would each answer half of what the other asks.
+    {
+        const link::PortListQt list = ctx.portList();
+        const std::vector<std::string> given = ctx.texts("port");
+        std::map<std::string, std::size_t> seen;
+        for (std::size_t i = 0; i < ports.size(); ++i) {
+            const auto [at, fresh] = seen.emplace(portIdentity(ports[i].device, ports[i].number, list), i);
+            if (!fresh)
+                return ctx.usage(fillCaption(kSamePort, ctx.language(),
+                                             {shownValue(given[at->second], 80), shownValue(given[i], 80)}));
+        }
+    }
 
     HistoryRun* history = historyOf(ctx);
     if (!history) return kExitUsage;
@@ -86,6 +123,7 @@ int cmdBench(Context& ctx) {
     bench.run().setRadioLimit(ctx.number("count", 0));
     bench.run().setVerifyWrittenOnly(ctx.has("verify-written"));
     bench.run().setWriteWhole(ctx.has("write-whole"));
+    if (ctx.has("trace")) bench.traceEachPort(link::traceProgramLine("zt640hn-cli", ctx.session.paths.programVersion));
 
     QEventLoop loop;
     bool anyFailed = false;
@@ -148,6 +186,13 @@ int cmdBench(Context& ctx) {
     });
     if (!bench.allStopped() || !bench.allRecorded()) loop.exec();
     bench.waitForRecords();
+    // Each port's trace, the port in its name.
+    if (const auto trace = ctx.path("trace")) {
+        for (int i = 0; i < bench.stations(); ++i) {
+            if (const int rc = ctx.writeFile(portTracePath(*trace, bench.station(i).port()), bench.trace(i)->text()))
+                return rc;
+        }
+    }
     if (outputLost) {
         ctx.error(MessageId::FileError, fileErrorArgs(FileAction::Write, {}, FileStatus{FileProblem::Other, 0}));
         return kExitFileError;
@@ -182,6 +227,6 @@ constexpr OptionDef kBenchOptions[] = {
 constinit const CommandDef kBenchCommand{
     "bench", "FILE --port P [--port P]... [--units CSV] [--count N] [--no-backup] [--verify-written] [--write-whole]",
     {"The dealer's bench: programs and verifies every radio plugged in.", "经销商工作台：对插入的每台对讲机写入并校验。"},
-    kBenchOptions, 1, 1, cmdBench, kInputFile};
+    kBenchOptions, 1, 1, cmdBench, kInputFile, true};
 
 } // namespace zt::cli

@@ -95,6 +95,9 @@ struct CommandDef {
     /// What the arguments name, in order (kInputFile, kEditedFile); empty:
     /// no argument names a file.
     std::span<const ArgumentRole> argumentRoles = {};
+    /// The command answers in lines, one JSON object a line as it goes
+    /// (bench): its failures, a usage error included, are one line too.
+    bool answersInLines = false;
 
     /// The role of the argument at `index`.
     ArgumentRole argumentRole(std::size_t index) const {

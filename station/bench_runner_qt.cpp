@@ -19,6 +19,7 @@ struct BenchRunnerQt::Port : BenchListener {
         void stop() override { t.stop(); }
     } timerAdapter{timer};
     std::unique_ptr<BenchStation> station;
+    std::unique_ptr<SerialTrace> trace;
 
     Port(BenchRunnerQt& o, int i, const PortListQt& list) : owner(o), index(i), line(list) {
         timer.setSingleShot(true);
@@ -115,6 +116,11 @@ bool BenchRunnerQt::addPort(const QString& device, std::int16_t number, PortFail
     QString shown = device;
     if (shown.isEmpty()) shown = m_portList->deviceFor(number).value_or(QStringLiteral("COM%1").arg(number));
     Port* p = port.get();
+    if (!m_traceProgramLine.empty()) {
+        p->trace = std::make_unique<SerialTrace>(m_traceProgramLine);
+        p->trace->begin(QFile::encodeName(shown).toStdString() + " " + lineSettingsText(settings));
+        p->line.setTrace(p->trace.get());
+    }
     p->station = std::make_unique<BenchStation>(BenchStation::Deps{p->line, p->timerAdapter, m_run, *p, m_clock},
                                                 settings, QFile::encodeName(stableDevicePath(shown)).toStdString());
     connect(&p->timer, &QTimer::timeout, this, [p] { p->station->onTimeout(); });
@@ -126,6 +132,8 @@ bool BenchRunnerQt::addPort(const QString& device, std::int16_t number, PortFail
     }
     return true;
 }
+
+const SerialTrace* BenchRunnerQt::trace(int i) const { return m_ports.at(static_cast<std::size_t>(i))->trace.get(); }
 
 const BenchStation& BenchRunnerQt::station(int i) const { return *m_ports.at(static_cast<std::size_t>(i))->station; }
 

@@ -64,6 +64,11 @@ public:
     BenchRun& run() { return m_run; }
     /// How the radios' reasons are worded.
     void setLanguage(Language language) { m_language = language; }
+    /// Every port added from now on records a serial trace of its own, its
+    /// header beginning with `programLine` ("zt640hn-cli 3.10.0 (V310)").
+    void traceEachPort(std::string programLine) { m_traceProgramLine = std::move(programLine); }
+    /// The trace of station `i`; null when ports are not traced.
+    const SerialTrace* trace(int i) const;
 
 signals:
     void stepChanged(int station);
@@ -92,6 +97,7 @@ private:
     /// One thread, so that the records of a radio keep their order.
     QThreadPool m_recording;
     int m_recordsPending = 0;
+    std::string m_traceProgramLine;
 };
 
 } // namespace zt::link

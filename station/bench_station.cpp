@@ -7,6 +7,8 @@
 #include "link/transfer_machine.h"
 #include "settings/local_information.h"
 
+#include <utility>
+
 namespace zt::link {
 namespace {
 
@@ -24,6 +26,8 @@ constexpr Caption kStepCaptions[] = {
 };
 
 constexpr Caption kNotInList{"Not in the unit list.", "不在单元列表中。"};
+constexpr Caption kOnTwoPorts{"A radio with the serial number %1 is on another port of the bench already.",
+                              "序列号为 %1 的对讲机已在工作台的另一个端口上。"};
 constexpr Caption kAlreadyDone{"Already done with this file.", "已用此文件写入过。"};
 constexpr Caption kHalfWritten{"Half-written: the write stopped at %1%.", "写入了一半：写入停在 %1%。"};
 constexpr Caption kEndFailed{"Failed: %1", "失败：%1"};
@@ -80,6 +84,7 @@ std::string benchReason(const BenchRadio& r, Language language) {
         break;
     case BenchFailure::LineLost: reason = messageText(lineLostMessage(r.failedIn), language); break;
     case BenchFailure::NotInList: reason = kNotInList.pick(language); break;
+    case BenchFailure::OnTwoPorts: reason = fillCaption(kOnTwoPorts, language, {r.serial}); break;
     case BenchFailure::Stopped: reason = messageText(MessageId::TransferCancelled, language); break;
     case BenchFailure::OtherRadio:
         reason = messageText(otherRadioMessage(r.failedIn), language,
@@ -128,6 +133,15 @@ void BenchRun::pack(image::RadioImage& image, const std::optional<UnitLines>& li
 std::uint64_t BenchRun::doneAt(const std::string& serial) const {
     const auto it = m_done.find(serial);
     return it == m_done.end() ? 0 : it->second;
+}
+
+bool BenchRun::claim(const std::string& serial) {
+    if (serial.empty()) return true;
+    return m_claimed.insert(serial).second;
+}
+
+void BenchRun::release(const std::string& serial) {
+    m_claimed.erase(serial);
 }
 
 std::optional<UnitLines> BenchRun::takeNextUnit() {
@@ -437,6 +451,8 @@ void BenchStation::identified() {
     m_lastArrivalTick = now;
     const std::uint64_t done = m_d.run.doneAt(m_radio.serial);
     if (done != 0 && otherSince < done) return endRadio(BenchResult::Skipped);
+    if (!m_d.run.claim(m_radio.serial)) return fail(BenchFailure::OnTwoPorts);
+    m_claimed = true;
 
     if (const auto& units = m_d.run.units()) {
         if (units->by() == UnitList::By::Serial) {
@@ -483,6 +499,7 @@ void BenchStation::fail(BenchFailure failure) {
 }
 
 void BenchStation::endRadio(BenchResult result) {
+    if (std::exchange(m_claimed, false)) m_d.run.release(m_radio.serial);
     if (m_step == BenchStep::Writing && m_job) m_radio.blocksWritten = m_job->blocksWritten();
     m_job.reset();
     m_radio.result = result;

@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,7 @@ enum class BenchFailure {
     NotInList,
     Stopped,
     OtherRadio, ///< another radio answered when a step started again
+    OnTwoPorts, ///< a radio of this serial number is under way on another port
 };
 
 /// One radio as it ended on a station.
@@ -149,6 +151,11 @@ public:
     void setRadioLimit(int count) { m_limit = count; }
     bool mayTakeRadio() const { return !unitsUsedUp() && (m_limit <= 0 || m_ended + m_underWay < m_limit); }
     void radioBegun() { ++m_underWay; }
+    /// A station takes the radio of `serial`; false when another station has
+    /// a radio of that serial number under way (one of the two is no radio
+    /// the operator meant). An empty serial names no radio and is always taken.
+    bool claim(const std::string& serial);
+    void release(const std::string& serial);
     void radioEnded(BenchResult result) {
         --m_underWay;
         if (result != BenchResult::Skipped) ++m_ended;
@@ -166,6 +173,7 @@ private:
     bool m_writeWhole = false;
     std::uint64_t m_ticks = 0;
     std::map<std::string, std::uint64_t> m_done;
+    std::set<std::string> m_claimed; ///< the serials of the radios under way
     std::size_t m_handedOut = 0;
     int m_limit = 0;
     int m_ended = 0;
@@ -298,6 +306,8 @@ private:
     std::chrono::steady_clock::time_point m_began;
 
     BenchRadio m_radio;
+    /// m_radio's serial is claimed in the run.
+    bool m_claimed = false;
     std::optional<BenchRadio> m_last;
     image::RadioImage m_infoImage{};
     image::RadioImage m_backup{};

@@ -69,6 +69,8 @@ std::optional<UnitList> UnitList::parse(std::string_view csv, std::string& probl
         }
     }
     for (auto& [n, lines] : ordered) list.m_byOrder.push_back(std::move(lines));
+    // A list of no units would fail every radio (by serial) or take none (by order).
+    if (list.m_byOrder.empty()) return fail(records.back().line + 1, "the list holds no units");
     return list;
 }
 

@@ -342,6 +342,27 @@ TEST_F(BenchTest, OnlyAVerifiedWriteMakesARadioAlreadyDone) {
     expectProgrammed(run, x, std::nullopt);
 }
 
+TEST_F(BenchTest, OneSerialOnTwoPortsAtOnceFailsTheSecond) {
+    link::BenchRun run(session, std::nullopt, false);
+    Rig a(run, clock, "A");
+    Rig b(run, clock, "B");
+    ScriptedRadio first = radioWithSerial("SER-TWIN");
+    ScriptedRadio second = radioWithSerial("SER-TWIN");
+    const image::RadioImage secondBefore = second.memory;
+    a.plug(&first);
+    a.start();
+    drive(clock, {&a}, [&] { return a.station.writing(); });
+    b.plug(&second);
+    b.start();
+    drive(clock, {&a, &b}, [&] { return a.ended.size() == 1 && b.ended.size() == 1; });
+    ASSERT_EQ(b.ended.size(), 1u);
+    EXPECT_EQ(a.ended.at(0).result, BenchResult::Done);
+    EXPECT_EQ(b.ended[0].failure, BenchFailure::OnTwoPorts);
+    EXPECT_EQ(link::benchReason(b.ended[0], Language::English),
+              "A radio with the serial number SER-TWIN is on another port of the bench already.");
+    EXPECT_EQ(second.memory, secondBefore);
+}
+
 TEST_F(BenchTest, ACountOfOneTakesOneRadioOverEveryPort) {
     link::BenchRun run(session, std::nullopt, false);
     run.setRadioLimit(1);
@@ -493,6 +514,7 @@ TEST_F(BenchTest, UnitListsGiveEachRadioItsLines) {
     const char* const refused[] = {
         "Name,Line1,Line2\nA,B,C\n", "Serial,Line1,Line2\nS1\n", "Serial,Line1,Line2\nS1,A,B\nS1,C,D\n",
         "Order,Line1,Line2\nfirst,A,B\n", "Serial,Line1,Line2\nS1,ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456,B\n", "",
+        "Serial,Line1,Line2\n", "Order,Line1,Line2\n\n",
     };
     for (const char* text : refused) EXPECT_FALSE(link::UnitList::parse(text, problem)) << text;
 }

@@ -174,7 +174,11 @@ TEST_F(BenchCli, RefusesWhatItCannotUse) {
     {
         std::ofstream units(dir / "bad.csv");
         units << "Name,Line1,Line2\nX,A,B\n";
+        std::ofstream empty(dir / "empty.csv");
+        empty << "Serial,Line1,Line2\n";
     }
+    RadioProcess radio({});
+    std::filesystem::create_symlink(radio.device().toStdString(), dir / "cable");
     const struct {
         QStringList args;
         int exitCode;
@@ -184,13 +188,33 @@ TEST_F(BenchCli, RefusesWhatItCannotUse) {
         {{"bench", path("missing.dat"), "--port", "/dev/pts/0"}, 3},
         {{"bench", path("club.dat"), "--port", "/dev/pts/0", "--units", path("bad.csv")}, 3},
         {{"bench", path("club.dat"), "--port", path("no-such-device")}, 1},
+        {{"bench", path("club.dat"), "--port", "/dev/pts/0", "--units", path("empty.csv")}, 3}, // no units
+        // One port twice, by its name and through a link to it.
+        {{"bench", path("club.dat"), "--port", radio.device(), "--port", path("cable")}, 2},
     };
     for (const auto& c : cases) {
         const CliRun run = cli(QStringList{"--json"} + c.args, 30);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString() << "\n" << run.err;
+        // The bench answers in lines: its own failure is one object on one line too.
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
         const json j = json::parse(run.out, nullptr, false);
         EXPECT_TRUE(j.is_object() && j.contains("error")) << run.out;
     }
+}
+
+TEST_F(BenchCli, TracesEachPortIntoAFileOfItsOwn) {
+    ASSERT_EQ(cli({"new", "-o", path("club.dat")}).exitCode, 0);
+    RadioProcess a({"--radios", "1", "--serial", "SIM-T000001"});
+    const CliRun run = cli({"--trace", path("bench.trace"), "bench", path("club.dat"), "--port", a.device(), "--count", "1",
+                            "--no-backup"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string name = a.device().toStdString().substr(5); // "/dev/pts/3" -> "pts-3"
+    std::replace(name.begin(), name.end(), '/', '-');
+    const auto trace = fileBytes(dir / ("bench-" + name + ".trace"));
+    const std::string text(trace.begin(), trace.end());
+    EXPECT_NE(text.find("# port " + a.device().toStdString()), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("|PROGRAM|"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "bench.trace"));
 }
 
 } // namespace
