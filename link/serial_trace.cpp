@@ -49,7 +49,9 @@ void SerialTrace::begin(std::string_view portLine) {
 bool SerialTrace::room() {
     if (m_text.size() < kMaxText) return true;
     if (!m_full) {
+        // An event line like every other, with its time: a full trace still replays.
         m_full = true;
+        stamp();
         m_text += "! the trace is full: nothing after this is recorded\n";
     }
     return false;

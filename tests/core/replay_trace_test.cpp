@@ -1,4 +1,5 @@
 // The virtual radio's reading of a trace into turns.
+#include "link/serial_trace.h"
 #include "radio/replay.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,20 @@ TEST(ReplayTrace, TurnsPairWrittenBytesWithWhatCameBackAndItsGaps) {
     EXPECT_EQ(script.receive(0x4F, unexpected).size(), 1u);
     EXPECT_FALSE(unexpected);
     EXPECT_EQ(script.awaitedLine(), 6);
+}
+
+TEST(ReplayTrace, ATraceThatFilledUpStillPlaysBack) {
+    link::SerialTrace trace("zt640hn-cli 3.10.0 (V310)");
+    trace.begin("/dev/ttyUSB0 9600 8N1");
+    const std::vector<std::uint8_t> chunk(4096, 0x06);
+    while (trace.text().size() < link::SerialTrace::kMaxText) {
+        trace.sent(chunk);
+        trace.received(chunk);
+    }
+    trace.event("never recorded");
+    ASSERT_NE(trace.text().find("the trace is full"), std::string::npos);
+    std::string problem;
+    EXPECT_TRUE(radio::parseTrace(trace.text(), problem)) << problem;
 }
 
 TEST(ReplayTrace, LinesNotOfTheTraceFormAreNamed) {
