@@ -72,6 +72,9 @@ TEST_F(BenchCli, SixRadiosOnTwoLinesEachVerifiedWithItsLinesAndRecorded) {
         EXPECT_EQ(r["line2"], std::string("CALL ") + serial[10]);
         EXPECT_TRUE(r["historyId"].is_number());
         EXPECT_GE(r["seconds"].get<double>(), 0.0);
+        // After its backup a factory radio gets only the blocks that differ from it.
+        EXPECT_GT(r["blocksWritten"].get<int>(), 0);
+        EXPECT_LT(r["blocksWritten"].get<int>(), 477);
 
         // The radio holds the file with its own two lines, nothing else changed.
         const auto memory = dir / (serial[4] == 'A' ? "a" : "b") / (serial + ".img");
