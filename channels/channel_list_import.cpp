@@ -50,10 +50,10 @@ std::string importReplaces(std::string_view csv, const Workspace& ws, int group,
     Workspace trial = ws;
     const CsvImportResult r = importChannelsCsv(csv, trial, language, group);
     if (r.groupsRebuilt.empty()) return kListReplacesNothing.pick(language);
-    if (r.groupsRebuilt.size() == 1) return fillCaption(kListReplacesGroup, language, {groupLetter(r.groupsRebuilt.front())});
+    if (r.groupsRebuilt.size() == 1)
+        return fillCaption(kListReplacesGroup, language, {groupLetter(r.groupsRebuilt.front())});
     std::string groups;
-    for (int g : r.groupsRebuilt)
-        groups += (groups.empty() ? "" : language == Language::Chinese ? "、" : ", ") + groupLetter(g);
+    for (int g : r.groupsRebuilt) groups += (groups.empty() ? "" : language == Language::Chinese ? "、" : ", ") + groupLetter(g);
     return fillCaption(kListReplacesGroups, language, {groups});
 }
 

@@ -1,6 +1,6 @@
-#include "app/history_rows.h"
+#include "history/history_rows.h"
 
-namespace zt {
+namespace zt::history {
 namespace {
 
 constexpr std::array<Caption, static_cast<std::size_t>(RadioColumn::Count_)> kRadioColumns = {{
@@ -53,15 +53,17 @@ std::string entryColumnTitle(EntryColumn column, Language language) {
     return kEntryColumns[static_cast<std::size_t>(column)].pick(language);
 }
 
-std::string operationName(history::Operation op, Language language) {
+std::string operationName(Operation op, Language language) {
     return kOperations[static_cast<std::size_t>(op)].pick(language);
 }
 
-std::string resultName(history::Result result, Language language) {
+std::string resultName(Result result, Language language) {
     return kResults[static_cast<std::size_t>(result)].pick(language);
 }
 
-std::array<std::string, static_cast<std::size_t>(RadioColumn::Count_)> radioRow(const history::RadioSummary& r,
+std::string notIdentifiedText(Language language) { return kNotIdentified.pick(language); }
+
+std::array<std::string, static_cast<std::size_t>(RadioColumn::Count_)> radioRow(const RadioSummary& r,
                                                                                Language language) {
     return {r.serial.empty() ? std::string(kNotIdentified.pick(language)) : r.serial,
             r.model,
@@ -71,7 +73,7 @@ std::array<std::string, static_cast<std::size_t>(RadioColumn::Count_)> radioRow(
             std::to_string(r.entries)};
 }
 
-std::array<std::string, static_cast<std::size_t>(EntryColumn::Count_)> entryRow(const history::HistoryEntry& e,
+std::array<std::string, static_cast<std::size_t>(EntryColumn::Count_)> entryRow(const HistoryEntry& e,
                                                                                Language language) {
     return {shownTime(e.time),
             operationName(e.operation, language),
@@ -82,4 +84,4 @@ std::array<std::string, static_cast<std::size_t>(EntryColumn::Count_)> entryRow(
             e.reason};
 }
 
-} // namespace zt
+} // namespace zt::history
