@@ -18,6 +18,13 @@ namespace zt {
 
 class Prompter;
 
+/// The window that asks into which group a list goes (its group label is
+/// kImportGroupLabel of channel_window_captions.h).
+inline constexpr Caption kImportChannelsTitle{"Import Channels", "导入信道"};
+inline constexpr Caption kImportFileLabel{"File:", "文件："};
+inline constexpr Caption kImportGroupHelp{"The group the list's rows go into where they name none.",
+                                          "信道表中未指定组的行导入到此组。"};
+
 inline constexpr Caption kNotAList{"The file holds no channel list:", "文件中没有信道列表："};
 inline constexpr Caption kChannelsImported{"Channels imported.", "信道已导入。"};
 /// %1 the group letter.
