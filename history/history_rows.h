@@ -10,6 +10,22 @@
 
 namespace zt::history {
 
+inline constexpr Caption kHistoryTitle{"History", "历史记录"};
+/// The list of radios above the list of one radio's entries.
+inline constexpr Caption kRadiosName{"Radios", "对讲机"};
+inline constexpr Caption kHalfWrittenNote{
+    "Red: the last write to this radio stopped part way; it holds part new data, part old.",
+    "红色：对该对讲机的最后一次写入中途停止，其中部分为新数据、部分为旧数据。"};
+/// What can be done with an entry's image: open it as the document, compare
+/// the document with it, compare it with the radio, write it back, export it.
+inline constexpr std::array<Caption, 5> kEntryActionCaptions = {{
+    {"&Open as Document", "作为文档打开(&O)"},
+    {"Compare with &Document", "与文档比较(&D)"},
+    {"Compare with &Radio", "与对讲机比较(&R)"},
+    {"&Write to Radio", "写入对讲机(&W)"},
+    {"&Export Image…", "导出映像(&E)…"},
+}};
+
 enum class RadioColumn { Serial, Model, LastSeen, LastOperation, LastResult, Entries, Count_ };
 enum class EntryColumn { Time, Operation, Result, Progress, Port, File, Message, Count_ };
 
