@@ -1,5 +1,9 @@
 #include "history/history_rows.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 namespace zt::history {
 namespace {
 
@@ -59,6 +63,32 @@ std::string operationName(Operation op, Language language) {
 
 std::string resultName(Result result, Language language) {
     return kResults[static_cast<std::size_t>(result)].pick(language);
+}
+
+std::vector<RadioSummary> radioSummaries(const std::vector<HistoryEntry>& entries) {
+    // Newest first: the first entry of a serial is its last one.
+    std::map<std::string, std::size_t> index;
+    std::vector<RadioSummary> out;
+    for (const auto& e : entries) {
+        auto [it, added] = index.emplace(e.serial, out.size());
+        if (added) {
+            RadioSummary r;
+            r.serial = e.serial;
+            r.lastTime = e.time;
+            r.lastOperation = e.operation;
+            r.lastResult = e.result;
+            out.push_back(r);
+        }
+        RadioSummary& r = out[it->second];
+        ++r.entries;
+        if (r.model.empty()) r.model = e.model;
+    }
+    const auto ids = halfWrittenIds(entries);
+    const std::set<std::int64_t> halfWritten(ids.begin(), ids.end());
+    for (const auto& e : entries)
+        if (!e.serial.empty() && halfWritten.contains(e.id)) out[index[e.serial]].halfWritten = true;
+    std::stable_partition(out.begin(), out.end(), [](const RadioSummary& r) { return !r.serial.empty(); });
+    return out;
 }
 
 std::string notIdentifiedText(Language language) { return kNotIdentified.pick(language); }

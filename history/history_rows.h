@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace zt::history {
 
@@ -35,6 +36,12 @@ std::string entryColumnTitle(EntryColumn column, Language language);
 /// "Read", "Write", ... as the window names an operation; "Completed", ... a result.
 std::string operationName(Operation op, Language language);
 std::string resultName(Result result, Language language);
+
+/// The radios of a history whose entries (newest first, each with its own
+/// id) are all at hand: each with its last entry and how many it has, most
+/// recently seen first, the radios that were not identified last as one
+/// without a serial; half-written as halfWrittenIds says.
+std::vector<RadioSummary> radioSummaries(const std::vector<HistoryEntry>& entries);
 
 /// "(not identified)": the radio of transfers that did not name it.
 std::string notIdentifiedText(Language language);
