@@ -123,8 +123,9 @@ describe('the channel window', () => {
     assert.deepEqual(s.row(21).slice(0, 2), ['28.135000', '28.135000']);
     assert.equal(s.row(21)[8], 'Del');
     assert.equal(s.undoText(false), 'Undo Paste 2 Channels');
-    const over = s.paste(rows, 20, false);
-    assert.match(over.question.text, /Replace 2 channels\?/);
+    const over = s.paste(rows, 21, false);
+    assert.match(over.question.text, /Replace 1 channel\?/);
+    assert.deepEqual(over.question.captions, ['Yes', 'No']);
     assert.deepEqual(over.pasted, [], 'nothing changes before the answer');
     assert.deepEqual(s.paste('hello', 1, false).pasted, []);
     assert.match(s.takeNotices()[0].text, /^The clipboard holds no channel list\./);
