@@ -22,7 +22,8 @@ function database() {
 function done(transaction) {
   return new Promise((resolve, reject) => {
     transaction.oncomplete = resolve;
-    transaction.onerror = () => reject(transaction.error);
+    // A request whose error was handled (an entry kept already) does not end the transaction.
+    transaction.onerror = (e) => { if (!e.defaultPrevented) reject(transaction.error); };
     transaction.onabort = () => reject(transaction.error);
   });
 }
