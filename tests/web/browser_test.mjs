@@ -492,6 +492,12 @@ describe('the history', () => {
     await writeFile(file, await downloaded(downloads, 'zt640hn-history.json'));
     const { entries } = JSON.parse(await readFile(file, 'utf8'));
     assert.ok(entries.length > 0 && entries.every((e) => e.uid && e.time && e.operation));
+    // The desktop's history takes it in, each entry once.
+    const store = ['--history', `sqlite:${join(work, 'desktop-history.sqlite')}`];
+    for (const already of [0, entries.length]) {
+      const { stdout } = await run(env.cli, ['--root', env.root, ...store, 'history', 'import', file]);
+      assert.equal(stdout, `${entries.length - already} added, ${already} already there\n`);
+    }
 
     // The same browser holds them all already; a file that is none is refused.
     await openFile(page, file, 'Import History…');
