@@ -3,9 +3,13 @@
 // to the virtual radio. Run by ctest (web_browser) with
 //   ZT_WEB_SITE  the built site (build/web)
 //   ZT_RADIO     zt640hn-radio      ZT_CLI  zt640hn-cli      ZT_ROOT  its installation root
+//   ZT_WEB_SERVER zt640hn-web
 //   ZT_WEB_SHOTS where the README's screenshots go (optional)
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { request } from 'node:http';
+import { createInterface } from 'node:readline';
 import { existsSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -30,6 +34,7 @@ const env = {
   radio: process.env.ZT_RADIO,
   cli: process.env.ZT_CLI,
   root: process.env.ZT_ROOT,
+  server: process.env.ZT_WEB_SERVER,
   shots: process.env.ZT_WEB_SHOTS,
 };
 
@@ -571,6 +576,64 @@ describe('files and languages', () => {
     assert.equal(await page.$eval('html', (e) => e.lang), 'zh');
     await page.select('#language', '1');
     await page.waitForSelector('::-p-aria([name="Read from Radio"][role="button"])', { timeout: kStepMs });
+  });
+});
+
+/** zt640hn-web with `args`; resolves with the process and the lines it printed first. */
+async function startServer(args, lines = 1) {
+  const child = spawn(env.server, ['--lang', 'en', ...args], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const said = [];
+  const reader = createInterface({ input: child.stdout });
+  const all = new Promise((resolve) => reader.on('line', (line) => { if (said.push(line) === lines) resolve(); }));
+  await within(Promise.race([all, once(child, 'exit')]), 'the address zt640hn-web serves on');
+  return { child, said };
+}
+
+/** The status and content type of a request for `path` as given, without normalising it. */
+function get(origin, path) {
+  return new Promise((resolve, reject) => {
+    const req = request(`${origin}/`, { path }, (res) => {
+      res.resume();
+      resolve([res.statusCode, res.headers['content-type']]);
+    });
+    req.on('error', reject);
+    req.end();
+  });
+}
+
+describe('zt640hn-web', { skip: !env.server && 'ZT_WEB_SERVER names no program' }, () => {
+  test('serves the site on 127.0.0.1 by default, its files as what they are, nothing outside it', async () => {
+    const { child, said } = await startServer(['--site', env.site, '--listen', '127.0.0.1:0']);
+    try {
+      const [, origin] = said[0].match(/^The programmer is served on (http:\/\/127\.0\.0\.1:\d+)\/ \(Ctrl\+C stops it\)\.$/);
+      for (const [path, status, type] of [
+        ['/', 200, 'text/html; charset=utf-8'],
+        ['/?lang=zh', 200, 'text/html; charset=utf-8'],
+        ['/core.wasm', 200, 'application/wasm'],
+        ['/app.js', 200, 'text/javascript; charset=utf-8'],
+        ['/manifest.webmanifest', 200, 'application/manifest+json'],
+        ['/nothing.js', 404, 'text/plain; charset=utf-8'],
+        ['/../CMakeCache.txt', 403, 'text/plain; charset=utf-8'],
+        ['/%2e%2e/CMakeCache.txt', 403, 'text/plain; charset=utf-8'],
+      ]) {
+        assert.deepEqual(await get(origin, path), [status, type], path);
+      }
+      const { page, errors } = await openPage(browser, { origin });
+      assert.equal(await cell(page, 'Channel A-1, RX Frequency'), '28.015000');
+      assert.deepEqual(errors, []);
+      await page.close();
+    } finally {
+      child.kill();
+    }
+  });
+
+  test('on a shop\'s network it says that Web Serial then needs HTTPS; an address that is none is refused', async () => {
+    const { child, said } = await startServer(['--site', env.site, '--listen', '0.0.0.0:0'], 2);
+    child.kill();
+    assert.match(said[1], /^Browsers open a serial port only for a page of 127\.0\.0\.1 or one served over HTTPS/);
+    const refused = await run(env.server, ['--lang', 'en', '--listen', 'somewhere']).catch((e) => e);
+    assert.equal(refused.code, 2);
+    assert.match(refused.stderr, /--listen takes ADDRESS:PORT/);
   });
 });
 
