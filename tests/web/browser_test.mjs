@@ -302,10 +302,97 @@ describe('leaving a write', () => {
 
     await answer(page, 'Check Connection. Retry or Cancel?', 'Cancel');
     await waitIdle(page, 'the write given up');
+    // A modified document asks too, until it is undone to what it was.
+    await typeInto(page, 'Channel A-5, RX Frequency', '28.5');
+    const askedAgain = new Promise((resolve) => page.once('dialog', async (d) => { resolve(d.type()); await d.dismiss(); }));
+    await page.close({ runBeforeUnload: true });
+    assert.equal(await within(askedAgain, 'the question before leaving a modified document'), 'beforeunload');
+    await press(page, 'Undo');
     const closed = new Promise((resolve) => page.once('close', resolve));
     page.once('dialog', (d) => d.dismiss());
     await page.close({ runBeforeUnload: true });
     await within(closed, 'the tab closing without a question');
+  });
+
+  test('a tab closed during a write leaves its entry failed and the radio half-written in the history', async () => {
+    const r = await radio('--fault', 'delay:5', '--radios', '1', '--serial', 'SIM-CLOSED01');
+    const { page } = await openPage(browser, { radio: r, granted: true });
+    await press(page, 'Write to Radio');
+    await answer(page, 'Write data to radio.', 'OK');
+    await page.waitForFunction(() => (document.querySelector('[role="dialog"] progress') || {}).value > 0, { timeout: kStepMs });
+    await page.close();
+
+    const { page: next } = await openPage(browser);
+    await press(next, 'History…');
+    const radioRow = await waitForView(next, '[role="dialog"] table.radios tbody tr.half-written');
+    assert.match(await radioRow.evaluate((tr) => tr.textContent), /SIM-CLOSED01/);
+    await next.click('[role="dialog"] ::-p-aria([name="SIM-CLOSED01"][role="radio"])');
+    const entry = await next.$eval('[role="dialog"] table.entries tbody tr', (tr) => tr.textContent);
+    assert.match(entry, /Write\s*Failed.*The program ended during the write: the radio is half-written\./);
+  });
+});
+
+describe('comparing', () => {
+  test('Compare with Radio lists what the document holds otherwise, grouped as the desktop groups it', async () => {
+    const r = await radio();
+    const { page, errors } = await openPage(browser, { radio: r, granted: true });
+    await press(page, 'Read from Radio');
+    await answer(page, 'Read data from radio.', 'OK');
+    await answer(page, 'Read Data Completed.', 'OK', null, { retries: kLateAnswers });
+    await waitIdle(page, 'the read', { retries: kLateAnswers });
+    await typeInto(page, 'Channel A-50, RX Frequency', '29.55');
+    await press(page, 'Compare with Radio');
+    await answer(page, 'Read data from radio.', 'OK');
+    await answer(page, 'Read Data Completed.', 'OK', null, { retries: kLateAnswers });
+    const view = await waitForView(page, '[role="dialog"].comparison');
+    const shown = await view.evaluate((d) => ({
+      title: d.querySelector('h2').textContent,
+      counts: d.querySelector('.counts').textContent,
+      columns: [...d.querySelectorAll('thead th')].map((th) => th.textContent),
+      sections: [...d.querySelectorAll('th[scope="rowgroup"]')].map((th) => th.textContent),
+      rows: [...d.querySelectorAll('tbody tr:not(:first-child)')].map((tr) => [...tr.cells].map((td) => td.textContent)),
+    }));
+    assert.deepEqual(shown, {
+      title: 'Compare with Radio',
+      counts: shown.counts,
+      columns: ['Item', 'Document', 'Radio'],
+      sections: ['Channel Information (1)'],
+      rows: [['channel A-50 removed', '29.550000', '—']],
+    });
+    assert.match(shown.counts, /^1 difference/);
+    // The document stays as it was edited.
+    await page.click('[role="dialog"] ::-p-aria([name="Close"][role="button"])');
+    assert.equal(await cell(page, 'Channel A-50, RX Frequency'), '29.550000');
+    assert.deepEqual(errors, []);
+  });
+});
+
+describe('the layout', () => {
+  test('is usable from 1024x700 to a 4K screen, in the system\'s light and dark colours', async () => {
+    const { page } = await openPage(browser);
+    const look = () => page.evaluate(() => {
+      const grid = document.querySelector('.grid-frame').getBoundingClientRect();
+      const buttons = [...document.querySelectorAll('nav button')].map((b) => b.getBoundingClientRect());
+      return {
+        sideways: document.documentElement.scrollWidth > document.documentElement.clientWidth,
+        commandsInSight: buttons.every((b) => b.bottom <= innerHeight && b.right <= innerWidth),
+        rowsInSight: Math.floor((Math.min(grid.bottom, innerHeight) - grid.top) / document.querySelector('#grid-body tr').getBoundingClientRect().height),
+        statusInSight: document.querySelector('footer').getBoundingClientRect().bottom <= innerHeight,
+        background: getComputedStyle(document.body).backgroundColor,
+      };
+    });
+    const sizes = { small: [1024, 700], large: [3840, 2160] };
+    const seen = {};
+    for (const [name, [width, height]] of Object.entries(sizes)) {
+      await page.setViewport({ width, height });
+      seen[name] = await look();
+      assert.equal(seen[name].sideways, false, `${name}: no sideways scrolling`);
+      assert.ok(seen[name].commandsInSight && seen[name].statusInSight, `${name}: every command and the status bar in sight`);
+    }
+    assert.ok(seen.small.rowsInSight >= 10, `1024x700 shows ${seen.small.rowsInSight} rows`);
+    assert.ok(seen.large.rowsInSight >= 60, `4K shows ${seen.large.rowsInSight} rows`);
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+    assert.notEqual((await look()).background, seen.large.background, 'dark colours in a dark system');
   });
 });
 
@@ -451,14 +538,17 @@ describe('the history', () => {
     const fromFirst = join(work, 'first.dat');
     await cli(first, 'read', '-o', fromFirst);
     const { page: reading } = await openPage(browser, { radio: first, granted: true });
+    // The embedded message names the radio for the read after it.
+    await press(reading, 'Embedded Message');
+    await waitForView(reading, '[role="dialog"] dl', { retries: kLateAnswers });
+    await reading.click('[role="dialog"] ::-p-aria([name="Close"][role="button"])');
     await press(reading, 'Read from Radio');
     await answer(reading, 'Read data from radio.', 'OK');
     await answer(reading, 'Read Data Completed.', 'OK', null, { retries: kLateAnswers });
     await waitIdle(reading, 'the read', { retries: kLateAnswers });
     await reading.close();
-    const firstSerial = (await dump(fromFirst)).RmgRecord?.SerialNumber;
 
-    const other = await radio('--serial', 'ZT640HN-0012345');
+    const other = await radio('--radios', '1', '--serial', 'SIM-B000001');
     const { page, errors } = await openPage(browser, { radio: other, granted: true });
     // The write-back is checked by reading the radio, not by its read-back.
     if (await page.$eval('#verify', (v) => v.checked)) await page.click('#verify');
@@ -470,8 +560,7 @@ describe('the history', () => {
     await page.click('[role="dialog"] ::-p-aria([name="Write to Radio"][role="button"])');
     const question = await page.waitForSelector('[role="alertdialog"]', { timeout: kStepMs });
     const text = await question.evaluate((d) => d.querySelector('.message').textContent);
-    assert.match(text, /^This image is of .+; the radio on the cable is ZT640HN-0012345\. Write it anyway\?$/);
-    if (firstSerial) assert.ok(text.includes(firstSerial), text);
+    assert.equal(text, 'This image is of ZT640HN-0012345; the radio on the cable is SIM-B000001. Write it anyway?');
     assert.equal(await question.evaluate((d) => d.querySelector('button.default').textContent), 'No');
     await answer(page, 'Write it anyway?', 'Yes', ['Yes', 'No']);
     await answer(page, 'Write data to radio.', 'OK', null, { retries: kLateAnswers });
@@ -483,7 +572,7 @@ describe('the history', () => {
     assert.deepEqual((await dump(back)).Channels, (await dump(fromFirst)).Channels, 'the other radio holds the entry\'s channels');
     await press(page, 'History…');
     const radios = await waitForView(page, '[role="dialog"] table.radios');
-    assert.match(await radios.evaluate((t) => t.textContent), /ZT640HN-0012345\s*6351[^]*Write\s*Completed/);
+    assert.match(await radios.evaluate((t) => t.textContent), /SIM-B000001\s*6351[^]*Write\s*Completed/);
     assert.deepEqual(errors, []);
   });
 

@@ -450,6 +450,19 @@ describe('the history of transfers', () => {
     assert.equal(s.abandonedEntry(done), done, 'an entry that ended stays as it is');
   });
 
+  test('an image goes back into its own radio without a word, into another only after the question', () => {
+    const s = session();
+    const entry = write(2, 'R1', 'completed', 100);
+    assert.equal(s.otherRadioQuestion(true, entry, 'R1'), null);
+    const other = s.otherRadioQuestion(true, entry, 'R2');
+    assert.equal(other.text, 'This image is of R1; the radio on the cable is R2. Write it anyway?');
+    assert.deepEqual(other.captions, ['Yes', 'No']);
+    assert.equal(other.byDefault, Answer.No);
+    const unnamed = s.otherRadioQuestion(false, write(3, '', 'completed', 100), '');
+    assert.equal(unnamed.text, 'This image is of an unidentified radio (its entry has no serial number); the radio on '
+      + 'the cable is unknown (it gives no serial number). Compare anyway?');
+  });
+
   test('a history file gives back its entries with their uids; anything else is none', () => {
     const s = session();
     const entries = s.historyFileEntries(JSON.stringify({ entries: [JSON.parse(write(2, 'R1', 'completed', 100)), { time: 'x' }] }));
