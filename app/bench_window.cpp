@@ -1,6 +1,6 @@
 #include "app/bench_window.h"
 
-#include "app/compare_sources.h"
+#include "compare/compare_sources.h"
 #include "app/palette_ui.h"
 
 #include "base/accessible_ui.h"

@@ -1,12 +1,13 @@
 #include "app/compare_commands_ui.h"
 
-#include "app/compare_sources.h"
 #include "app/compare_window.h"
 #include "app/editor_area_ui.h"
 #include "app/file_commands.h"
+#include "app/main_captions.h"
 #include "app/radio_commands.h"
 #include "base/file_io.h"
 #include "channels/channel_windows_ui.h"
+#include "compare/compare_sources.h"
 
 #include <QIcon>
 #include <QMdiArea>
@@ -18,6 +19,11 @@ namespace {
 
 /// The comparison window's first place and size in the document area.
 constexpr QRect kComparisonPlace{24, 24, 700, 460};
+
+/// The file dialog's filter: "Data File (*.dat);;Radio Image (*.img)".
+std::string comparisonFileFilter(Language language) {
+    return dataFileFilter(language) + ";;" + kRadioImageFilter.pick(language);
+}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "base/accessible_ui.h"
 #include "base/messages.h"
 #include "base/text_qt.h"
+#include "compare/compare_captions.h"
 #include "compare/difference_text.h"
 
 #include <QHBoxLayout>
@@ -16,17 +17,9 @@
 namespace zt {
 namespace {
 
-constexpr Caption kTitleFile{"Compare with File", "与文件比较"};
-constexpr Caption kTitleRadio{"Compare with Radio", "与对讲机比较"};
-constexpr Caption kItemColumn{"Item", "项目"};
-constexpr Caption kDocumentColumn{"Document", "当前文档"};
-constexpr Caption kFileColumn{"File", "文件"};
-constexpr Caption kRadioColumn{"Radio", "对讲机"};
-constexpr Caption kListName{"Differences", "差异"};
+// The window's captions: compare/compare_captions.h.
 constexpr Caption kListHelp{"Grouped by window; Enter or a double click opens the window of a difference.",
                             "按窗口分组；按回车或双击打开差异所在的窗口。"};
-/// Shown for the side that has no such channel.
-constexpr const char* kMissing = "—";
 
 constexpr int kIndexRole = Qt::UserRole;
 constexpr int kSectionCount = 4;
@@ -70,13 +63,13 @@ CompareWindow::CompareWindow(RadioDocument document, RadioDocument other, Other 
 
 void CompareWindow::applyCaptions(Language language) {
     m_language = language;
-    QString title = qs((m_kind == Other::File ? kTitleFile : kTitleRadio).pick(language));
+    QString title = qs((m_kind == Other::File ? kCompareWithFileTitle : kCompareWithRadioTitle).pick(language));
     if (!m_otherName.empty()) title += QStringLiteral(" - ") + qs(m_otherName);
     setWindowTitle(title);
-    m_list->setHeaderLabels({qs(kItemColumn.pick(language)), qs(kDocumentColumn.pick(language)),
-                             qs((m_kind == Other::File ? kFileColumn : kRadioColumn).pick(language))});
+    m_list->setHeaderLabels({qs(kCompareItemColumn.pick(language)), qs(kCompareDocumentColumn.pick(language)),
+                             qs((m_kind == Other::File ? kCompareFileColumn : kCompareRadioColumn).pick(language))});
     m_close->setText(qs(buttonCaption(ButtonCaption::Close).pick(language)));
-    describeControl(m_list, kListName, kListHelp, language);
+    describeControl(m_list, kDifferencesName, kListHelp, language);
     describeControl(m_close, kCloseViewDescription, language);
     m_differences = compareDocuments(m_document, m_other, language);
     fill();
@@ -102,8 +95,8 @@ void CompareWindow::fill() {
             sections[s]->setFirstColumnSpanned(true);
             sections[s]->setExpanded(true);
         }
-        auto* row = new QTreeWidgetItem(sections[s], {qs(differenceItem(d, m_language)), qs(d.a.value_or(kMissing)),
-                                                      qs(d.b.value_or(kMissing))});
+        auto* row = new QTreeWidgetItem(sections[s], {qs(differenceItem(d, m_language)), qs(d.a.value_or(kNoSuchChannel)),
+                                                      qs(d.b.value_or(kNoSuchChannel))});
         row->setData(0, kIndexRole, static_cast<qulonglong>(i));
     }
     m_list->resizeColumnToContents(0);

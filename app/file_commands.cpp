@@ -4,7 +4,7 @@
 #include "base/file_io.h"
 #include "channels/channel_changes.h"
 #include "channels/channel_csv.h"
-#include "channels/csv_import_report.h"
+#include "channels/channel_list_import.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
 
@@ -15,21 +15,8 @@ namespace zt {
 namespace {
 
 constexpr Caption kCsvFilter{"Channel List (*.csv)", "信道列表 (*.csv)"};
-constexpr Caption kNotAList{"The file holds no channel list:", "文件中没有信道列表："};
-constexpr Caption kImported{"Channels imported.", "信道已导入。"};
-constexpr Caption kGroupKept{"Group %1: no row could be taken; its channels are kept.", "组 %1：没有可用的行，保留原有信道。"};
-constexpr Caption kReplacesGroup{"The list replaces the channels of group %1.", "该信道表将替换组 %1 的信道。"};
-constexpr Caption kReplacesGroups{"The list replaces the channels of groups %1.", "该信道表将替换组 %1 的信道。"};
-constexpr Caption kReplacesNothing{"No row of the list can be taken: nothing is replaced.",
-                                   "信道表中没有可用的行：不会替换任何信道。"};
 /// Far more than 360 channels take; a larger file is no channel list.
 constexpr std::size_t kLargestCsv = 16 * 1024 * 1024;
-
-/// A message of the text given, the same in both languages (it was made in
-/// the current one).
-void tellText(Prompter& prompter, const std::string& text, Icon icon) {
-    prompter.ask(Prompt{MessageId::Custom, icon, Buttons::Ok, {}, Caption{text.c_str(), text.c_str()}});
-}
 
 } // namespace
 
@@ -132,18 +119,9 @@ void FileCommands::importChannels() {
     const auto csv = readList(*path);
     if (!csv) return;
     // What each group would lose, tried on a copy of the document.
-    const auto replaces = [&](int group) {
-        Workspace trial = m_s.ws;
-        const CsvImportResult r = importChannelsCsv(*csv, trial, l, group);
-        if (r.groupsRebuilt.empty()) return std::string(kReplacesNothing.pick(l));
-        std::string groups;
-        for (int g : r.groupsRebuilt) groups += (groups.empty() ? "" : l == Language::Chinese ? "、" : ", ") +
-                                                std::string(1, static_cast<char>('A' + g));
-        return fillCaption(r.groupsRebuilt.size() == 1 ? kReplacesGroup : kReplacesGroups, l, {groups});
-    };
+    const auto replaces = [&](int group) { return importReplaces(*csv, m_s.ws, group, l); };
     // A file that is no channel list says so without asking for a group.
-    Workspace trial = m_s.ws;
-    if (!importChannelsCsv(*csv, trial, l, m_s.ws.doc.CurrentGroup).usable) return importText(*csv, m_s.ws.doc.CurrentGroup);
+    if (!isChannelList(*csv, m_s.ws, l)) return importText(*csv, m_s.ws.doc.CurrentGroup);
     const auto group = m_dialogs.chooseImportGroup(fileNameOf(pathText(*path)), m_s.ws.doc.CurrentGroup, replaces, l);
     if (!group || *group < 0 || *group >= kGroupCount) return;
     importText(*csv, *group);
@@ -177,25 +155,7 @@ std::optional<std::string> FileCommands::readList(const std::filesystem::path& p
 }
 
 void FileCommands::importText(const std::string& csv, int group) {
-    const Language l = m_s.language.current;
-    const CsvImportResult r = importChannelsCsv(csv, m_s.ws, l, group);
-    if (!r.usable) {
-        tellText(m_prompter, std::string(kNotAList.pick(l)) + "\r\n" + r.error, Icon::Warning);
-        return;
-    }
-    // A list of one group shows that group.
-    if (r.groupsRebuilt.size() == 1 && r.groupsRebuilt.front() != m_s.ws.doc.CurrentGroup) {
-        m_s.ws.doc.CurrentGroup = static_cast<std::int16_t>(r.groupsRebuilt.front());
-        m_s.ws.views.replaced();
-    }
-    m_s.history.record(m_s.ws, channelsImportedChange());
-    // One message: the notes on the whole list, then every row left out or changed.
-    std::string text = kImported.pick(l);
-    for (const std::string& line : csvImportSummary(r, l)) text += "\r\n" + line;
-    for (const std::string& line : csvLineReports(r.rejected, r.adjusted, l)) text += "\r\n" + line;
-    for (int g : r.groupsKept)
-        text += "\r\n" + fillCaption(kGroupKept, l, {std::string(1, static_cast<char>('A' + g))});
-    tellText(m_prompter, text, r.rejected.empty() && r.groupsKept.empty() ? Icon::Information : Icon::Warning);
+    importChannelList(csv, m_s.ws, m_s.history, group, m_s.language.current, m_prompter);
 }
 
 void FileCommands::exportChannels() {

@@ -5,6 +5,7 @@
 #include "app/editor_area_ui.h"
 #include "app/history_settings_dialog.h"
 #include "history/history_places_qt.h"
+#include "link/other_radio.h"
 
 #include <QIcon>
 #include <QMdiArea>
@@ -16,10 +17,6 @@ namespace {
 
 /// The history window's first place and size in the document area.
 constexpr QRect kHistoryPlace{12, 12, 760, 520};
-/// The radios of the other-radio questions when a serial is missing.
-constexpr Caption kEntryNotIdentified{"an unidentified radio (its entry has no serial number)",
-                                      "未识别的对讲机（该记录没有序列号）"};
-constexpr Caption kRadioGivesNoSerial{"unknown (it gives no serial number)", "未知（它没有提供序列号）"};
 
 } // namespace
 
@@ -97,15 +94,8 @@ void HistoryCommands::act(HistoryAction action, const history::HistoryEntry& ent
 
 void HistoryCommands::actOnRadio(HistoryAction action, const history::HistoryEntry& entry, const std::string& onCable) {
     const bool writing = action == HistoryAction::WriteToRadio;
-    if (entry.serial.empty() || onCable.empty() || entry.serial != onCable) {
-        const Language l = m_host.session().language.current;
-        Prompt other{writing ? MessageId::WriteImageOfOtherRadio : MessageId::CompareImageOfOtherRadio, Icon::Warning,
-                     Buttons::YesNo,
-                     {entry.serial.empty() ? std::string(kEntryNotIdentified.pick(l)) : entry.serial,
-                      onCable.empty() ? std::string(kRadioGivesNoSerial.pick(l)) : onCable}};
-        other.byDefault = Answer::No;
-        if (m_host.prompter().ask(other) != Answer::Yes) return;
-    }
+    if (const auto other = link::otherRadioQuestion(writing, entry.serial, onCable, m_host.session().language.current))
+        if (m_host.prompter().ask(*other) != Answer::Yes) return;
     if (!writing) m_compare.compareImageWithRadio(*entry.image);
     // The restore is the usual write of what the entry holds, with its question.
     else if (m_actions.openImage(*entry.image)) m_actions.writeToRadio();

@@ -20,25 +20,17 @@
 namespace zt {
 namespace {
 
-constexpr Caption kTitle{"History", "历史记录"};
-constexpr Caption kRadios{"Radios", "对讲机"};
+// The window's title, list names, note and actions are the history's own
+// (history/history_rows.h), shared with the page in a browser.
 constexpr Caption kSearch{"Search:", "搜索："};
 constexpr Caption kResult{"Result:", "结果："};
 constexpr Caption kAllResults{"All", "全部"};
 constexpr Caption kFrom{"From", "从"};
 constexpr Caption kTo{"to", "到"};
-constexpr Caption kNote{"Red: the last write to this radio stopped part way; it holds part new data, part old.",
-                        "红色：对该对讲机的最后一次写入中途停止，其中部分为新数据、部分为旧数据。"};
 constexpr Caption kStore{"History store:", "历史记录存储："};
 constexpr Caption kIdentify{"Identify the radio before each transfer", "每次传输前识别对讲机"};
 constexpr Caption kClose{"&Close", "关闭(&C)"};
-constexpr std::array<Caption, static_cast<std::size_t>(HistoryAction::Count_)> kActions = {{
-    {"&Open as Document", "作为文档打开(&O)"},
-    {"Compare with &Document", "与文档比较(&D)"},
-    {"Compare with &Radio", "与对讲机比较(&R)"},
-    {"&Write to Radio", "写入对讲机(&W)"},
-    {"&Export Image…", "导出映像(&E)…"},
-}};
+static_assert(history::kEntryActionCaptions.size() == static_cast<std::size_t>(HistoryAction::Count_));
 constexpr Caption kImageFilter{"Radio Image (*.img)", "对讲机映像 (*.img)"};
 
 /// The row's radio in m_radioData; the entry's place in m_shown.
@@ -170,16 +162,16 @@ HistoryWindow::HistoryWindow(history::HistoryStoreQt& store, Language language, 
 
 void HistoryWindow::applyCaptions(Language language) {
     m_language = language;
-    setWindowTitle(qs(kTitle.pick(language)));
-    m_radiosTitle->setText(qs(kRadios.pick(language)));
+    setWindowTitle(qs(history::kHistoryTitle.pick(language)));
+    m_radiosTitle->setText(qs(history::kRadiosName.pick(language)));
     m_searchLabel->setText(qs(kSearch.pick(language)));
     m_resultLabel->setText(qs(kResult.pick(language)));
     m_dates->setText(qs(kFrom.pick(language)));
     m_toLabel->setText(qs(kTo.pick(language)));
-    m_note->setText(qs(kNote.pick(language)));
+    m_note->setText(qs(history::kHalfWrittenNote.pick(language)));
     m_storeLine->setText(qs(kStore.pick(language)) + QLatin1Char(' ') + qs(m_store.url().shownText()));
     m_identify->setText(qs(kIdentify.pick(language)));
-    for (std::size_t i = 0; i < m_buttons.size(); ++i) m_buttons[i]->setText(qs(kActions[i].pick(language)));
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) m_buttons[i]->setText(qs(history::kEntryActionCaptions[i].pick(language)));
     m_close->setText(qs(kClose.pick(language)));
     const int result = m_result->currentIndex();
     {

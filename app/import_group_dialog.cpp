@@ -3,6 +3,8 @@
 #include "base/accessible_ui.h"
 #include "base/messages.h"
 #include "base/text_qt.h"
+#include "channels/channel_list_import.h"
+#include "channels/channel_window_captions.h"
 #include "document/radio_document.h"
 
 #include <QComboBox>
@@ -13,35 +15,28 @@
 #include <QVBoxLayout>
 
 namespace zt {
-namespace {
-
-constexpr Caption kTitle{"Import Channels", "导入信道"};
-constexpr Caption kFile{"File:", "文件："};
-constexpr Caption kGroup{"Into &group:", "导入到组(&G)："};
-constexpr Caption kGroupInfo{"The group the list's rows go into where they name none.",
-                             "信道表中未指定组的行导入到此组。"};
-
-} // namespace
+// The dialog's words are the core's, shared with the page in a browser
+// (channels/channel_list_import.h, channels/channel_window_captions.h).
 
 ImportGroupDialog::ImportGroupDialog(const std::string& fileName, int group, std::function<std::string(int)> replaces,
                                      Language language, QWidget* parent)
     : QDialog(parent), m_replaces(std::move(replaces)) {
     setObjectName(QStringLiteral("importGroup"));
-    setWindowTitle(qs(kTitle.pick(language)));
+    setWindowTitle(qs(kImportChannelsTitle.pick(language)));
     auto* file = new QLabel(qs(fileName), this);
     file->setTextFormat(Qt::PlainText);
     m_group = new QComboBox(this);
     for (int g = 0; g < kGroupCount; ++g) m_group->addItem(QString(QChar('A' + g)));
     m_group->setCurrentIndex(group >= 0 && group < kGroupCount ? group : 0);
-    auto* groupLabel = new QLabel(qs(kGroup.pick(language)), this);
+    auto* groupLabel = new QLabel(qs(kImportGroupLabel.pick(language)), this);
     groupLabel->setBuddy(m_group);
-    describeControl(m_group, kGroupInfo, language);
+    describeControl(m_group, kImportGroupHelp, language);
     m_note = new QLabel(this);
     m_note->setTextFormat(Qt::PlainText);
     m_note->setWordWrap(true);
 
     auto* form = new QFormLayout;
-    form->addRow(qs(kFile.pick(language)), file);
+    form->addRow(qs(kImportFileLabel.pick(language)), file);
     form->addRow(groupLabel, m_group);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);

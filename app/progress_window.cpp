@@ -2,6 +2,7 @@
 
 #include "base/accessible_ui.h"
 #include "base/messages.h"
+#include "link/progress_captions.h"
 #include "link/transfer_types.h"
 
 #include <QHBoxLayout>
@@ -13,9 +14,7 @@
 namespace zt {
 namespace {
 
-constexpr Caption kReadCaption{"Read data from radio", "从对讲机读取数据"};
-constexpr Caption kWriteCaption{"Write data to radio", "向对讲机写入数据"};
-constexpr Caption kLabel{"Completion percentage:", "完成进度:"};
+// The window's title and label: link/progress_captions.h.
 constexpr Caption kCancelHelp{"Stops the transfer; the radio is asked to leave programming first.",
                               "停止传输；先让对讲机退出编程状态。"};
 
@@ -24,14 +23,14 @@ constexpr Caption kCancelHelp{"Stops the transfer; the radio is asked to leave p
 ProgressWindow::ProgressWindow(ProgressKind kind, Language language, QWidget* parent)
     : QDialog(parent), m_language(language) {
     setModal(true);
-    m_caption = QString::fromUtf8((kind == ProgressKind::Read ? kReadCaption : kWriteCaption).pick(language));
+    m_caption = QString::fromUtf8((kind == ProgressKind::Read ? link::kReadProgressTitle : link::kWriteProgressTitle).pick(language));
     setWindowTitle(m_caption);
     auto* layout = new QVBoxLayout(this);
     m_title = new QLabel(m_caption, this);
     m_title->setWordWrap(true);
     layout->addWidget(m_title);
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(QString::fromUtf8(kLabel.pick(language)), this);
+    auto* label = new QLabel(QString::fromUtf8(link::kProgressLabel.pick(language)), this);
     m_percent = new QLabel(QStringLiteral("0%"), this);
     m_percent->setMinimumWidth(40);
     row->addStretch(1);
@@ -48,7 +47,7 @@ ProgressWindow::ProgressWindow(ProgressKind kind, Language language, QWidget* pa
     m_cancel = new QPushButton(QString::fromUtf8(buttonCaption(ButtonCaption::Cancel).pick(language)), this);
     m_cancel->setAutoDefault(false);
     describeControl(m_cancel, kCancelHelp, language);
-    m_bar->setAccessibleName(spokenCaption(kLabel.pick(language)));
+    m_bar->setAccessibleName(spokenCaption(link::kProgressLabel.pick(language)));
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     layout->addLayout(buttons);

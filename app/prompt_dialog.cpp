@@ -32,9 +32,9 @@ struct ButtonChoice {
 std::vector<ButtonChoice> buttonsOf(Buttons buttons) {
     const ButtonChoice ok{QMessageBox::Ok, Answer::Ok, buttonCaption(ButtonCaption::Ok)};
     const ButtonChoice cancel{QMessageBox::Cancel, Answer::Cancel, buttonCaption(ButtonCaption::Cancel)};
-    const ButtonChoice yes{QMessageBox::Yes, Answer::Yes, {"&Yes", "是(&Y)"}};
-    const ButtonChoice no{QMessageBox::No, Answer::No, {"&No", "否(&N)"}};
-    const ButtonChoice retry{QMessageBox::Retry, Answer::Retry, {"&Retry", "重试(&R)"}};
+    const ButtonChoice yes{QMessageBox::Yes, Answer::Yes, buttonCaption(ButtonCaption::Yes)};
+    const ButtonChoice no{QMessageBox::No, Answer::No, buttonCaption(ButtonCaption::No)};
+    const ButtonChoice retry{QMessageBox::Retry, Answer::Retry, buttonCaption(ButtonCaption::Retry)};
     switch (buttons) {
     case Buttons::Ok: return {ok};
     case Buttons::OkCancel: return {ok, cancel};

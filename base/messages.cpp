@@ -383,12 +383,18 @@ const Caption& buttonCaption(ButtonCaption id) {
     static constexpr Caption kClose{"&Close", "关闭(&C)"};
     static constexpr Caption kHelp{"&Help", "帮助(&H)"};
     static constexpr Caption kPrint{"&Print", "打印(&P)"};
+    static constexpr Caption kYes{"&Yes", "是(&Y)"};
+    static constexpr Caption kNo{"&No", "否(&N)"};
+    static constexpr Caption kRetry{"&Retry", "重试(&R)"};
     switch (id) {
     case ButtonCaption::Ok: return messageCaption(MessageId::OkButton);
     case ButtonCaption::Cancel: return messageCaption(MessageId::CancelButton);
     case ButtonCaption::Close: return kClose;
     case ButtonCaption::Help: return kHelp;
     case ButtonCaption::Print: return kPrint;
+    case ButtonCaption::Yes: return kYes;
+    case ButtonCaption::No: return kNo;
+    case ButtonCaption::Retry: return kRetry;
     }
     return kClose;
 }

@@ -199,7 +199,7 @@ private:
 /// The buttons every window shares (OK and Cancel are the catalogue's own
 /// OkButton and CancelButton): "&Close" / "关闭(&C)", "&Help" / "帮助(&H)",
 /// "&Print" / "打印(&P)".
-enum class ButtonCaption { Ok, Cancel, Close, Help, Print };
+enum class ButtonCaption { Ok, Cancel, Close, Help, Print, Yes, No, Retry };
 const Caption& buttonCaption(ButtonCaption id);
 
 } // namespace zt

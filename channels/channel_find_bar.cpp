@@ -3,6 +3,7 @@
 #include "base/accessible_ui.h"
 #include "base/messages.h"
 #include "base/text_qt.h"
+#include "channels/channel_window_captions.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -17,9 +18,6 @@ namespace zt {
 namespace {
 
 // Captions of the bar, English and Chinese.
-constexpr Caption kFindLabel{"Find frequency:", "查找频率："};
-constexpr Caption kFindNext{"Find &Next", "查找下一个(&N)"};
-constexpr Caption kNotFound{"Not found", "未找到"};
 /// The bar's own close button shows a cross, so that the window's Close
 /// button stays the only one so named; this is its tooltip.
 constexpr Caption kFindClose{"Close the find bar (Esc)", "关闭查找栏 (Esc)"};
@@ -28,7 +26,6 @@ constexpr Caption kFindBoxHelp{"A frequency in MHz; Enter finds the next channel
                                "以 MHz 为单位的频率；回车查找含该频率的下一个信道。"};
 constexpr Caption kFindNextHelp{"Finds the next channel with this receive or transmit frequency.",
                                 "查找下一个接收或发射频率相同的信道。"};
-constexpr Caption kFindCloseName{"Close the find bar", "关闭查找栏"};
 constexpr Caption kFindCloseHelp{"Hides the find bar; Esc does the same.", "隐藏查找栏；Esc 键亦可。"};
 
 } // namespace
@@ -73,8 +70,8 @@ ChannelFindBar::ChannelFindBar(QWidget* parent) : QWidget(parent) {
 }
 
 void ChannelFindBar::applyCaptions(Language language) {
-    m_label->setText(qs(kFindLabel.pick(language)));
-    m_next->setText(qs(kFindNext.pick(language)));
+    m_label->setText(qs(kFindFrequencyLabel.pick(language)));
+    m_next->setText(qs(kFindNextButton.pick(language)));
     m_close->setToolTip(qs(kFindClose.pick(language)));
     describeControl(m_box, kFindBoxHelp, language);
     describeControl(m_next, kFindNextHelp, language);
@@ -89,7 +86,7 @@ void ChannelFindBar::open() {
 }
 
 void ChannelFindBar::showNotFound(bool notFound, Language language) {
-    if (notFound) m_status->setText(qs(kNotFound.pick(language)));
+    if (notFound) m_status->setText(qs(kFindNotFound.pick(language)));
     else m_status->clear();
 }
 

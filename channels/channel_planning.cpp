@@ -113,6 +113,27 @@ TransmitTarget transmitTarget(const ChannelRecord& c, const TransmitSetting& set
 
 } // namespace
 
+std::optional<TransmitSetting> transmitSetting(TransmitChoice choice, std::string_view typed, const Band& band,
+                                               Prompter& prompter) {
+    TransmitSetting t;
+    if (choice == TransmitChoice::SameAsReceive) return t;
+    if (choice == TransmitChoice::Fixed) {
+        // The frequency must lie in the band, as typed into the grid.
+        if (!checkEntry(FrequencyEntry::parse(typed), false, true, band, prompter)) return std::nullopt;
+        t.kind = TransmitSetting::Kind::Fixed;
+        t.fixed = parseMegahertz(typed).value_or(ExactMegahertz{});
+        return t;
+    }
+    const auto offset = parseMegahertz(typed);
+    if (!offset) {
+        prompter.tell(MessageId::NotNumeric, Icon::Warning);
+        return std::nullopt;
+    }
+    t.kind = TransmitSetting::Kind::Offset;
+    t.offset = choice == TransmitChoice::Below ? -offset->roundedHertz() : offset->roundedHertz();
+    return t;
+}
+
 bool SelectionSettings::empty() const {
     return !transmit && std::none_of(switches.begin(), switches.end(), [](const auto& s) { return s.has_value(); });
 }

@@ -14,6 +14,7 @@
 // A renumbering keeps everything a channel holds (its slot included) and only
 // gives it another number; a group's emergency channel follows its channel.
 #include "base/language.h"
+#include "document/band_table.h"
 #include "document/hertz.h"
 #include "document/undo_history.h"
 #include "document/workspace.h"
@@ -21,9 +22,12 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zt {
+
+class Prompter;
 
 /// A channel of a group: group 0..5, channel number 1..60.
 struct ChannelRef {
@@ -44,6 +48,9 @@ struct TransmitSetting {
     Hertz offset = 0;
     ExactMegahertz fixed;
 };
+
+/// Set for Selection's choices for the transmit frequency, in the order of its list.
+enum class TransmitChoice { SameAsReceive, Below, Above, Fixed };
 
 /// The fields Set for Selection changes; a field not given stays as it is.
 struct SelectionSettings {
@@ -80,6 +87,13 @@ struct PlanOutcome {
     std::vector<RefusedValue> refused;
     PlanRefusal refusal = PlanRefusal::None;
 };
+
+/// The transmit setting of `choice` with the MHz typed beside it (an offset
+/// for Below and Above, the frequency for Fixed; SameAsReceive ignores it).
+/// Nothing, after saying why through `prompter`, when a fixed frequency lies
+/// outside the band ("Frequency is out of range.") or an offset is no number.
+std::optional<TransmitSetting> transmitSetting(TransmitChoice choice, std::string_view typed, const Band& band,
+                                               Prompter& prompter);
 
 /// Sets the given fields on every existing channel of `channels`; channels
 /// that do not exist are passed over. A transmit frequency that would lie

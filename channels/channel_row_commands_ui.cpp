@@ -8,6 +8,7 @@
 #include "channels/channel_store.h"
 #include "channels/channel_table_model.h"
 #include "channels/channel_table_window.h"
+#include "channels/channel_window_captions.h"
 #include "channels/csv_import_report.h"
 #include "channels/move_channel_dialog.h"
 #include "channels/set_selection_dialog.h"
@@ -27,24 +28,8 @@ namespace {
 using Command = ChannelRowCommands::Command;
 constexpr std::size_t kCommands = static_cast<std::size_t>(Command::Count_);
 
-// Captions of the commands and of what they say, English and Chinese.
-constexpr std::array<Caption, kCommands> kCommandCaptions = {{
-    {"&Copy", "复制(&C)"},
-    {"&Paste", "粘贴(&P)"},
-    {"&Delete", "删除(&D)"},
-    {"&Set for Selection…", "设置所选信道(&S)…"},
-    {"Fi&ll Down", "向下填充(&L)"},
-    {"I&nsert Channel", "插入信道(&N)"},
-    {"Delete and S&hift Up", "删除并上移(&H)"},
-    {"Sort &by Frequency", "按频率排序(&B)"},
-    {"Compac&t", "压缩编号(&T)"},
-    {"&Move Channel…", "移动信道(&M)…"},
-    {"&Find Frequency…", "查找频率(&F)…"},
-}};
-constexpr Caption kNoChannelList{"The clipboard holds no channel list.", "剪贴板上没有信道列表。"};
-constexpr Caption kNotPasted{"Some rows were not pasted as they were:", "有些行未按原样粘贴："};
-constexpr Caption kNothingPasted{"No row was pasted:", "没有粘贴任何行："};
-constexpr Caption kValuesRefused{"Some values were not set:", "有些值未设置："};
+// The captions of the commands and of what they say: channel_window_captions.h.
+static_assert(kRowCommandCaptions.size() == kCommands);
 
 /// Commands that change many channels: the Edit menu offers them too.
 bool planning(Command c) { return c >= Command::SetForSelection && c <= Command::Compact; }
@@ -110,7 +95,7 @@ ChannelRowCommands::ChannelRowCommands(ChannelTableWindow& window, ChannelGridVi
 }
 
 void ChannelRowCommands::applyCaptions(Language language) {
-    for (std::size_t i = 0; i < kCommands; ++i) m_actions[i]->setText(qs(kCommandCaptions[i].pick(language)));
+    for (std::size_t i = 0; i < kCommands; ++i) m_actions[i]->setText(qs(kRowCommandCaptions[i].pick(language)));
 }
 
 std::vector<int> ChannelRowCommands::selectedChannels() const {

@@ -9,6 +9,7 @@
 #include "channels/channel_find_bar.h"
 #include "channels/channel_grid_view.h"
 #include "channels/channel_table_model.h"
+#include "channels/channel_window_captions.h"
 #include "document/band_table.h"
 
 #include <QAction>
@@ -28,17 +29,12 @@ namespace zt {
 namespace {
 
 // Captions of this window, English and Chinese.
-constexpr Caption kTitle{"Channel Information[Channel -", "信道信息[信道 -"};
-constexpr Caption kGroupLabel{"Band", "组"};
-constexpr Caption kBandLabel{"Select Frequency Band", "频段选择"};
-constexpr Caption kCheckBand{"Check Radio &Band", "检查机器频段(&B)"};
-constexpr Caption kChannelEdit{"Channel E&dit", "信道编辑(&D)"};
+// Its captions: channel_window_captions.h.
 // What a screen reader says of the controls beyond their captions.
 constexpr Caption kGroupHelp{"The channel group the grid shows, A to F.", "网格显示的信道组，A 至 F。"};
 constexpr Caption kBandHelp{"The band of the document; another band clears all data for a new document.",
                             "文档的频段；选择另一频段将清空所有数据并新建文档。"};
 constexpr Caption kCheckBandHelp{"Reads the band the radio is built for.", "读取对讲机的频段。"};
-constexpr Caption kGridName{"Channels of group", "信道组"};
 constexpr Caption kGridHelp{"One row per channel number 1 to 60. Type a receive frequency in MHz into an empty row "
                             "to create a channel; Enter and Tab move on.",
                             "每行一个信道号（1 至 60）。在空行输入接收频率（MHz）即新建信道；回车和 Tab 键移到下一格。"};
@@ -176,10 +172,10 @@ void ChannelTableWindow::buildFindKeys() {
 
 void ChannelTableWindow::applyCaptions() {
     const Language l = m_session.language.current;
-    m_groupLabel->setText(qs(kGroupLabel.pick(l)));
-    m_bandLabel->setText(qs(kBandLabel.pick(l)));
-    m_checkBand->setText(qs(kCheckBand.pick(l)));
-    m_channelEdit->setText(qs(kChannelEdit.pick(l)));
+    m_groupLabel->setText(qs(kGroupSelectorLabel.pick(l)));
+    m_bandLabel->setText(qs(kBandSelectorLabel.pick(l)));
+    m_checkBand->setText(qs(kCheckBandButton.pick(l)));
+    m_channelEdit->setText(qs(kChannelEditButton.pick(l)));
     m_close->setText(qs(buttonCaption(ButtonCaption::Close).pick(l)));
     m_rows->applyCaptions(l);
     m_findBar->applyCaptions(l);
@@ -202,8 +198,8 @@ void ChannelTableWindow::applyCaptions() {
 
 void ChannelTableWindow::updateCaption() {
     const QChar letter('A' + m_model->group());
-    m_grid->setAccessibleName(qs(kGridName.pick(m_session.language.current)) + QLatin1Char(' ') + letter);
-    setWindowTitle(QStringLiteral("%1 %2]---%3").arg(qs(kTitle.pick(m_session.language.current))).arg(m_currentChannel).arg(letter));
+    m_grid->setAccessibleName(qs(kChannelGridName.pick(m_session.language.current)) + QLatin1Char(' ') + letter);
+    setWindowTitle(QStringLiteral("%1 %2]---%3").arg(qs(kChannelWindowTitle.pick(m_session.language.current))).arg(m_currentChannel).arg(letter));
 }
 
 void ChannelTableWindow::showEmergencyOfCurrentGroup() {

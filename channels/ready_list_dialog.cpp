@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "base/text_qt.h"
+#include "channels/channel_window_captions.h"
 #include "document/radio_document.h"
 
 #include <QComboBox>
@@ -14,10 +15,6 @@
 namespace zt {
 namespace {
 
-constexpr Caption kTitle{"Ready-made List", "现成信道表"};
-constexpr Caption kList{"&List:", "信道表(&L)："};
-constexpr Caption kGroup{"Into &group:", "导入到组(&G)："};
-constexpr Caption kReplaces{"The list replaces the channels of group %1.", "该信道表将替换组 %1 的信道。"};
 constexpr Caption kOk{"&OK", "确定(&O)"};
 constexpr Caption kCancel{"&Cancel", "取消(&C)"};
 
@@ -26,7 +23,7 @@ constexpr Caption kCancel{"&Cancel", "取消(&C)"};
 ReadyListDialog::ReadyListDialog(const std::vector<ReadyList>& lists, int group, Language language, QWidget* parent)
     : QDialog(parent), m_lists(lists), m_language(language) {
     setObjectName(QStringLiteral("readyList"));
-    setWindowTitle(qs(kTitle.pick(language)));
+    setWindowTitle(qs(kReadyListTitle.pick(language)));
     m_list = new QComboBox(this);
     m_list->setObjectName(QStringLiteral("list"));
     for (const ReadyList& list : lists) m_list->addItem(qs(list.description(language)));
@@ -38,8 +35,8 @@ ReadyListDialog::ReadyListDialog(const std::vector<ReadyList>& lists, int group,
     m_note->setObjectName(QStringLiteral("note"));
 
     auto* form = new QFormLayout;
-    form->addRow(qs(kList.pick(language)), m_list);
-    form->addRow(qs(kGroup.pick(language)), m_group);
+    form->addRow(qs(kReadyListLabel.pick(language)), m_list);
+    form->addRow(qs(kImportGroupLabel.pick(language)), m_group);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(qs(kOk.pick(language)));
     buttons->button(QDialogButtonBox::Ok)->setEnabled(!lists.empty());
@@ -56,7 +53,7 @@ ReadyListDialog::ReadyListDialog(const std::vector<ReadyList>& lists, int group,
 }
 
 void ReadyListDialog::follow() {
-    m_note->setText(qs(kReplaces.pick(m_language)).arg(QChar('A' + chosenGroup())));
+    m_note->setText(qs(kListReplacesGroup.pick(m_language)).arg(QChar('A' + chosenGroup())));
 }
 
 int ReadyListDialog::chosenList() const { return m_list->currentIndex(); }

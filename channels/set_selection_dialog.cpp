@@ -6,6 +6,7 @@
 #include "channels/channel_captions.h"
 #include "channels/channel_changes.h"
 #include "channels/channel_store.h"
+#include "channels/channel_window_captions.h"
 #include "channels/frequency_delegate.h"
 #include "channels/frequency_rules.h"
 
@@ -21,16 +22,6 @@
 namespace zt {
 namespace {
 
-constexpr Caption kTitle{"Set for Selection", "设置所选信道"};
-constexpr Caption kHeading{"The %1 selected channels of group %2: only the ticked fields change.",
-                           "组 %2 中所选的 %1 个信道：只改变勾选的项目。"};
-constexpr Caption kHeadingOne{"Channel %1: only the ticked fields change.", "信道 %1：只改变勾选的项目。"};
-constexpr std::array<Caption, 4> kTransmitChoices = {{
-    {"Same as receive", "与接收频率相同"},
-    {"Receive minus (MHz)", "接收频率减 (MHz)"},
-    {"Receive plus (MHz)", "接收频率加 (MHz)"},
-    {"Fixed frequency (MHz)", "固定频率 (MHz)"},
-}};
 constexpr Caption kOk{"&OK", "确定(&O)"};
 constexpr Caption kCancel{"&Cancel", "取消(&C)"};
 
@@ -40,10 +31,10 @@ SetSelectionDialog::SetSelectionDialog(int group, const std::vector<int>& channe
                                        Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_band(band), m_language(language), m_prompter(prompter) {
     setObjectName(QStringLiteral("setSelection"));
-    setWindowTitle(qs(kTitle.pick(language)));
+    setWindowTitle(qs(kSetSelectionTitle.pick(language)));
     const QString text = channels.size() == 1
-                             ? qs(kHeadingOne.pick(language)).arg(qs(channelPlace(group, channels.front())))
-                             : qs(kHeading.pick(language)).arg(channels.size()).arg(QChar('A' + group));
+                             ? qs(kSetSelectionHeadingOne.pick(language)).arg(qs(channelPlace(group, channels.front())))
+                             : qs(kSetSelectionHeading.pick(language)).arg(channels.size()).arg(QChar('A' + group));
     auto* heading = new QLabel(text, this);
     heading->setWordWrap(true);
 
@@ -67,7 +58,7 @@ SetSelectionDialog::SetSelectionDialog(int group, const std::vector<int>& channe
     m_transmitBox->setObjectName(QStringLiteral("transmit"));
     m_transmit = new QComboBox(this);
     m_transmit->setObjectName(QStringLiteral("transmitChoice"));
-    for (const Caption& choice : kTransmitChoices) m_transmit->addItem(qs(choice.pick(language)));
+    for (const Caption& choice : kTransmitChoiceCaptions) m_transmit->addItem(qs(choice.pick(language)));
     m_transmitText = new QLineEdit(QStringLiteral("0.100000"), this);
     m_transmitText->setObjectName(QStringLiteral("transmitText"));
     m_transmitText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -110,37 +101,17 @@ SelectionSettings SetSelectionDialog::settings() const {
         const std::size_t i = static_cast<std::size_t>(code - kFieldBusy);
         if (m_boxes[i]->isChecked()) s.switchOf(code) = m_values[i]->currentIndex();
     }
-    if (!m_transmitBox->isChecked()) return s;
-    TransmitSetting t;
-    const auto value = parseMegahertz(m_transmitText->text().toStdString());
-    switch (static_cast<TransmitChoice>(m_transmit->currentIndex())) {
-    case TransmitChoice::SameAsReceive:
-        break;
-    case TransmitChoice::Below:
-    case TransmitChoice::Above:
-        t.kind = TransmitSetting::Kind::Offset;
-        t.offset = value ? value->roundedHertz() : 0;
-        if (m_transmit->currentIndex() == static_cast<int>(TransmitChoice::Below)) t.offset = -t.offset;
-        break;
-    case TransmitChoice::Fixed:
-        t.kind = TransmitSetting::Kind::Fixed;
-        if (value) t.fixed = *value;
-        break;
-    }
-    s.transmit = t;
+    if (m_transmitBox->isChecked()) s.transmit = m_transmitSetting.value_or(TransmitSetting{});
     return s;
 }
 
 void SetSelectionDialog::accept() {
-    if (m_transmitBox->isChecked() && m_transmitText->isEnabled()) {
-        const auto value = parseMegahertz(m_transmitText->text().toStdString());
-        const bool fixed = m_transmit->currentIndex() == static_cast<int>(TransmitChoice::Fixed);
+    m_transmitSetting.reset();
+    if (m_transmitBox->isChecked()) {
         // A fixed frequency must lie in the band; an offset must be a number.
-        const bool refused = fixed ? !checkEntry(FrequencyEntry::parse(m_transmitText->text().toStdString()), false, true,
-                                                 m_band, m_prompter)
-                                   : !value;
-        if (refused) {
-            if (!fixed) m_prompter.tell(MessageId::NotNumeric, Icon::Warning);
+        m_transmitSetting = transmitSetting(static_cast<TransmitChoice>(m_transmit->currentIndex()),
+                                            m_transmitText->text().toStdString(), m_band, m_prompter);
+        if (!m_transmitSetting) {
             m_transmitText->setFocus();
             m_transmitText->selectAll();
             return;

@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -27,13 +28,13 @@ class SetSelectionDialog : public QDialog {
     Q_OBJECT
 public:
     /// The transmit choices, in the order of their list.
-    enum class TransmitChoice { SameAsReceive, Below, Above, Fixed };
+    using TransmitChoice = zt::TransmitChoice;
 
     /// For the channels numbered `channels` of group `group`.
     SetSelectionDialog(int group, const std::vector<int>& channels, const Band& band, Language language,
                        Prompter& prompter, QWidget* parent = nullptr);
 
-    /// What the ticked boxes set.
+    /// What the ticked boxes set (the transmit frequency as OK took it).
     SelectionSettings settings() const;
 
     /// The tick box and value list of field `code` (3..9).
@@ -57,6 +58,7 @@ private:
     QComboBox* m_transmit = nullptr;
     QLineEdit* m_transmitText = nullptr;
     QPushButton* m_ok = nullptr;
+    std::optional<TransmitSetting> m_transmitSetting;
 };
 
 } // namespace zt

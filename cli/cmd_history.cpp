@@ -1,5 +1,6 @@
 // The history of transfers: where this run records them, and the command
-// that shows them (history, history show ID, history export ID -o FILE).
+// that shows them (history, history show ID, history export ID -o FILE) and
+// takes in what the programmer in a browser kept (history import FILE).
 #include "cli/cmd_history.h"
 
 #include "base/ini_settings_qt.h"
@@ -36,8 +37,14 @@ constexpr Caption kHistoryValue{"--history takes sqlite:PATH, postgresql://USER@
                                 "--history 的值应为 sqlite:路径、postgresql://用户@主机/数据库 或 off"};
 constexpr Caption kSinceValue{"--since takes a date YYYY-MM-DD or a UTC time YYYY-MM-DDTHH:MM:SSZ",
                               "--since 的值应为日期 YYYY-MM-DD 或 UTC 时间 YYYY-MM-DDTHH:MM:SSZ"};
-constexpr Caption kWhatToDo{"history takes nothing, show ID or export ID -o FILE",
-                            "history 后应为空、show 编号 或 export 编号 -o 文件"};
+constexpr Caption kWhatToDo{"history takes nothing, show ID, export ID -o FILE or import FILE",
+                            "history 后应为空、show 编号、export 编号 -o 文件 或 import 文件"};
+constexpr Caption kNoHistory{"it holds no history of this program ({\"entries\": [...]})",
+                             "其中没有本程序的历史记录（{\"entries\": [...]}）"};
+constexpr Caption kNoEntry{"entry %1 is no transfer of the history", "第 %1 条不是历史记录中的传输"};
+constexpr Caption kImported{"%1 added, %2 already there", "已添加 %1 条，%2 条已存在"};
+/// Far more than a browser keeps: thousands of entries with their images.
+constexpr std::size_t kLargestHistoryFile = 512 * 1024 * 1024;
 
 } // namespace
 
@@ -163,6 +170,42 @@ int exportEntry(Context& ctx, HistoryRun& run) {
     return rc;
 }
 
+/// The entries of a history file as the browser exports it, each added once by its uid.
+int importEntries(Context& ctx, HistoryRun& run) {
+    if (ctx.args.size() != 2 || ctx.has("o")) return ctx.usage(kWhatToDo.pick(ctx.language()));
+    const std::filesystem::path file = ctx.argPath(1);
+    const auto text = ctx.readInput(file, kLargestHistoryFile);
+    if (!text) return kExitFileError;
+    const Json j = Json::parse(*text, nullptr, false);
+    const auto list = j.is_object() ? j.find("entries") : j.end();
+    if (!j.is_object() || list == j.end() || !list->is_array())
+        return ctx.refuse(file, ContentProblem::Described, {kNoHistory.pick(ctx.language())});
+    // The whole file or nothing: an entry that is none refuses it.
+    std::vector<HistoryEntry> given;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        auto e = history::entryFromSpoolText((*list)[i].dump());
+        if (!e || e->uid.empty())
+            return ctx.refuse(file, ContentProblem::Described,
+                              {fillCaption(kNoEntry, ctx.language(), {std::to_string(i + 1)})});
+        e->id = 0;
+        given.push_back(std::move(*e));
+    }
+    history::StoreProblem problem;
+    const auto kept = run.store->entries({}, problem);
+    if (!kept) return storeFailed(ctx, problem);
+    std::set<std::string> uids;
+    for (const auto& e : *kept) uids.insert(e.uid);
+    std::vector<HistoryEntry> fresh;
+    for (auto& e : given)
+        if (uids.insert(e.uid).second) fresh.push_back(std::move(e));
+    if (const auto failed = run.store->add(fresh)) return storeFailed(ctx, *failed);
+    const std::string added = std::to_string(fresh.size());
+    const std::string already = std::to_string(given.size() - fresh.size());
+    ctx.print(fillCaption(kImported, ctx.language(), {added, already}) + "\n");
+    ctx.answer(Json{{"added", fresh.size()}, {"alreadyThere", given.size() - fresh.size()}});
+    return kExitOk;
+}
+
 int cmdHistory(Context& ctx) {
     HistoryRun* run = historyOf(ctx);
     if (!run) return kExitUsage;
@@ -172,6 +215,7 @@ int cmdHistory(Context& ctx) {
     if (what.empty() && !ctx.has("o")) return listEntries(ctx, *run);
     if (what == "show" && !ctx.has("o")) return showEntry(ctx, *run);
     if (what == "export") return exportEntry(ctx, *run);
+    if (what == "import") return importEntries(ctx, *run);
     return ctx.usage(kWhatToDo.pick(ctx.language()));
 }
 
@@ -188,9 +232,9 @@ constexpr OptionDef kHistoryOptions[] = {
 } // namespace
 
 constinit const CommandDef kHistoryCommand{
-    "history", "[--serial S] [--since DATE] [--operation OP] | show ID | export ID -o FILE",
-    {"The recorded transfers, newest first; one entry; an entry's image.",
-     "已记录的传输（新的在前）；单条记录；记录的映像。"},
+    "history", "[--serial S] [--since DATE] [--operation OP] | show ID | export ID -o FILE | import FILE",
+    {"The recorded transfers, newest first; one entry; an entry's image; a browser's history taken in.",
+     "已记录的传输（新的在前）；单条记录；记录的映像；导入浏览器中的历史记录。"},
     kHistoryOptions, 0, 2, cmdHistory};
 
 } // namespace zt::cli

@@ -1,7 +1,9 @@
-# Assembles the static site: the page's files, the core module, and the
+# Assembles the static site: the page's files, the core module, the
+# program's icon (as drawn and in the sizes an installed app needs), and the
 # service worker with the list of what it keeps for offline use under a
 # name that changes whenever any of them does.
-#   cmake -DSITE_SOURCE=web/site -DSITE=build/web -DMODULE_DIR=... -DVERSION=3.10.0 -P make_site.cmake
+#   cmake -DSITE_SOURCE=web/site -DSITE=build/web -DMODULE_DIR=... -DVERSION=3.10.0
+#         -DICON=packaging/icons/zt640hn.svg -DRSVG_CONVERT=/usr/bin/rsvg-convert -P make_site.cmake
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE})
 file(GLOB page RELATIVE ${SITE_SOURCE} ${SITE_SOURCE}/*)
@@ -10,6 +12,14 @@ foreach(name IN LISTS page)
     file(COPY ${SITE_SOURCE}/${name} DESTINATION ${SITE})
 endforeach()
 file(COPY ${MODULE_DIR}/core.mjs ${MODULE_DIR}/core.wasm DESTINATION ${SITE})
+file(COPY_FILE ${ICON} ${SITE}/icon.svg)
+foreach(size 192 512)
+    execute_process(COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} ${ICON} -o ${SITE}/icon-${size}.png
+                    RESULT_VARIABLE drawn)
+    if(NOT drawn EQUAL 0)
+        message(FATAL_ERROR "rsvg-convert could not draw the ${size}x${size} icon")
+    endif()
+endforeach()
 
 file(GLOB files RELATIVE ${SITE} ${SITE}/*)
 list(SORT files)

@@ -26,6 +26,7 @@ constexpr std::array<Caption, static_cast<std::size_t>(PageCaption::Count_)> kPa
     {"&Program", "编程(&P)"},
     {"&Read from Radio", "从对讲机读取数据(&R)"},
     {"&Write to Radio", "向对讲机写入数据(&W)"},
+    {"&Compare with Radio", "与对讲机比较(&C)"},
     {"&Verify after Write", "写入后校验(&V)"},
     {"&Setup", "设置(&S)"},
     {"&Communication Port", "通讯端口(&C)"},
@@ -39,46 +40,23 @@ constexpr std::array<Caption, static_cast<std::size_t>(PageCaption::Count_)> kPa
     {"RTS off", "RTS 关"},
     {"DTR and RTS off", "DTR 和 RTS 均关"},
     {"Read from radio cancelled: your document is unchanged.", "已取消从对讲机读取：文档未改变。"},
+    {"Compare with radio cancelled.", "已取消与对讲机比较。"},
     {"Write to radio cancelled.", "已取消向对讲机写入。"},
     {"Band check cancelled.", "已取消频段检查。"},
     {"Reading the embedded message cancelled.", "已取消读取嵌入信息。"},
     {"&Import Channels", "导入信道(&I)"},
+    {"From a &CSV File…", "从 CSV 文件(&C)…"},
+    {"&Ready-made List…", "现成信道表(&R)…"},
     {"&Export Channels (CSV)…", "导出信道 (CSV)(&E)…"},
-    {"The file holds no channel list:", "文件中没有信道列表："},
-    {"Channels imported.", "信道已导入。"},
-    {"Group %1: no row could be taken; its channels are kept.", "组 %1：没有可用的行，保留原有信道。"},
+    {"Band Change", "频段更改"},
+    {"Open History Entry", "打开历史记录"},
     {"&History…", "历史记录(&H)…"},
-    {"History", "历史记录"},
-    {"(not identified)", "（未识别）"},
-    {"Serial Number", "序列号"},
-    {"Time (UTC)", "时间（UTC）"},
-    {"Operation", "操作"},
-    {"Result", "结果"},
-    {"Progress", "进度"},
-    {"Port", "端口"},
-    {"File", "文件"},
-    {"Message", "信息"},
-    {"&Open as Document", "作为文档打开(&O)"},
-    {"Compare with &Document", "与文档比较(&D)"},
-    {"&Write to Radio", "写入对讲机(&W)"},
-    {"&Export Image…", "导出映像(&E)…"},
+    // the browser keeps its own history: it moves to another PC as a file
     {"Export &History…", "导出历史记录(&H)…"},
-    {"Read", "读取"},
-    {"Write", "写入"},
-    {"Verify", "校验"},
-    {"Information", "读取信息"},
-    {"Band Check", "频段检查"},
-    {"Bench", "批量编程"},
-    {"Completed", "完成"},
-    {"Failed", "失败"},
-    {"Cancelled", "已取消"},
-    {"Read data from radio", "从对讲机读取数据"},
-    {"Write data to radio", "向对讲机写入数据"},
-    {"Completion percentage:", "完成进度:"},
-    {"&Yes", "是(&Y)"},
-    {"&No", "否(&N)"},
-    {"&Retry", "重试(&R)"},
-    {"&Close", "关闭(&C)"},
+    {"&Import History…", "导入历史记录(&I)…"},
+    {"%1 added, %2 already there.", "已添加 %1 条，%2 条已存在。"},
+    {"The file holds no history of this program.", "文件中没有本程序的历史记录。"},
+    {"All entries", "所有记录"},
     {"Stop bits", "停止位"},
     {"Group", "信道组"},
     {"This browser cannot reach a serial port. Use Chrome, Edge or Opera on a desktop computer.",
@@ -100,8 +78,8 @@ constexpr std::array<Caption, static_cast<std::size_t>(PageCaption::Count_)> kPa
     {"up to 32 characters", "最多 32 个字符"},
     // the option features window's title
     {"Optional Features", "可选功能"},
-    // the comparison's title
-    {"Compare with File", "与文件比较"},
+    // the grid's context menu, as a screen reader names it
+    {"Channel commands", "信道命令"},
 }};
 
 } // namespace
@@ -138,23 +116,13 @@ ChangeName pageChangeName(PageCaption id) {
     return {pageText(id, Language::English), pageText(id, Language::Chinese)};
 }
 
-std::string operationCaption(history::Operation op, Language language) {
-    const int first = static_cast<int>(PageCaption::OperationRead);
-    return pageText(static_cast<PageCaption>(first + static_cast<int>(op)), language);
-}
-
-std::string resultCaption(history::Result result, Language language) {
-    const int first = static_cast<int>(PageCaption::ResultCompleted);
-    return pageText(static_cast<PageCaption>(first + static_cast<int>(result)), language);
-}
-
 std::string answerCaption(Answer answer, Language language) {
     switch (answer) {
     case Answer::Ok: return withoutMnemonic(buttonCaption(ButtonCaption::Ok).pick(language));
     case Answer::Cancel: return withoutMnemonic(buttonCaption(ButtonCaption::Cancel).pick(language));
-    case Answer::Yes: return pageText(PageCaption::Yes, language);
-    case Answer::No: return pageText(PageCaption::No, language);
-    case Answer::Retry: return pageText(PageCaption::Retry, language);
+    case Answer::Yes: return withoutMnemonic(buttonCaption(ButtonCaption::Yes).pick(language));
+    case Answer::No: return withoutMnemonic(buttonCaption(ButtonCaption::No).pick(language));
+    case Answer::Retry: return withoutMnemonic(buttonCaption(ButtonCaption::Retry).pick(language));
     }
     return {};
 }

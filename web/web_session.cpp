@@ -2,11 +2,16 @@
 
 #include "base/file_io.h"
 #include "base/ini_store.h"
+#include "compare/compare_captions.h"
+#include "compare/compare_sources.h"
 #include "compare/config_compare.h"
 #include "compare/difference_text.h"
 #include "document/band_table.h"
 #include "document/data_file.h"
 #include "document/document_defaults.h"
+#include "history/history_entry.h"
+#include "history/history_json.h"
+#include "history/history_spool.h"
 #include "image/image_file.h"
 #include "image/radio_image.h"
 #include "web/page_captions.h"
@@ -188,11 +193,14 @@ public:
         m_s.push(std::move(a));
     }
     void progress(int percent) override {
-        (m_s.m_under.verifyStarted ? m_s.m_under.verifyProgress : m_s.m_under.progress) = percent;
+        // A transfer started again shows 0 % again; the radio keeps how far it got.
+        auto& kept = m_s.m_under.verifyStarted ? m_s.m_under.verifyProgress : m_s.m_under.progress;
+        kept = std::max(kept.value_or(0), percent);
         WebAction a{WebAction::Type::Progress};
         a.number = percent;
         m_s.push(std::move(a));
     }
+    void writeBeginning() override { m_s.writeBeginning(); }
     void verifying() override {
         m_s.m_under.verifyStarted = true;
         m_s.push({WebAction::Type::Verifying});
@@ -202,6 +210,7 @@ public:
     void transferFinished(const link::TransferResult& result) override {
         m_s.m_result = result;
         m_s.keepInHistory(result);
+        m_s.m_machine.setReadKeepsDocument(false);
         // A read replaces the document as New does; a band taken over changes it.
         Session& session = m_s.m_session;
         if (result.documentReplaced)
@@ -246,6 +255,30 @@ private:
     WebSession& m_s;
 };
 
+/// Keeps what a transfer leaves in the history the moment it is made: the
+/// page stores it (IndexedDB) before it sends the next bytes.
+class WebSession::Keeper : public history::HistoryRecorder {
+public:
+    explicit Keeper(WebSession& s) : m_s(s) {}
+    history::RecordOutcome record(const history::HistoryEntry& entry) override { return keep(entry, false); }
+    history::RecordOutcome recordAhead(const history::HistoryEntry& entry) override { return keep(entry, true); }
+
+private:
+    history::RecordOutcome keep(history::HistoryEntry entry, bool inProgress) {
+        if (entry.uid.empty()) entry.uid = history::newEntryUid();
+        WebAction a{WebAction::Type::Keep};
+        a.number = inProgress ? 1 : 0;
+        a.text = history::spoolText(entry);
+        m_s.push(std::move(a));
+        history::RecordOutcome out;
+        out.kind = history::RecordOutcome::Kind::Queued;
+        out.uid = entry.uid;
+        return out;
+    }
+
+    WebSession& m_s;
+};
+
 // --- the session ----------------------------------------------------------------------
 
 WebSession::WebSession(const std::string& root, Language language)
@@ -254,6 +287,8 @@ WebSession::WebSession(const std::string& root, Language language)
       m_timer(std::make_unique<Timer>(*this)),
       m_asker(std::make_unique<Asker>(*this)),
       m_host(std::make_unique<Host>(*this)),
+      m_keeper(std::make_unique<Keeper>(*this)),
+      m_transfers(*m_keeper, link::TransferHistory::Recorder{std::string(), kBrowserHost, ZT_PROJECT_VERSION}),
       m_ops(prompter()),
       m_machine({*m_line, *m_timer, *m_asker, *m_host, m_ops, m_session, m_image, m_information}) {
     m_session.paths.root = root;
@@ -302,6 +337,7 @@ ShownPrompt WebSession::shown(const Prompt& prompt) const {
         p.answers.push_back(static_cast<int>(a));
         p.captions.push_back(answerCaption(a, l));
     };
+    p.byDefault = -1;
     switch (prompt.buttons) {
     case Buttons::Ok: add(Answer::Ok); break;
     case Buttons::OkCancel: add(Answer::Ok); add(Answer::Cancel); break;
@@ -309,6 +345,7 @@ ShownPrompt WebSession::shown(const Prompt& prompt) const {
     case Buttons::YesNoCancel: add(Answer::Yes); add(Answer::No); add(Answer::Cancel); break;
     case Buttons::RetryCancel: add(Answer::Retry); add(Answer::Cancel); break;
     }
+    p.byDefault = static_cast<int>(prompt.byDefault.value_or(static_cast<Answer>(p.answers.front())));
     return p;
 }
 
@@ -325,6 +362,11 @@ ShownPrompt WebSession::pagePrompt(PagePrompt which, const std::string& value) c
         return shown(Prompt{MessageId::ProcedureError, Icon::Critical, Buttons::Ok, {value}});
     }
     return {};
+}
+
+ShownPrompt WebSession::message(const std::string& text, bool warning) const {
+    return shown(Prompt{MessageId::Custom, warning ? Icon::Warning : Icon::Information, Buttons::Ok, {},
+                        Caption{text.c_str(), text.c_str()}});
 }
 
 // --- the document -------------------------------------------------------------------
@@ -396,40 +438,57 @@ std::string WebSession::title() const {
            pageText(PageCaption::FileNameLabel, language()) + ":" + fileName() + "]";
 }
 
-// --- compare with a file --------------------------------------------------------------------
+// --- comparing ---------------------------------------------------------------------------
+
+namespace {
+
+WebSession::Comparison comparisonOf(const RadioDocument& mine, const RadioDocument& other, bool withRadio,
+                                    const std::string& otherName, Language l) {
+    WebSession::Comparison out;
+    out.made = true;
+    out.title = (withRadio ? kCompareWithRadioTitle : kCompareWithFileTitle).pick(l);
+    if (!otherName.empty()) out.title += " - " + otherName;
+    out.otherColumn = (withRadio ? kCompareRadioColumn : kCompareFileColumn).pick(l);
+    const std::vector<Difference> differences = compareDocuments(mine, other, l);
+    out.counts = differenceCounts(differences, l);
+    // A section per window, as the desktop's comparison groups them.
+    std::optional<DiffSection> section;
+    for (const Difference& d : differences) {
+        if (!section || *section != d.section) {
+            section = d.section;
+            out.sections.push_back({sectionTitle(d.section, l), {}});
+        }
+        out.sections.back().rows.push_back(
+            {differenceItem(d, l), d.a.value_or(kNoSuchChannel), d.b.value_or(kNoSuchChannel)});
+    }
+    for (auto& s : out.sections) s.title += " (" + std::to_string(s.rows.size()) + ")";
+    return out;
+}
+
+} // namespace
 
 WebSession::Comparison WebSession::compareWith(const std::string& bytes, const std::string& name) {
-    const Language l = language();
-    Comparison out;
+    const std::filesystem::path path = pickedPath(name);
+    if (const FileStatus written = writeFileAtomically(path, bytes); !written) {
+        m_prompter->tell(MessageId::FileError, Icon::None, fileErrorArgs(FileAction::Read, path, written));
+        return {};
+    }
     // What the file holds, made in a scratch session: the document stays.
-    Session scratch = m_session;
-    if (bytes.size() == image::kImageSize) {
-        image::RadioImage raw{};
-        std::copy(bytes.begin(), bytes.end(), raw.begin());
-        image::takeImageAsRead(raw, scratch);
-    } else {
-        const std::filesystem::path path = pickedPath(name);
-        if (const FileStatus written = writeFileAtomically(path, bytes); !written) {
-            m_prompter->tell(MessageId::FileError, Icon::None, fileErrorArgs(FileAction::Read, path, written));
-            return out;
-        }
-        const OpenResult r =
-            openDataFile(path, scratch.ws, scratch.versions, scratch.paths.programVersion, prompter());
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        if (r.outcome != OpenOutcome::Opened) return out;
+    const ComparisonFile file = loadComparisonFile(path, m_session, prompter());
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    if (!file.document) return {};
+    return comparisonOf(documentAsSaved(m_session), *file.document, false, path.string(), language());
+}
+
+WebSession::Comparison WebSession::radioComparison(const std::string& kept) {
+    const RadioDocument radio = documentFromRadioImage(m_image, m_session);
+    if (kept.size() == image::kImageSize) {
+        image::RadioImage image{};
+        std::copy(kept.begin(), kept.end(), image.begin());
+        return comparisonOf(documentFromRadioImage(image, m_session), radio, true, {}, language());
     }
-    RadioDocument mine = m_session.ws.doc;
-    packModelInfo(mine, m_session.ws.band);
-    const std::vector<Difference> differences = compareDocuments(mine, scratch.ws.doc, l);
-    out.made = true;
-    out.counts = differenceCounts(differences, l);
-    for (const Difference& d : differences) {
-        const std::string title = sectionTitle(d.section, l);
-        if (out.sections.empty() || out.sections.back().first != title) out.sections.push_back({title, {}});
-        out.sections.back().second.push_back(differenceLine(d, l));
-    }
-    return out;
+    return comparisonOf(documentAsSaved(m_session), radio, true, {}, language());
 }
 
 // --- the radio --------------------------------------------------------------------------
@@ -437,7 +496,9 @@ WebSession::Comparison WebSession::compareWith(const std::string& bytes, const s
 bool WebSession::start(int kind, const LineChoice& line, PortProblem portProblem, bool verifyAfterWrite) {
     if (m_machine.busy()) return false;
     m_under = Under{};
-    const auto k = static_cast<link::TransferKind>(kind);
+    m_comparing = kind == kCompareRead;
+    const auto k = m_comparing ? link::TransferKind::ReadAll : static_cast<link::TransferKind>(kind);
+    m_machine.setReadKeepsDocument(m_comparing);
     if (k != link::TransferKind::ReadAll && k != link::TransferKind::WriteAll &&
         k != link::TransferKind::ReadInformation && k != link::TransferKind::BandCheck)
         return false;
@@ -462,6 +523,11 @@ void WebSession::cancel() { m_machine.cancel(); }
 void WebSession::lineLost() {
     if (!m_line->isOpen()) return;
     m_line->lost();
+}
+
+std::string WebSession::informationSerial() const {
+    if (!m_information.valid) return {};
+    return history::serialOf(history::informationFields(m_information));
 }
 
 std::vector<std::pair<std::string, std::string>> WebSession::information() const {

@@ -22,6 +22,8 @@
 #include "document/session.h"
 #include "image/radio_image.h"
 #include "link/transfer_document_ops.h"
+#include "link/transfer_history.h"
+#include "channels/channel_planning.h"
 #include "link/transfer_machine.h"
 #include "settings/embedded_message.h"
 
@@ -40,6 +42,8 @@ struct ShownPrompt {
     int icon = 0; ///< Icon
     std::vector<int> answers;
     std::vector<std::string> captions;
+    /// The answer Enter gives (the question's safe one); else the first.
+    int byDefault = 0;
 };
 
 struct WebAction {
@@ -54,12 +58,16 @@ struct WebAction {
         Ending,     ///< the transfer is over on the line: close the progress window
         ClosePort,
         DocumentChanged, ///< the document was replaced or repaired: show it again
+        /// text: an entry of the history (its spool form), to be kept before
+        /// the next bytes go out; number 1 while the write it names runs
+        Keep,
         Finished,   ///< number: 0 completed, 1 failed, 2 declined, 3 port error
     };
     Type type = Type::Send;
     int number = 0;
     std::vector<std::uint8_t> bytes;
     ShownPrompt prompt;
+    std::string text;
 };
 
 /// The line settings a transfer opens the port with, as the page chose them.
@@ -88,6 +96,15 @@ enum class PagePrompt {
     OverwriteFile = 4,      ///< Save over the file it was opened from (its name)
     ProcedureError = 5,     ///< a command of the page failed unexpectedly (its name)
 };
+
+/// Where the browser's transfers say they ran: the host, and the port the
+/// browser gave.
+inline constexpr const char* kBrowserHost = "browser";
+inline constexpr const char* kWebSerialPort = "Web Serial";
+
+/// What the page starts besides the core's transfer kinds: a read that
+/// only compares what the radio holds with the document.
+inline constexpr int kCompareRead = 21;
 
 /// Why the page could not open the port, as the page learnt it.
 enum class PortProblem { None = 0, InUse = 1, Missing = 2, Rejected = 3, Other = 4 };
@@ -134,6 +151,58 @@ public:
     /// or scan as its entry (0 off / Del, 1 on / Add). True when the
     /// document changed (one undo step).
     bool store(int n, int code, const std::string& value);
+    /// Select Frequency Band: the band's index and the texts of both.
+    int band() const;
+    std::vector<std::string> bandTexts() const;
+    /// A new document of band `index`, after the page asked "All data will
+    /// be cleared."; one step of undo ("Band Change"). False for the band shown.
+    bool changeBand(int index);
+    /// The channel numbers of the group shown, ascending, as its emergency
+    /// channel list offers them, and the one chosen (0: the group is empty).
+    std::vector<int> emergencyChoices() const;
+    int emergencyChannel() const;
+    bool setEmergencyChannel(int channel);
+
+    // --- commands on the grid's rows (each one step of undo) --------------------------------
+    /// Ctrl+C: the channels numbered `channels` of the group shown that
+    /// exist, as the rows of a channel list with its header, tab-separated.
+    std::string copyRows(const std::vector<int>& channels);
+    struct PasteOutcome {
+        /// The paste replaces channels in use: `question` asks first, and
+        /// nothing changed; paste again with the answer Yes.
+        bool asked = false;
+        ShownPrompt question;
+        std::vector<int> pasted; ///< the channels that hold a pasted row
+    };
+    /// Ctrl+V: a channel list (tab- or comma-separated, with its header) into
+    /// the group shown from channel `first` on; what was not taken as it was
+    /// is said among the notices.
+    PasteOutcome paste(const std::string& text, int first, bool replaceAgreed);
+    /// Delete: the channels go (a group keeps its last one).
+    bool deleteRows(const std::vector<int>& channels);
+    /// Set for Selection on `channels`: `switches` holds fields 3..9 in
+    /// order, -1 for a field not ticked; the transmit frequency by choice
+    /// (TransmitChoice) and the MHz typed, when `transmit` is ticked. False,
+    /// with the reason among the notices, when the transmit frequency typed
+    /// is refused (the dialog stays open); values refused on a channel are
+    /// said among the notices.
+    bool setForSelection(const std::vector<int>& channels, const std::vector<int>& switches, bool transmit,
+                         int choice, const std::string& typed);
+    bool fillDown(int code, const std::vector<int>& channels);
+    /// The channels given (all of the group when fewer than two).
+    bool sortByFrequency(const std::vector<int>& channels);
+    bool compact();
+    bool insertChannel(int channel);
+    bool deleteAndShiftUp(const std::vector<int>& channels);
+    /// Find Frequency: the next channel of any group after the one given
+    /// whose frequency begins with `typed`; group -1 when there is none.
+    struct Place {
+        int group = -1;
+        int channel = 0;
+        int column = 1;
+    };
+    Place find(const std::string& typed, Place after, bool backwards) const;
+
     bool undo();
     bool redo();
     bool canUndo() const { return m_session.history.canUndo(); }
@@ -141,17 +210,27 @@ public:
     /// Edit > Undo and Redo naming their step ("Undo Channel A-7 RX Frequency").
     std::string undoText(bool redo) const;
 
-    // --- compare with a file -------------------------------------------------------
+    // --- comparing ---------------------------------------------------------------------
     struct Comparison {
         bool made = false; ///< false: the file was refused (the reason among the notices)
-        std::string counts; ///< "3 differences: ..." or "No differences."
-        /// Each window with differences: its title and one line per difference.
-        std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+        std::string title;       ///< "Compare with File - club.dat", "Compare with Radio"
+        std::string otherColumn; ///< "File" or "Radio"
+        std::string counts;      ///< "3 differences: ..." or "No differences."
+        struct Section {
+            std::string title; ///< "Channel Information (2)"
+            /// Item, the document's value, the other's ("—" for a channel not there).
+            std::vector<std::vector<std::string>> rows;
+        };
+        std::vector<Section> sections;
     };
     /// File > Compare with File: the document as a save would write it
     /// against a data file or a raw image (as a read of a radio holding it).
     /// The document is not changed.
     Comparison compareWith(const std::string& bytes, const std::string& name);
+    /// Program > Compare with Radio, once its read completed: the document
+    /// against what the radio holds; with `kept` (an image of the history),
+    /// that image against the radio instead.
+    Comparison radioComparison(const std::string& kept = {});
 
     // --- option features ------------------------------------------------------------
     /// One control of the option features, in the window's order.
@@ -173,9 +252,17 @@ public:
     /// Every used channel of the six groups as the CSV of File > Export Channels.
     std::string exportCsv();
     /// File > Import Channels: the groups the list names are rebuilt from
-    /// it (one undo step); one notice says what was taken, left out or
-    /// changed. False when nothing was taken.
-    bool importCsv(const std::string& csv);
+    /// it, rows without a group into `group` (one undo step); one notice
+    /// says what was taken, left out or changed. False when nothing was taken.
+    bool importCsv(const std::string& csv, int group);
+    /// Whether the text is a channel list at all (before a group is asked for).
+    bool isChannelList(const std::string& csv) const;
+    /// "The list replaces the channels of group B." for a group chosen.
+    std::string importReplaces(const std::string& csv, int group) const;
+    /// The ready-made lists: their names and what they hold, in the language shown.
+    std::vector<std::pair<std::string, std::string>> readyLists() const;
+    /// Import Channels > Ready-made List: list `index` into `group`.
+    bool importReadyList(int index, int group);
     /// The name an export of the document is offered under: "club.csv".
     std::string csvName() const;
 
@@ -189,8 +276,9 @@ public:
 
     // --- the radio ------------------------------------------------------------
     /// Starts a transfer of kind 1 (read all), 2 (write all), 3 (the
-    /// information read) or 6 (band check) on the port the page opened
-    /// (PortProblem::None) or failed to open. False while one is under way.
+    /// information read), 6 (band check) or kCompareRead on the port the
+    /// page opened (PortProblem::None) or failed to open. False while one
+    /// is under way.
     bool start(int kind, const LineChoice& line, PortProblem portProblem, bool verifyAfterWrite);
     void received(const std::vector<std::uint8_t>& bytes);
     void timedOut();
@@ -203,21 +291,48 @@ public:
     /// What the machine asks the page to do, in order; taken once.
     std::vector<WebAction> takeActions();
     const link::TransferResult& lastResult() const { return m_result; }
+    /// The serial number of the radio the last information read named;
+    /// empty when it gave none.
+    std::string informationSerial() const;
     /// The fields of the information block last read, as the embedded
     /// message window shows them: caption and value.
     std::vector<std::pair<std::string, std::string>> information() const;
 
     // --- the history of transfers --------------------------------------------------
-    /// Every transfer that ended since the last call, as the history keeps
-    /// it: one JSON object (the spool form: uid, time, operation, result,
-    /// the radio, the image in hex ...) each; a write with verify gives two.
-    std::vector<std::string> takeHistory();
-    /// An entry's row as the history window shows it: serial, time,
-    /// operation, result, progress, port, file, message. Empty when the
-    /// text is no entry.
-    std::vector<std::string> historyRow(const std::string& entry) const;
+    /// Every entry a transfer leaves comes as a Keep action (the spool form:
+    /// uid, time, operation, result, the radio, the image in hex ...): a
+    /// write first in progress, before its first block, then as it ended
+    /// under the same uid; a write with verify adds its read-back.
+    ///
+    /// What the history window shows of `entries` (spool texts, newest
+    /// first): the radios, most recently seen first and the unidentified
+    /// ones last as one, and every entry, each with its cells and whether it
+    /// left its radio half-written.
+    struct HistoryRow {
+        std::string serial;
+        std::vector<std::string> cells;
+        bool halfWritten = false;
+    };
+    struct HistoryView {
+        std::vector<HistoryRow> radios;
+        std::vector<HistoryRow> entries; ///< in the order given; cells empty for a text that is no entry
+    };
+    HistoryView historyView(const std::vector<std::string>& entries) const;
     /// The entry's 8192-byte image; empty when it holds none.
     std::string historyImage(const std::string& entry) const;
+    /// An entry in progress whose page is gone: completed as failed, the
+    /// program having ended during it (the radio counts as half-written).
+    std::string abandonedEntry(const std::string& entry) const;
+    /// The entries of a history file (`{"entries": [...]}`, as the page
+    /// exports it); nothing when the text is none.
+    std::optional<std::vector<std::string>> historyFileEntries(const std::string& text) const;
+    /// Opens an entry's image as the document: what a read of the radio
+    /// made, named as the desktop names the step ("Open History Entry").
+    bool openHistoryImage(const std::string& image);
+    /// Before an entry's image goes into the radio on the cable (serial as
+    /// its information read gave it): the question when it is another radio.
+    std::optional<ShownPrompt> otherRadioQuestion(bool writing, const std::string& entry,
+                                                  const std::string& cableSerial) const;
 
     // --- what the page shows beside ---------------------------------------------
     /// Messages of the last document operation, to be shown one after another.
@@ -225,17 +340,31 @@ public:
     ShownPrompt shown(const Prompt& prompt) const;
     /// `value`: how far the write went, or the file's name.
     ShownPrompt pagePrompt(PagePrompt which, const std::string& value) const;
+    /// A message of the page's own words (made in the language shown), with OK.
+    ShownPrompt message(const std::string& text, bool warning) const;
 
 private:
     void push(WebAction action);
     /// Takes what the core asks or tells on the spot (notices).
     Prompter& prompter();
+    /// Records a planning command's outcome as one step; says why it was
+    /// refused, or which values were, among the notices.
+    bool finish(const PlanOutcome& done);
+    /// A message of the text given (made in the language shown), among the notices.
+    void tellText(const std::string& text, bool failure);
+    /// The channel numbers given that hold a channel of the group shown.
+    std::vector<int> existing(std::vector<int> channels) const;
+    void writeBeginning();
+    void keepInHistory(const link::TransferResult& result);
+    /// The facts of the transfer under way, as far as they go now.
+    link::TransferFacts transferFacts() const;
 
     class Line;
     class Timer;
     class Asker;
     class Host;
     class NoticePrompter;
+    class Keeper;
 
     Session m_session;
     image::RadioImage m_image{};
@@ -250,8 +379,8 @@ private:
         bool verifyStarted = false;
         std::optional<int> verifyProgress;
     } m_under;
-    std::vector<std::string> m_history;
-    void keepInHistory(const link::TransferResult& result);
+    /// The uid of the write kept in progress before its first block.
+    std::string m_aheadUid;
     /// The workspace as the save under way leaves it.
     std::optional<Workspace> m_saving;
     std::unique_ptr<NoticePrompter> m_prompter;
@@ -259,8 +388,12 @@ private:
     std::unique_ptr<Timer> m_timer;
     std::unique_ptr<Asker> m_asker;
     std::unique_ptr<Host> m_host;
+    std::unique_ptr<Keeper> m_keeper;
+    link::TransferHistory m_transfers;
     link::StandardDocumentOps m_ops;
     link::TransferMachine m_machine;
+    /// The read under way only compares (kCompareRead).
+    bool m_comparing = false;
 };
 
 } // namespace zt::web

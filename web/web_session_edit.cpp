@@ -6,7 +6,11 @@
 #include "channels/channel_changes.h"
 #include "channels/channel_csv.h"
 #include "channels/channel_store.h"
-#include "channels/csv_import_report.h"
+#include "channels/channel_list_import.h"
+#include "channels/ready_lists.h"
+#include "base/file_io.h"
+#include "document/band_table.h"
+#include "document/document_defaults.h"
 #include "document/stored_frequency.h"
 #include "settings/local_information.h"
 #include "settings/option_settings.h"
@@ -64,6 +68,44 @@ bool WebSession::store(int n, int code, const std::string& value) {
     return !(ws.doc == before) && m_session.history.record(ws, channelFieldChange(g, n, code));
 }
 
+int WebSession::band() const { return m_session.ws.band.index(); }
+
+std::vector<std::string> WebSession::bandTexts() const { return {kBandTexts.begin(), kBandTexts.end()}; }
+
+bool WebSession::changeBand(int index) {
+    if (index < 0 || index >= static_cast<int>(kBandTexts.size()) || index == band()) return false;
+    Workspace& ws = m_session.ws;
+    ws.band = bandOfIndex(index);
+    applyNewDocumentDefaults(ws.doc, ws.band, todayAsSerial());
+    ws.snapshot = ws.doc;
+    loadNewDocumentTemplate(ws, m_session.paths, todayAsSerial());
+    ws.makeUntitled();
+    return m_session.history.record(ws, pageChangeName(PageCaption::BandChange), ChangeScope::WholeDocument);
+}
+
+std::vector<int> WebSession::emergencyChoices() const {
+    const RadioDocument& doc = m_session.ws.doc;
+    const int g = doc.CurrentGroup;
+    std::vector<int> numbers;
+    for (int s = 1; s <= doc.GroupChannelCount[static_cast<std::size_t>(g)]; ++s)
+        numbers.push_back(doc.slot(g, s).ChannelNumber);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+int WebSession::emergencyChannel() const {
+    const RadioDocument& doc = m_session.ws.doc;
+    const int g = doc.CurrentGroup;
+    return resolveChannelRef(doc, g, doc.OptionSettings.EmergencyChannel[static_cast<std::size_t>(g)] + 1);
+}
+
+bool WebSession::setEmergencyChannel(int channel) {
+    const int g = group();
+    if (!findChannel(m_session.ws.doc, g, channel)) return false;
+    zt::setEmergencyChannel(m_session.ws.doc, g, channel);
+    return m_session.history.record(m_session.ws, emergencyChannelChange(g));
+}
+
 bool WebSession::undo() { return m_session.history.undo(m_session.ws); }
 bool WebSession::redo() { return m_session.history.redo(m_session.ws); }
 
@@ -111,28 +153,36 @@ std::string WebSession::csvName() const {
     return name + ".csv";
 }
 
-bool WebSession::importCsv(const std::string& csv) {
-    const Language l = language();
-    auto tell = [&](const std::string& text, Icon icon) {
-        prompter().ask(Prompt{MessageId::Custom, icon, Buttons::Ok, {}, Caption{text.c_str(), text.c_str()}});
-    };
-    Workspace& ws = m_session.ws;
-    const CsvImportResult r = importChannelsCsv(csv, ws, l, ws.doc.CurrentGroup);
-    if (!r.usable) {
-        tell(pageText(PageCaption::NotAList, l) + "\r\n" + r.error, Icon::Warning);
+bool WebSession::importCsv(const std::string& csv, int group) {
+    if (group < 0 || group >= kGroupCount) group = this->group();
+    return importChannelList(csv, m_session.ws, m_session.history, group, language(), prompter());
+}
+
+bool WebSession::isChannelList(const std::string& csv) const {
+    return zt::isChannelList(csv, m_session.ws, language());
+}
+
+std::string WebSession::importReplaces(const std::string& csv, int group) const {
+    return zt::importReplaces(csv, m_session.ws, group, language());
+}
+
+std::vector<std::pair<std::string, std::string>> WebSession::readyLists() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const ReadyList& list : findReadyLists(m_session.paths.readyListsDir()))
+        out.emplace_back(list.name, list.description(language()));
+    return out;
+}
+
+bool WebSession::importReadyList(int index, int group) {
+    const std::vector<ReadyList> lists = findReadyLists(m_session.paths.readyListsDir());
+    if (index < 0 || index >= static_cast<int>(lists.size()) || group < 0 || group >= kGroupCount) return false;
+    const FileRead file = readRegularFile(lists[static_cast<std::size_t>(index)].path, 1024 * 1024);
+    if (!file.status) {
+        prompter().tell(MessageId::FileError, Icon::None,
+                        fileErrorArgs(FileAction::Read, lists[static_cast<std::size_t>(index)].path, file.status));
         return false;
     }
-    // A list of one group shows that group.
-    if (r.groupsRebuilt.size() == 1) ws.doc.CurrentGroup = static_cast<std::int16_t>(r.groupsRebuilt.front());
-    const bool changed = m_session.history.record(ws, channelsImportedChange());
-    // One message: the notes on the whole list, then every row left out or changed.
-    std::string text = pageText(PageCaption::Imported, l);
-    for (const std::string& line : csvImportSummary(r, l)) text += "\r\n" + line;
-    for (const std::string& line : csvLineReports(r.rejected, r.adjusted, l)) text += "\r\n" + line;
-    for (int g : r.groupsKept)
-        text += "\r\n" + fillCaption(pageCaption(PageCaption::GroupKept), l, {std::string(1, static_cast<char>('A' + g))});
-    tell(text, r.rejected.empty() && r.groupsKept.empty() ? Icon::Information : Icon::Warning);
-    return changed;
+    return importChannelList(file.bytes, m_session.ws, m_session.history, group, language(), prompter());
 }
 
 // --- local information -----------------------------------------------------------------

@@ -1,7 +1,6 @@
 // The page in a browser shows the desktop's commands in the desktop's words:
 // its caption table is checked here against the main window's, so that a
 // caption changed on one side cannot drift from the other.
-#include "app/history_rows.h"
 #include "app/main_captions.h"
 #include "web/page_captions.h"
 
@@ -36,6 +35,7 @@ constexpr Shared kShared[] = {
     {PageCaption::MenuProgram, MainCaption::MenuProgram},
     {PageCaption::ReadFromRadio, MainCaption::ReadFromRadio},
     {PageCaption::WriteToRadio, MainCaption::WriteToRadio},
+    {PageCaption::CompareWithRadio, MainCaption::CompareWithRadio},
     {PageCaption::VerifyAfterWrite, MainCaption::VerifyAfterWrite},
     {PageCaption::MenuSetup, MainCaption::MenuSetup},
     {PageCaption::CommunicationPort, MainCaption::CommunicationPort},
@@ -49,9 +49,14 @@ constexpr Shared kShared[] = {
     {PageCaption::CableRtsOff, MainCaption::CableRtsOff},
     {PageCaption::CableBothOff, MainCaption::CableBothOff},
     {PageCaption::ImportChannels, MainCaption::ImportChannels},
+    {PageCaption::ImportFromFile, MainCaption::ImportChannelsFile},
+    {PageCaption::ImportReadyList, MainCaption::ImportReadyList},
     {PageCaption::ExportChannels, MainCaption::ExportChannels},
+    {PageCaption::BandChange, MainCaption::BandChange},
+    {PageCaption::OpenHistoryEntry, MainCaption::OpenHistoryEntry},
     {PageCaption::History, MainCaption::History},
     {PageCaption::ReadCancelled, MainCaption::ReadCancelled},
+    {PageCaption::CompareCancelled, MainCaption::CompareCancelled},
     {PageCaption::WriteCancelled, MainCaption::WriteCancelled},
     {PageCaption::BandCheckCancelled, MainCaption::BandCheckCancelled},
     {PageCaption::InformationCancelled, MainCaption::InformationCancelled},
@@ -62,26 +67,6 @@ TEST(WebCaptions, TheDesktopsCommandsKeepTheDesktopsWords) {
         const int id = static_cast<int>(s.page);
         EXPECT_EQ(std::string(pageCaption(s.page).en), mainCaption(s.desktop).en) << "page caption " << id;
         EXPECT_EQ(std::string(pageCaption(s.page).zh), mainCaption(s.desktop).zh) << "page caption " << id;
-    }
-}
-
-TEST(WebCaptions, TheHistoryIsNamedAsTheDesktopsHistoryWindowNamesIt) {
-    using history::Operation;
-    using history::Result;
-    const std::pair<PageCaption, EntryColumn> columns[] = {
-        {PageCaption::TimeColumn, EntryColumn::Time},         {PageCaption::OperationColumn, EntryColumn::Operation},
-        {PageCaption::ResultColumn, EntryColumn::Result},     {PageCaption::ProgressColumn, EntryColumn::Progress},
-        {PageCaption::PortColumn, EntryColumn::Port},         {PageCaption::FileColumn, EntryColumn::File},
-        {PageCaption::MessageColumn, EntryColumn::Message},
-    };
-    for (const Language l : {Language::English, Language::Chinese}) {
-        for (const auto& [page, desktop] : columns) EXPECT_EQ(pageText(page, l), entryColumnTitle(desktop, l));
-        EXPECT_EQ(pageText(PageCaption::SerialColumn, l), radioColumnTitle(RadioColumn::Serial, l));
-        for (const Operation op : {Operation::Read, Operation::Write, Operation::Verify, Operation::Info,
-                                   Operation::Band, Operation::Bench})
-            EXPECT_EQ(operationCaption(op, l), operationName(op, l));
-        for (const Result r : {Result::Completed, Result::Failed, Result::Cancelled})
-            EXPECT_EQ(resultCaption(r, l), resultName(r, l));
     }
 }
 

@@ -294,5 +294,56 @@ TEST(HistoryCliStore, TheOldBackupsComeInOnce) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
 }
 
+TEST(HistoryCliStore, ABrowsersHistoryComesInOnceEachByItsUid) {
+    RadioBench bench;
+    // As the page exports it: the spool form of each entry, its image in hex.
+    const std::string image = std::string(8192, '\x5a');
+    std::string hex;
+    for (unsigned char c : image) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+    const json read = {{"uid", "0c1d"}, {"time", "2026-12-13T05:00:00Z"}, {"operation", "read"}, {"result", "completed"},
+                       {"progress", 100}, {"serial", "SIM-A000003"}, {"port", "Web Serial"}, {"host", "browser"},
+                       {"image", hex}};
+    json write = read;
+    write.update({{"uid", "0c1e"}, {"time", "2026-12-13T05:01:00Z"}, {"operation", "write"}, {"result", "failed"},
+                  {"progress", 40}, {"reason", "The connection to the radio was lost."}});
+    std::ofstream(bench.file("browser.json")) << json{{"entries", {read, write, read}}}.dump();
+
+    const struct {
+        const char* says;
+        int added;
+        int already;
+    } runs[] = {{"2 added, 1 already there\n", 2, 1}, {"0 added, 3 already there\n", 0, 3}};
+    for (const auto& run : runs) {
+        const CliRun r = bench.cli({"history", "import", bench.path("browser.json")}, false);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, run.says);
+    }
+    const CliRun again = bench.cli({"--json", "history", "import", bench.path("browser.json")}, false);
+    EXPECT_EQ(json::parse(again.out), (json{{"added", 0}, {"alreadyThere", 3}}));
+
+    const json all = entries(bench);
+    ASSERT_EQ(all.size(), 2u) << all.dump(1);
+    EXPECT_EQ(all[0]["operation"], "write");
+    EXPECT_EQ(all[0]["progress"], 40);
+    EXPECT_EQ(all[0]["host"], "browser");
+    // The image comes back whole, checked against the SHA-256 the store made of it.
+    const auto img = exported(bench, {}, all[1]["id"].get<int>());
+    EXPECT_EQ(fileBytes(img), std::vector<std::uint8_t>(image.begin(), image.end()));
+    // The write that stopped part way names its radio half-written.
+    const CliRun listed = bench.cli({"history"}, false);
+    EXPECT_NE(listed.out.find("write failed HALF-WRITTEN SIM-A000003"), std::string::npos) << listed.out;
+
+    // A file that is no history, or holds something that is no entry, is refused whole.
+    for (const auto& [name, text, why] : {std::tuple{"other.json", std::string(R"({"radios": []})"), "no history"},
+                                          std::tuple{"broken.json", json{{"entries", {read, {{"time", "x"}}}}}.dump(),
+                                                     "entry 2 is no transfer"}}) {
+        std::ofstream(bench.file(name)) << text;
+        const CliRun r = bench.cli({"history", "import", bench.path(name)}, false);
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(entries(bench).size(), 2u);
+}
+
 } // namespace
 } // namespace zt::test

@@ -12,13 +12,15 @@ chmod 755 "$scratch"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # --- the package ---------------------------------------------------------------
+site=$(sed -n 's/^ZT_WEB_SITE:PATH=//p' "$build/CMakeCache.txt")
+[ -f "$site/core.wasm" ] || fail "no site of the programmer in a browser in $site (bash tools/web --build-only builds it)"
 (cd "$build" && cpack -G DEB -B "$scratch/out" >/dev/null)
 version=$(sed -n 's/^project(zt640hn VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 deb="$scratch/out/zt640hn_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $deb (found: $(ls "$scratch/out"))"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6core6 libqt6serialport6 libqt6widgets6 libqt6printsupport6 libc6 qt6-qpa-plugins \
+for lib in libqt6core6 libqt6serialport6 libqt6widgets6 libqt6printsupport6 libqt6network6 libc6 qt6-qpa-plugins \
            libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
@@ -29,6 +31,9 @@ for f in ./usr/lib/zt640hn/V310/zt640hn ./usr/lib/zt640hn/V310/zt640hn-cli ./usr
          ./usr/lib/zt640hn/V310/Lists/10m-fm-repeaters.csv \
          ./usr/lib/zt640hn/Version.ini ./usr/lib/zt640hn/language/mysetup.ini \
          ./usr/bin/zt640hn-cli-\>../lib/zt640hn/V310/zt640hn-cli \
+         ./usr/bin/zt640hn-web-\>../lib/zt640hn/V310/zt640hn-web ./usr/share/man/man1/zt640hn-web.1.gz \
+         ./usr/share/zt640hn/web/index.html ./usr/share/zt640hn/web/core.wasm ./usr/share/zt640hn/web/sw.js \
+         ./usr/share/zt640hn/web/manifest.webmanifest ./usr/share/zt640hn/web/icon-512.png \
          ./usr/share/applications/example.c_seed_05a5ee15.zt640hn.desktop ./usr/share/icons/hicolor/scalable/apps/zt640hn.svg \
          ./usr/share/icons/hicolor/48x48/apps/zt640hn.png ./usr/share/man/man1/zt640hn-cli.1.gz \
          ./usr/share/bash-completion/completions/zt640hn-cli ./usr/share/doc/zt640hn/copyright; do
@@ -60,6 +65,14 @@ cmp -s "$scratch/pkg/usr/lib/zt640hn/language/mysetup.ini" "$source/app/install/
   fail "the installed settings file changed"
 run "$scratch/pkg/usr/bin/zt640hn" --screenshot "$scratch/work/main.png" || fail "zt640hn --screenshot"
 [ -s "$scratch/work/main.png" ] || fail "zt640hn drew no window"
+# zt640hn-web finds the installed site from where it lies and serves it.
+run "$scratch/pkg/usr/bin/zt640hn-web" --lang en --listen 127.0.0.1:0 >"$scratch/work/web.out" 2>&1 &
+web=$!
+for _ in $(seq 50); do grep -q '^The programmer is served on' "$scratch/work/web.out" && break; sleep 0.1; done
+port=$(sed -n 's|^The programmer is served on http://127\.0\.0\.1:\([0-9]*\)/ .*|\1|p' "$scratch/work/web.out")
+page=$( { exec 3<>"/dev/tcp/127.0.0.1/${port:-0}" && printf 'GET /index.html HTTP/1.0\r\n\r\n' >&3 && cat <&3; } 2>/dev/null || true)
+kill "$web"
+grep -q 'manifest.webmanifest' <<<"$page" || fail "zt640hn-web served no page on port ${port:-(none)}: $(cat "$scratch/work/web.out")"
 
 # --- desktop entry, manual pages, completion ----------------------------------------
 desktop-file-validate "$scratch/pkg/usr/share/applications/example.c_seed_05a5ee15.zt640hn.desktop"
@@ -70,7 +83,7 @@ grep -qF '<launchable type="desktop-id">example.c_seed_05a5ee15.zt640hn.desktop<
   fail "the metainfo does not name the desktop entry"
 grep -q '^Keywords=radio;programmer;10m;ham;amateur;' "$scratch/pkg/usr/share/applications/example.c_seed_05a5ee15.zt640hn.desktop" ||
   fail "the desktop entry lacks its keywords"
-for page in zt640hn zt640hn-cli zt640hn-radio; do
+for page in zt640hn zt640hn-cli zt640hn-radio zt640hn-web; do
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l \
              "$scratch/pkg/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $page: $warnings"

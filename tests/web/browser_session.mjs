@@ -38,9 +38,12 @@ export async function startBrowser(site) {
  * The file pickers of the File System Access API are taken away, so that
  * Open asks through <input type="file"> and Save downloads.
  */
-export async function openPage(env, { radio = null, query = '', granted = false, downloads = null } = {}) {
+export async function openPage(env, {
+  radio = null, query = '', granted = false, downloads = null, origin = env.origin, scheme = 'light',
+} = {}) {
   const page = await env.browser.newPage();
   await page.setViewport({ width: 1100, height: 760 });
+  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
   // The fake port's WebSocket goes to the tests' bridge, another origin.
   await page.setBypassCSP(true);
   const requests = [];
@@ -58,13 +61,13 @@ export async function openPage(env, { radio = null, query = '', granted = false,
     const cdp = await page.createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   }
-  await page.goto(`${env.origin}/${query}`);
+  await page.goto(`${origin}/${query}`);
   await page.waitForSelector('body[data-ready]', { timeout: kStepMs });
   return {
     page,
     errors,
     /** Requests that went anywhere but the site's own origin. */
-    foreignRequests: () => requests.filter((u) => !u.startsWith(`${env.origin}/`) && !u.startsWith('blob:') && !u.startsWith('data:')),
+    foreignRequests: () => requests.filter((u) => !u.startsWith(`${origin}/`) && !u.startsWith('blob:') && !u.startsWith('data:')),
   };
 }
 
@@ -170,6 +173,21 @@ export async function cell(page, name) {
   return control.evaluate((el) => (el.tagName === 'SELECT' ? (el.selectedOptions[0] || {}).textContent || '' : el.value));
 }
 
+/** The accessible name of the element that has the focus. */
+export function focusedName(page) {
+  return page.evaluate(() => document.activeElement.getAttribute('aria-label') || document.activeElement.textContent);
+}
+
+/** Presses `key` with Control held (Meta on a Mac is the page's too). */
+export async function withControl(page, key, options = {}) {
+  await page.keyboard.down('Control');
+  try {
+    await page.keyboard.press(key, options);
+  } finally {
+    await page.keyboard.up('Control');
+  }
+}
+
 /** Types `text` into the frequency cell `name` and stores it with Enter. */
 export async function typeInto(page, name, text) {
   const control = await cellControl(page, name);
@@ -178,7 +196,7 @@ export async function typeInto(page, name, text) {
   await control.press('Enter');
 }
 
-/** Opens `file` through Open's <input type="file">. */
+/** Opens `file` through the <input type="file"> of the command named `openName`. */
 export async function openFile(page, file, openName = 'Open') {
   const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: kStepMs }), press(page, openName)]);
   await chooser.accept([file]);

@@ -12,7 +12,8 @@ import { CablePort } from './port.js';
 import { ask, setDialogTitle, tellAll } from './prompt.js';
 import { runTransfer } from './transfer.js';
 import {
-  ProgressWindow, showComparison, showEmbeddedMessage, showLocalInformation, showOptionFeatures, showPortWindow,
+  ProgressWindow, showComparison, showEmbeddedMessage, showImportGroup, showLocalInformation, showOptionFeatures,
+  showPortWindow,
 } from './windows.js';
 
 const kStore = 'zt640hn.';
@@ -59,11 +60,24 @@ async function main() {
   const grid = new ChannelGrid({
     session,
     onStore: async (n, code, value) => {
-      session.store(n, code, value);
+      const created = session.store(n, code, value) && code === 1;
       grid.showRow(n);
+      // A channel made or deleted changes the emergency channel's list.
+      if (created) grid.showEmergency();
       showState();
       await tellAll(session.takeNotices());
       grid.showRow(n);
+    },
+    afterChange: async () => {
+      showDocument();
+      await tellAll(session.takeNotices());
+      showDocument();
+    },
+    onBand: async (index) => {
+      if ((await ask(session.question(Question.ClearAllData, ''))) === Answer.Ok && session.changeBand(index)) {
+        files.forget();
+      }
+      showDocument();
     },
   });
   const progress = new ProgressWindow(() => captions);
@@ -115,11 +129,13 @@ async function main() {
 
   const kCancelled = {
     [Transfer.ReadAll]: 'readCancelled',
+    [Transfer.CompareRead]: 'compareCancelled',
     [Transfer.WriteAll]: 'writeCancelled',
     [Transfer.BandCheck]: 'bandCheckCancelled',
     [Transfer.ReadInformation]: 'informationCancelled',
   };
 
+  /** A radio transfer; what it leaves in the history is kept as it goes (transfer.js). */
   async function transfer(kind) {
     if (busy) return null;
     setBusy(true);
@@ -128,15 +144,47 @@ async function main() {
       const result = await runTransfer({
         core, session, cable, kind, line, verify: verify.checked, progress,
       });
-      // Every transfer is kept; a browser that keeps nothing (a private
-      // window without storage) loses only the history.
-      await history.keep(session.takeHistory()).catch(() => {});
       if (result && (result.cancelled || result.outcome === Outcome.Declined)) note(captions[kCancelled[kind]]);
       return result;
     } finally {
       setBusy(false);
       showDocument();
     }
+  }
+
+  /**
+   * The radio on the cable says who it is (an information read that shows
+   * nothing); its serial number, empty when it gives none, or null when
+   * the read did not complete (it said why).
+   */
+  async function radioOnCable() {
+    const result = await transfer(Transfer.ReadInformation);
+    return result && result.outcome === Outcome.Completed ? session.informationSerial() : null;
+  }
+
+  /** Before an entry's image goes into the radio or is compared with it: the same radio, or asked. */
+  async function sameRadioOrAgreed(entry, writing) {
+    const onCable = await radioOnCable();
+    if (onCable === null) return false;
+    const question = session.otherRadioQuestion(writing, JSON.stringify(entry), onCable);
+    return !question || (await ask(question)) === Answer.Yes;
+  }
+
+  /** A list's text into the group chosen, the group shown proposed. */
+  async function importList(bytes, name) {
+    // A file that is no channel list says so without asking for a group.
+    if (!session.isChannelList(bytes)) {
+      session.importCsv(bytes, session.group());
+      return;
+    }
+    const chosen = await showImportGroup({
+      captions,
+      title: captions.importChannelsTitle,
+      fileName: name,
+      group: session.group(),
+      replaces: (group) => session.importReplaces(bytes, group),
+    });
+    if (chosen) session.importCsv(bytes, chosen.group);
   }
 
   /** The status bar's note on the last command ("Write to radio cancelled."). */
@@ -182,29 +230,47 @@ async function main() {
       await tellAll(session.takeNotices());
       if (comparison) await showComparison({ captions, comparison });
     },
+    async compareWithRadio() {
+      const result = await transfer(Transfer.CompareRead);
+      if (result && result.outcome === Outcome.Completed) {
+        await showComparison({ captions, comparison: session.radioComparison('') });
+      }
+    },
     async history() {
+      // Writes whose page went away are completed as failed first: their radio counts as half-written.
+      await history.closeAbandoned((text) => session.abandonedEntry(text)).catch(() => 0);
       const kept = await history.entries().catch(() => []);
+      // The window needs no images: the core reads the rest.
+      const view = session.historyView(kept.map((e) => JSON.stringify({ ...e, image: null })));
       const imageOf = (entry) => session.historyImage(JSON.stringify(entry));
       await showHistory({
         captions,
         entries: kept,
-        row: (entry) => session.historyRow(JSON.stringify(entry)),
+        view,
         actions: {
           open: async (entry) => {
             if (!(await offerSave())) return;
-            session.open(imageOf(entry), 'history.img');
+            session.openHistoryImage(imageOf(entry));
             files.forget();
-            await tellAll(session.takeNotices());
             showDocument();
           },
           compare: async (entry) => {
-            const comparison = session.compareWith(imageOf(entry), 'history.img');
+            const comparison = session.compareWith(imageOf(entry), `${entry.time}.img`);
             await tellAll(session.takeNotices());
             if (comparison) await showComparison({ captions, comparison });
           },
+          compareRadio: async (entry) => {
+            if (!(await sameRadioOrAgreed(entry, false))) return;
+            const result = await transfer(Transfer.CompareRead);
+            if (result && result.outcome === Outcome.Completed) {
+              await showComparison({ captions, comparison: session.radioComparison(imageOf(entry)) });
+            }
+          },
           write: async (entry) => {
+            if (!(await sameRadioOrAgreed(entry, true))) return;
+            // The write-back is the usual write of what the entry holds, with its question.
             if (!(await offerSave())) return;
-            session.open(imageOf(entry), 'history.img');
+            session.openHistoryImage(imageOf(entry));
             files.forget();
             showDocument();
             await commands.write();
@@ -217,11 +283,38 @@ async function main() {
             const text = `${JSON.stringify({ entries: kept }, null, 1)}\n`;
             download(new TextEncoder().encode(text), 'zt640hn-history.json');
           },
+          importAll: () => commands.importHistory(),
         },
       });
     },
+    async importHistory() {
+      const picked = await files.pickText('json');
+      if (!picked) return;
+      const texts = session.historyFileEntries(new TextDecoder().decode(picked.bytes));
+      if (!texts) {
+        await ask(session.message(captions.notAHistory, true));
+        return;
+      }
+      const { added, already } = await history.importEntries(texts);
+      await ask(session.message(captions.historyImported.replace('%1', String(added)).replace('%2', String(already)), false));
+    },
     async importChannels() {
-      await files.importChannels();
+      const picked = await files.pickText('csv');
+      if (!picked) return;
+      await importList(picked.bytes, picked.name);
+      await tellAll(session.takeNotices());
+      showDocument();
+    },
+    async importReadyList() {
+      const lists = session.readyLists();
+      const chosen = await showImportGroup({
+        captions,
+        title: captions.readyListTitle,
+        lists,
+        group: session.group(),
+        replaces: (group) => captions.listReplacesGroup.replace('%1', 'ABCDEF'[group]),
+      });
+      if (chosen) session.importReadyList(chosen.list, chosen.group);
       await tellAll(session.takeNotices());
       showDocument();
     },
@@ -315,11 +408,12 @@ async function main() {
   });
   if (!cable.available()) document.getElementById('no-serial').hidden = false;
   setBusy(false);
-  // Leaving during a write would leave the radio half-written.
+  // Leaving during a write would leave the radio half-written, and leaving
+  // a modified document loses its changes: the browser asks first, in its words.
   window.addEventListener('beforeunload', (e) => {
-    if (session.busy() && session.kind() === Transfer.WriteAll) {
+    if ((session.busy() && session.kind() === Transfer.WriteAll) || session.modified()) {
       e.preventDefault();
-      e.returnValue = captions.leaveDuringWrite;
+      e.returnValue = session.busy() ? captions.leaveDuringWrite : captions.modifiedTip;
     }
   });
   document.addEventListener('keydown', (e) => {
@@ -332,6 +426,8 @@ async function main() {
   });
 
   applyCaptions();
+  // Writes of an earlier visit that ended with their page are completed as failed.
+  await history.closeAbandoned((text) => session.abandonedEntry(text)).catch(() => 0);
   document.body.dataset.ready = 'true';
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 }

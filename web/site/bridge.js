@@ -13,7 +13,7 @@ export function loadCore() {
 export const Language = Object.freeze({ English: 1, Chinese: 2 });
 
 /** Transfer kinds as the core numbers them. */
-export const Transfer = Object.freeze({ ReadAll: 1, WriteAll: 2, ReadInformation: 3, BandCheck: 6 });
+export const Transfer = Object.freeze({ ReadAll: 1, WriteAll: 2, ReadInformation: 3, BandCheck: 6, CompareRead: 21 });
 
 /** Answers as the core numbers them. */
 export const Answer = Object.freeze({ Ok: 0, Cancel: 1, Yes: 2, No: 3, Retry: 4 });

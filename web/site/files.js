@@ -9,6 +9,7 @@ import { ask } from './prompt.js';
 
 const kTypes = [{ description: 'ZT-640HN', accept: { 'application/octet-stream': ['.dat', '.img'] } }];
 const kCsvTypes = [{ description: 'CSV', accept: { 'text/csv': ['.csv'] } }];
+const kJsonTypes = [{ description: 'JSON', accept: { 'application/json': ['.json'] } }];
 
 export class DataFiles {
   constructor(session) {
@@ -65,11 +66,11 @@ export class DataFiles {
     return this.session.compareWith(new Uint8Array(await picked.file.arrayBuffer()), picked.file.name);
   }
 
-  /** File > Import Channels: a CSV channel list into the groups it names. */
-  async importChannels() {
-    const picked = await this.pick(kCsvTypes);
-    if (!picked) return false;
-    return this.session.importCsv(new Uint8Array(await picked.file.arrayBuffer()));
+  /** A text file the person picks (a channel list, a history): its bytes and name; null when none. */
+  async pickText(kind = 'csv') {
+    const picked = await this.pick(kind === 'json' ? kJsonTypes : kCsvTypes);
+    if (!picked) return null;
+    return { bytes: new Uint8Array(await picked.file.arrayBuffer()), name: picked.file.name };
   }
 
   /** File > Export Channels (CSV): every channel, named after the document. */

@@ -122,6 +122,12 @@ export class CablePort {
     if (!this.closing) this.lose();
   }
 
+  /** What goes out after this waits for `work` (a promise maker) to end. */
+  after(work) {
+    this.writing = this.writing.then(work).catch(() => {});
+    return this.writing;
+  }
+
   /** Writes a frame after the ones before it. */
   write(bytes) {
     const port = this.port;

@@ -61,11 +61,14 @@ function show(prompt) {
       box.setAttribute('aria-describedby', id);
       const buttons = document.createElement('div');
       buttons.className = 'buttons';
+      // Enter gives the question's safe answer where it has one (No before
+      // writing another radio's image), else the first.
+      const byDefault = prompt.answers.includes(prompt.byDefault) ? prompt.byDefault : prompt.answers[0];
       prompt.answers.forEach((answer, i) => {
         const b = document.createElement('button');
         b.type = 'button';
         b.textContent = prompt.captions[i];
-        if (i === 0) b.classList.add('default');
+        if (answer === byDefault) b.classList.add('default');
         b.addEventListener('click', () => {
           frame.close();
           resolve(answer);

@@ -5,12 +5,17 @@
 // without holding anything up.
 
 import { Answer, Outcome, PortProblem, Question, Transfer } from './bridge.js';
+import * as history from './history.js';
 import { ask } from './prompt.js';
 
 /**
  * Runs a transfer of `kind` on the cable's port and resolves with the core's
- * result (and `writeReached`, the percent a write got to) once it is over;
- * null when no port was chosen.
+ * result (and `writeReached`, the percent a write got to) once it is over
+ * and what it left in the history is kept; null when no port was chosen.
+ * An entry the core hands over is kept before the bytes after it go out: a
+ * write in progress is in the history before its first block reaches the
+ * radio. A browser that keeps nothing (a private window without storage)
+ * loses only the history.
  *   progress: { show(kind), set(percent), verifying(), hide(), documentChanged(), onCancel }
  */
 export async function runTransfer({ core, session, cable, kind, line, verify, progress }) {
@@ -24,6 +29,8 @@ export async function runTransfer({ core, session, cable, kind, line, verify, pr
     let finished = false;
     let verifying = false;
     let writeReached = 0;
+    const keeping = [];
+    const held = [];
 
     const stopTimer = () => {
       if (timer !== null) clearTimeout(timer);
@@ -74,6 +81,14 @@ export async function runTransfer({ core, session, cable, kind, line, verify, pr
         case 'documentChanged':
           progress.documentChanged();
           break;
+        case 'keep': {
+          const stored = history.keep(action.entry, { inProgress: action.number === 1 })
+            .then((handle) => held.push(handle))
+            .catch((e) => console.error('the history could not keep an entry', e));
+          keeping.push(stored);
+          cable.after(() => stored);
+          break;
+        }
         case 'finished':
           stopTimer();
           finished = true;
@@ -81,7 +96,12 @@ export async function runTransfer({ core, session, cable, kind, line, verify, pr
           cable.onBytes = () => {};
           cable.onLost = () => {};
           progress.onCancel = null;
-          cable.close().then(() => resolve({ ...session.result(), writeReached }));
+          cable.close()
+            .then(() => Promise.all(keeping))
+            .then(() => {
+              for (const handle of held) handle.release();
+              resolve({ ...session.result(), writeReached });
+            });
           break;
         default:
           break;

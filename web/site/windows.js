@@ -195,34 +195,198 @@ export function showOptionFeatures({ captions, controls, store }) {
   });
 }
 
-/** File > Compare with File: the counts, then the differences grouped by window. */
+/**
+ * A comparison (File > Compare with File, Program > Compare with Radio, an
+ * entry of the history): the counts, then the differences grouped by window
+ * as the desktop groups them, each with the item, the document's value and
+ * the other's.
+ */
 export function showComparison({ captions, comparison }) {
   const c = captions;
   return new Promise((resolve) => {
-    const frame = openFrame('dialog', c.compareWithFileTitle, (box) => {
-      box.classList.add('options');
+    const frame = openFrame('dialog', comparison.title, (box) => {
+      box.classList.add('options', 'comparison');
       const heading = document.createElement('h2');
-      heading.textContent = c.compareWithFileTitle;
+      heading.textContent = comparison.title;
       const counts = document.createElement('p');
       counts.className = 'counts';
       counts.textContent = comparison.counts;
       const content = document.createElement('div');
       content.className = 'scroll';
-      for (const section of comparison.sections) {
-        const title = document.createElement('h3');
-        title.textContent = section.title;
-        const list = document.createElement('ul');
-        for (const line of section.lines) {
-          const item = document.createElement('li');
-          item.textContent = line;
-          list.append(item);
+      if (comparison.sections.length) {
+        const table = document.createElement('table');
+        table.setAttribute('aria-label', c.differences);
+        const head = document.createElement('tr');
+        for (const text of [c.compareItem, c.compareDocument, comparison.otherColumn]) {
+          const th = document.createElement('th');
+          th.scope = 'col';
+          th.textContent = text;
+          head.append(th);
         }
-        content.append(title, list);
+        table.createTHead().append(head);
+        for (const section of comparison.sections) {
+          const body = table.createTBody();
+          const title = document.createElement('tr');
+          const th = document.createElement('th');
+          th.scope = 'rowgroup';
+          th.colSpan = 3;
+          th.textContent = section.title;
+          title.append(th);
+          body.append(title);
+          for (const cells of section.rows) {
+            const tr = document.createElement('tr');
+            for (const text of cells) {
+              const td = document.createElement('td');
+              td.textContent = text;
+              tr.append(td);
+            }
+            body.append(tr);
+          }
+        }
+        content.append(table);
       }
       const buttons = document.createElement('div');
       buttons.className = 'buttons';
       buttons.append(button(c.close, () => { frame.close(); resolve(); }, true));
       box.append(heading, counts, content, buttons);
+    });
+  });
+}
+
+function labelled(text, control) {
+  const label = document.createElement('label');
+  const name = document.createElement('span');
+  name.textContent = text;
+  label.append(name, control);
+  return label;
+}
+
+/**
+ * Set for Selection: a tick box per field (BUSY ... Scan, and the transmit
+ * frequency); only the ticked fields change. `submit(switches, transmit,
+ * choice, typed)` stores them and resolves false when the transmit
+ * frequency typed was refused: the dialog then stays open.
+ */
+export function showSetForSelection({ captions, group, channels, submit }) {
+  const c = captions;
+  return new Promise((resolve) => {
+    const frame = openFrame('dialog', c.setSelectionTitle, (box) => {
+      box.classList.add('set-selection');
+      const heading = document.createElement('h2');
+      heading.textContent = c.setSelectionTitle;
+      const text = document.createElement('p');
+      text.textContent = channels.length === 1
+        ? c.setSelectionHeadingOne.replace('%1', `${group}-${channels[0]}`)
+        : c.setSelectionHeading.replace('%1', String(channels.length)).replace('%2', group);
+      const fields = document.createElement('div');
+      fields.className = 'fields';
+      const ticks = [];
+      const values = [];
+      let ok = null;
+      const follow = () => {
+        ticks.forEach((tick, i) => { values[i].disabled = !tick.checked; });
+        choice.disabled = !transmit.checked;
+        typed.disabled = !transmit.checked || choice.value === '0';
+        ok.disabled = !transmit.checked && !ticks.some((t) => t.checked);
+      };
+      for (let code = 3; code <= 9; ++code) {
+        const tick = document.createElement('input');
+        tick.type = 'checkbox';
+        tick.setAttribute('aria-label', c.fieldNames[code - 1]);
+        const label = document.createElement('label');
+        label.className = 'check';
+        const name = document.createElement('span');
+        name.textContent = c.fieldNames[code - 1];
+        label.append(tick, name);
+        const value = document.createElement('select');
+        value.setAttribute('aria-label', c.fieldNames[code - 1]);
+        const [off, on] = code === 9 ? [c.scanDel, c.scanAdd] : [c.switchOff, c.switchOn];
+        value.append(new Option(off, '0'), new Option(on, '1', true, true));
+        tick.addEventListener('change', follow);
+        ticks.push(tick);
+        values.push(value);
+        fields.append(label, value, document.createElement('span'));
+      }
+      const transmit = document.createElement('input');
+      transmit.type = 'checkbox';
+      const transmitLabel = document.createElement('label');
+      transmitLabel.className = 'check';
+      const transmitName = document.createElement('span');
+      transmitName.textContent = c.fieldNames[1];
+      transmitLabel.append(transmit, transmitName);
+      const choice = document.createElement('select');
+      choice.setAttribute('aria-label', c.fieldNames[1]);
+      c.transmitChoices.forEach((name, i) => choice.append(new Option(name, String(i))));
+      const typed = document.createElement('input');
+      typed.type = 'text';
+      typed.inputMode = 'decimal';
+      typed.value = '0.100000';
+      typed.size = 10;
+      typed.setAttribute('aria-label', `${c.fieldNames[1]} (MHz)`);
+      transmit.addEventListener('change', follow);
+      choice.addEventListener('change', follow);
+      fields.append(transmitLabel, choice, typed);
+      const buttons = document.createElement('div');
+      buttons.className = 'buttons';
+      ok = button(c.ok, async () => {
+        const switches = ticks.map((tick, i) => (tick.checked ? Number(values[i].value) : -1));
+        if (!(await submit(switches, transmit.checked, Number(choice.value), typed.value))) {
+          typed.focus();
+          typed.select();
+          return;
+        }
+        frame.close();
+        resolve(true);
+      }, true);
+      buttons.append(ok, button(c.cancel, () => { frame.close(); resolve(false); }));
+      box.append(heading, text, fields, buttons);
+      follow();
+    });
+  });
+}
+
+/**
+ * Into which group a channel list goes, the group shown proposed, with the
+ * line saying what that replaces (`replaces(group)`); a ready-made list is
+ * chosen first from `lists`. Resolves with { list, group }, or null.
+ */
+export function showImportGroup({ captions, title, fileName = null, lists = null, group, replaces }) {
+  const c = captions;
+  return new Promise((resolve) => {
+    const frame = openFrame('dialog', title, (box) => {
+      const heading = document.createElement('h2');
+      heading.textContent = title;
+      box.append(heading);
+      let list = null;
+      if (lists) {
+        list = document.createElement('select');
+        lists.forEach((one, i) => list.append(new Option(one.description, String(i))));
+        box.append(labelled(c.readyListLabel, list));
+      } else {
+        const file = document.createElement('output');
+        file.textContent = fileName;
+        box.append(labelled(c.importFileLabel, file));
+      }
+      const groups = document.createElement('select');
+      ['A', 'B', 'C', 'D', 'E', 'F'].forEach((letter, g) => groups.append(new Option(letter, String(g), false, g === group)));
+      box.append(labelled(c.importGroupLabel, groups));
+      const note = document.createElement('p');
+      note.className = 'note';
+      note.setAttribute('aria-live', 'polite');
+      const follow = () => { note.textContent = replaces(Number(groups.value), list ? Number(list.value) : 0); };
+      groups.addEventListener('change', follow);
+      if (list) list.addEventListener('change', follow);
+      const buttons = document.createElement('div');
+      buttons.className = 'buttons';
+      buttons.append(
+        button(c.ok, () => {
+          frame.close();
+          resolve({ list: list ? Number(list.value) : 0, group: Number(groups.value) });
+        }, true),
+        button(c.cancel, () => { frame.close(); resolve(null); }),
+      );
+      box.append(note, buttons);
+      follow();
     });
   });
 }

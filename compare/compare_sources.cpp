@@ -1,15 +1,9 @@
-#include "app/compare_sources.h"
+#include "compare/compare_sources.h"
 
-#include "app/main_captions.h"
 #include "document/data_file.h"
 #include "image/image_file.h"
 
 namespace zt {
-namespace {
-
-constexpr Caption kImageFilter{"Radio Image (*.img)", "对讲机映像 (*.img)"};
-
-} // namespace
 
 RadioDocument documentAsSaved(const Session& session) {
     RadioDocument doc = session.ws.doc;
@@ -35,10 +29,6 @@ ComparisonFile loadComparisonFile(const std::filesystem::path& path, const Sessi
     if (opened.outcome == OpenOutcome::Opened) out.document = scratch.ws.doc;
     else if (opened.startOtherVersion) out.startProgramFor = opened.fileVersion;
     return out;
-}
-
-std::string comparisonFileFilter(Language language) {
-    return dataFileFilter(language) + ";;" + kImageFilter.pick(language);
 }
 
 } // namespace zt

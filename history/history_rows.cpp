@@ -1,6 +1,10 @@
-#include "app/history_rows.h"
+#include "history/history_rows.h"
 
-namespace zt {
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace zt::history {
 namespace {
 
 constexpr std::array<Caption, static_cast<std::size_t>(RadioColumn::Count_)> kRadioColumns = {{
@@ -53,15 +57,43 @@ std::string entryColumnTitle(EntryColumn column, Language language) {
     return kEntryColumns[static_cast<std::size_t>(column)].pick(language);
 }
 
-std::string operationName(history::Operation op, Language language) {
+std::string operationName(Operation op, Language language) {
     return kOperations[static_cast<std::size_t>(op)].pick(language);
 }
 
-std::string resultName(history::Result result, Language language) {
+std::string resultName(Result result, Language language) {
     return kResults[static_cast<std::size_t>(result)].pick(language);
 }
 
-std::array<std::string, static_cast<std::size_t>(RadioColumn::Count_)> radioRow(const history::RadioSummary& r,
+std::vector<RadioSummary> radioSummaries(const std::vector<HistoryEntry>& entries) {
+    // Newest first: the first entry of a serial is its last one.
+    std::map<std::string, std::size_t> index;
+    std::vector<RadioSummary> out;
+    for (const auto& e : entries) {
+        auto [it, added] = index.emplace(e.serial, out.size());
+        if (added) {
+            RadioSummary r;
+            r.serial = e.serial;
+            r.lastTime = e.time;
+            r.lastOperation = e.operation;
+            r.lastResult = e.result;
+            out.push_back(r);
+        }
+        RadioSummary& r = out[it->second];
+        ++r.entries;
+        if (r.model.empty()) r.model = e.model;
+    }
+    const auto ids = halfWrittenIds(entries);
+    const std::set<std::int64_t> halfWritten(ids.begin(), ids.end());
+    for (const auto& e : entries)
+        if (!e.serial.empty() && halfWritten.contains(e.id)) out[index[e.serial]].halfWritten = true;
+    std::stable_partition(out.begin(), out.end(), [](const RadioSummary& r) { return !r.serial.empty(); });
+    return out;
+}
+
+std::string notIdentifiedText(Language language) { return kNotIdentified.pick(language); }
+
+std::array<std::string, static_cast<std::size_t>(RadioColumn::Count_)> radioRow(const RadioSummary& r,
                                                                                Language language) {
     return {r.serial.empty() ? std::string(kNotIdentified.pick(language)) : r.serial,
             r.model,
@@ -71,7 +103,7 @@ std::array<std::string, static_cast<std::size_t>(RadioColumn::Count_)> radioRow(
             std::to_string(r.entries)};
 }
 
-std::array<std::string, static_cast<std::size_t>(EntryColumn::Count_)> entryRow(const history::HistoryEntry& e,
+std::array<std::string, static_cast<std::size_t>(EntryColumn::Count_)> entryRow(const HistoryEntry& e,
                                                                                Language language) {
     return {shownTime(e.time),
             operationName(e.operation, language),
@@ -82,4 +114,4 @@ std::array<std::string, static_cast<std::size_t>(EntryColumn::Count_)> entryRow(
             e.reason};
 }
 
-} // namespace zt
+} // namespace zt::history

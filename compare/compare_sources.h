@@ -1,6 +1,7 @@
 #pragma once
-// What the desktop compares the working document with (File > Compare with
-// File…, Program > Compare with Radio), made without changing the session.
+// What the working document is compared with (File > Compare with File…,
+// Program > Compare with Radio, a history entry's image), made without
+// changing the session: on the desktop and in the page in a browser alike.
 #include "base/prompter.h"
 #include "document/session.h"
 #include "image/radio_image.h"
@@ -28,7 +29,7 @@ struct ComparisonFile {
 /// messages of Open. Nothing when the file is refused.
 ComparisonFile loadComparisonFile(const std::filesystem::path& path, const Session& session, Prompter& prompter);
 
-/// The file dialog's filter: "Data File (*.dat);;Radio Image (*.img)".
-std::string comparisonFileFilter(Language language);
+/// A raw radio image as a file dialog's filter names it: "Radio Image (*.img)".
+inline constexpr Caption kRadioImageFilter{"Radio Image (*.img)", "对讲机映像 (*.img)"};
 
 } // namespace zt
