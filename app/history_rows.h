@@ -24,7 +24,7 @@ std::string resultName(history::Result result, Language language);
 std::array<std::string, static_cast<std::size_t>(RadioColumn::Count_)> radioRow(const history::RadioSummary& radio,
                                                                                Language language);
 /// The cells of an entry's row; a time as "2026-12-13 05:00:00".
-std::array<std::string, static_cast<std::size_t>(EntryColumn::Count_)> entryRow(const history::HistoryEntry& entry,
+std::array<std::string, static_cast<std::size_t>(EntryColumn::Count_)> entryRow(const history::HistoryRow& entry,
                                                                                Language language);
 
 } // namespace zt

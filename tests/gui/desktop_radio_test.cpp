@@ -490,7 +490,7 @@ private slots:
         QCOMPARE(window->radioList()->item(0, 0)->text(), QStringLiteral("ZT640HN-0012345"));
         const QColor red(0xC0, 0x00, 0x00);
         QCOMPARE(window->radioList()->item(0, 0)->foreground().color(), red);
-        QCOMPARE(window->entryList()->item(0, 0)->foreground().color(), red);
+        QCOMPARE(window->entryList()->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), red);
 
         // A complete write ends the red; the window follows by itself.
         b.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
@@ -517,7 +517,7 @@ private slots:
         b.item(MainCaption::History)->trigger();
         HistoryWindow* window = b.w->historyCommands().window();
         QVERIFY(window);
-        QCOMPARE(window->entryList()->rowCount(), 2);
+        QCOMPARE(window->entryList()->model()->rowCount(), 2);
         window->entryList()->selectRow(1); // the read, before the change
         const auto differsIn = [&](CompareWindow* compare, const QString& what) {
             for (const auto& d : compare->differences())
