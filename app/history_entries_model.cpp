@@ -4,16 +4,9 @@
 #include "base/text_qt.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QStyle>
 
 namespace zt {
-namespace {
-
-const QColor kHalfWritten(0xC0, 0x00, 0x00);
-
-} // namespace
-
 HistoryEntriesModel::HistoryEntriesModel(history::HistoryStoreQt& store, Language language, QObject* parent)
     : QAbstractTableModel(parent), m_store(store), m_language(language) {}
 
@@ -78,7 +71,7 @@ QVariant HistoryEntriesModel::data(const QModelIndex& index, int role) const {
         return qs(entryRow(row, m_language)[static_cast<std::size_t>(index.column())]);
     case Qt::ForegroundRole:
         // A half-written row is red, and marked so that it shows also when selected.
-        return isHalfWritten(index.row()) ? QVariant(kHalfWritten) : QVariant();
+        return isHalfWritten(index.row()) ? QVariant(m_halfWrittenColour) : QVariant();
     case Qt::DecorationRole:
         if (index.column() == 0 && isHalfWritten(index.row()))
             return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);

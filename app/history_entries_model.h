@@ -13,6 +13,7 @@
 #include "history/history_store_qt.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,8 @@ public:
     /// No entries (no radio selected).
     void clear();
     void setLanguage(Language language);
+    /// The text colour of a write that left its radio half-written (the window's palette says which red).
+    void setHalfWrittenColour(const QColor& colour) { m_halfWrittenColour = colour; }
     /// Who hears of a page the store did not give.
     void setProblemHandler(std::function<void(const history::StoreProblem&)> handler) { m_onProblem = std::move(handler); }
 
@@ -60,6 +63,7 @@ private:
     std::set<std::int64_t> m_halfWritten;
     std::vector<history::HistoryRow> m_rows;
     bool m_more = false;
+    QColor m_halfWrittenColour{0xC0, 0x00, 0x00};
     std::function<void(const history::StoreProblem&)> m_onProblem;
 };
 

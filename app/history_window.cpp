@@ -111,6 +111,7 @@ HistoryWindow::HistoryWindow(history::HistoryStoreQt& store, Language language, 
     m_toLabel = new QLabel(this);
     m_entries = makeList(new QTableView(this), "entries");
     m_entryModel = new HistoryEntriesModel(m_store, language, m_entries);
+    m_entryModel->setHalfWrittenColour(kHalfWritten);
     m_entryModel->setProblemHandler([this](const history::StoreProblem& problem) { showProblem(problem); });
     m_entries->setModel(m_entryModel);
     m_note = new QLabel(this);

@@ -88,14 +88,16 @@ class JsonList {
 public:
     explicit JsonList(std::FILE* out) : m_out(out) {}
     void add(const Json& entry) {
-        std::string text = entry.dump(2, ' ', false, Json::error_handler_t::replace);
-        std::string indented = m_first ? "{\n  \"entries\": [\n    " : ",\n    ";
-        indented.reserve(indented.size() + text.size() + text.size() / 8);
-        for (const char c : text) {
-            indented += c;
-            if (c == '\n') indented += "    ";
+        const std::string text = entry.dump(2, ' ', false, Json::error_handler_t::replace);
+        // Each line of the entry four spaces in, as inside the whole object.
+        m_text.assign(m_first ? "{\n  \"entries\": [\n    " : ",\n    ");
+        std::size_t from = 0;
+        for (std::size_t at = text.find('\n'); at != std::string::npos; from = at + 1, at = text.find('\n', from)) {
+            m_text.append(text, from, at + 1 - from);
+            m_text.append("    ");
         }
-        std::fwrite(indented.data(), 1, indented.size(), m_out);
+        m_text.append(text, from);
+        std::fwrite(m_text.data(), 1, m_text.size(), m_out);
         m_first = false;
     }
     /// The end of the object; empty when no entry came.
@@ -103,6 +105,7 @@ public:
 
 private:
     std::FILE* m_out;
+    std::string m_text;
     bool m_first = true;
 };
 

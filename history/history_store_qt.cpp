@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -55,17 +57,16 @@ QString transfersTable(const QString& name, bool sqlite) {
         .arg(name, id, sqlite ? QStringLiteral("BLOB") : QStringLiteral("BYTEA"));
 }
 
-/// The indexes of the lists: newest first (the whole history, a radio's,
-/// an operation's), the writes that may leave a radio half-written and the
-/// complete ones that end that, the entries in progress of a host.
+/// The indexes of the lists: newest first (the whole history, an
+/// operation's); a radio's entries, holding what the list of radios shows of
+/// each, so that the list is read from the index alone; the writes that did
+/// not complete; the entries in progress of a host.
 const QStringList kIndexes = {
     QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_by_time ON transfers (time, id)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_by_serial ON transfers (serial, time, id)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_by_serial ON transfers "
+                   "(serial, time, id, operation, result, port, host, model)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_by_operation ON transfers (operation, time, id)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_unfinished_writes ON transfers (serial) "
-                   "WHERE %1 AND result <> 'completed'").arg(QLatin1String(kWrites)),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_complete_writes ON transfers (serial, time, id) "
-                   "WHERE %1 AND result = 'completed'").arg(QLatin1String(kWrites)),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_by_result ON transfers (result, operation)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_in_progress ON transfers (host) WHERE result = 'in-progress'"),
 };
 
@@ -73,7 +74,6 @@ QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cas
 QVariant textOrNull(const std::string& s) { return s.empty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(qs(s)); }
 QVariant intOrNull(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int)); }
 std::string text(const QVariant& v) { return v.isNull() ? std::string() : v.toString().toStdString(); }
-std::optional<int> optionalInt(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<int>(v.toInt()); }
 
 StoreProblem problemOf(const QSqlError& e) { return {false, e.text().toStdString()}; }
 
@@ -86,29 +86,72 @@ QString containsPattern(const std::string& text) {
     return QLatin1Char('%') + p + QLatin1Char('%');
 }
 
-HistoryRow entryFromRow(const QSqlQuery& q) {
+/// One row of a result, its columns by number: what a query of Qt SQL or
+/// of SQLite's own interface gives alike.
+class ResultRow {
+public:
+    virtual bool isNull(int column) const = 0;
+    virtual std::string text(int column) const = 0;
+    virtual std::int64_t number(int column) const = 0;
+    std::optional<int> optionalInt(int column) const {
+        return isNull(column) ? std::nullopt : std::optional<int>(static_cast<int>(number(column)));
+    }
+
+protected:
+    ~ResultRow() = default;
+};
+
+class QueryRow final : public ResultRow {
+public:
+    explicit QueryRow(const QSqlQuery& q) : m_q(q) {}
+    bool isNull(int column) const override { return m_q.isNull(column); }
+    std::string text(int column) const override { return zt::history::text(m_q.value(column)); }
+    std::int64_t number(int column) const override { return m_q.value(column).toLongLong(); }
+
+private:
+    const QSqlQuery& m_q;
+};
+
+/// A row of SQLite's own statement: its UTF-8 as stored, nothing converted.
+class SqliteRow final : public ResultRow {
+public:
+    explicit SqliteRow(sqlite3_stmt* statement) : m_statement(statement) {}
+    bool isNull(int column) const override { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    std::string text(int column) const override {
+        const unsigned char* t = sqlite3_column_text(m_statement, column);
+        return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
+                 : std::string();
+    }
+    std::int64_t number(int column) const override { return sqlite3_column_int64(m_statement, column); }
+
+private:
+    sqlite3_stmt* m_statement;
+};
+
+/// An entry of a list from the columns of kListColumns.
+HistoryRow entryFromRow(const ResultRow& r) {
     HistoryRow e;
-    e.id = q.value(0).toLongLong();
-    e.uid = text(q.value(1));
-    e.time = text(q.value(2));
-    e.operation = parseOperation(text(q.value(3))).value_or(Operation::Read);
-    e.result = parseResult(text(q.value(4))).value_or(Result::Failed);
-    e.reason = text(q.value(5));
-    e.progress = optionalInt(q.value(6));
-    e.serial = text(q.value(7));
-    e.model = text(q.value(8));
-    e.firmware = text(q.value(9));
-    e.band = optionalInt(q.value(10));
-    e.port = text(q.value(11));
-    e.file = text(q.value(12));
-    e.fileSha256 = text(q.value(13));
-    e.imageSha256 = text(q.value(14));
-    e.operatorName = text(q.value(15));
-    e.host = text(q.value(16));
-    e.program = text(q.value(17));
-    e.runnerPid = q.value(18).isNull() ? 0 : q.value(18).toLongLong();
-    e.runnerStart = text(q.value(19));
-    e.abandoned = q.value(20).toInt() != 0;
+    e.id = r.number(0);
+    e.uid = r.text(1);
+    e.time = r.text(2);
+    e.operation = parseOperation(r.text(3)).value_or(Operation::Read);
+    e.result = parseResult(r.text(4)).value_or(Result::Failed);
+    e.reason = r.text(5);
+    e.progress = r.optionalInt(6);
+    e.serial = r.text(7);
+    e.model = r.text(8);
+    e.firmware = r.text(9);
+    e.band = r.optionalInt(10);
+    e.port = r.text(11);
+    e.file = r.text(12);
+    e.fileSha256 = r.text(13);
+    e.imageSha256 = r.text(14);
+    e.operatorName = r.text(15);
+    e.host = r.text(16);
+    e.program = r.text(17);
+    e.runnerPid = r.isNull(18) ? 0 : r.number(18);
+    e.runnerStart = r.text(19);
+    e.abandoned = r.number(20) != 0;
     return e;
 }
 
@@ -164,7 +207,8 @@ public:
             std::error_code ec;
             const auto file = std::filesystem::absolute(std::filesystem::path(url.path), ec).lexically_normal();
             std::filesystem::create_directories(file.parent_path(), ec);
-            m_db.setDatabaseName(sqliteUri(file));
+            m_uri = sqliteUri(file);
+            m_db.setDatabaseName(m_uri);
             m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(kBusyTimeoutMs));
         } else {
             m_db.setDatabaseName(qs(url.database));
@@ -231,23 +275,18 @@ public:
 
     /// Runs a query and hands each row to `row` as it comes, until `row`
     /// says false; the problem when the store did not answer. Nothing is
-    /// held but the row at hand: SQLite steps through the result, and
+    /// held but the row at hand. SQLite steps through the result by its own
+    /// interface, on a connection of its own to the same file, its text as
+    /// stored (Qt SQL would make every value of a row a QVariant of UTF-16
+    /// first, which costs a long list more than SQLite's reading it);
     /// PostgreSQL reads it through a cursor kFetchRows at a time, each fetch
     /// a statement of its own, so that a reader that takes its time (a pipe
     /// into a pager) runs into no statement timeout.
     std::optional<StoreProblem> select(const QString& sql, const QVariantList& values,
-                                       const std::function<bool(const QSqlQuery&)>& row) {
+                                       const std::function<bool(const ResultRow&)>& row) {
+        if (m_sqlite) return selectSqlite(sql, values, row);
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        if (m_sqlite) {
-            q.prepare(sql);
-            for (const auto& v : values) q.addBindValue(v);
-            if (!q.exec()) return problemOf(q.lastError());
-            while (q.next())
-                if (!row(q)) return std::nullopt;
-            if (q.lastError().isValid()) return problemOf(q.lastError());
-            return std::nullopt;
-        }
         // A cursor takes no bound values: each goes in as the driver writes a literal.
         QString declared = QStringLiteral("DECLARE zt_rows NO SCROLL CURSOR FOR ");
         qsizetype next = 0;
@@ -274,7 +313,7 @@ public:
             int fetched = 0;
             while (q.next()) {
                 ++fetched;
-                if (!row(q)) {
+                if (!row(QueryRow(q))) {
                     rollback();
                     return std::nullopt;
                 }
@@ -282,6 +321,36 @@ public:
             if (fetched < kFetchRows) break;
         }
         rollback(); // read only: nothing to keep
+        return std::nullopt;
+    }
+
+    std::optional<StoreProblem> selectSqlite(const QString& sql, const QVariantList& values,
+                                             const std::function<bool(const ResultRow&)>& row) const {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* statement = nullptr;
+        const auto failed = [&] {
+            const StoreProblem problem{false, db ? sqlite3_errmsg(db) : "out of memory"};
+            sqlite3_finalize(statement);
+            sqlite3_close(db);
+            return problem;
+        };
+        if (sqlite3_open_v2(m_uri.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+            return failed();
+        sqlite3_busy_timeout(db, static_cast<int>(kBusyTimeoutMs));
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) return failed();
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant& v = values[i];
+            const int bound = v.typeId() == QMetaType::QString
+                                  ? sqlite3_bind_text(statement, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT)
+                                  : sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+            if (bound != SQLITE_OK) return failed();
+        }
+        int stepped = SQLITE_ROW;
+        while ((stepped = sqlite3_step(statement)) == SQLITE_ROW)
+            if (!row(SqliteRow(statement))) break;
+        if (stepped != SQLITE_ROW && stepped != SQLITE_DONE) return failed();
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
         return std::nullopt;
     }
 
@@ -382,6 +451,7 @@ private:
     }
 
     QString m_name;
+    QString m_uri; ///< SQLite: the file as a URI
     bool m_sqlite = true;
     QSqlDatabase m_db;
     std::optional<StoreProblem> m_problem;
@@ -598,7 +668,7 @@ std::optional<StoreProblem> HistoryStoreQt::closeAbandoned(const std::string& re
         q.addBindValue(qs(check.host));
         std::vector<HistoryRow> found;
         if (!q.exec()) problem = problemOf(q.lastError());
-        while (!problem && q.next()) found.push_back(entryFromRow(q));
+        while (!problem && q.next()) found.push_back(entryFromRow(QueryRow(q)));
         for (const auto& e : found) {
             if (problem || !isAbandoned(e, check)) continue;
             QSqlQuery update(c.db());
@@ -676,8 +746,8 @@ std::optional<StoreProblem> HistoryStoreQt::eachEntry(const HistoryFilter& f,
                       .arg(QLatin1String(kListColumns), where.sql);
     if (f.limit > 0) sql += QStringLiteral(" LIMIT %1").arg(f.limit);
     const RunnerCheck check = m_runnerCheck();
-    return c.select(sql, where.values, [&](const QSqlQuery& q) {
-        HistoryRow row = entryFromRow(q);
+    return c.select(sql, where.values, [&](const ResultRow& r) {
+        HistoryRow row = entryFromRow(r);
         if (isAbandoned(row, check)) row.abandoned = true;
         return take(row);
     });
@@ -718,8 +788,8 @@ std::optional<std::int64_t> HistoryStoreQt::count(const HistoryFilter& f, StoreP
     const Where where = whereOf(f);
     std::int64_t n = 0;
     if (auto p = c.select(QStringLiteral("SELECT COUNT(*) FROM transfers WHERE %1").arg(where.sql), where.values,
-                          [&](const QSqlQuery& q) {
-                              n = q.value(0).toLongLong();
+                          [&](const ResultRow& r) {
+                              n = r.number(0);
                               return false;
                           })) {
         problem = *p;
@@ -738,15 +808,15 @@ std::optional<std::vector<HistoryRow>> HistoryStoreQt::halfWritten(StoreProblem&
     // The writes that did not complete (few, by their own index), less those
     // of a radio that a complete write reached after them.
     const QString sql =
-        QStringLiteral("SELECT %1 FROM transfers AS t WHERE %2 AND result <> 'completed' AND (serial IS NULL OR "
-                       "NOT EXISTS (SELECT 1 FROM transfers AS c WHERE c.serial = t.serial AND c.%2 AND "
-                       "c.result = 'completed' AND (c.time > t.time OR (c.time = t.time AND c.id > t.id)))) "
+        QStringLiteral("SELECT %1 FROM transfers AS t WHERE result IN ('failed', 'cancelled', 'in-progress') AND %2 "
+                       "AND (serial IS NULL OR NOT EXISTS (SELECT 1 FROM transfers AS c WHERE c.serial = t.serial AND "
+                       "c.%2 AND c.result = 'completed' AND (c.time > t.time OR (c.time = t.time AND c.id > t.id)))) "
                        "ORDER BY time DESC, id DESC")
             .arg(QLatin1String(kListColumns), QLatin1String(kWrites));
     const RunnerCheck check = m_runnerCheck();
     std::vector<HistoryRow> out;
-    if (auto p = c.select(sql, {}, [&](const QSqlQuery& q) {
-            HistoryRow row = entryFromRow(q);
+    if (auto p = c.select(sql, {}, [&](const ResultRow& r) {
+            HistoryRow row = entryFromRow(r);
             if (isAbandoned(row, check)) row.abandoned = true;
             if (leftHalfWritten(row)) out.push_back(std::move(row));
             return true;
@@ -774,7 +844,7 @@ std::optional<HistoryEntry> HistoryStoreQt::entry(std::int64_t id, StoreProblem&
     }
     if (!q.next()) return std::nullopt;
     HistoryEntry e;
-    static_cast<HistoryRow&>(e) = entryFromRow(q);
+    static_cast<HistoryRow&>(e) = entryFromRow(QueryRow(q));
     if (isAbandoned(e, m_runnerCheck())) e.abandoned = true;
     const QVariant image = q.value(kListColumnCount);
     const QVariant information = q.value(kListColumnCount + 1);
@@ -799,30 +869,44 @@ std::optional<std::vector<RadioSummary>> HistoryStoreQt::radios(StoreProblem& pr
         return std::nullopt;
     }
     // Each radio's two last entries (the second tells a bench's backup read
-    // from a transfer of its own) and how many it has, in one pass.
-    const QString sql = QStringLiteral(
-        "SELECT serial, entries, place, id, time, operation, result, port, host, model FROM ("
-        "SELECT serial, id, time, operation, result, port, host, model, COUNT(*) OVER (PARTITION BY serial) AS entries, "
-        "ROW_NUMBER() OVER (PARTITION BY serial ORDER BY time DESC, id DESC) AS place FROM transfers) AS ranked "
-        "WHERE place <= 2");
+    // from a transfer of its own) and how many it has, the rows of a radio
+    // one after another. SQLite reads them all from the radios' index in its
+    // order, newest first, and this side counts; PostgreSQL counts and ranks
+    // them itself and sends the two.
+    const QString sql =
+        c.sqlite()
+            ? QStringLiteral("SELECT serial, NULL, id, time, operation, result, port, host, model FROM transfers "
+                             "ORDER BY serial DESC, time DESC, id DESC")
+            : QStringLiteral(
+                  "SELECT serial, entries, id, time, operation, result, port, host, model FROM ("
+                  "SELECT serial, id, time, operation, result, port, host, model, "
+                  "COUNT(*) OVER (PARTITION BY serial) AS entries, "
+                  "ROW_NUMBER() OVER (PARTITION BY serial ORDER BY time DESC, id DESC) AS place FROM transfers) AS ranked "
+                  "WHERE place <= 2 ORDER BY serial, place");
     struct Radio {
         RadioSummary summary;
-        std::int64_t lastId = 0;
+        int rows = 0;
         HistoryRow last, before;
     };
-    std::map<std::string, Radio> found;
-    if (auto p = c.select(sql, {}, [&](const QSqlQuery& q) {
-            Radio& radio = found[text(q.value(0))];
-            radio.summary.serial = text(q.value(0));
-            radio.summary.entries = q.value(1).toInt();
-            HistoryRow& row = q.value(2).toInt() == 1 ? radio.last : radio.before;
-            row.id = q.value(3).toLongLong();
-            row.time = text(q.value(4));
-            row.operation = parseOperation(text(q.value(5))).value_or(Operation::Read);
-            row.result = parseResult(text(q.value(6))).value_or(Result::Failed);
-            row.port = text(q.value(7));
-            row.host = text(q.value(8));
-            row.model = text(q.value(9));
+    std::vector<Radio> found;
+    if (auto p = c.select(sql, {}, [&](const ResultRow& r) {
+            const std::string serial = r.text(0);
+            if (found.empty() || found.back().summary.serial != serial) {
+                found.emplace_back();
+                found.back().summary.serial = serial;
+            }
+            Radio& radio = found.back();
+            ++radio.rows;
+            radio.summary.entries = r.isNull(1) ? radio.rows : static_cast<int>(r.number(1));
+            if (radio.rows > 2) return true;
+            HistoryRow& row = radio.rows == 1 ? radio.last : radio.before;
+            row.id = r.number(2);
+            row.time = r.text(3);
+            row.operation = parseOperation(r.text(4)).value_or(Operation::Read);
+            row.result = parseResult(r.text(5)).value_or(Result::Failed);
+            row.port = r.text(6);
+            row.host = r.text(7);
+            row.model = r.text(8);
             return true;
         })) {
         problem = *p;
@@ -832,7 +916,7 @@ std::optional<std::vector<RadioSummary>> HistoryStoreQt::radios(StoreProblem& pr
     for (const auto& row : *half)
         if (!row.serial.empty()) halfWrittenRadios.insert(row.serial);
     std::vector<Radio*> order;
-    for (auto& [serial, radio] : found) {
+    for (Radio& radio : found) {
         RadioSummary& r = radio.summary;
         // A bench reads its radio (the backup) after it began: the bench
         // is what the radio went through last.
@@ -841,8 +925,7 @@ std::optional<std::vector<RadioSummary>> HistoryStoreQt::radios(StoreProblem& pr
         r.lastOperation = last.operation;
         r.lastResult = last.result;
         r.model = !radio.last.model.empty() ? radio.last.model : radio.before.model;
-        r.halfWritten = halfWrittenRadios.contains(serial);
-        radio.lastId = radio.last.id;
+        r.halfWritten = halfWrittenRadios.contains(r.serial);
         order.push_back(&radio);
     }
     // A radio whose two last entries name no model: its newest entry that does.
@@ -860,7 +943,8 @@ std::optional<std::vector<RadioSummary>> HistoryStoreQt::radios(StoreProblem& pr
     // Most recently seen first; the radios that were not identified last.
     std::sort(order.begin(), order.end(), [](const Radio* a, const Radio* b) {
         if (a->summary.serial.empty() != b->summary.serial.empty()) return b->summary.serial.empty();
-        return a->summary.lastTime != b->summary.lastTime ? a->summary.lastTime > b->summary.lastTime : a->lastId > b->lastId;
+        return a->summary.lastTime != b->summary.lastTime ? a->summary.lastTime > b->summary.lastTime
+                                                          : a->last.id > b->last.id;
     });
     std::vector<RadioSummary> out;
     out.reserve(order.size());

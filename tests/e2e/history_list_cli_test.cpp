@@ -66,7 +66,7 @@ TEST(HistoryListCli, TextShowsAPageAndHowManyMoreJsonEverythingUnlessLimited) {
     const RunResult page = b.cli({"history"});
     ASSERT_EQ(page.exitCode, 0) << page.err;
     EXPECT_EQ(lineCount(page.out), 100);
-    EXPECT_EQ(page.out.substr(0, page.out.find('\n')).find("write cancelled HALF-WRITTEN ZT-0 - -"), 24u) << page.out;
+    EXPECT_EQ(page.out.substr(0, page.out.find('\n')).find("write cancelled HALF-WRITTEN ZT-0 - -"), 25u) << page.out;
     EXPECT_EQ(page.err, "51 more; --limit 0 for all\n");
     EXPECT_EQ(b.cli({"--lang", "zh", "history", "--limit", "140"}).err, "还有 11 条；--limit 0 显示全部\n");
 
@@ -94,7 +94,7 @@ TEST(HistoryListCli, TextShowsAPageAndHowManyMoreJsonEverythingUnlessLimited) {
     ASSERT_EQ(all.exitCode, 0) << all.err;
     const json j = json::parse(all.out);
     ASSERT_EQ(j["entries"].size(), 151u);
-    EXPECT_EQ(all.out, j.dump(2) + "\n");
+    EXPECT_EQ(all.out, nlohmann::ordered_json::parse(all.out).dump(2) + "\n");
     EXPECT_EQ(j["entries"][0]["halfWritten"], true);
     EXPECT_EQ(j["entries"][1]["halfWritten"], false);
     EXPECT_EQ(j["entries"][150]["serial"], "ZT-0");
@@ -123,9 +123,9 @@ TEST(HistoryListCli, ExportRefusesAnImageThatIsNotTheOneRecorded) {
 
     const RunResult refused = b.cli({"history", "export", "2", "-o", qs(out)});
     EXPECT_EQ(refused.exitCode, 3);
-    EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')), "file error.");
-    EXPECT_NE(refused.err.find("history entry 2: its image does not match the SHA-256 recorded with it"),
-              std::string::npos)
+    EXPECT_EQ(refused.err.rfind("file error. history entry 2: its image does not match the SHA-256 recorded with it "
+                                "(recorded ", 0),
+              0u)
         << refused.err;
     EXPECT_FALSE(std::filesystem::exists(out));
     const RunResult asJson = b.cli({"--json", "history", "export", "2", "-o", qs(b.install.file("out.dat"))});

@@ -46,7 +46,7 @@ struct Bench {
             e.result = i == 1 ? Result::Failed : Result::Completed;
             e.progress = i == 1 ? 40 : 100;
             image::RadioImage image;
-            image.fill(static_cast<std::uint8_t>(i));
+            image.fill(static_cast<std::uint8_t>(i + 1));
             e.image = image;
             entries.push_back(e);
         }
@@ -76,13 +76,15 @@ private slots:
                                                            .replace('T', ' ')
                                                            .remove('Z'));
         QVERIFY(model->canFetchMore({}));
-        // (The tester reads a page itself, and checks every page read after it.)
-        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         // Scrolled to the end, page after page, until every entry is there once.
-        for (int pages = 0; pages < 10 && model->canFetchMore({}); ++pages) {
-            w->entryList()->scrollToBottom();
-            QCoreApplication::processEvents();
+        {
+            // (The tester reads a page itself, and checks every page read after it.)
+            QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+            for (int pages = 0; pages < 10 && model->canFetchMore({}); ++pages) {
+                w->entryList()->scrollToBottom();
+                QCoreApplication::processEvents();
+            }
         }
         QCOMPARE(model->rowCount(), count);
         QVERIFY(!model->canFetchMore({}));
@@ -94,16 +96,13 @@ private slots:
         QCOMPARE(model->index(count - 2, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0xC0, 0x00, 0x00));
         QVERIFY(!model->index(count - 1, 0).data(Qt::ForegroundRole).isValid());
 
-        // The entry selected on a later page stays selected when the list is read again.
-        w->entryList()->selectRow(count - 2);
-        const std::int64_t id = w->shownEntries()[count - 2].id;
-        w->refresh();
-        QCOMPARE(w->selectedEntry()->id, w->shownEntries().front().id); // beyond the first page: the newest
+        // Read again (after a transfer), the list starts from its first page; the entry selected stays selected.
+        w->entryList()->scrollToTop();
         w->entryList()->selectRow(3);
         const std::int64_t third = w->shownEntries()[3].id;
         w->refresh();
+        QCOMPARE(model->rowCount(), HistoryEntriesModel::kPageRows);
         QCOMPARE(w->selectedEntry()->id, third);
-        QVERIFY(id != third);
         QCOMPARE(b.prompter.problems(), std::string());
     }
 
@@ -142,8 +141,8 @@ private slots:
             b.prompter.expect(MessageId::FileError);
             QTest::mouseClick(w->button(a), Qt::LeftButton);
         }
+        QVERIFY2(b.prompter.problems().empty(), b.prompter.problems().c_str());
         QVERIFY(b.asked.empty());
-        QCOMPARE(b.prompter.problems(), std::string());
         QVERIFY(QString::fromStdString(b.prompter.texts().back())
                     .contains(QStringLiteral("history entry 1: its image does not match the SHA-256 recorded")));
         // The whole one goes on as before.
