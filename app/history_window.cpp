@@ -13,11 +13,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-
-#include <set>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <set>
 
 namespace zt {
 namespace {

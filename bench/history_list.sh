@@ -4,13 +4,15 @@
 # and write with its image), in a SQLite file and in a local PostgreSQL
 # server (started here in a scratch folder, a Unix socket and no TCP port):
 #
-#   list     `zt640hn-cli history --limit 0` (every entry, text) against the
-#            database's own client running the list's query (sqlite3, psql),
-#            output to /dev/null, the two taking turns, median of RUNS runs
-#            (default 5): time ratio (goal <= 2) and the command's peak memory
-#            (goal <= 50 MiB), the latter also at a tenth of the entries, so
-#            that it shows flat in the number of entries
-#   json     the same with --json (every entry as one object), for reference
+#   list     `zt640hn-cli history --limit 0` (every entry, text), whole
+#            command, against the database's own client running the query
+#            the command lists with (sqlite3, psql), output to /dev/null, the
+#            two taking turns, median of RUNS runs (default 5): time ratio
+#            (goal <= 2) and the command's peak memory (goal <= 50 MiB), the
+#            latter also at a tenth of the entries, so that it shows flat in
+#            the number of entries
+#   json     the same with --json (every field of every entry, one object),
+#            for reference
 #   window   the History window opened on it, offscreen, from making the
 #            window to its entries' first paint, median of RUNS (goal < 1 s)
 #
@@ -22,7 +24,8 @@ entries=${ENTRIES:-100000}
 . "$(dirname "$0")/lib.sh"
 fill_program=$build/bench/history_window_bench
 [[ -x $fill_program ]] || { echo "no $fill_program: build the target history_window_bench" >&2; exit 1; }
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 
 # --- a local PostgreSQL server, as the tests start one ---------------------------
 pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
@@ -42,11 +45,9 @@ trap 'stop_server; rm -rf "$pg"; bench_cleanup' EXIT
 
 declare -A url=([sqlite]="sqlite:$work/history.sqlite" [postgresql]="postgresql://zt@/history?host=$pg")
 stores=(sqlite postgresql)
-# The query `history` lists every entry with (history/history_store_qt.cpp,
-# eachEntry with no filter), as the databases' own clients run it.
-list_sql="SELECT id, uid, time, operation, result, reason, progress, serial, model, firmware, band, port, file,
- file_sha256, image_sha256, operator, host, program, runner_pid, runner_start, abandoned FROM transfers
- WHERE 1 = 1 ORDER BY time DESC, id DESC"
+# The query `history` lists every entry's line with (history/history_store_qt.cpp,
+# eachEntry of Lines with no filter), as the databases' own clients run it.
+list_sql="SELECT id, time, operation, result, serial, port, file FROM transfers WHERE 1 = 1 ORDER BY time DESC, id DESC"
 
 # measured NAME COMMAND...: appends "seconds peak-KB" of one run to $work/NAME.
 measured() {
@@ -79,14 +80,17 @@ measure_list() {
             measured "$store-ref" "${ref[@]}"
             measured "$store-json" "$programs/zt640hn-cli" --root "$root" --json --history "${url[$store]}" history
         done
-        local text ref json text_kb json_kb ref_kb ratio client=psql
+        local text ref json text_kb json_kb ref_kb ratio goal client=psql
         [[ $store == sqlite ]] && client=sqlite3
         text=$(column 1 "$store-text"); ref=$(column 1 "$store-ref"); json=$(column 1 "$store-json")
         text_kb=$(column 2 "$store-text"); json_kb=$(column 2 "$store-json"); ref_kb=$(column 2 "$store-ref")
         ratio=$(awk -v a="$text" -v b="$ref" 'BEGIN { printf "%.2f", a / b }')
-        printf '%-10s %7s entries  history %.2f s, peak %.1f MiB (goal <= 50: %s)  %s %.2f s, peak %.1f MiB  ratio %s (goal <= 2: %s)  json %.2f s, peak %.1f MiB  [median of %d]\n' \
+        # The time is judged over the whole history; a tenth of it shows the memory flat.
+        goal=""
+        [[ $label == "$entries" ]] && goal=" (goal <= 2: $(verdict "$ratio" 2))"
+        printf '%-10s %7s entries  history %.3f s, peak %.1f MiB (goal <= 50: %s)  %s %.3f s, peak %.1f MiB  ratio %s%s  json %.3f s, peak %.1f MiB  [median of %d]\n' \
             "$store" "$label" "$text" "$(mib "$text_kb")" "$(verdict "$text_kb" $((50 * 1024)))" "$client" "$ref" \
-            "$(mib "$ref_kb")" "$ratio" "$(verdict "$ratio" 2)" "$json" "$(mib "$json_kb")" "$runs"
+            "$(mib "$ref_kb")" "$ratio" "$goal" "$json" "$(mib "$json_kb")" "$runs"
     done
 }
 
@@ -101,9 +105,9 @@ measure_list "$entries"
 
 for store in "${stores[@]}"; do
     : >"$work/$store-window"
-    "$fill_program" open "${url[$store]}" >/dev/null # not counted
+    "$fill_program" open "${url[$store]}" >/dev/null 2>&1 # not counted
     for _ in $(seq "$runs"); do
-        "$fill_program" open "${url[$store]}" | awk '/^opened/ { print $2 }' >>"$work/$store-window"
+        "$fill_program" open "${url[$store]}" 2>/dev/null | awk '/^opened/ { print $2 }' >>"$work/$store-window"
     done
     ms=$(median <"$work/$store-window")
     printf '%-10s window opened on %s entries in %.1f ms (goal < 1000 ms: %s)  [median of %d: %s]\n' "$store" \

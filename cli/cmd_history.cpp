@@ -10,6 +10,7 @@
 #include "history/history_places_qt.h"
 #include "image/image_file.h"
 
+#include <algorithm>
 #include <set>
 
 namespace zt::cli {
@@ -155,14 +156,16 @@ int listEntries(Context& ctx, HistoryRun& run) {
             if (half) line += " HALF-WRITTEN";
             for (const std::string* part : {&e.serial, &e.port, &e.file}) {
                 line += ' ';
-                line += orDash(*part);
+                // Printable ASCII, as most names are, needs no escaping.
+                const bool plain = std::all_of(part->begin(), part->end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+                line += plain && !part->empty() ? *part : orDash(*part);
             }
             line += '\n';
             std::fwrite(line.data(), 1, line.size(), ctx.out);
         }
         // A reader that went away (a closed pipe) ends the list.
         return !std::ferror(ctx.out);
-    });
+    }, ctx.json() ? history::HistoryStoreQt::Listed::Rows : history::HistoryStoreQt::Listed::Lines);
     if (failed && listed == 0) return storeFailed(ctx, *failed);
     if (ctx.json()) ctx.streamLine(json.end());
     if (failed) return storeFailed(ctx, *failed);

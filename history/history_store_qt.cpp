@@ -9,10 +9,10 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -38,8 +38,10 @@ constexpr const char* kListColumns =
     "id, uid, time, operation, result, reason, progress, serial, model, firmware, band, port, file, file_sha256, "
     "image_sha256, operator, host, program, runner_pid, runner_start, abandoned";
 constexpr int kListColumnCount = 21;
+/// What a line of the list shows.
+constexpr const char* kLineColumns = "id, time, operation, result, serial, port, file";
 /// Rows a PostgreSQL list reads at a time.
-constexpr int kFetchRows = 1000;
+constexpr int kFetchRows = 2000;
 /// Which operations change the radio: a write, and the bench's write.
 constexpr const char* kWrites = "operation IN ('write', 'bench')";
 
@@ -60,13 +62,16 @@ QString transfersTable(const QString& name, bool sqlite) {
 /// The indexes of the lists: newest first (the whole history, an
 /// operation's); a radio's entries, holding what the list of radios shows of
 /// each, so that the list is read from the index alone; the writes that did
-/// not complete; the entries in progress of a host.
+/// not complete (few: a query names them by the index's own condition, and
+/// then looks each one's radio up in the radios' index); the entries in
+/// progress of a host.
 const QStringList kIndexes = {
     QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_by_time ON transfers (time, id)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_by_serial ON transfers "
                    "(serial, time, id, operation, result, port, host, model)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_by_operation ON transfers (operation, time, id)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_by_result ON transfers (result, operation)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_unfinished_writes ON transfers (time, id) "
+                   "WHERE result <> 'completed' AND %1").arg(QLatin1String(kWrites)),
     QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_in_progress ON transfers (host) WHERE result = 'in-progress'"),
 };
 
@@ -128,6 +133,22 @@ private:
     sqlite3_stmt* m_statement;
 };
 
+/// A row of a result of PostgreSQL's own client library: its text as sent.
+class PostgresqlRow final : public ResultRow {
+public:
+    PostgresqlRow(const PGresult* result, int row) : m_result(result), m_row(row) {}
+    bool isNull(int column) const override { return PQgetisnull(m_result, m_row, column) != 0; }
+    std::string text(int column) const override {
+        return std::string(PQgetvalue(m_result, m_row, column),
+                           static_cast<std::size_t>(PQgetlength(m_result, m_row, column)));
+    }
+    std::int64_t number(int column) const override { return std::strtoll(PQgetvalue(m_result, m_row, column), nullptr, 10); }
+
+private:
+    const PGresult* m_result;
+    int m_row;
+};
+
 /// An entry of a list from the columns of kListColumns.
 HistoryRow entryFromRow(const ResultRow& r) {
     HistoryRow e;
@@ -152,6 +173,19 @@ HistoryRow entryFromRow(const ResultRow& r) {
     e.runnerPid = r.isNull(18) ? 0 : r.number(18);
     e.runnerStart = r.text(19);
     e.abandoned = r.number(20) != 0;
+    return e;
+}
+
+/// An entry of a list from the columns of kLineColumns.
+HistoryRow entryFromLine(const ResultRow& r) {
+    HistoryRow e;
+    e.id = r.number(0);
+    e.time = r.text(1);
+    e.operation = parseOperation(r.text(2)).value_or(Operation::Read);
+    e.result = parseResult(r.text(3)).value_or(Result::Failed);
+    e.serial = r.text(4);
+    e.port = r.text(5);
+    e.file = r.text(6);
     return e;
 }
 
@@ -241,9 +275,8 @@ public:
             // (LOCK TABLE, a long transaction) gives up instead of holding
             // the transfer: the entry waits in the spool.
             // The server's notes (an index made already) are no news to a user.
-            exec(QStringLiteral("SET statement_timeout = %1").arg(kStatementTimeoutMs)) &&
-                exec(QStringLiteral("SET lock_timeout = %1").arg(kStatementTimeoutMs)) &&
-                exec(QStringLiteral("SET client_min_messages = warning"));
+            exec(QStringLiteral("SET statement_timeout = %1; SET lock_timeout = %1; SET client_min_messages = warning")
+                     .arg(kStatementTimeoutMs));
         }
     }
     ~Connection() {
@@ -257,6 +290,8 @@ public:
     bool open() const { return !m_problem; }
     const std::optional<StoreProblem>& problem() const { return m_problem; }
     bool sqlite() const { return m_sqlite; }
+    /// The tables were made by a newer program (prepare): their indexes may be others.
+    bool newer() const { return m_newer; }
     QSqlDatabase& db() { return m_db; }
 
     /// Runs a statement without values; false (with the problem kept) when it fails.
@@ -274,54 +309,87 @@ public:
     }
 
     /// Runs a query and hands each row to `row` as it comes, until `row`
-    /// says false; the problem when the store did not answer. Nothing is
-    /// held but the row at hand. SQLite steps through the result by its own
+    /// says false; the problem when the store did not answer. SQLite steps
+    /// through the result by its own
     /// interface, on a connection of its own to the same file, its text as
     /// stored (Qt SQL would make every value of a row a QVariant of UTF-16
-    /// first, which costs a long list more than SQLite's reading it);
-    /// PostgreSQL reads it through a cursor kFetchRows at a time, each fetch
-    /// a statement of its own, so that a reader that takes its time (a pipe
-    /// into a pager) runs into no statement timeout.
+    /// first, which costs a long list more than SQLite's reading it).
+    /// PostgreSQL sends a result of a few rows at once; one to `stream` (a
+    /// list of any length) it sends through a cursor, kFetchRows at a time,
+    /// read by its own client library on the driver's connection, each
+    /// fetch a statement of its own, so that nothing is held but a batch
+    /// and a reader that takes its time (a pipe into a pager) runs into no
+    /// statement timeout.
     std::optional<StoreProblem> select(const QString& sql, const QVariantList& values,
-                                       const std::function<bool(const ResultRow&)>& row) {
+                                       const std::function<bool(const ResultRow&)>& row, bool stream = false) {
         if (m_sqlite) return selectSqlite(sql, values, row);
+        if (stream) {
+            // Qt's driver hands out the connection of the server's own
+            // client library (named by the type's tag, pg_conn).
+            const QVariant handle = m_db.driver()->handle();
+            if (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)
+                if (PGconn* pg = *static_cast<PGconn* const*>(handle.constData())) return streamPostgresql(pg, sql, values, row);
+        }
+        // A result of a few rows: one statement, planned as such.
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        // A cursor takes no bound values: each goes in as the driver writes a literal.
-        QString declared = QStringLiteral("DECLARE zt_rows NO SCROLL CURSOR FOR ");
+        q.prepare(sql);
+        for (const auto& v : values) q.addBindValue(v);
+        if (!q.exec()) return problemOf(q.lastError());
+        while (q.next())
+            if (!row(QueryRow(q))) return std::nullopt;
+        return std::nullopt;
+    }
+
+    static std::optional<StoreProblem> streamPostgresql(PGconn* pg, const QString& sql, const QVariantList& values,
+                                                        const std::function<bool(const ResultRow&)>& row) {
+        // A cursor takes no bound values: each goes in as a literal the client library quotes.
+        QByteArray declared = "DECLARE zt_rows NO SCROLL CURSOR FOR ";
         qsizetype next = 0;
         for (const QChar c : sql) {
             if (c != QLatin1Char('?') || next >= values.size()) {
-                declared += c;
+                declared += QString(c).toUtf8();
                 continue;
             }
             const QVariant& v = values[next++];
-            QSqlField field(QString(), v.metaType());
-            field.setValue(v);
-            declared += m_db.driver()->formatValue(field);
-        }
-        if (!begin() || !exec(declared)) {
-            rollback();
-            return m_problem;
-        }
-        for (;;) {
-            if (!q.exec(QStringLiteral("FETCH FORWARD %1 FROM zt_rows").arg(kFetchRows))) {
-                const StoreProblem problem = problemOf(q.lastError());
-                rollback();
-                return problem;
+            if (v.typeId() != QMetaType::QString) {
+                declared += QByteArray::number(v.toLongLong());
+                continue;
             }
-            int fetched = 0;
-            while (q.next()) {
-                ++fetched;
-                if (!row(QueryRow(q))) {
-                    rollback();
-                    return std::nullopt;
-                }
-            }
-            if (fetched < kFetchRows) break;
+            const QByteArray text = v.toString().toUtf8();
+            char* literal = PQescapeLiteral(pg, text.constData(), static_cast<std::size_t>(text.size()));
+            if (!literal) return StoreProblem{false, PQerrorMessage(pg)};
+            declared += literal;
+            PQfreemem(literal);
         }
-        rollback(); // read only: nothing to keep
-        return std::nullopt;
+        // One statement; its problem (the server's words) when it failed.
+        const auto run = [pg](const char* statement, PGresult** kept = nullptr) -> std::optional<StoreProblem> {
+            PGresult* result = PQexec(pg, statement);
+            const ExecStatusType status = PQresultStatus(result);
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                if (kept) *kept = result;
+                else PQclear(result);
+                return std::nullopt;
+            }
+            StoreProblem problem{false, result ? PQresultErrorMessage(result) : PQerrorMessage(pg)};
+            while (!problem.text.empty() && problem.text.back() == '\n') problem.text.pop_back();
+            PQclear(result);
+            return problem;
+        };
+        std::optional<StoreProblem> problem = run("BEGIN");
+        if (!problem) problem = run(declared.constData());
+        const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(kFetchRows) + " FROM zt_rows";
+        for (bool more = !problem; more;) {
+            PGresult* batch = nullptr;
+            problem = run(fetch.constData(), &batch);
+            if (problem) break;
+            const int rows = PQntuples(batch);
+            for (int i = 0; i < rows && more; ++i) more = row(PostgresqlRow(batch, i));
+            more = more && rows == kFetchRows;
+            PQclear(batch);
+        }
+        run("ROLLBACK"); // read only: nothing to keep
+        return problem;
     }
 
     std::optional<StoreProblem> selectSqlite(const QString& sql, const QVariantList& values,
@@ -371,6 +439,7 @@ public:
         if (!open()) return m_problem;
         auto version = schemaVersion();
         if (!version) return m_problem;
+        m_newer = *version > kSchemaVersion;
         if (*version == kSchemaVersion) return std::nullopt;
         if (*version > kSchemaVersion) {
             if (!forWriting) return std::nullopt;
@@ -447,11 +516,14 @@ private:
                    !exec(QStringLiteral("DROP INDEX IF EXISTS transfers_by_serial"))) {
             return false;
         }
-        return makeIndexes();
+        // The server plans by what it knows of the table: it looks at the
+        // entries it holds now rather than at its next idle moment.
+        return makeIndexes() && (m_sqlite || exec(QStringLiteral("ANALYZE transfers")));
     }
 
     QString m_name;
     QString m_uri; ///< SQLite: the file as a URI
+    bool m_newer = false;
     bool m_sqlite = true;
     QSqlDatabase m_db;
     std::optional<StoreProblem> m_problem;
@@ -737,20 +809,27 @@ Where whereOf(const HistoryFilter& f) {
 } // namespace
 
 std::optional<StoreProblem> HistoryStoreQt::eachEntry(const HistoryFilter& f,
-                                                      const std::function<bool(const HistoryRow&)>& take) const {
+                                                      const std::function<bool(const HistoryRow&)>& take,
+                                                      Listed listed) const {
     if (m_url.off()) return std::nullopt;
     Connection c(*this);
     if (auto p = c.prepare(false)) return p;
     const Where where = whereOf(f);
+    const bool lines = listed == Listed::Lines;
     QString sql = QStringLiteral("SELECT %1 FROM transfers WHERE %2 ORDER BY time DESC, id DESC")
-                      .arg(QLatin1String(kListColumns), where.sql);
+                      .arg(QLatin1String(lines ? kLineColumns : kListColumns), where.sql);
     if (f.limit > 0) sql += QStringLiteral(" LIMIT %1").arg(f.limit);
     const RunnerCheck check = m_runnerCheck();
-    return c.select(sql, where.values, [&](const ResultRow& r) {
-        HistoryRow row = entryFromRow(r);
-        if (isAbandoned(row, check)) row.abandoned = true;
-        return take(row);
-    });
+    const bool stream = f.limit <= 0 || f.limit > kFetchRows;
+    return c.select(
+        sql, where.values,
+        [&](const ResultRow& r) {
+            if (lines) return take(entryFromLine(r));
+            HistoryRow row = entryFromRow(r);
+            if (isAbandoned(row, check)) row.abandoned = true;
+            return take(row);
+        },
+        stream);
 }
 
 std::optional<std::vector<HistoryRow>> HistoryStoreQt::rows(const HistoryFilter& f, StoreProblem& problem) const {
@@ -805,14 +884,16 @@ std::optional<std::vector<HistoryRow>> HistoryStoreQt::halfWritten(StoreProblem&
         problem = *p;
         return std::nullopt;
     }
-    // The writes that did not complete (few, by their own index), less those
-    // of a radio that a complete write reached after them.
+    // The writes that did not complete (few, by their own index: SQLite,
+    // which knows nothing of how many rows an index holds, is told which),
+    // less those of a radio that a complete write reached after them.
     const QString sql =
-        QStringLiteral("SELECT %1 FROM transfers AS t WHERE result IN ('failed', 'cancelled', 'in-progress') AND %2 "
+        QStringLiteral("SELECT %1 FROM transfers AS t%3 WHERE result <> 'completed' AND %2 "
                        "AND (serial IS NULL OR NOT EXISTS (SELECT 1 FROM transfers AS c WHERE c.serial = t.serial AND "
                        "c.%2 AND c.result = 'completed' AND (c.time > t.time OR (c.time = t.time AND c.id > t.id)))) "
                        "ORDER BY time DESC, id DESC")
-            .arg(QLatin1String(kListColumns), QLatin1String(kWrites));
+            .arg(QLatin1String(kListColumns), QLatin1String(kWrites),
+                 c.sqlite() && !c.newer() ? QStringLiteral(" INDEXED BY transfers_unfinished_writes") : QString());
     const RunnerCheck check = m_runnerCheck();
     std::vector<HistoryRow> out;
     if (auto p = c.select(sql, {}, [&](const ResultRow& r) {

@@ -14,6 +14,13 @@
 // kStatementWait): a locked table or a server that does not answer leaves
 // the entry spooled.
 //
+// A list comes a row at a time, without images (HistoryRow), as the store
+// reads it, so that a shop's years of entries take no more memory than a
+// page: the CLI prints each row as it comes, the History window reads a page
+// as it is scrolled to. A SQLite list is read through SQLite's own
+// interface, at the pace of SQLite's own client; the images stay in the
+// store until one entry is asked for whole (entry()).
+//
 // Every call opens its own connection and closes it before it returns, so
 // one store may record for several transfers at once, from any thread.
 #include "history/history_recorder.h"
@@ -83,12 +90,18 @@ public:
     /// `closed` counts them.
     std::optional<StoreProblem> closeAbandoned(const std::string& reason, int* closed = nullptr);
 
+    /// What a list reads of each entry.
+    enum class Listed {
+        Rows,  ///< every field of a HistoryRow
+        Lines, ///< what a line of `history` shows: id, time, operation, result, serial, port, file
+    };
     /// Hands the entries `filter` finds to `take`, newest first, one at a
     /// time as the store reads them (nothing is held: a list of any length
     /// takes the same memory), until `take` says false. The problem when
     /// the store did not answer.
     std::optional<StoreProblem> eachEntry(const HistoryFilter& filter,
-                                          const std::function<bool(const HistoryRow&)>& take) const;
+                                          const std::function<bool(const HistoryRow&)>& take,
+                                          Listed listed = Listed::Rows) const;
     /// The entries `filter` finds, newest first, gathered (a page, a radio's
     /// few; a whole history goes through eachEntry).
     std::optional<std::vector<HistoryRow>> rows(const HistoryFilter& filter, StoreProblem& problem) const;

@@ -930,6 +930,41 @@ TEST_P(HistoryStore, AListComesAPageAtATimeAndTheHalfWrittenAreFoundByTheirIndex
     }
 }
 
+TEST_P(HistoryStore, AListLongerThanTheStoreSendsAtOnceComesWholeInOrder) {
+    auto store = bench->store();
+    std::vector<HistoryEntry> many;
+    for (int i = 0; i < 4321; ++i) {
+        HistoryEntry e = entry(Operation::Read, Result::Completed, utcTimeText(1'796'000'000 + i / 2), i % 3 ? "L-1" : "");
+        e.uid = "long-" + std::to_string(i);
+        e.file = i == 7 ? "it's \\ \"quoted\"" : "";
+        many.push_back(e);
+    }
+    ASSERT_EQ(store->add(many), std::nullopt);
+    for (const bool oneRadio : {false, true}) {
+        HistoryFilter f;
+        if (oneRadio) f.serial = "L-1";
+        std::int64_t listed = 0;
+        HistoryRow previous;
+        bool ordered = true;
+        EXPECT_EQ(store->eachEntry(f, [&](const HistoryRow& r) {
+            ordered = ordered && (listed == 0 || r.time < previous.time || (r.time == previous.time && r.id < previous.id));
+            previous = r;
+            ++listed;
+            return true;
+        }, HistoryStoreQt::Listed::Lines),
+                  std::nullopt);
+        EXPECT_EQ(listed, oneRadio ? 2880 : 4321);
+        EXPECT_TRUE(ordered);
+    }
+    HistoryFilter quoted;
+    quoted.search = "it's \\ \"quoted";
+    StoreProblem problem;
+    const auto found = store->rows(quoted, problem);
+    ASSERT_TRUE(found) << problem.text;
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_EQ((*found)[0].file, "it's \\ \"quoted\"");
+}
+
 TEST_P(HistoryStore, RadiosNameTheBenchNotItsBackupReadAsTheLastOperation) {
     auto store = bench->store();
     HistoryEntry b = entry(Operation::Bench, Result::Completed, "2026-12-13T05:00:00Z", "ZT-1");
@@ -1038,7 +1073,9 @@ TEST_P(HistoryStore, TablesOfTheSecondVersionAreUpgradedKeepingIdsAndImages) {
     const QStringList made = schema(fresh);
     EXPECT_EQ(schema(*bench), made);
     EXPECT_TRUE(made.contains("transfers_by_operation")) << made.join(", ").toStdString();
-    if (sqlite) EXPECT_TRUE(made.contains("last column: image")) << made.join(", ").toStdString();
+    if (sqlite) {
+        EXPECT_TRUE(made.contains("last column: image")) << made.join(", ").toStdString();
+    }
 }
 
 TEST_P(HistoryStore, AnImageThatIsNotTheOneRecordedIsFound) {
