@@ -81,6 +81,8 @@ int storeFailed(Context& ctx, const history::StoreProblem& problem) {
 
 /// How many entries the text list shows unless --limit says otherwise.
 constexpr int kDefaultTextLimit = 100;
+/// The bytes of lines written at once.
+constexpr std::size_t kLinesBlock = 64 * 1024;
 constexpr Caption kMore{"%1 more; --limit 0 for all", "还有 %1 条；--limit 0 显示全部"};
 
 /// The history JSON, written a row at a time as the store reads it: the
@@ -134,7 +136,14 @@ int listEntries(Context& ctx, HistoryRun& run) {
     int listed = 0;
     bool more = false;
     JsonList json(ctx.out);
-    std::string line;
+    // The lines go out in blocks (one write a line would cost a long list
+    // more than reading it).
+    std::string lines;
+    const auto writeLines = [&] {
+        std::fwrite(lines.data(), 1, lines.size(), ctx.out);
+        lines.clear();
+        return !std::ferror(ctx.out);
+    };
     const auto failed = run.store->eachEntry(page, [&](const history::HistoryRow& e) {
         if (limit > 0 && listed == limit) {
             more = true;
@@ -146,27 +155,27 @@ int listEntries(Context& ctx, HistoryRun& run) {
             Json j = history::entryJson(e);
             j["halfWritten"] = half;
             json.add(j);
-        } else {
-            line = std::to_string(e.id);
-            for (const std::string_view part :
-                 {std::string_view(e.time), history::operationText(e.operation), history::resultText(e.result)}) {
-                line += ' ';
-                line += part;
-            }
-            if (half) line += " HALF-WRITTEN";
-            for (const std::string* part : {&e.serial, &e.port, &e.file}) {
-                line += ' ';
-                // Printable ASCII, as most names are, needs no escaping.
-                const bool plain = std::all_of(part->begin(), part->end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-                line += plain && !part->empty() ? *part : orDash(*part);
-            }
-            line += '\n';
-            std::fwrite(line.data(), 1, line.size(), ctx.out);
+            // A reader that went away (a closed pipe) ends the list.
+            return !std::ferror(ctx.out);
         }
-        // A reader that went away (a closed pipe) ends the list.
-        return !std::ferror(ctx.out);
+        lines += std::to_string(e.id);
+        for (const std::string_view part :
+             {std::string_view(e.time), history::operationText(e.operation), history::resultText(e.result)}) {
+            lines += ' ';
+            lines += part;
+        }
+        if (half) lines += " HALF-WRITTEN";
+        for (const std::string* part : {&e.serial, &e.port, &e.file}) {
+            lines += ' ';
+            // Printable ASCII, as most names are, needs no escaping.
+            const bool plain = std::all_of(part->begin(), part->end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+            lines += plain && !part->empty() ? *part : orDash(*part);
+        }
+        lines += '\n';
+        return lines.size() < kLinesBlock || writeLines();
     }, ctx.json() ? history::HistoryStoreQt::Listed::Rows : history::HistoryStoreQt::Listed::Lines);
     if (failed && listed == 0) return storeFailed(ctx, *failed);
+    writeLines();
     if (ctx.json()) ctx.streamLine(json.end());
     if (failed) return storeFailed(ctx, *failed);
     if (more) {

@@ -96,7 +96,9 @@ QString containsPattern(const std::string& text) {
 class ResultRow {
 public:
     virtual bool isNull(int column) const = 0;
-    virtual std::string text(int column) const = 0;
+    /// The text of a column, valid until the next call on this row.
+    virtual std::string_view view(int column) const = 0;
+    std::string text(int column) const { return std::string(view(column)); }
     virtual std::int64_t number(int column) const = 0;
     std::optional<int> optionalInt(int column) const {
         return isNull(column) ? std::nullopt : std::optional<int>(static_cast<int>(number(column)));
@@ -110,11 +112,12 @@ class QueryRow final : public ResultRow {
 public:
     explicit QueryRow(const QSqlQuery& q) : m_q(q) {}
     bool isNull(int column) const override { return m_q.isNull(column); }
-    std::string text(int column) const override { return zt::history::text(m_q.value(column)); }
+    std::string_view view(int column) const override { return m_text = zt::history::text(m_q.value(column)); }
     std::int64_t number(int column) const override { return m_q.value(column).toLongLong(); }
 
 private:
     const QSqlQuery& m_q;
+    mutable std::string m_text;
 };
 
 /// A row of SQLite's own statement: its UTF-8 as stored, nothing converted.
@@ -122,10 +125,11 @@ class SqliteRow final : public ResultRow {
 public:
     explicit SqliteRow(sqlite3_stmt* statement) : m_statement(statement) {}
     bool isNull(int column) const override { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
-    std::string text(int column) const override {
+    std::string_view view(int column) const override {
         const unsigned char* t = sqlite3_column_text(m_statement, column);
-        return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
-                 : std::string();
+        return t ? std::string_view(reinterpret_cast<const char*>(t),
+                                    static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
+                 : std::string_view();
     }
     std::int64_t number(int column) const override { return sqlite3_column_int64(m_statement, column); }
 
@@ -138,9 +142,9 @@ class PostgresqlRow final : public ResultRow {
 public:
     PostgresqlRow(const PGresult* result, int row) : m_result(result), m_row(row) {}
     bool isNull(int column) const override { return PQgetisnull(m_result, m_row, column) != 0; }
-    std::string text(int column) const override {
-        return std::string(PQgetvalue(m_result, m_row, column),
-                           static_cast<std::size_t>(PQgetlength(m_result, m_row, column)));
+    std::string_view view(int column) const override {
+        return std::string_view(PQgetvalue(m_result, m_row, column),
+                                static_cast<std::size_t>(PQgetlength(m_result, m_row, column)));
     }
     std::int64_t number(int column) const override { return std::strtoll(PQgetvalue(m_result, m_row, column), nullptr, 10); }
 
@@ -177,16 +181,15 @@ HistoryRow entryFromRow(const ResultRow& r) {
 }
 
 /// An entry of a list from the columns of kLineColumns.
-HistoryRow entryFromLine(const ResultRow& r) {
-    HistoryRow e;
+/// (Into the row of the one before: a list of many reuses its room.)
+void entryFromLine(const ResultRow& r, HistoryRow& e) {
     e.id = r.number(0);
-    e.time = r.text(1);
-    e.operation = parseOperation(r.text(2)).value_or(Operation::Read);
-    e.result = parseResult(r.text(3)).value_or(Result::Failed);
-    e.serial = r.text(4);
-    e.port = r.text(5);
-    e.file = r.text(6);
-    return e;
+    e.time.assign(r.view(1));
+    e.operation = parseOperation(r.view(2)).value_or(Operation::Read);
+    e.result = parseResult(r.view(3)).value_or(Result::Failed);
+    e.serial.assign(r.view(4));
+    e.port.assign(r.view(5));
+    e.file.assign(r.view(6));
 }
 
 /// A SQLite file as SQLite opens it by a URI: Qt hands SQLite a name as
@@ -821,10 +824,14 @@ std::optional<StoreProblem> HistoryStoreQt::eachEntry(const HistoryFilter& f,
     if (f.limit > 0) sql += QStringLiteral(" LIMIT %1").arg(f.limit);
     const RunnerCheck check = m_runnerCheck();
     const bool stream = f.limit <= 0 || f.limit > kFetchRows;
+    HistoryRow line;
     return c.select(
         sql, where.values,
         [&](const ResultRow& r) {
-            if (lines) return take(entryFromLine(r));
+            if (lines) {
+                entryFromLine(r, line);
+                return take(line);
+            }
             HistoryRow row = entryFromRow(r);
             if (isAbandoned(row, check)) row.abandoned = true;
             return take(row);
