@@ -1158,6 +1158,32 @@ TEST(HistoryStorePostgresql, TheUrlsParametersReachTheDriver) {
     EXPECT_TRUE(taken.stored()) << taken.problem;
 }
 
+TEST(HistoryStorePostgresql, AUrlWithoutAPasswordFindsItInThePasswordFile) {
+    testApp();
+    PostgresServer asking("s3cret:pw");
+    ASSERT_EQ(asking.problem(), "");
+    ASSERT_TRUE(asking.createDatabase("radios")) << asking.problem();
+    TempDir dir;
+    const StoreUrl url = *parseStoreUrl(asking.url("radios"));
+    ASSERT_EQ(url.password, "");
+    const auto recordWith = [&](const std::filesystem::path& file) {
+        qputenv("PGPASSFILE", QByteArray::fromStdString(file.string()));
+        const RecordOutcome out =
+            HistoryStoreQt(url, dir / "spool").record(entry(Operation::Info, Result::Completed, "2026-12-01T09:00:00Z"));
+        qunsetenv("PGPASSFILE");
+        return out;
+    };
+    // The driver's own file, readable by its owner alone: host (the socket folder), port, database, user, password.
+    const auto pgpass = dir / "pgpass";
+    std::ofstream(pgpass) << asking.folder().string() << ":5432:radios:" << PostgresServer::user() << ":s3cret\\:pw\n";
+    std::filesystem::permissions(pgpass, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const RecordOutcome without = recordWith(dir / "no-such-file");
+    EXPECT_EQ(without.kind, RecordOutcome::Kind::Spooled);
+    EXPECT_NE(without.problem.find("password"), std::string::npos) << without.problem;
+    const RecordOutcome with = recordWith(pgpass);
+    EXPECT_TRUE(with.stored()) << with.problem;
+}
+
 TEST(HistorySettingsFile, ASettingsFileThatHoldsAPasswordIsItsOwnersAlone) {
     testApp();
     TempDir dir;

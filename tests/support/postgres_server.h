@@ -1,7 +1,8 @@
 #pragma once
 // A real PostgreSQL server for the tests of the history: Debian's initdb
 // makes one in a temporary folder, and the server runs as a child of the
-// test, listening only on a Unix socket in that folder (no TCP port).
+// test, listening only on a Unix socket in that folder (no TCP port). It
+// trusts every local connection, or asks for a password when made with one.
 // initdb and the server refuse to run as root, so a test run by root runs
 // them as the unprivileged user "nobody", who owns the folder. Without the
 // server binaries the tests that need one fail (the postgresql package is
@@ -21,6 +22,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <grp.h>
 #include <pwd.h>
 #include <string>
@@ -31,7 +33,9 @@ namespace zt::test {
 
 class PostgresServer {
 public:
-    PostgresServer() {
+    /// A server that trusts every local connection; with a `password`, one
+    /// that asks its user (kUser) for that password.
+    explicit PostgresServer(std::string password = {}) : m_password(std::move(password)) {
         m_bin = serverBinaries();
         if (m_bin.empty()) {
             m_problem = "no PostgreSQL server binaries (initdb, postgres) under /usr/lib/postgresql: "
@@ -53,8 +57,19 @@ public:
                 return;
             }
         }
-        if (!run("initdb", {"-D", data(), "-U", kUser, "-A", "trust", "-E", "UTF8", "--no-sync", "--no-instructions"}))
-            return;
+        QStringList init{"-D", data(), "-U", kUser, "-E", "UTF8", "--no-sync", "--no-instructions"};
+        if (m_password.empty()) {
+            init << "-A" << "trust";
+        } else {
+            const auto file = m_dir / "password";
+            std::ofstream(file) << m_password << "\n";
+            if (!m_runAs.empty() && ::chown(file.c_str(), m_uid, m_gid) != 0) {
+                m_problem = "cannot hand the password file to nobody";
+                return;
+            }
+            init << "-A" << "scram-sha-256" << "--pwfile" << QString::fromStdString(file.string());
+        }
+        if (!run("initdb", init)) return;
         start();
     }
     ~PostgresServer() { stop(); }
@@ -72,7 +87,9 @@ public:
     bool createDatabase(const std::string& name) {
         return run("createdb", {"-h", socketDir(), "-U", kUser, QString::fromStdString(name)});
     }
-    /// The store URL of a database of this server.
+    /// The user the tests connect as.
+    static constexpr const char* user() { return kUser; }
+    /// The store URL of a database of this server (without its password).
     std::string url(const std::string& database) const {
         return "postgresql://" + std::string(kUser) + "@/" + database + "?host=" + m_dir.path().string();
     }
@@ -152,6 +169,11 @@ private:
 
     bool run(const char* tool, const QStringList& args) {
         QProcess p;
+        if (!m_password.empty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PGPASSWORD"), QString::fromStdString(m_password));
+            p.setProcessEnvironment(env);
+        }
         const QString program = QString::fromStdString((m_bin / tool).string());
         if (m_runAs.empty()) {
             p.start(program, args);
@@ -166,6 +188,7 @@ private:
     }
 
     TempDir m_dir;
+    std::string m_password;
     std::filesystem::path m_bin;
     std::string m_runAs;
     uid_t m_uid = 0;
