@@ -45,7 +45,7 @@ trap 'stop_server; rm -rf "$pg"; bench_cleanup' EXIT
 
 declare -A url=([sqlite]="sqlite:$work/history.sqlite" [postgresql]="postgresql://zt@/history?host=$pg")
 stores=(sqlite postgresql)
-# The query `history` lists every entry's line with (history/history_store_qt.cpp,
+# The query `history` lists every entry's line with (history/history_lists_qt.cpp,
 # eachEntry of Lines with no filter), as the databases' own clients run it.
 list_sql="SELECT id, time, operation, result, serial, port, file FROM transfers WHERE 1 = 1 ORDER BY time DESC, id DESC"
 
