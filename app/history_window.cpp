@@ -14,8 +14,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <set>
 
 namespace zt {
 namespace {
@@ -33,11 +36,12 @@ constexpr Caption kClose{"&Close", "关闭(&C)"};
 static_assert(history::kEntryActionCaptions.size() == static_cast<std::size_t>(HistoryAction::Count_));
 constexpr Caption kImageFilter{"Radio Image (*.img)", "对讲机映像 (*.img)"};
 
-/// The row's radio in m_radioData; the entry's place in m_shown.
+/// The row's radio in m_radioData.
 constexpr int kIndexRole = Qt::UserRole;
 
-QTableWidget* makeList(QWidget* parent, const char* name, int columns) {
-    auto* list = new QTableWidget(0, columns, parent);
+/// A list of rows, one selected at a time, read only.
+template <class List>
+List* makeList(List* list, const char* name) {
     list->setObjectName(QLatin1String(name));
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -77,7 +81,7 @@ HistoryWindow::HistoryWindow(history::HistoryStoreQt& store, Language language, 
     m_problem->setStyleSheet(QStringLiteral("color: #c00000"));
     m_problem->hide();
     m_radiosTitle = new QLabel(this);
-    m_radios = makeList(this, "radios", static_cast<int>(RadioColumn::Count_));
+    m_radios = makeList(new QTableWidget(0, static_cast<int>(RadioColumn::Count_), this), "radios");
     m_searchLabel = new QLabel(this);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("search"));
@@ -97,7 +101,11 @@ HistoryWindow::HistoryWindow(history::HistoryStoreQt& store, Language language, 
         d->setEnabled(false);
     }
     m_toLabel = new QLabel(this);
-    m_entries = makeList(this, "entries", static_cast<int>(EntryColumn::Count_));
+    m_entries = makeList(new QTableView(this), "entries");
+    m_entryModel = new HistoryEntriesModel(m_store, language, m_entries);
+    m_entryModel->setHalfWrittenColour(warningTextColour(m_entries->palette()));
+    m_entryModel->setProblemHandler([this](const history::StoreProblem& problem) { showProblem(problem); });
+    m_entries->setModel(m_entryModel);
     m_note = new QLabel(this);
     m_note->setWordWrap(true);
     m_note->setStyleSheet(QStringLiteral("color: #c00000"));
@@ -142,8 +150,8 @@ HistoryWindow::HistoryWindow(history::HistoryStoreQt& store, Language language, 
     layout->addLayout(buttons);
 
     connect(m_radios, &QTableWidget::itemSelectionChanged, this, [this] { fillEntries(); });
-    connect(m_entries, &QTableWidget::itemSelectionChanged, this, [this] { updateButtons(); });
-    connect(m_entries, &QTableWidget::itemActivated, this, [this] { run(HistoryAction::OpenAsDocument); });
+    connect(m_entries->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateButtons(); });
+    connect(m_entries, &QTableView::activated, this, [this] { run(HistoryAction::OpenAsDocument); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { fillEntries(); });
     connect(m_result, &QComboBox::currentIndexChanged, this, [this] { fillEntries(); });
     connect(m_dates, &QCheckBox::toggled, this, [this](bool on) {
@@ -182,13 +190,11 @@ void HistoryWindow::applyCaptions(Language language) {
             m_result->addItem(qs(resultName(r, language)));
         m_result->setCurrentIndex(std::max(result, 0));
     }
-    QStringList radioTitles, entryTitles;
+    QStringList radioTitles;
     for (int c = 0; c < static_cast<int>(RadioColumn::Count_); ++c)
         radioTitles << qs(radioColumnTitle(static_cast<RadioColumn>(c), language));
-    for (int c = 0; c < static_cast<int>(EntryColumn::Count_); ++c)
-        entryTitles << qs(entryColumnTitle(static_cast<EntryColumn>(c), language));
     m_radios->setHorizontalHeaderLabels(radioTitles);
-    m_entries->setHorizontalHeaderLabels(entryTitles);
+    m_entryModel->setLanguage(language);
     // The rows name operations and results in the language too.
     if (!m_radioData.empty()) refresh();
 }
@@ -236,77 +242,79 @@ void HistoryWindow::fillRadios() {
 
 void HistoryWindow::fillEntries() {
     // The entry selected stays selected when the list is read again.
-    const int current = m_entries->currentRow();
-    const std::int64_t selectedId =
-        current >= 0 && current < static_cast<int>(m_shown.size()) ? m_shown[current].id : 0;
-    m_shown.clear();
+    const int current = selectedRow();
+    const std::int64_t selectedId = current >= 0 ? shownEntries()[static_cast<std::size_t>(current)].id : 0;
     const int row = m_radios->currentRow();
     if (row >= 0 && row < static_cast<int>(m_radioData.size())) {
         const std::string& serial = m_radioData[row].serial;
-        history::HistoryFilter all;
-        all.serial = serial;
-        all.unidentifiedOnly = serial.empty();
-        history::StoreProblem problem;
-        // Which writes left the radio half-written: from all its entries, whatever is filtered.
-        const auto whole = m_store.entries(all, problem);
-        if (!whole) showProblem(problem);
-        history::HistoryFilter f = all;
+        history::HistoryFilter f;
+        f.serial = serial;
+        f.unidentifiedOnly = serial.empty();
         f.search = m_search->text().trimmed().toStdString();
         if (m_result->currentIndex() > 0) f.result = static_cast<history::Result>(m_result->currentIndex() - 1);
         if (m_dates->isChecked()) {
             f.since = m_from->date().toString(Qt::ISODate).toStdString();
             f.until = m_to->date().addDays(1).toString(Qt::ISODate).toStdString();
         }
-        if (auto found = m_store.entries(f, problem)) m_shown = std::move(*found);
-        std::vector<std::int64_t> red;
-        if (whole) {
-            const auto marks = history::halfWrittenMarks(*whole);
-            for (std::size_t i = 0; i < whole->size(); ++i) {
-                const auto& e = (*whole)[i];
-                // Radios that were not identified are many: each stopped write counts.
-                if (serial.empty() ? history::leftHalfWritten(e) : marks[i]) red.push_back(e.id);
-            }
+        // Which writes left the radio half-written: the store finds them
+        // among all its entries, whatever the list is narrowed to.
+        history::StoreProblem problem;
+        std::set<std::int64_t> red;
+        if (const auto half = m_store.halfWritten(problem)) {
+            for (const auto& e : *half)
+                if (e.serial == serial) red.insert(e.id);
+        } else {
+            showProblem(problem);
         }
-        const QSignalBlocker quiet(m_entries);
-        m_entries->setRowCount(static_cast<int>(m_shown.size()));
-        for (std::size_t i = 0; i < m_shown.size(); ++i) {
-            const bool isRed = std::find(red.begin(), red.end(), m_shown[i].id) != red.end();
-            setRow(m_entries, static_cast<int>(i), entryRow(m_shown[i], m_language), isRed, static_cast<int>(i));
-        }
+        const bool anyRed = !red.empty();
+        if (const auto failed = m_entryModel->show(f, std::move(red))) showProblem(*failed);
         // The red rows are explained where there are any.
-        m_note->setVisible(!red.empty());
+        m_note->setVisible(anyRed);
     } else {
-        m_entries->setRowCount(0);
+        m_entryModel->clear();
         m_note->hide();
     }
     m_entries->resizeColumnsToContents();
     int again = 0;
-    for (std::size_t i = 0; i < m_shown.size(); ++i)
-        if (m_shown[i].id == selectedId) again = static_cast<int>(i);
-    if (!m_shown.empty()) m_entries->selectRow(again);
+    const auto& shown = shownEntries();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (shown[i].id == selectedId) again = static_cast<int>(i);
+    if (!shown.empty()) m_entries->selectRow(again);
     updateButtons();
 }
 
+int HistoryWindow::selectedRow() const {
+    const QModelIndexList rows = m_entries->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.front().row();
+}
+
 void HistoryWindow::updateButtons() {
-    const int row = m_entries->currentRow();
-    const bool any = row >= 0 && row < static_cast<int>(m_shown.size()) && !m_entries->selectedItems().isEmpty();
+    const int row = selectedRow();
     // Only an entry with an image can be opened, compared, written or exported.
-    const bool image = any && !m_shown[row].imageSha256.empty();
+    const bool image = row >= 0 && !shownEntries()[static_cast<std::size_t>(row)].imageSha256.empty();
     for (QPushButton* b : m_buttons) b->setEnabled(image);
 }
 
 std::optional<history::HistoryEntry> HistoryWindow::selectedEntry() {
-    const int row = m_entries->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_shown.size())) return std::nullopt;
+    const int row = selectedRow();
+    if (row < 0) return std::nullopt;
     history::StoreProblem problem;
-    auto entry = m_store.entry(m_shown[row].id, problem);
+    auto entry = m_store.entry(shownEntries()[static_cast<std::size_t>(row)].id, problem);
     if (!entry && !problem.text.empty()) showProblem(problem);
     return entry;
 }
 
 void HistoryWindow::run(HistoryAction action) {
     const auto entry = selectedEntry();
-    if (!entry || !entry->image) return;
+    if (!entry) return;
+    // An image that is not the one recorded is neither opened nor written.
+    if (const auto damage = history::imageDamage(*entry, m_language)) {
+        m_prompter.tell(MessageId::FileError, Icon::Critical,
+                        contentErrorArgs(history::entryName(entry->id, m_language),
+                                         ContentProblem::Described, {*damage}));
+        return;
+    }
+    if (!entry->image) return;
     if (action == HistoryAction::ExportImage) exportImage(*entry);
     else if (m_handler) m_handler(action, *entry);
 }

@@ -2,12 +2,15 @@
 // Program > History…: every radio the history knows (serial, model, last
 // seen, last operation and result, how many entries; the transfers of radios
 // that were not identified as one row of their own) and, for the radio
-// selected, its entries newest first, narrowed by result, dates and a search.
+// selected, its entries newest first, narrowed by result, dates and a search,
+// read from the store a page at a time as the list is scrolled
+// (HistoryEntriesModel).
 // A radio whose last write stopped part way, and that write, show in red
 // until a complete write follows. For the entry selected: Open as Document,
 // Compare with Document, Compare with Radio, Write to Radio (the host does
 // these) and Export Image… (done here).
 #include "app/file_commands.h"
+#include "app/history_entries_model.h"
 #include "base/prompter.h"
 #include "history/history_store_qt.h"
 
@@ -23,6 +26,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 
 namespace zt {
@@ -45,7 +49,8 @@ public:
     void setIdentify(bool on);
 
     QTableWidget* radioList() const { return m_radios; }
-    QTableWidget* entryList() const { return m_entries; }
+    QTableView* entryList() const { return m_entries; }
+    HistoryEntriesModel* entryModel() const { return m_entryModel; }
     QLineEdit* searchBox() const { return m_search; }
     QComboBox* resultFilter() const { return m_result; }
     QCheckBox* dateFilter() const { return m_dates; }
@@ -54,8 +59,8 @@ public:
     QCheckBox* identifyBox() const { return m_identify; }
     QPushButton* button(HistoryAction action) const { return m_buttons[static_cast<std::size_t>(action)]; }
     QLabel* problemLine() const { return m_problem; }
-    /// The entries listed, in the order shown.
-    const std::vector<history::HistoryEntry>& shownEntries() const { return m_shown; }
+    /// The entries listed so far, in the order shown.
+    const std::vector<history::HistoryRow>& shownEntries() const { return m_entryModel->rows(); }
     /// The entry selected, whole; nothing when none is (or the store fails).
     std::optional<history::HistoryEntry> selectedEntry();
 
@@ -65,6 +70,8 @@ signals:
 private:
     void fillRadios();
     void fillEntries();
+    /// The row of the entry selected; -1 when none is.
+    int selectedRow() const;
     void updateButtons();
     void run(HistoryAction action);
     void exportImage(const history::HistoryEntry& entry);
@@ -76,7 +83,6 @@ private:
     Prompter& m_prompter;
     ActionHandler m_handler;
     std::vector<history::RadioSummary> m_radioData;
-    std::vector<history::HistoryEntry> m_shown;
 
     QLabel* m_problem = nullptr;
     QLabel* m_radiosTitle = nullptr;
@@ -89,7 +95,8 @@ private:
     QDateEdit* m_from = nullptr;
     QLabel* m_toLabel = nullptr;
     QDateEdit* m_to = nullptr;
-    QTableWidget* m_entries = nullptr;
+    QTableView* m_entries = nullptr;
+    HistoryEntriesModel* m_entryModel = nullptr;
     QLabel* m_note = nullptr;
     QLabel* m_storeLine = nullptr;
     QCheckBox* m_identify = nullptr;

@@ -11,6 +11,7 @@
 #include "history/history_places_qt.h"
 #include "image/image_file.h"
 
+#include <algorithm>
 #include <set>
 
 namespace zt::cli {
@@ -63,8 +64,12 @@ HistoryRun* historyOf(Context& ctx) {
     const std::optional<history::StoreUrl> url = chosenStoreUrl(ctx);
     if (!url) return nullptr;
     const QtIniStore ini(fromPath(ctx.session.paths.settingsIni()));
-    ctx.history = std::make_shared<HistoryRun>(ctx, *url,
-                                               history::StoreOpening{history::settingsStoreUrl(ini), ctx.language()});
+    history::StoreOpening opening{history::settingsStoreUrl(ini), ctx.language()};
+    // Told once: the file is not tried again.
+    opening.setAside = [&ctx](const history::HistorySpool::SetAside& file) {
+        ctx.note(history::setAsideText(file, ctx.language()));
+    };
+    ctx.history = std::make_shared<HistoryRun>(ctx, *url, std::move(opening));
     ctx.history->identify = ctx.has("identify") || history::identifyFromSettings(ini);
     return ctx.history.get();
 }
@@ -81,6 +86,39 @@ int storeFailed(Context& ctx, const history::StoreProblem& problem) {
     return kExitFileError;
 }
 
+/// How many entries the text list shows unless --limit says otherwise.
+constexpr int kDefaultTextLimit = 100;
+/// The bytes of lines written at once.
+constexpr std::size_t kLinesBlock = 64 * 1024;
+constexpr Caption kMore{"%1 more; --limit 0 for all", "还有 %1 条；--limit 0 显示全部"};
+
+/// The history JSON, written a row at a time as the store reads it: the
+/// same bytes as the whole object written at once.
+class JsonList {
+public:
+    explicit JsonList(std::FILE* out) : m_out(out) {}
+    void add(const Json& entry) {
+        const std::string text = entry.dump(2, ' ', false, Json::error_handler_t::replace);
+        // Each line of the entry four spaces in, as inside the whole object.
+        m_text.assign(m_first ? "{\n  \"entries\": [\n    " : ",\n    ");
+        std::size_t from = 0;
+        for (std::size_t at = text.find('\n'); at != std::string::npos; from = at + 1, at = text.find('\n', from)) {
+            m_text.append(text, from, at + 1 - from);
+            m_text.append("    ");
+        }
+        m_text.append(text, from);
+        std::fwrite(m_text.data(), 1, m_text.size(), m_out);
+        m_first = false;
+    }
+    /// The end of the object; empty when no entry came.
+    std::string end() const { return m_first ? "{\n  \"entries\": []\n}" : "\n  ]\n}"; }
+
+private:
+    std::FILE* m_out;
+    std::string m_text;
+    bool m_first = true;
+};
+
 int listEntries(Context& ctx, HistoryRun& run) {
     history::HistoryFilter filter;
     filter.serial = ctx.text("serial").value_or(std::string());
@@ -90,26 +128,67 @@ int listEntries(Context& ctx, HistoryRun& run) {
         filter.since = *time;
     }
     if (const auto op = ctx.text("operation")) filter.operation = history::parseOperation(*op);
+    // A page of text by default; a script asking for JSON gets every entry.
+    const int limit = ctx.number("limit", ctx.json() ? 0 : kDefaultTextLimit);
     history::StoreProblem problem;
-    const auto entries = run.store->entries(filter, problem);
-    if (!entries) return storeFailed(ctx, problem);
-    // Which entries left their radio half-written: from all of its entries, whatever is asked.
-    const auto all = run.store->entries({}, problem);
-    if (!all) return storeFailed(ctx, problem);
-    const auto ids = history::halfWrittenIds(*all);
-    const std::set<std::int64_t> halfWritten(ids.begin(), ids.end());
-    Json list = Json::array();
-    for (const auto& e : *entries) {
+    // Which entries left their radio half-written: the store finds them by
+    // its indexes, whatever the list is narrowed to.
+    const auto half = run.store->halfWritten(problem);
+    if (!half) return storeFailed(ctx, problem);
+    std::set<std::int64_t> halfWritten;
+    for (const auto& e : *half) halfWritten.insert(e.id);
+    // One more than asked: whether there are more.
+    history::HistoryFilter page = filter;
+    page.limit = limit > 0 ? limit + 1 : 0;
+    int listed = 0;
+    bool more = false;
+    JsonList json(ctx.out);
+    // The lines go out in blocks (one write a line would cost a long list
+    // more than reading it).
+    std::string lines;
+    const auto writeLines = [&] {
+        std::fwrite(lines.data(), 1, lines.size(), ctx.out);
+        lines.clear();
+        return !std::ferror(ctx.out);
+    };
+    const auto failed = run.store->eachEntry(page, [&](const history::HistoryRow& e) {
+        if (limit > 0 && listed == limit) {
+            more = true;
+            return false;
+        }
+        ++listed;
         const bool half = halfWritten.contains(e.id);
-        Json j = history::entryJson(e);
-        j["halfWritten"] = half;
-        list.push_back(std::move(j));
-        ctx.printFormatted("%lld %s %s %s%s %s %s %s\n", static_cast<long long>(e.id), e.time.c_str(),
-                           std::string(history::operationText(e.operation)).c_str(),
-                           std::string(history::resultText(e.result)).c_str(), half ? " HALF-WRITTEN" : "",
-                           orDash(e.serial).c_str(), orDash(e.port).c_str(), orDash(e.file).c_str());
+        if (ctx.json()) {
+            Json j = history::entryJson(e);
+            j["halfWritten"] = half;
+            json.add(j);
+            // A reader that went away (a closed pipe) ends the list.
+            return !std::ferror(ctx.out);
+        }
+        lines += std::to_string(e.id);
+        for (const std::string_view part :
+             {std::string_view(e.time), history::operationText(e.operation), history::resultText(e.result)}) {
+            lines += ' ';
+            lines += part;
+        }
+        if (half) lines += " HALF-WRITTEN";
+        for (const std::string* part : {&e.serial, &e.port, &e.file}) {
+            lines += ' ';
+            // Printable ASCII, as most names are, needs no escaping.
+            const bool plain = std::all_of(part->begin(), part->end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+            lines += plain && !part->empty() ? *part : orDash(*part);
+        }
+        lines += '\n';
+        return lines.size() < kLinesBlock || writeLines();
+    }, ctx.json() ? history::HistoryStoreQt::Listed::Rows : history::HistoryStoreQt::Listed::Lines);
+    if (failed && listed == 0) return storeFailed(ctx, *failed);
+    writeLines();
+    if (ctx.json()) ctx.streamLine(json.end());
+    if (failed) return storeFailed(ctx, *failed);
+    if (more) {
+        const auto all = run.store->count(filter, problem);
+        if (all) ctx.note(fillCaption(kMore, ctx.language(), {std::to_string(*all - limit)}));
     }
-    ctx.answer(Json{{"entries", std::move(list)}});
     return kExitOk;
 }
 
@@ -154,6 +233,10 @@ int exportEntry(Context& ctx, HistoryRun& run) {
     int rc = kExitOk;
     const auto e = namedEntry(ctx, run, rc);
     if (!e) return rc;
+    // An image that is not the one recorded is refused as a damaged file is.
+    if (const auto damage = history::imageDamage(*e, ctx.language()))
+        return ctx.refuse(history::entryName(e->id, ctx.language()),
+                          ContentProblem::Described, {*damage});
     if (!e->image) {
         ctx.error(MessageId::HistoryEntryHasNoImage, {std::to_string(e->id)});
         return kExitFileError;
@@ -225,6 +308,8 @@ constexpr OptionDef kHistoryOptions[] = {
      OptionKind::Text},
     {"operation", "read|write|verify|info|band|bench", {"Entries of this operation.", "该操作的记录。"},
      OptionKind::Choice},
+    {"limit", "N", {"At most N entries, the newest (default 100 in text, all in JSON; 0: all).",
+                    "最多 N 条最新记录（文本默认 100 条，JSON 默认全部；0：全部）。"}, OptionKind::Number, 0, 1000000000},
     {"o,output", "FILE", {"export: the image file, or a data file for a name ending .dat.",
                           "export：映像文件；以 .dat 结尾时为数据文件。"}, OptionKind::Path, 0, 0, kOutput},
 };
@@ -232,9 +317,10 @@ constexpr OptionDef kHistoryOptions[] = {
 } // namespace
 
 constinit const CommandDef kHistoryCommand{
-    "history", "[--serial S] [--since DATE] [--operation OP] | show ID | export ID -o FILE | import FILE",
-    {"The recorded transfers, newest first; one entry; an entry's image; a browser's history taken in.",
-     "已记录的传输（新的在前）；单条记录；记录的映像；导入浏览器中的历史记录。"},
+    "history", "[--serial S] [--since DATE] [--operation OP] [--limit N] | show ID | export ID -o FILE | import FILE",
+    {"The recorded transfers, newest first; one entry; an entry's image, checked against its SHA-256; a browser's "
+     "history taken in.",
+     "已记录的传输（新的在前）；单条记录；记录的映像（按其 SHA-256 校验）；导入浏览器中的历史记录。"},
     kHistoryOptions, 0, 2, cmdHistory};
 
 } // namespace zt::cli

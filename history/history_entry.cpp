@@ -87,7 +87,7 @@ std::optional<std::string> parseSinceTime(std::string_view text) {
     return out;
 }
 
-bool leftHalfWritten(const HistoryEntry& e) {
+bool leftHalfWritten(const HistoryRow& e) {
     if (e.operation != Operation::Write && e.operation != Operation::Bench) return false;
     if (e.result == Result::Completed) return false;
     if (e.abandoned) return true;
@@ -128,6 +128,13 @@ std::vector<std::int64_t> halfWrittenIds(const std::vector<HistoryEntry>& entrie
     return ids;
 }
 
+bool isBenchBackup(const HistoryRow& read, const HistoryRow& bench) {
+    if (read.operation != Operation::Read || bench.operation != Operation::Bench) return false;
+    if (read.serial != bench.serial || read.port != bench.port || read.host != bench.host) return false;
+    const auto readAt = utcSeconds(read.time), benchAt = utcSeconds(bench.time);
+    return readAt && benchAt && *readAt >= *benchAt && *readAt - *benchAt <= kBenchBackupWithinSeconds;
+}
+
 std::optional<std::int64_t> utcSeconds(std::string_view time) {
     // YYYY-MM-DDTHH:MM:SSZ
     if (time.size() != 20 || time[4] != '-' || time[7] != '-' || time[10] != 'T' || time[13] != ':' ||
@@ -153,7 +160,7 @@ std::optional<std::int64_t> utcSeconds(std::string_view time) {
     return days * 86400 + number(11, 2) * 3600 + number(14, 2) * 60 + number(17, 2);
 }
 
-bool isAbandoned(const HistoryEntry& e, const RunnerCheck& check) {
+bool isAbandoned(const HistoryRow& e, const RunnerCheck& check) {
     if (e.result != Result::InProgress) return false;
     const std::string_view mark = e.runnerStart;
     const std::string_view boot = mark.substr(0, mark.find('/'));
@@ -169,6 +176,11 @@ std::string abandonedReason(Language language) {
     static constexpr Caption kAbandoned{"The program ended during the write: the radio is half-written.",
                                         "程序在写入过程中结束：对讲机只写入了一半。"};
     return kAbandoned.pick(language);
+}
+
+std::string entryName(std::int64_t id, Language language) {
+    static constexpr Caption kEntry{"history entry %1", "历史记录 %1"};
+    return fillCaption(kEntry, language, {std::to_string(id)});
 }
 
 std::string_view programVersionText() { return ZT_APP_VERSION; }

@@ -38,7 +38,11 @@ InformationFields informationFields(const RmgRecord& record);
 /// The serial number among the fields; empty when there is none.
 std::string serialOf(const InformationFields& fields);
 
-struct HistoryEntry {
+/// An entry as a list shows it: everything but its image and information
+/// block, so that a list of thousands stays small. The store lists these;
+/// one entry comes whole (HistoryEntry) for show, export and the actions
+/// on it.
+struct HistoryRow {
     std::int64_t id = 0;           ///< given by the store; 0 before it is stored
     /// Unique over every store and spool: a spooled entry added twice is kept once.
     std::string uid;
@@ -54,11 +58,7 @@ struct HistoryEntry {
     std::string port;
     std::string file;              ///< the data file written or saved
     std::string fileSha256;
-    /// The whole image: for a read what was read, for a write what was sent
-    /// (progress says how far it got). None for an information read or a band check.
-    std::optional<image::RadioImage> image;
-    std::string imageSha256;       ///< of `image`; filled by the store
-    InformationFields information; ///< empty when the radio was not identified
+    std::string imageSha256;       ///< of the image; filled by the store; empty: none
     std::string operatorName;      ///< the login name
     std::string host;
     std::string program;           ///< the program's version, "3.10.0"
@@ -69,6 +69,14 @@ struct HistoryEntry {
     /// No program runs this write any more: in progress while its program is
     /// gone, or completed as failed for that reason since. Set by the store.
     bool abandoned = false;
+};
+
+/// One radio transfer whole.
+struct HistoryEntry : HistoryRow {
+    /// The whole image: for a read what was read, for a write what was sent
+    /// (progress says how far it got). None for an information read or a band check.
+    std::optional<image::RadioImage> image;
+    InformationFields information; ///< empty when the radio was not identified
 };
 
 /// What the list of entries is narrowed to; empty members do not narrow.
@@ -84,6 +92,9 @@ struct HistoryFilter {
     std::string search;
     /// Entries of radios that were not identified only.
     bool unidentifiedOnly = false;
+    /// Only the entries listed after this one (newest first): the next page
+    /// of a list, by the time and id of its last row.
+    std::optional<std::pair<std::string, std::int64_t>> after;
     int limit = 0; ///< 0: all
 };
 
@@ -107,7 +118,7 @@ std::optional<std::string> parseSinceTime(std::string_view text);
 /// A write or a bench write that changed the radio without completing: it
 /// stopped part way, or its program ended during it (how far it got is not
 /// known, so the radio counts as changed).
-bool leftHalfWritten(const HistoryEntry& entry);
+bool leftHalfWritten(const HistoryRow& entry);
 /// Which of `entries` (one radio's, newest first, as the store lists them)
 /// are writes that left the radio half-written with no complete write
 /// after them: the radio holds part new data, part old.
@@ -116,6 +127,15 @@ std::vector<bool> halfWrittenMarks(const std::vector<HistoryEntry>& entries);
 /// half-written: per identified radio its halfWrittenMarks; radios that were
 /// not identified are many, so each of their entries on its own.
 std::vector<std::int64_t> halfWrittenIds(const std::vector<HistoryEntry>& entries);
+
+/// How long after a bench began its backup read may begin: the radio's
+/// information read (with its retries) comes first.
+inline constexpr std::int64_t kBenchBackupWithinSeconds = 60;
+/// Whether `read` is the backup the bench `bench` took of its radio before
+/// writing it: a read of the same radio on the same port of the same PC,
+/// begun within kBenchBackupWithinSeconds after the bench began. The bench
+/// ends after it, so the bench is what the radio went through last.
+bool isBenchBackup(const HistoryRow& read, const HistoryRow& bench);
 
 /// How long an in-progress entry of another PC may be before it counts as
 /// abandoned: longer than any transfer takes.
@@ -133,7 +153,7 @@ struct RunnerCheck {
 /// An in-progress entry that no program runs any more: on this PC (same
 /// host, same boot) its process is gone; elsewhere it is older than
 /// kAbandonedAfterSeconds. False for every entry that is not in progress.
-bool isAbandoned(const HistoryEntry& entry, const RunnerCheck& check);
+bool isAbandoned(const HistoryRow& entry, const RunnerCheck& check);
 
 /// A UTC time as the history writes it, in seconds since 1970; nothing
 /// when the text is none.
@@ -142,6 +162,9 @@ std::optional<std::int64_t> utcSeconds(std::string_view time);
 /// The reason of a write completed as failed because its program ended
 /// during it (found at a later start on the same PC).
 std::string abandonedReason(Language language);
+
+/// How a message names an entry, where it would name a file: "history entry 12".
+std::string entryName(std::int64_t id, Language language);
 
 /// The program's own version, "3.10.0".
 std::string_view programVersionText();

@@ -20,7 +20,7 @@ std::optional<int> intOf(const Json& j, const char* key) {
 
 } // namespace
 
-Json entryJson(const HistoryEntry& e) {
+Json entryJson(const HistoryRow& e) {
     Json j = Json::object();
     j["id"] = e.id;
     j["time"] = e.time;

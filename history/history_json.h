@@ -17,7 +17,7 @@ using Json = nlohmann::ordered_json;
 /// {"id", "time", "operation", "result", "reason", "progress", "serial",
 /// "model", "firmware", "band", "port", "file", "fileSha256", "imageSha256",
 /// "operator", "host", "program"}; unknown values null.
-Json entryJson(const HistoryEntry& entry);
+Json entryJson(const HistoryRow& entry);
 /// {"AreaCode": ..., ..., "FirmwareVersion": ...}
 Json informationJson(const InformationFields& fields);
 /// The way back; fields that are no strings are left out.

@@ -60,6 +60,7 @@ StoreUrl settingsStoreUrl(const IniStore& ini) { return storeUrlFromSettings(ini
 std::unique_ptr<HistoryStoreQt> openHistoryStore(const StoreUrl& url, const StoreOpening& opening) {
     auto store = std::make_unique<HistoryStoreQt>(url, spoolFolder());
     if (url.off()) return store;
+    store->setSetAsideHandler(opening.setAside);
     if (opening.settingsStore && storeIdentity(*opening.settingsStore) == storeIdentity(url))
         store->spool().adopt(spoolFolder());
     importOldBackups(*store, oldBackupsFolder());

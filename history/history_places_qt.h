@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ struct StoreOpening {
     std::optional<StoreUrl> settingsStore;
     /// The language of the reason given to writes whose program ended.
     Language language = Language::English;
+    /// Who hears of a spool file set aside (HistoryStoreQt::setSetAsideHandler).
+    std::function<void(const HistorySpool::SetAside&)> setAside;
 };
 
 /// The store with its own spool, as a program opens it at its start: the

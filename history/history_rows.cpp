@@ -103,7 +103,7 @@ std::array<std::string, static_cast<std::size_t>(RadioColumn::Count_)> radioRow(
             std::to_string(r.entries)};
 }
 
-std::array<std::string, static_cast<std::size_t>(EntryColumn::Count_)> entryRow(const HistoryEntry& e,
+std::array<std::string, static_cast<std::size_t>(EntryColumn::Count_)> entryRow(const HistoryRow& e,
                                                                                Language language) {
     return {shownTime(e.time),
             operationName(e.operation, language),

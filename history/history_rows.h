@@ -51,7 +51,7 @@ std::string notIdentifiedText(Language language);
 std::array<std::string, static_cast<std::size_t>(RadioColumn::Count_)> radioRow(const RadioSummary& radio,
                                                                                Language language);
 /// The cells of an entry's row; a time as "2026-12-13 05:00:00".
-std::array<std::string, static_cast<std::size_t>(EntryColumn::Count_)> entryRow(const HistoryEntry& entry,
+std::array<std::string, static_cast<std::size_t>(EntryColumn::Count_)> entryRow(const HistoryRow& entry,
                                                                                Language language);
 
 } // namespace zt::history

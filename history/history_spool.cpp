@@ -1,5 +1,6 @@
 #include "history/history_spool.h"
 
+#include "base/messages.h"
 #include "history/history_json.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <system_error>
 
 namespace zt::history {
 namespace {
@@ -88,7 +90,7 @@ FileStatus HistorySpool::keep(const HistoryEntry& entry) const {
     return status;
 }
 
-std::vector<HistorySpool::Spooled> HistorySpool::waiting() const {
+std::vector<HistorySpool::Spooled> HistorySpool::waiting(std::vector<SetAside>* setAside) const {
     struct Found {
         Spooled spooled;
         std::string kept;
@@ -99,10 +101,13 @@ std::vector<HistorySpool::Spooled> HistorySpool::waiting() const {
         const FileRead read = readRegularFile(file, kLargestEntry);
         auto entry = read.status ? entryFromSpoolText(read.bytes) : std::nullopt;
         if (!entry) {
-            if (read.status) {
-                auto damaged = file;
-                std::filesystem::rename(file, damaged.replace_extension(".damaged"), ec);
-            }
+            // Gone meanwhile: another program of this user added it.
+            if (read.status.problem == FileProblem::NoSuchFolder) continue;
+            auto damaged = file;
+            damaged.replace_extension(".damaged");
+            std::filesystem::rename(file, damaged, ec);
+            if (!ec && setAside)
+                setAside->push_back({damaged, read.status ? std::string() : std::generic_category().message(read.status.error)});
             continue;
         }
         const std::string kept = spoolName(file).value_or(SpoolName{}).kept;
@@ -154,6 +159,14 @@ void HistorySpool::adopt(const std::filesystem::path& folder) const {
     std::error_code ec;
     std::filesystem::create_directories(m_dir, ec);
     for (const auto& file : files) std::filesystem::rename(file, m_dir / file.filename(), ec);
+}
+
+std::string setAsideText(const HistorySpool::SetAside& setAside, Language language) {
+    static constexpr Caption kSetAside{"A history entry kept on this PC could not be read and was set aside as %1: %2.",
+                                       "本机保存的一条历史记录无法读取，已移至 %1：%2。"};
+    static constexpr Caption kNoEntry{"it holds no entry", "其中没有记录"};
+    return fillCaption(kSetAside, language,
+                       {pathText(setAside.file), setAside.reason.empty() ? kNoEntry.pick(language) : setAside.reason});
 }
 
 std::string newEntryUid() {

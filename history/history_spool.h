@@ -33,10 +33,17 @@ public:
         std::filesystem::path file;
         HistoryEntry entry;
     };
+    /// A file of the spool that holds no entry this program can read (cut
+    /// short, overwritten, unreadable): renamed so that it is tried no more,
+    /// and left for a person to look at.
+    struct SetAside {
+        std::filesystem::path file;  ///< its name now: *.damaged
+        std::string reason;          ///< the system's words when it could not be read; empty: it holds no entry
+    };
     /// What waits, oldest first, one entry a uid (the files it replaced are
-    /// removed). A file that holds no entry is renamed to *.damaged and left
-    /// for a person to look at.
-    std::vector<Spooled> waiting() const;
+    /// removed). A file that holds no entry is renamed to *.damaged, once,
+    /// and named in `setAside` (when given), so that the user is told once.
+    std::vector<Spooled> waiting(std::vector<SetAside>* setAside = nullptr) const;
     /// How many entries wait (without reading them).
     std::size_t count() const;
     /// The entry is in the store now. Removes this very file only (an entry
@@ -49,6 +56,9 @@ public:
 private:
     std::filesystem::path m_dir;
 };
+
+/// What the user is told of a file set aside: where it went and why.
+std::string setAsideText(const HistorySpool::SetAside& setAside, Language language);
 
 /// A new uid: 128 random bits in hex.
 std::string newEntryUid();

@@ -14,6 +14,13 @@
 // kStatementWait): a locked table or a server that does not answer leaves
 // the entry spooled.
 //
+// A list comes a row at a time, without images (HistoryRow), as the store
+// reads it, so that a shop's years of entries take no more memory than a
+// page: the CLI prints each row as it comes, the History window reads a page
+// as it is scrolled to. A SQLite list is read through SQLite's own
+// interface, at the pace of SQLite's own client; the images stay in the
+// store until one entry is asked for whole (entry()).
+//
 // Every call opens its own connection and closes it before it returns, so
 // one store may record for several transfers at once, from any thread.
 #include "history/history_recorder.h"
@@ -33,7 +40,9 @@ namespace zt::history {
 
 /// The version of the tables this program makes; kept in the store's
 /// version table. 2: who runs an entry in progress, and abandoned writes.
-inline constexpr int kSchemaVersion = 2;
+/// 3: the indexes the lists and their filters use, and (SQLite) the image
+/// as the last column of a row, so that a list never reads past it.
+inline constexpr int kSchemaVersion = 3;
 
 /// How long a SQLite writer waits for another one.
 inline constexpr std::chrono::seconds kSqliteBusyWait{3};
@@ -81,14 +90,43 @@ public:
     /// `closed` counts them.
     std::optional<StoreProblem> closeAbandoned(const std::string& reason, int* closed = nullptr);
 
-    /// Newest first, without their images and information.
+    /// What a list reads of each entry.
+    enum class Listed {
+        Rows,  ///< every field of a HistoryRow
+        Lines, ///< what a line of `history` shows: id, time, operation, result, serial, port, file
+    };
+    /// Hands the entries `filter` finds to `take`, newest first, one at a
+    /// time as the store reads them (nothing is held: a list of any length
+    /// takes the same memory), until `take` says false. The problem when
+    /// the store did not answer.
+    std::optional<StoreProblem> eachEntry(const HistoryFilter& filter,
+                                          const std::function<bool(const HistoryRow&)>& take,
+                                          Listed listed = Listed::Rows) const;
+    /// The entries `filter` finds, newest first, gathered (a page, a radio's
+    /// few; a whole history goes through eachEntry).
+    std::optional<std::vector<HistoryRow>> rows(const HistoryFilter& filter, StoreProblem& problem) const;
+    /// The same, as entries without their images and information.
     std::optional<std::vector<HistoryEntry>> entries(const HistoryFilter& filter, StoreProblem& problem) const;
+    /// How many entries `filter` finds (its limit aside).
+    std::optional<std::int64_t> count(const HistoryFilter& filter, StoreProblem& problem) const;
+    /// The writes shown half-written (halfWrittenIds over the whole
+    /// history): those that left an identified radio half-written with no
+    /// complete write after them, and every one of radios not identified.
+    /// Found by the store's indexes, without reading the other entries.
+    std::optional<std::vector<HistoryRow>> halfWritten(StoreProblem& problem) const;
     /// One entry whole; nothing with an empty problem text when there is no such entry.
     std::optional<HistoryEntry> entry(std::int64_t id, StoreProblem& problem) const;
     /// Every radio with its last entry, most recently seen first; the
     /// transfers of radios that were not identified last, as one radio
     /// without a serial.
     std::optional<std::vector<RadioSummary>> radios(StoreProblem& problem) const;
+
+    /// Who hears of a spool file set aside because it holds no entry (told
+    /// once: the file is not tried again). Called on the thread that reads
+    /// the spool.
+    void setSetAsideHandler(std::function<void(const HistorySpool::SetAside&)> handler) {
+        m_setAside = std::move(handler);
+    }
 
     /// What readers judge entries in progress by; this PC now unless a test
     /// says otherwise.
@@ -100,16 +138,25 @@ private:
     HistoryEntry stamped(const HistoryEntry& given) const;
     std::optional<StoreProblem> insert(Connection& c, const HistoryEntry& entry) const;
     std::optional<StoreProblem> flushSpool(Connection& c, const std::atomic<bool>* stop) const;
+    /// What waits in the spool, the files set aside meanwhile told.
+    std::vector<HistorySpool::Spooled> waiting() const;
     std::optional<std::int64_t> idOf(Connection& c, const std::string& uid) const;
 
     StoreUrl m_url;
     HistorySpool m_spool;
     QString m_namePrefix;
     std::function<RunnerCheck()> m_runnerCheck;
+    std::function<void(const HistorySpool::SetAside&)> m_setAside;
     mutable std::atomic<int> m_connections{0};
 };
 
 /// Lower-case hex SHA-256 of `bytes`.
 std::string sha256Hex(std::string_view bytes);
+
+/// Why the entry's image is not the one recorded with it, in words: its
+/// SHA-256 differs from the recorded one, or an image was recorded but the
+/// store holds none of an image's size. Nothing when it is whole (or none
+/// was recorded).
+std::optional<std::string> imageDamage(const HistoryEntry& entry, Language language);
 
 } // namespace zt::history

@@ -2,6 +2,7 @@
 
 #include "base/text_parsing.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 
@@ -89,10 +90,26 @@ std::optional<StoreUrl> parsePostgresql(std::string_view rest) {
         const std::string_view pair = query.substr(0, amp);
         query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
         const auto eq = pair.find('=');
-        if (eq == std::string_view::npos || pair.substr(0, eq) != "host") return std::nullopt;
-        const auto dir = percentDecoded(pair.substr(eq + 1));
-        if (!dir || dir->empty()) return std::nullopt;
-        url.host = *dir;
+        if (eq == std::string_view::npos) return std::nullopt;
+        const std::string_view name = pair.substr(0, eq);
+        const auto value = percentDecoded(pair.substr(eq + 1));
+        if (!value || value->empty()) return std::nullopt;
+        if (name == "host") {
+            url.host = *value;
+        } else if (name == "password") {
+            url.password = *value;
+        } else {
+            // A parameter of the driver, by its own name; the database's
+            // parts belong to the URL's own places, so that the URL names
+            // one database however it is written. The driver's option list
+            // takes no ';' (its separator) and no line break.
+            const bool named = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || c == '_';
+            });
+            if (!named || name == "user" || name == "dbname" || name == "port") return std::nullopt;
+            if (value->find_first_of(";\r\n") != std::string::npos) return std::nullopt;
+            url.parameters.emplace_back(std::string(name), *value);
+        }
     }
     return url;
 }
@@ -126,7 +143,15 @@ std::string StoreUrl::shownText() const {
     if (!socket) out += percentEncoded(host);
     if (port) out += ":" + std::to_string(port);
     out += "/" + percentEncoded(database);
-    if (socket) out += "?host=" + host;
+    char separator = '?';
+    if (socket) {
+        out += "?host=" + host;
+        separator = '&';
+    }
+    for (const auto& [name, value] : parameters) {
+        out += separator + name + "=" + percentEncoded(value);
+        separator = '&';
+    }
     return out;
 }
 

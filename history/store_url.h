@@ -4,10 +4,16 @@
 //   sqlite:/home/a/.local/share/ZT_640HN/history.sqlite
 //   postgresql://shop:secret@db.example:5432/radios
 //   postgresql://shop@/radios?host=/run/postgresql      (a Unix-socket folder)
+//   postgresql://shop@server.local/radios?sslmode=verify-full
 //   off
+// A PostgreSQL URL needs no password: without one the driver looks in
+// ~/.pgpass (mode 0600) by itself. The other parameters of its query
+// (sslmode, sslrootcert, application_name, ...) go to the driver as given.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zt::history {
 
@@ -20,6 +26,8 @@ struct StoreUrl {
     std::string host;      ///< a host name, or the socket folder of ?host=
     int port = 0;          ///< 0: the server's default
     std::string database;
+    /// The driver's own parameters of the query, in order, decoded: {"sslmode", "require"}.
+    std::vector<std::pair<std::string, std::string>> parameters;
 
     bool off() const { return kind == Kind::Off; }
     /// The URL as shown to a person (Help > About, messages): the password
@@ -30,7 +38,9 @@ struct StoreUrl {
 };
 
 /// Nothing when the text is no store URL this program knows. A SQLite path
-/// is taken as the file system's bytes, whatever their encoding.
+/// is taken as the file system's bytes, whatever their encoding. The query
+/// of a PostgreSQL URL names the database's parts (user, dbname, port)
+/// nowhere; its password= is the password.
 std::optional<StoreUrl> parseStoreUrl(std::string_view text);
 
 /// What tells one store from another, however the user wrote it: a SQLite

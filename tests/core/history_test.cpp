@@ -49,7 +49,7 @@ TEST(HistoryStoreUrl, ParsesWhatTheUserWrites) {
         {"postgresql://shop@db.local", std::nullopt},       // no database
         {"postgresql://shop@db.local:99999/r", std::nullopt},
         {"postgresql://shop@db.local:12x/r", std::nullopt},
-        {"postgresql://shop@db/r?sslmode=require", std::nullopt},
+        {"postgresql://shop@db/r?dbname=other", std::nullopt},
         {"postgresql://sh%4@db/r", std::nullopt},
         {"mysql://shop@db/r", std::nullopt},
         {"", std::nullopt},
@@ -73,6 +73,43 @@ TEST(HistoryStoreUrl, ParsesWhatTheUserWrites) {
     EXPECT_EQ(withPassword->shownText(), "postgresql://shop@db.local:6543/radios");
     EXPECT_EQ(withPassword->text(), "postgresql://shop:s%40cret@db.local:6543/radios");
     EXPECT_EQ(parseStoreUrl("postgresql://shop@/radios?host=/tmp/s")->shownText(), "postgresql://shop@/radios?host=/tmp/s");
+}
+
+TEST(HistoryStoreUrl, TheQueryGoesToTheDriverButNamesNoOtherDatabase) {
+    using Parameters = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* text;
+        bool taken;
+        Parameters parameters = {};
+        const char* shown = "";
+    };
+    const Case cases[] = {
+        {"postgresql://shop@db/r?sslmode=require", true, {{"sslmode", "require"}}, "postgresql://shop@db/r?sslmode=require"},
+        {"postgresql://shop@/r?host=/run/pg&sslmode=verify-full&sslrootcert=%2Fetc%2Fca%20root.pem", true,
+         {{"sslmode", "verify-full"}, {"sslrootcert", "/etc/ca root.pem"}},
+         "postgresql://shop@/r?host=/run/pg&sslmode=verify-full&sslrootcert=%2Fetc%2Fca%20root.pem"},
+        // A password in the query is the password: kept, never shown.
+        {"postgresql://shop@db/r?password=s%40cret&application_name=bench1", true, {{"application_name", "bench1"}},
+         "postgresql://shop@db/r?application_name=bench1"},
+        {"postgresql://shop@db/r?user=other", false},
+        {"postgresql://shop@db/r?port=5433", false},
+        {"postgresql://shop@db/r?sslmode=", false},
+        {"postgresql://shop@db/r?SSLMODE=require", false},
+        {"postgresql://shop@db/r?sslmode", false},
+        {"postgresql://shop@db/r?options=-c%3Bx", false}, // the driver's separator
+    };
+    for (const Case& c : cases) {
+        const auto url = parseStoreUrl(c.text);
+        ASSERT_EQ(url.has_value(), c.taken) << c.text;
+        if (!url) continue;
+        EXPECT_EQ(url->parameters, c.parameters) << c.text;
+        EXPECT_EQ(url->shownText(), c.shown) << c.text;
+        EXPECT_EQ(parseStoreUrl(url->text())->text(), url->text()) << c.text;
+    }
+    EXPECT_EQ(parseStoreUrl("postgresql://shop@db/r?password=pw")->password, "pw");
+    // The same database, whatever the connection asks of it: one spool.
+    EXPECT_EQ(storeSpoolName(*parseStoreUrl("postgresql://shop@db/r?sslmode=require")),
+              storeSpoolName(*parseStoreUrl("postgresql://shop@db/r")));
 }
 
 TEST(HistoryTimes, OldBackupsAreKnownByTheirNames) {
@@ -570,6 +607,61 @@ TEST(Abandoned, AProcessIsKnownByItsPidAndItsStart) {
     HistoryEntry done;
     stampRunner(done);
     EXPECT_EQ(done.runnerPid, 0); // only an entry in progress names its runner
+}
+
+TEST(HistoryRadios, ABenchsBackupReadGivesWayToItsBench) {
+    auto row = [](Operation op, const char* time, const char* port = "/dev/ttyUSB0", const char* host = "bench1") {
+        HistoryRow r;
+        r.operation = op;
+        r.time = time;
+        r.serial = "ZT-1";
+        r.port = port;
+        r.host = host;
+        return r;
+    };
+    const HistoryRow bench = row(Operation::Bench, "2026-12-13T05:00:00Z");
+    struct Case {
+        const char* name;
+        HistoryRow read;
+        bool backup;
+    };
+    HistoryRow otherRadio = row(Operation::Read, "2026-12-13T05:00:02Z");
+    otherRadio.serial = "ZT-2";
+    const Case cases[] = {
+        {"read two seconds into the bench", row(Operation::Read, "2026-12-13T05:00:02Z"), true},
+        {"read as the bench began", row(Operation::Read, "2026-12-13T05:00:00Z"), true},
+        {"read a minute after", row(Operation::Read, "2026-12-13T05:01:00Z"), true},
+        {"read long after: a transfer of its own", row(Operation::Read, "2026-12-13T05:01:01Z"), false},
+        {"read before the bench", row(Operation::Read, "2026-12-13T04:59:59Z"), false},
+        {"another port", row(Operation::Read, "2026-12-13T05:00:02Z", "/dev/ttyUSB1"), false},
+        {"another PC", row(Operation::Read, "2026-12-13T05:00:02Z", "/dev/ttyUSB0", "bench2"), false},
+        {"another radio", otherRadio, false},
+        {"a write", row(Operation::Write, "2026-12-13T05:00:02Z"), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isBenchBackup(c.read, bench), c.backup) << c.name;
+    EXPECT_FALSE(isBenchBackup(row(Operation::Read, "2026-12-13T05:00:02Z"), row(Operation::Write, "2026-12-13T05:00:00Z")));
+}
+
+TEST(HistorySpool, ADamagedFileIsSetAsideAndNamedOnce) {
+    test::TempDir dir;
+    const HistorySpool spool(dir / "spool");
+    HistoryEntry e = fullEntry();
+    ASSERT_TRUE(spool.keep(e));
+    std::ofstream(dir / "spool" / "20261201T000000Z-cut.entry") << spoolText(e).substr(0, 40);
+    std::vector<HistorySpool::SetAside> setAside;
+    ASSERT_EQ(spool.waiting(&setAside).size(), 1u);
+    ASSERT_EQ(setAside.size(), 1u);
+    EXPECT_EQ(setAside[0].file, dir / "spool" / "20261201T000000Z-cut.damaged");
+    EXPECT_EQ(setAside[0].reason, "");
+    const std::string told = setAsideText(setAside[0], Language::English);
+    EXPECT_NE(told.find(pathText(setAside[0].file)), std::string::npos) << told;
+    EXPECT_NE(told.find("holds no entry"), std::string::npos) << told;
+    EXPECT_NE(setAsideText(setAside[0], Language::Chinese).find("其中没有记录"), std::string::npos);
+    // Told once: the next reading finds it no more.
+    setAside.clear();
+    ASSERT_EQ(spool.waiting(&setAside).size(), 1u);
+    EXPECT_TRUE(setAside.empty());
+    EXPECT_EQ(spool.count(), 1u);
 }
 
 TEST(HistoryMessages, ArgumentsTakeTheirPlaceInBothLanguages) {

@@ -538,7 +538,7 @@ private slots:
         QCOMPARE(window->radioList()->item(0, 0)->text(), QStringLiteral("ZT640HN-0012345"));
         const QColor red(0xC0, 0x00, 0x00);
         QCOMPARE(window->radioList()->item(0, 0)->foreground().color(), red);
-        QCOMPARE(window->entryList()->item(0, 0)->foreground().color(), red);
+        QCOMPARE(window->entryList()->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), red);
 
         // A complete write ends the red; the window follows by itself.
         b.prompter.expect(MessageId::ConfirmWrite, Answer::Ok);
@@ -569,10 +569,10 @@ private slots:
         // the read before it named no radio.
         QCOMPARE(window->radioList()->rowCount(), 2);
         QCOMPARE(window->radioList()->item(0, 0)->text(), QStringLiteral("ZT640HN-0012345"));
-        QCOMPARE(window->entryList()->rowCount(), 1);
+        QCOMPARE(window->entryList()->model()->rowCount(), 1);
         window->radioList()->selectRow(1);
         QCOMPARE(window->radioList()->item(1, 0)->text(), QStringLiteral("(not identified)"));
-        QCOMPARE(window->entryList()->rowCount(), 1);
+        QCOMPARE(window->entryList()->model()->rowCount(), 1);
         window->entryList()->selectRow(0); // the read, before the change
         const auto differsIn = [&](CompareWindow* compare, const QString& what) {
             for (const auto& d : compare->differences())

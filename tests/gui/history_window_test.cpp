@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -76,6 +77,11 @@ struct Bench {
 };
 
 bool isRed(QTableWidget* list, int row) { return list->item(row, 0)->foreground().color() == QColor(0xC0, 0x00, 0x00); }
+bool isRed(QTableView* list, int row) {
+    return list->model()->index(row, 0).data(Qt::ForegroundRole).value<QColor>() == QColor(0xC0, 0x00, 0x00);
+}
+int rows(QTableView* list) { return list->model()->rowCount(); }
+QString cell(QTableView* list, int row, int column) { return list->model()->index(row, column).data().toString(); }
 
 class HistoryWindowTest : public QObject {
     Q_OBJECT
@@ -94,18 +100,18 @@ private slots:
         QCOMPARE(radios->item(2, 0)->text(), QStringLiteral("(not identified)"));
 
         // A-1 selected: newest first, the stopped write red.
-        QTableWidget* entries = w->entryList();
-        QCOMPARE(entries->rowCount(), 3);
-        QCOMPARE(entries->item(0, 1)->text(), QStringLiteral("Read"));
-        QCOMPARE(entries->item(1, 2)->text(), QStringLiteral("Cancelled"));
-        QCOMPARE(entries->item(1, 3)->text(), QStringLiteral("26 %"));
+        QTableView* entries = w->entryList();
+        QCOMPARE(rows(entries), 3);
+        QCOMPARE(cell(entries, 0, 1), QStringLiteral("Read"));
+        QCOMPARE(cell(entries, 1, 2), QStringLiteral("Cancelled"));
+        QCOMPARE(cell(entries, 1, 3), QStringLiteral("26 %"));
         QVERIFY(!isRed(entries, 0));
         QVERIFY(isRed(entries, 1));
         QVERIFY(!isRed(entries, 2));
 
         // B-2: the stopped write was followed by a complete one.
         radios->selectRow(1);
-        QCOMPARE(entries->rowCount(), 2);
+        QCOMPARE(rows(entries), 2);
         QVERIFY(!isRed(entries, 0) && !isRed(entries, 1));
 
         // A complete write of A-1 ends the red.
@@ -115,9 +121,9 @@ private slots:
         QVERIFY(!isRed(radios, 0));
         // B-2 stays selected.
         QCOMPARE(radios->currentRow(), 1);
-        QCOMPARE(entries->rowCount(), 2);
+        QCOMPARE(rows(entries), 2);
         radios->selectRow(0);
-        QCOMPARE(entries->rowCount(), 4);
+        QCOMPARE(rows(entries), 4);
         for (int row = 0; row < 4; ++row) QVERIFY(!isRed(entries, row));
         QCOMPARE(b.prompter.problems(), std::string());
     }
@@ -125,20 +131,20 @@ private slots:
     void filtersNarrowTheEntries() {
         Bench b;
         auto w = b.window();
-        QTableWidget* entries = w->entryList();
+        QTableView* entries = w->entryList();
         w->resultFilter()->setCurrentIndex(3); // cancelled
-        QCOMPARE(entries->rowCount(), 1);
+        QCOMPARE(rows(entries), 1);
         // The red mark comes from all the radio's entries, whatever the filter hides.
         QVERIFY(isRed(entries, 0));
         w->resultFilter()->setCurrentIndex(0);
         w->dateFilter()->setChecked(true);
         w->fromDate()->setDate(QDate(2026, 12, 2));
         w->toDate()->setDate(QDate(2026, 12, 2));
-        QCOMPARE(entries->rowCount(), 1);
-        QCOMPARE(entries->item(0, 0)->text(), QStringLiteral("2026-12-02 09:00:00"));
+        QCOMPARE(rows(entries), 1);
+        QCOMPARE(cell(entries, 0, 0), QStringLiteral("2026-12-02 09:00:00"));
         w->dateFilter()->setChecked(false);
         QTest::keyClicks(w->searchBox(), QStringLiteral("cancel"));
-        QCOMPARE(entries->rowCount(), 1);
+        QCOMPARE(rows(entries), 1);
     }
 
     void actionsGoToTheHostAndExportWritesTheImage() {

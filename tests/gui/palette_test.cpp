@@ -154,11 +154,20 @@ private slots:
         test::ScriptedPrompter prompter;
         test::FakeFileDialogs dialogs;
         HistoryWindow window(store, Language::English, dialogs, prompter, {});
-        for (QTableWidget* list : {window.radioList(), window.entryList()})
-            for (int row = 0; row < list->rowCount(); ++row)
-                for (QPalette::ColorRole back : {QPalette::Base, QPalette::AlternateBase})
-                    QVERIFY2(contrastRatio(list->item(row, 0)->foreground().color(), list->palette().color(back)) >= 4.5,
-                             qPrintable(list->item(row, 0)->foreground().color().name()));
+        // The rows of both lists, the radios' and the entries' (a model of its own).
+        const auto foreground = [](const QVariant& v) {
+            return v.userType() == QMetaType::QColor ? v.value<QColor>() : v.value<QBrush>().color();
+        };
+        std::vector<std::pair<QColor, const QPalette*>> shown;
+        for (int row = 0; row < window.radioList()->rowCount(); ++row)
+            shown.emplace_back(window.radioList()->item(row, 0)->foreground().color(), &window.radioList()->palette());
+        const QAbstractItemModel* entries = window.entryList()->model();
+        for (int row = 0; row < entries->rowCount(); ++row)
+            shown.emplace_back(foreground(entries->index(row, 0).data(Qt::ForegroundRole)), &window.entryList()->palette());
+        QVERIFY(shown.size() >= 3);
+        for (const auto& [colour, palette] : shown)
+            for (QPalette::ColorRole back : {QPalette::Base, QPalette::AlternateBase})
+                QVERIFY2(contrastRatio(colour, palette->color(back)) >= 4.5, qPrintable(colour.name()));
         QCOMPARE(warningTextColour(QApplication::style()->standardPalette()), QColor(0xC0, 0x00, 0x00));
     }
 

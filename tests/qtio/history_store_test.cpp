@@ -5,7 +5,13 @@
 // replaced by how its write ended and shown half-written once its program is
 // gone, tables of a newer program are not written, writers at once lose
 // nothing, the worker records off the caller's thread, and the old backups
-// come in once.
+// come in once. Lists come a page at a time in the order of the whole, the
+// half-written writes and the radios are found by the store's indexes as the
+// whole history says, older tables are upgraded keeping ids and images, an
+// image that is not the one recorded is found, a damaged spool file is told
+// once, a URL's parameters reach the driver, a settings file with a password
+// is its owner's alone, and the test's server ends with the test.
+#include "base/ini_settings_qt.h"
 #include "history/entry_runner.h"
 #include "history/history_json.h"
 #include "history/history_places_qt.h"
@@ -24,10 +30,13 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstdio>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -824,6 +833,423 @@ TEST_P(HistoryStore, TheWorkerRecordsOffTheCallersThreadAndKeepsEachTransfersOrd
     ASSERT_EQ(all->size(), 2u);
     for (const auto& e : *all) EXPECT_EQ(e.result, Result::Completed) << e.serial;
     EXPECT_EQ(store->spool().count(), 0u);
+}
+
+/// A history of many radios and many kinds of entries, newest last, for
+/// what the store finds by its indexes to be held against what the whole
+/// list says: writes and bench writes stopped, failed, completed, in
+/// progress of a program gone, several entries of one second.
+std::vector<HistoryEntry> variedHistory() {
+    std::vector<HistoryEntry> out;
+    std::uint32_t seed = 12345;
+    const auto next = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const char* serials[] = {"", "R-1", "R-2", "R-3", "R-4"};
+    const Operation ops[] = {Operation::Read, Operation::Write, Operation::Bench, Operation::Verify, Operation::Info,
+                             Operation::Write};
+    const Result results[] = {Result::Completed, Result::Failed, Result::Cancelled, Result::Completed};
+    for (int i = 0; i < 90; ++i) {
+        // Three entries a minute, the last two of a minute in the same second.
+        const int minute = i / 3, second = i % 3 == 0 ? 0 : 30;
+        char time[32];
+        std::snprintf(time, sizeof time, "2026-12-%02dT%02d:%02d:%02dZ", 1 + minute / 60, 8 + minute / 60 % 2,
+                      minute % 60, second);
+        HistoryEntry e = entry(ops[next(6)], results[next(4)], time, serials[next(5)]);
+        e.uid = "varied-" + std::to_string(i);
+        e.port = "/dev/ttyUSB" + std::to_string(next(2));
+        if (e.operation == Operation::Write || e.operation == Operation::Bench) e.progress = next(3) * 50;
+        if (next(15) == 0) {
+            // A write whose program is gone (long ago, on another PC).
+            e.operation = Operation::Write;
+            e.result = Result::InProgress;
+            e.progress = 0;
+            e.host = "elsewhere";
+        }
+        out.push_back(e);
+    }
+    return out;
+}
+
+TEST_P(HistoryStore, AListComesAPageAtATimeAndTheHalfWrittenAreFoundByTheirIndexes) {
+    auto store = bench->store();
+    ASSERT_EQ(store->add(variedHistory()), std::nullopt);
+    StoreProblem problem;
+    const auto all = store->entries({}, problem);
+    ASSERT_TRUE(all) << problem.text;
+    ASSERT_EQ(all->size(), 90u);
+
+    struct Case {
+        const char* name;
+        HistoryFilter filter;
+    };
+    HistoryFilter radio, writes, unidentified;
+    radio.serial = "R-2";
+    writes.operation = Operation::Write;
+    unidentified.unidentifiedOnly = true;
+    for (const Case& c : {Case{"all", {}}, Case{"one radio", radio}, Case{"writes", writes}, Case{"not identified", unidentified}}) {
+        const auto whole = store->rows(c.filter, problem);
+        ASSERT_TRUE(whole) << c.name << ": " << problem.text;
+        EXPECT_EQ(store->count(c.filter, problem), static_cast<std::int64_t>(whole->size())) << c.name;
+        // Page after page, each after the last row of the one before: the whole list once.
+        std::vector<std::int64_t> paged;
+        HistoryFilter page = c.filter;
+        page.limit = 7;
+        for (int pages = 0; pages < 100; ++pages) {
+            const auto rows = store->rows(page, problem);
+            ASSERT_TRUE(rows) << c.name << ": " << problem.text;
+            for (const auto& r : *rows) paged.push_back(r.id);
+            if (rows->size() < 7u) break;
+            page.after = std::make_pair(rows->back().time, rows->back().id);
+        }
+        std::vector<std::int64_t> ids;
+        for (const auto& r : *whole) ids.push_back(r.id);
+        EXPECT_EQ(paged, ids) << c.name;
+    }
+    // A reader that has enough stops the list.
+    int taken = 0;
+    EXPECT_EQ(store->eachEntry({}, [&](const HistoryRow&) { return ++taken < 5; }), std::nullopt);
+    EXPECT_EQ(taken, 5);
+
+    // What the store finds by its indexes is what the whole history says.
+    const auto half = store->halfWritten(problem);
+    ASSERT_TRUE(half) << problem.text;
+    std::set<std::int64_t> found;
+    for (const auto& r : *half) found.insert(r.id);
+    const auto expectedIds = halfWrittenIds(*all);
+    const std::set<std::int64_t> expected(expectedIds.begin(), expectedIds.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_GE(expected.size(), 3u); // the history holds enough of them to tell
+    const auto radios = store->radios(problem);
+    ASSERT_TRUE(radios) << problem.text;
+    for (const auto& r : *radios) {
+        bool marked = false;
+        for (const auto& e : *all) marked = marked || (!r.serial.empty() && e.serial == r.serial && expected.contains(e.id));
+        EXPECT_EQ(r.halfWritten, marked) << r.serial;
+    }
+}
+
+TEST_P(HistoryStore, AListLongerThanTheStoreSendsAtOnceComesWholeInOrder) {
+    auto store = bench->store();
+    std::vector<HistoryEntry> many;
+    for (int i = 0; i < 4321; ++i) {
+        HistoryEntry e = entry(Operation::Read, Result::Completed, utcTimeText(1'796'000'000 + i / 2), i % 3 ? "L-1" : "");
+        e.uid = "long-" + std::to_string(i);
+        e.file = i == 7 ? "it's \\ \"quoted\"" : "";
+        many.push_back(e);
+    }
+    ASSERT_EQ(store->add(many), std::nullopt);
+    for (const bool oneRadio : {false, true}) {
+        HistoryFilter f;
+        if (oneRadio) f.serial = "L-1";
+        std::int64_t listed = 0;
+        HistoryRow previous;
+        bool ordered = true;
+        EXPECT_EQ(store->eachEntry(f, [&](const HistoryRow& r) {
+            ordered = ordered && (listed == 0 || r.time < previous.time || (r.time == previous.time && r.id < previous.id));
+            previous = r;
+            ++listed;
+            return true;
+        }, HistoryStoreQt::Listed::Lines),
+                  std::nullopt);
+        EXPECT_EQ(listed, oneRadio ? 2880 : 4321);
+        EXPECT_TRUE(ordered);
+    }
+    HistoryFilter quoted;
+    quoted.search = "it's \\ \"quoted";
+    StoreProblem problem;
+    const auto found = store->rows(quoted, problem);
+    ASSERT_TRUE(found) << problem.text;
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_EQ((*found)[0].file, "it's \\ \"quoted\"");
+}
+
+TEST_P(HistoryStore, RadiosNameTheBenchNotItsBackupReadAsTheLastOperation) {
+    auto store = bench->store();
+    HistoryEntry b = entry(Operation::Bench, Result::Completed, "2026-12-13T05:00:00Z", "ZT-1");
+    b.port = "/dev/ttyUSB0";
+    b.progress = 100;
+    b.uid = newEntryUid();
+    HistoryEntry backup = entry(Operation::Read, Result::Completed, "2026-12-13T05:00:02Z", "ZT-1");
+    backup.port = b.port;
+    backup.uid = newEntryUid();
+    ASSERT_EQ(store->add({b, backup}), std::nullopt);
+    StoreProblem problem;
+    auto radios = store->radios(problem);
+    ASSERT_TRUE(radios && radios->size() == 1u) << problem.text;
+    EXPECT_EQ(radios->front().lastOperation, Operation::Bench);
+    EXPECT_EQ(radios->front().lastTime, backup.time);
+    EXPECT_EQ(radios->front().entries, 2);
+    EXPECT_EQ(radios->front().model, "");
+
+    // A read of its own, later: that is the last.
+    HistoryEntry later = entry(Operation::Read, Result::Failed, "2026-12-13T07:00:00Z", "ZT-1");
+    later.port = b.port;
+    ASSERT_TRUE(store->record(later).stored());
+    radios = store->radios(problem);
+    ASSERT_TRUE(radios && radios->size() == 1u) << problem.text;
+    EXPECT_EQ(radios->front().lastOperation, Operation::Read);
+    EXPECT_EQ(radios->front().lastResult, Result::Failed);
+}
+
+TEST_P(HistoryStore, TablesOfTheSecondVersionAreUpgradedKeepingIdsAndImages) {
+    const bool sqlite = GetParam() == Engine::Sqlite;
+    const QString id = sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY";
+    // The tables as the second version left them: the image in the middle of a row.
+    const QStringList second = {
+        "CREATE TABLE zt_history_schema (version INTEGER NOT NULL)",
+        "INSERT INTO zt_history_schema (version) VALUES (1)",
+        "INSERT INTO zt_history_schema (version) VALUES (2)",
+        "CREATE TABLE transfers (id " + id +
+            ", uid TEXT NOT NULL UNIQUE, time TEXT NOT NULL, operation TEXT NOT NULL, result TEXT NOT NULL, "
+            "reason TEXT NOT NULL DEFAULT '', progress INTEGER, serial TEXT, model TEXT, firmware TEXT, band INTEGER, "
+            "port TEXT, file TEXT, file_sha256 TEXT, image " + (sqlite ? "BLOB" : "BYTEA") +
+            ", image_sha256 TEXT, information TEXT, operator TEXT, host TEXT, program TEXT, runner_pid BIGINT, "
+            "runner_start TEXT, abandoned INTEGER NOT NULL DEFAULT 0)",
+        "CREATE INDEX transfers_by_time ON transfers (time)",
+        "CREATE INDEX transfers_by_serial ON transfers (serial, time)",
+        "CREATE INDEX transfers_in_progress ON transfers (host) WHERE result = 'in-progress'",
+    };
+    for (const QString& statement : second) ASSERT_TRUE(bench->sql(statement)) << statement.toStdString();
+    const image::RadioImage image = imageOf(0x5A);
+    const QByteArray bytes(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+    {
+        QSqlDatabase db = bench->connect("second");
+        ASSERT_TRUE(db.open());
+        for (const char* uid : {"old-1", "old-2"}) {
+            QSqlQuery q(db);
+            q.prepare("INSERT INTO transfers (uid, time, operation, result, progress, serial, image, image_sha256, "
+                      "information) VALUES (?, '2026-11-01T09:00:00Z', 'read', 'completed', 100, 'OLD-1', ?, ?, ?)");
+            q.addBindValue(QString(uid));
+            q.addBindValue(bytes);
+            q.addBindValue(QString::fromStdString(sha256Hex(bytes.toStdString())));
+            q.addBindValue(QStringLiteral("{\"SerialNumber\": \"OLD-1\"}"));
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+    }
+    QSqlDatabase::removeDatabase("second");
+
+    auto store = bench->store();
+    const RecordOutcome added = store->record(entry(Operation::Info, Result::Completed, "2026-12-01T09:00:00Z", "NEW-1"));
+    ASSERT_TRUE(added.stored()) << added.problem;
+    StoreProblem problem;
+    const auto all = store->rows({}, problem);
+    ASSERT_TRUE(all && all->size() == 3u) << problem.text;
+    EXPECT_GT(added.id, (*all)[1].id);
+    EXPECT_GT(added.id, (*all)[2].id);
+    const auto old = store->entry((*all)[2].id, problem);
+    ASSERT_TRUE(old && old->image) << problem.text;
+    EXPECT_EQ(*old->image, image);
+    EXPECT_EQ(imageDamage(*old, Language::English), std::nullopt);
+    EXPECT_EQ(old->information, (InformationFields{{"SerialNumber", "OLD-1"}}));
+
+    // The indexes of a new store, and (SQLite) the image last in a row.
+    const auto schema = [&](const StoreBench& of) {
+        QStringList out;
+        {
+            QSqlDatabase db = of.connect("schema");
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(sqlite ? "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'transfers' "
+                                        "AND name NOT LIKE 'sqlite_%' ORDER BY name"
+                                      : "SELECT indexname FROM pg_indexes WHERE tablename = 'transfers' "
+                                        "AND indexname <> 'transfers_pkey' AND indexname <> 'transfers_uid_key' "
+                                        "ORDER BY indexname"));
+            while (q.next()) out << q.value(0).toString();
+            if (sqlite) {
+                EXPECT_TRUE(q.exec("PRAGMA table_info(transfers)"));
+                QString last;
+                while (q.next()) last = q.value(1).toString();
+                out << "last column: " + last;
+            }
+        }
+        QSqlDatabase::removeDatabase("schema");
+        return out;
+    };
+    StoreBench fresh(GetParam());
+    fresh.store()->catchUp();
+    ASSERT_TRUE(fresh.store()->record(entry(Operation::Info, Result::Completed, "2026-12-01T09:00:00Z")).stored());
+    const QStringList made = schema(fresh);
+    EXPECT_EQ(schema(*bench), made);
+    EXPECT_TRUE(made.contains("transfers_by_operation")) << made.join(", ").toStdString();
+    if (sqlite) {
+        EXPECT_TRUE(made.contains("last column: image")) << made.join(", ").toStdString();
+    }
+}
+
+TEST_P(HistoryStore, AnImageThatIsNotTheOneRecordedIsFound) {
+    auto store = bench->store();
+    HistoryEntry read = entry(Operation::Read, Result::Completed, "2026-12-01T09:00:00Z", "D-1");
+    read.image = imageOf(0x11);
+    const RecordOutcome outcome = store->record(read);
+    ASSERT_TRUE(outcome.stored()) << outcome.problem;
+    StoreProblem problem;
+    const auto whole = store->entry(outcome.id, problem);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(imageDamage(*whole, Language::English), std::nullopt);
+
+    struct Case {
+        const char* name;
+        QByteArray stored;
+        const char* words;
+    };
+    QByteArray flipped(reinterpret_cast<const char*>(read.image->data()), static_cast<qsizetype>(read.image->size()));
+    flipped[0x100] = char(flipped[0x100] ^ 0x01);
+    const Case cases[] = {
+        {"one bit changed", flipped, "does not match the SHA-256 recorded"},
+        {"cut short", flipped.left(100), "holds none of 8192 bytes"},
+    };
+    for (const Case& c : cases) {
+        {
+            QSqlDatabase db = bench->connect("damage");
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            q.prepare("UPDATE transfers SET image = ? WHERE id = ?");
+            q.addBindValue(c.stored);
+            q.addBindValue(static_cast<qlonglong>(outcome.id));
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase("damage");
+        const auto damaged = store->entry(outcome.id, problem);
+        ASSERT_TRUE(damaged) << c.name;
+        const auto damage = imageDamage(*damaged, Language::English);
+        ASSERT_TRUE(damage) << c.name;
+        EXPECT_NE(damage->find(c.words), std::string::npos) << *damage;
+        EXPECT_NE(damage->find(whole->imageSha256), std::string::npos) << *damage;
+        EXPECT_TRUE(imageDamage(*damaged, Language::Chinese)) << c.name;
+    }
+}
+
+TEST_P(HistoryStore, ASpoolFileThatHoldsNoEntryIsToldOnceAndTheRestIsAdded) {
+    auto store = bench->store();
+    std::vector<HistorySpool::SetAside> told;
+    store->setSetAsideHandler([&](const HistorySpool::SetAside& file) { told.push_back(file); });
+    ASSERT_EQ(store->recordAhead(entry(Operation::Read, Result::Completed, "2026-12-02T09:00:00Z", "S-1")).kind,
+              RecordOutcome::Kind::Queued);
+    std::ofstream(store->spool().dir() / "20261201T000000Z-broken.entry") << "{\"uid\": ";
+
+    EXPECT_EQ(store->catchUp(), std::nullopt);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].file, store->spool().dir() / "20261201T000000Z-broken.damaged");
+    EXPECT_TRUE(std::filesystem::exists(told[0].file));
+    StoreProblem problem;
+    EXPECT_EQ(store->count({}, problem), 1);
+    // Told once: later calls find it no more.
+    ASSERT_TRUE(store->record(entry(Operation::Band, Result::Completed, "2026-12-03T09:00:00Z")).stored());
+    EXPECT_EQ(store->catchUp(), std::nullopt);
+    EXPECT_EQ(told.size(), 1u);
+}
+
+TEST(HistoryStorePostgresql, TheUrlsParametersReachTheDriver) {
+    testApp();
+    ASSERT_EQ(server().problem(), "");
+    ASSERT_TRUE(server().createDatabase("parameters")) << server().problem();
+    TempDir dir;
+    const auto at = [&](const std::string& query) {
+        return HistoryStoreQt(*parseStoreUrl(server().url("parameters") + query), dir / "spool")
+            .record(entry(Operation::Info, Result::Completed, "2026-12-01T09:00:00Z"));
+    };
+    // A value the driver does not know: it says so.
+    const RecordOutcome refused = at("&sslmode=sometimes");
+    EXPECT_EQ(refused.kind, RecordOutcome::Kind::Spooled);
+    EXPECT_NE(refused.problem.find("sslmode"), std::string::npos) << refused.problem;
+    const RecordOutcome taken = at("&sslmode=disable&application_name=it%27s%20bench%5C1");
+    EXPECT_TRUE(taken.stored()) << taken.problem;
+}
+
+TEST(HistoryStorePostgresql, AUrlWithoutAPasswordFindsItInThePasswordFile) {
+    testApp();
+    PostgresServer asking("s3cret:pw");
+    ASSERT_EQ(asking.problem(), "");
+    ASSERT_TRUE(asking.createDatabase("radios")) << asking.problem();
+    TempDir dir;
+    const StoreUrl url = *parseStoreUrl(asking.url("radios"));
+    ASSERT_EQ(url.password, "");
+    const auto recordWith = [&](const std::filesystem::path& file) {
+        qputenv("PGPASSFILE", QByteArray::fromStdString(file.string()));
+        const RecordOutcome out =
+            HistoryStoreQt(url, dir / "spool").record(entry(Operation::Info, Result::Completed, "2026-12-01T09:00:00Z"));
+        qunsetenv("PGPASSFILE");
+        return out;
+    };
+    // The driver's own file, readable by its owner alone: host (the socket folder), port, database, user, password.
+    const auto pgpass = dir / "pgpass";
+    std::ofstream(pgpass) << asking.folder().string() << ":5432:radios:" << PostgresServer::user() << ":s3cret\\:pw\n";
+    std::filesystem::permissions(pgpass, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const RecordOutcome without = recordWith(dir / "no-such-file");
+    EXPECT_EQ(without.kind, RecordOutcome::Kind::Spooled);
+    EXPECT_NE(without.problem.find("password"), std::string::npos) << without.problem;
+    const RecordOutcome with = recordWith(pgpass);
+    EXPECT_TRUE(with.stored()) << with.problem;
+}
+
+TEST(HistorySettingsFile, ASettingsFileThatHoldsAPasswordIsItsOwnersAlone) {
+    testApp();
+    TempDir dir;
+    const auto file = dir / "language" / "mysetup.ini";
+    const auto mode = [&] { return std::filesystem::status(file).permissions() & std::filesystem::perms::all; };
+    const mode_t before = ::umask(022);
+    {
+        QtIniStore ini(QString::fromStdString(file.string()));
+        ASSERT_TRUE(saveHistorySettings(parseStoreUrl("postgresql://shop@server.local/radios"), false, ini));
+    }
+    EXPECT_EQ(mode(), std::filesystem::perms(0644));
+    {
+        QtIniStore ini(QString::fromStdString(file.string()));
+        ASSERT_TRUE(saveHistorySettings(parseStoreUrl("postgresql://shop:SECRET@server.local/radios"), true, ini));
+        EXPECT_EQ(mode(), std::filesystem::perms(0600));
+        // Other settings written later keep it so.
+        ASSERT_TRUE(ini.write("language", "CurrentLanguage", "2"));
+    }
+    EXPECT_EQ(mode(), std::filesystem::perms(0600));
+    QtIniStore again(QString::fromStdString(file.string()));
+    EXPECT_EQ(storeUrlFromSettings(again)->password, "SECRET");
+    // A file made fresh with a password in it is never readable by others.
+    const auto fresh = dir / "fresh.ini";
+    {
+        QtIniStore ini(QString::fromStdString(fresh.string()));
+        ASSERT_TRUE(ini.write("history", "Store", "postgresql://shop@db/radios?sslmode=require&password=pw"));
+    }
+    EXPECT_EQ(std::filesystem::status(fresh).permissions() & std::filesystem::perms::all, std::filesystem::perms(0600));
+    ::umask(before);
+}
+
+TEST(PostgresServerGuard, TheServerEndsWithTheTestThatStartedItHoweverItEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Where the crashing test (a child of this one) names its server.
+    const auto toldBy = [](pid_t test) {
+        return std::filesystem::temp_directory_path() / ("zt640hn-crashed-server-" + std::to_string(test));
+    };
+    const auto told = toldBy(::getpid());
+    // A test that starts a server and crashes.
+    EXPECT_DEATH(
+        {
+            testApp();
+            PostgresServer crashing;
+            std::ofstream(toldBy(::getppid())) << crashing.pid() << "\n" << crashing.folder().string() << "\n";
+            std::abort();
+        },
+        "");
+    std::ifstream in(told);
+    qint64 pid = 0;
+    std::string folder;
+    in >> pid >> folder;
+    ASSERT_GT(pid, 0) << "the crashing test named no server";
+    // Gone (or a zombie left for its new parent to reap) within the wait.
+    const auto running = [&] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string name, state;
+        qint64 statPid = 0;
+        return stat >> statPid >> name >> state && state != "Z";
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (running() && clock.elapsed() < 60'000) QThread::msleep(50);
+    EXPECT_FALSE(running()) << "waited a minute for the server " << pid << " of the crashed test to end";
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::remove(told, ec);
 }
 
 TEST(HistoryStoreFiles, ASqlitePathIsTakenAsTheFileSystemsBytes) {
